@@ -1,0 +1,23 @@
+# The app's compiled-in settings. Each is a cache variable, so a build for
+# another clinic changes them with -D on the cmake command line; they are
+# written into one generated header, <plovar/settings.h>.
+
+macro(plovar_setting name value doc)
+    set(${name} "${value}" CACHE STRING "${doc}")
+endmacro()
+
+# --- Servers and namespaces -------------------------------------------------
+plovar_setting(PLOVAR_DEFAULT_SOLID_SERVER "http://localhost:3000/"
+    "Solid server preset in the login field (with its trailing /)")
+plovar_setting(PLOVAR_CLIENT_NAMESPACE_BASE "https://plovar.example.org"
+    "Web origin (no trailing /) under which the client's data and predicate namespaces live")
+plovar_setting(PLOVAR_ONTOLOGY_NAMESPACE_BASE "https://ontology.plovar.example.org"
+    "Web origin (no trailing /) under which the health ontology namespaces live")
+
+# --- Login ------------------------------------------------------------------
+plovar_setting(PLOVAR_REDIRECT_PORT "4400" "Loopback port of the login redirect listener")
+
+set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
+add_library(plovar_settings INTERFACE)
+target_include_directories(plovar_settings INTERFACE ${PLOVAR_SETTINGS_DIR})

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs whatever the build, the app and the tests need and is not there yet:
+# Debian packages, and the pinned Solid server from npm. Safe to run again; it
+# takes a second or two when everything is in place.
+#
+#   scripts/install-deps.sh          what building and running the app needs
+#   scripts/install-deps.sh --test   also what the tests need
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    cmake ninja-build g++ pkg-config curl ca-certificates
+    qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-multimedia-dev qt6-pdf-dev qt6-qpa-plugins
+    qtkeychain-qt6-dev tao-pegtl-dev libssl-dev
+    fonts-dejavu-core xdg-utils
+)
+if [[ "${1:-}" == "--test" ]]; then
+    packages+=(gnome-keyring dbus dbus-bin clang libclang-rt-14-dev llvm serdi)
+fi
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    ((EUID == 0)) || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Solid server used by the tests and by the local run, pinned by its lock file.
+server=tests/server
+stamp="$server/node_modules/.plovar-lock"
+lock_sum=$(sha256sum "$server/package-lock.json" | cut -d' ' -f1)
+if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$lock_sum" ]]; then
+    echo "Installing the Solid server (npm ci)"
+    (cd "$server" && npm ci --no-audit --no-fund --loglevel=error)
+    echo "$lock_sum" >"$stamp"
+fi

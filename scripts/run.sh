@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the app (Release) and starts it. When no Solid server answers at the
+# app's default address, a local one is started there first, on loopback, with
+# its data kept under the user's data folder, and stopped when the app exits.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh
+
+build=${PLOVAR_BUILD_DIR:-$root/build-release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOVAR_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+port=3000
+server_url="http://localhost:$port/"
+server_pid=
+stop_server() {
+    if [[ -n "$server_pid" ]]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
+}
+trap stop_server EXIT
+
+if ! curl -sf -o /dev/null "${server_url}.well-known/openid-configuration"; then
+    data="${XDG_DATA_HOME:-$HOME/.local/share}/plovar-patient/solid-server"
+    mkdir -p "$data"
+    echo "Starting a local Solid server at $server_url (data in $data)"
+    node --require "$root/tests/server/loopback.js" \
+        "$root/tests/server/node_modules/@solid/community-server/bin/server.js" \
+        -p "$port" -b "$server_url" -c @css:config/file.json -f "$data" -l warn \
+        >"$data/../solid-server.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 1 120); do
+        curl -sf -o /dev/null "${server_url}.well-known/openid-configuration" && break
+        kill -0 "$server_pid" 2>/dev/null || { echo "The Solid server did not start; see $data/../solid-server.log"; exit 1; }
+        sleep 0.5
+    done
+    echo "Create an account at ${server_url}.account/login/password/register/ (or with GET A POD)"
+fi
+
+"$build/src/plovar-patient" "$@"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test through CTest, inside a private D-Bus session whose keyring daemon
+# is unlocked for the run. Extra arguments go to ctest (for example -R rdf).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh --test
+
+build=${PLOVAR_TEST_BUILD_DIR:-$root/build-test}
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DPLOVAR_SANITIZE=ON -DPLOVAR_WERROR=ON -DPLOVAR_BUILD_TESTS=ON
+cmake --build "$build" -j "$jobs"
+
+dbus-run-session -- "$root/tests/support/with-keyring.sh" \
+    ctest --test-dir "$build" --output-on-failure --timeout 900 -j "$((jobs > 2 ? jobs : 3))" "$@"

@@ -1,0 +1,1 @@
+#include "pod_crypto/crypto.h"

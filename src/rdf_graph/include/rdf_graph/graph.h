@@ -1,0 +1,5 @@
+#pragma once
+
+namespace rdf {
+class Graph {};
+} // namespace rdf

@@ -1,0 +1,1 @@
+#include "rdf_graph/graph.h"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace plovar::test {
+
+// An account with one pod on the test server.
+struct Account {
+    QString email;
+    QString password;
+    QString podName;
+    QString webId;   // http://localhost:PORT/<pod>/profile/card#me
+    QUrl podRoot;    // http://localhost:PORT/<pod>/
+};
+
+// A Community Solid Server on a free loopback port with a fresh data folder,
+// started once per test executable (SolidServer::shared()) and stopped by its
+// PID when the executable ends, also when it crashes (the child is killed with
+// its parent).
+//
+// The waits in here run the event loop and are meant for tests only.
+class SolidServer {
+public:
+    SolidServer();
+    ~SolidServer();
+    SolidServer(const SolidServer &) = delete;
+    SolidServer &operator=(const SolidServer &) = delete;
+
+    // The server of this test executable, started on first use; aborts the
+    // test run with a clear message when it cannot start.
+    static SolidServer &shared();
+
+    bool start(QString *error = nullptr);
+    void stop();
+    bool isRunning() const;
+    qint64 pid() const;
+
+    int port() const { return m_port; }
+    QUrl baseUrl() const; // http://localhost:PORT/
+    QString dataDir() const;
+
+    // Creates an account with a password login and one pod, through the
+    // server's JSON account API. Email and password are derived from the pod
+    // name unless given. Answers an account with an empty webId on failure.
+    Account createAccount(const QString &podName, const QString &password = {});
+
+    // The text of the server's log so far (stdout and stderr).
+    QString log() const;
+
+private:
+    struct Reply {
+        int status = 0;
+        QByteArray body;
+        QJsonObject json;
+    };
+    Reply request(const QByteArray &method, const QUrl &url, const QByteArray &authorization,
+                  const QJsonObject &body);
+
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+    QNetworkAccessManager m_network;
+    int m_port = 0;
+    QByteArray m_log;
+};
+
+} // namespace plovar::test
