@@ -1,1 +1,1 @@
-#include "pod_crypto/crypto.h"
+#include "pod_crypto/pod_crypto.h"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <pod_crypto/pod_crypto.h>
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+namespace solid_oidc {
+
+class Client;
+class Credential;
+class TokenResponse;
+class IdToken;
+
+// The login's RSA key pair in PEM form.
+struct RsaKeyPair {
+    QByteArray publicKeyPem;
+    pod_crypto::SecureBytes privateKeyPem;
+};
+
+// "rsaInfo": the key pair that signs every DPoP proof, with its JWKs.
+struct RsaInfo {
+    RsaKeyPair rsa;
+    QJsonObject privKeyJwk;
+    QJsonObject pubKeyJwk; // carries "alg": "RS256"
+};
+
+// The login record made by authenticate() and carried, unchanged, until logout.
+// Members follow the record's key order: "client", "rsaInfo", "authResponse",
+// "tokenResponse", "accessToken", "idToken", "refreshToken", "expiresIn", "logoutUrl".
+struct AuthData {
+    std::shared_ptr<const Client> client;
+    RsaInfo rsaInfo;
+    std::shared_ptr<const Credential> authResponse;
+    std::shared_ptr<const TokenResponse> tokenResponse;
+    QString accessToken;
+    std::shared_ptr<const IdToken> idToken;
+    QString refreshToken; // empty when the server gave none
+    std::chrono::seconds expiresIn{0};
+    QString logoutUrl; // "null" when the issuer has no end-session endpoint
+
+    static QStringList keys();
+};
+
+} // namespace solid_oidc
