@@ -27,8 +27,7 @@ struct SeenRequest {
 
 class FakeHttp : public QObject {
 public:
-    FakeHttp()
-    {
+    FakeHttp() {
         server.listen(QHostAddress::LocalHost, 0);
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = server.nextPendingConnection()) {
@@ -38,8 +37,7 @@ public:
         });
     }
 
-    QUrl url(const QString &path = QStringLiteral("/")) const
-    {
+    QUrl url(const QString &path = QStringLiteral("/")) const {
         return QUrl(QStringLiteral("http://localhost:%1%2").arg(server.serverPort()).arg(path));
     }
     void on(const QByteArray &path, CannedReply reply) { replies.insert(path, std::move(reply)); }
@@ -48,8 +46,7 @@ public:
     QList<SeenRequest> seen;
 
 private:
-    void read(QTcpSocket *socket)
-    {
+    void read(QTcpSocket *socket) {
         QByteArray &buffer = buffers[socket];
         buffer += socket->readAll();
         const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
@@ -63,7 +60,8 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                       lines[i].mid(colon + 1).trimmed());
         }
         const qsizetype length = request.headers.value("content-length", "0").toLongLong();
         if (buffer.size() < headEnd + 4 + length)
@@ -71,12 +69,13 @@ private:
         request.body = buffer.mid(headEnd + 4, length);
         buffers.remove(socket);
         seen.append(request);
-        const QByteArray path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size()
-                                                                                     : request.target.indexOf('?'));
+        const QByteArray path = request.target.left(
+            request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
         const CannedReply reply = replies.value(path, CannedReply{404, "text/plain", "not here"});
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType
-                      + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-                      + "\r\nConnection: close\r\n\r\n" + reply.body);
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                      " X\r\nContent-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + reply.body);
         socket->disconnectFromHost();
     }
 

@@ -25,8 +25,7 @@ constexpr int port = plovar::settings::redirectPort;
 // Notes the address and opens nothing, like a browser tab the patient ignores.
 class RecordingLauncher : public UrlLauncher {
 public:
-    bool openUrl(const QUrl &url) override
-    {
+    bool openUrl(const QUrl &url) override {
         opened.append(url);
         return answer;
     }
@@ -34,13 +33,13 @@ public:
     bool answer = true;
 };
 
-std::shared_ptr<const Client> testClient(const QString &authorizationEndpoint = "http://localhost:9/auth")
-{
+std::shared_ptr<const Client>
+testClient(const QString &authorizationEndpoint = "http://localhost:9/auth") {
     const QJsonObject metadata{{"issuer", "http://localhost:9/"},
                                {"authorization_endpoint", authorizationEndpoint},
                                {"token_endpoint", "http://localhost:9/token"}};
-    return std::make_shared<const Client>(std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)),
-                                          "client-1", "secret-1");
+    return std::make_shared<const Client>(
+        std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)), "client-1", "secret-1");
 }
 
 struct Page {
@@ -49,8 +48,7 @@ struct Page {
 };
 
 // One raw HTTP exchange with the listener over its own connection.
-Page request(const QByteArray &bytes, const QHostAddress &address = QHostAddress::LocalHost)
-{
+Page request(const QByteArray &bytes, const QHostAddress &address = QHostAddress::LocalHost) {
     QTcpSocket socket;
     socket.connectToHost(address, port);
     if (!socket.waitForConnected(5000))
@@ -68,19 +66,16 @@ Page request(const QByteArray &bytes, const QHostAddress &address = QHostAddress
     return {answer.left(answer.indexOf("\r\n")), split < 0 ? QByteArray() : answer.mid(split + 4)};
 }
 
-Page redirect(const QString &query, const QHostAddress &address = QHostAddress::LocalHost)
-{
+Page redirect(const QString &query, const QHostAddress &address = QHostAddress::LocalHost) {
     return request("GET /?" + query.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n\r\n", address);
 }
 
-bool portIsFree()
-{
+bool portIsFree() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, port);
 }
 
-QString stateOf(const QUrl &url)
-{
+QString stateOf(const QUrl &url) {
     return QUrlQuery(url).queryItemValue("state");
 }
 
@@ -92,8 +87,7 @@ class TestOidcListener : public QObject {
 private slots:
     void init() { QTRY_VERIFY(portIsFree()); }
 
-    void listensOnLoopbackOnly()
-    {
+    void listensOnLoopbackOnly() {
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
@@ -120,8 +114,7 @@ private slots:
         QVERIFY(!isRedirectListenerOpen(port));
     }
 
-    void goodRedirectGetsTheSuccessPageAndReachesItsLogin()
-    {
+    void goodRedirectGetsTheSuccessPageAndReachesItsLogin() {
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
@@ -129,23 +122,24 @@ private slots:
         // A redirect without a code (nothing to exchange): the parameters are the response.
         const Page page = redirect("state=" + state + "&iss=http%3A%2F%2Flocalhost%3A9%2F&extra=1");
         QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
-        QCOMPARE(page.body, QByteArray("<html><h1>Login successful. You can now close this window!</h1>"
-                                       "<script>window.close();</script></html>\n"));
+        QCOMPARE(page.body,
+                 QByteArray("<html><h1>Login successful. You can now close this window!</h1>"
+                            "<script>window.close();</script></html>\n"));
         QVERIFY(waitFor(login));
         QCOMPARE(login.result().currentResponse().text("extra").value(), QStringLiteral("1"));
         QVERIFY(portIsFree());
     }
 
-    void otherRequestsGetThePageAndChangeNothing_data()
-    {
+    void otherRequestsGetThePageAndChangeNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("other path") << QByteArray("GET /favicon.ico HTTP/1.1\r\nHost: localhost\r\n\r\n");
-        QTest::newRow("wrong state") << QByteArray("GET /?state=not-this-one&code=abc HTTP/1.1\r\n\r\n");
+        QTest::newRow("other path")
+            << QByteArray("GET /favicon.ico HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        QTest::newRow("wrong state")
+            << QByteArray("GET /?state=not-this-one&code=abc HTTP/1.1\r\n\r\n");
         QTest::newRow("no state") << QByteArray("GET /?code=abc HTTP/1.1\r\n\r\n");
     }
 
-    void otherRequestsGetThePageAndChangeNothing()
-    {
+    void otherRequestsGetThePageAndChangeNothing() {
         QFETCH(QByteArray, bytes);
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
@@ -159,13 +153,14 @@ private slots:
         QVERIFY(waitFor(login));
     }
 
-    void errorRedirectFailsTheLoginWithTheFailurePage()
-    {
+    void errorRedirectFailsTheLoginWithTheFailurePage() {
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
-        const Page page = redirect("error=access_denied&error_description=User%20cancelled%20the%20interaction."
-                                   "&state=" + stateOf(launcher.opened[0]));
+        const Page page =
+            redirect("error=access_denied&error_description=User%20cancelled%20the%20interaction."
+                     "&state=" +
+                     stateOf(launcher.opened[0]));
         QVERIFY(page.body.contains("Login failed"));
         QVERIFY(!page.body.contains("successful"));
         QVERIFY(waitFor(login));
@@ -174,24 +169,24 @@ private slots:
             QFAIL("the login went on");
         } catch (const OpenIdException &error) {
             QCOMPARE(error.error(), QStringLiteral("access_denied"));
-            QCOMPARE(error.errorDescription().value(), QStringLiteral("User cancelled the interaction."));
+            QCOMPARE(error.errorDescription().value(),
+                     QStringLiteral("User cancelled the interaction."));
         }
         QVERIFY(portIsFree());
     }
 
-    void redirectFromAnotherIssuerIsRefused()
-    {
+    void redirectFromAnotherIssuerIsRefused() {
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
-        const Page page = redirect("code=abc&state=" + stateOf(launcher.opened[0]) + "&iss=https%3A%2F%2Fevil.example%2F");
+        const Page page = redirect("code=abc&state=" + stateOf(launcher.opened[0]) +
+                                   "&iss=https%3A%2F%2Fevil.example%2F");
         QVERIFY(page.body.contains("Login failed"));
         QVERIFY(waitFor(login));
         QVERIFY_THROWS_EXCEPTION(LoginError, login.result());
     }
 
-    void garbageAndIdleConnectionsDoNotBlockTheRedirect()
-    {
+    void garbageAndIdleConnectionsDoNotBlockTheRedirect() {
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
@@ -206,7 +201,8 @@ private slots:
         halfway.write("GET /?state=");
         halfway.flush();
 
-        QCOMPARE(request("\x01\x02\xff garbage\r\n\r\n").status, QByteArray("HTTP/1.1 400 Bad Request"));
+        QCOMPARE(request("\x01\x02\xff garbage\r\n\r\n").status,
+                 QByteArray("HTTP/1.1 400 Bad Request"));
         QCOMPARE(request(QByteArray(20000, 'A')).status, QByteArray("HTTP/1.1 400 Bad Request"));
         QVERIFY(!login.isFinished());
 
@@ -219,8 +215,7 @@ private slots:
         QVERIFY(portIsFree());
     }
 
-    void cancelFreesThePort()
-    {
+    void cancelFreesThePort() {
         RecordingLauncher launcher;
         LoginCanceller canceller;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
@@ -233,14 +228,14 @@ private slots:
         QVERIFY(portIsFree());
     }
 
-    void timeoutFreesThePort()
-    {
+    void timeoutFreesThePort() {
         RecordingLauncher launcher;
         ManualClock clock;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         authenticator.setClock(&clock);
         QFuture<Credential> login = authenticator.authorize();
-        QCOMPARE(clock.requestedDelays(), QList<std::chrono::milliseconds>({std::chrono::minutes(10)}));
+        QCOMPARE(clock.requestedDelays(),
+                 QList<std::chrono::milliseconds>({std::chrono::minutes(10)}));
         clock.advance(std::chrono::minutes(9));
         QCoreApplication::processEvents();
         QVERIFY(!login.isFinished());
@@ -255,8 +250,7 @@ private slots:
         QVERIFY(portIsFree());
     }
 
-    void takenPortIsAClearError()
-    {
+    void takenPortIsAClearError() {
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::LocalHost, port));
         RecordingLauncher launcher;
@@ -267,14 +261,14 @@ private slots:
             login.result();
             QFAIL("no error");
         } catch (const LoginError &error) {
-            QVERIFY2(error.message().contains(QString::number(port)) && error.message().contains("in use"),
+            QVERIFY2(error.message().contains(QString::number(port)) &&
+                         error.message().contains("in use"),
                      error.what());
         }
         QVERIFY(launcher.opened.isEmpty());
     }
 
-    void browserThatCannotOpenFailsAtOnce_data()
-    {
+    void browserThatCannotOpenFailsAtOnce_data() {
         QTest::addColumn<QString>("endpoint");
         QTest::addColumn<bool>("launcherAnswer");
         QTest::addColumn<int>("opened");
@@ -284,8 +278,7 @@ private slots:
         QTest::newRow("other scheme") << "file:///etc/passwd" << true << 0;
     }
 
-    void browserThatCannotOpenFailsAtOnce()
-    {
+    void browserThatCannotOpenFailsAtOnce() {
         QFETCH(QString, endpoint);
         QFETCH(bool, launcherAnswer);
         QFETCH(int, opened);
@@ -304,8 +297,7 @@ private slots:
         QVERIFY(portIsFree());
     }
 
-    void twoWaitingLoginsShareTheListener()
-    {
+    void twoWaitingLoginsShareTheListener() {
         RecordingLauncher launcher;
         Authenticator first(testClient(), {}, redirectUri(), {"openid"}, launcher);
         Authenticator second(testClient(), {}, redirectUri(), {"openid"}, launcher);

@@ -36,10 +36,10 @@ struct Reply {
 };
 
 // An authenticated pod request with the given proof.
-Reply podRequest(const QByteArray &method, const QUrl &url, const AuthData &auth, const QString &proof,
-                 const QByteArray &body = {})
-{
-    HttpHeaders headers{{"Accept", "*/*"}, {"Authorization", "DPoP " + auth.accessToken.toLatin1()}};
+Reply podRequest(const QByteArray &method, const QUrl &url, const AuthData &auth,
+                 const QString &proof, const QByteArray &body = {}) {
+    HttpHeaders headers{{"Accept", "*/*"},
+                        {"Authorization", "DPoP " + auth.accessToken.toLatin1()}};
     if (!proof.isEmpty())
         headers.append(qMakePair(QByteArray("DPoP"), proof.toLatin1()));
     if (!body.isEmpty())
@@ -50,14 +50,12 @@ Reply podRequest(const QByteArray &method, const QUrl &url, const AuthData &auth
     return {reply.result().status, reply.result().body};
 }
 
-QString proofFor(const AuthData &auth, const QUrl &url, const QString &method)
-{
+QString proofFor(const AuthData &auth, const QUrl &url, const QString &method) {
     return genDpopToken(url.toString(), auth.rsaInfo.rsa, auth.rsaInfo.pubKeyJwk, method);
 }
 
 template<typename T>
-QString failureOf(const QFuture<T> &future)
-{
+QString failureOf(QFuture<T> future) {
     if (!waitFor(future, 60000))
         return QStringLiteral("(not finished)");
     try {
@@ -69,8 +67,7 @@ QString failureOf(const QFuture<T> &future)
     return {};
 }
 
-bool portIsFree()
-{
+bool portIsFree() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, plovar::settings::redirectPort);
 }
@@ -80,11 +77,11 @@ QMutex capturedLock;
 QStringList captured;
 QtMessageHandler previousHandler = nullptr;
 
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     {
         QMutexLocker lock(&capturedLock);
-        captured.append(QString::fromUtf8(context.category ? context.category : "") + ": " + message);
+        captured.append(QString::fromUtf8(context.category ? context.category : "") + ": " +
+                        message);
     }
     if (previousHandler)
         previousHandler(type, context, message);
@@ -100,8 +97,7 @@ private:
     AuthData auth;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         SolidServer &server = SolidServer::shared();
         account = server.createAccount("patient");
         QVERIFY(!account.webId.isEmpty());
@@ -109,8 +105,7 @@ private slots:
 
     void init() { QTRY_VERIFY(portIsFree()); }
 
-    void loginAnswersTheFullAuthData()
-    {
+    void loginAnswersTheFullAuthData() {
         SolidServer &server = SolidServer::shared();
         QString error;
         auth = login(server, account, &error);
@@ -127,7 +122,10 @@ private slots:
         QCOMPARE(auth.rsaInfo.pubKeyJwk.value("kty").toString(), QStringLiteral("RSA"));
         QVERIFY(!auth.rsaInfo.pubKeyJwk.contains("d"));
         QVERIFY(auth.rsaInfo.privKeyJwk.contains("d"));
-        QCOMPARE(pod_crypto::RsaPrivateKey::fromPem(auth.rsaInfo.rsa.privateKeyPem.bytes()).value().bits(), 2048);
+        QCOMPARE(pod_crypto::RsaPrivateKey::fromPem(auth.rsaInfo.rsa.privateKeyPem.bytes())
+                     .value()
+                     .bits(),
+                 2048);
 
         QVERIFY(auth.authResponse);
         QVERIFY(auth.tokenResponse);
@@ -137,11 +135,13 @@ private slots:
         QCOMPARE(auth.idToken->header().value("alg").toString(), QStringLiteral("ES256"));
         QCOMPARE(auth.idToken->claims().value("aud").toString(), auth.client->clientId());
         QVERIFY(!auth.refreshToken.isEmpty());
-        QVERIFY2(auth.expiresIn > std::chrono::seconds(3500) && auth.expiresIn <= std::chrono::seconds(3600),
+        QVERIFY2(auth.expiresIn > std::chrono::seconds(3500) &&
+                     auth.expiresIn <= std::chrono::seconds(3600),
                  qPrintable(QString::number(auth.expiresIn.count())));
 
         const QUrl logoutUrl(auth.logoutUrl);
-        QCOMPARE(logoutUrl.adjusted(QUrl::RemoveQuery), server.baseUrl().resolved(QUrl(".oidc/session/end")));
+        QCOMPARE(logoutUrl.adjusted(QUrl::RemoveQuery),
+                 server.baseUrl().resolved(QUrl(".oidc/session/end")));
         QCOMPARE(QUrlQuery(logoutUrl).queryItemValue("id_token_hint", QUrl::FullyDecoded),
                  auth.idToken->toCompactString());
 
@@ -150,24 +150,26 @@ private slots:
         QCOMPARE(auth.idToken->claims().value("webid").toString(), account.webId);
     }
 
-    void idTokenVerifiesWithTheServersKeys()
-    {
+    void idTokenVerifiesWithTheServersKeys() {
         QVERIFY(auth.idToken);
         QFuture<QJsonValue> jwks = get(auth.client->issuer().metadata().jwksUri().value());
         QVERIFY(waitFor(jwks));
-        const IdToken::Expected expected{auth.client->issuer().metadata().issuer().value(), auth.client->clientId(),
-                                         auth.authResponse->nonce().value(), QDateTime::currentDateTimeUtc()};
-        auth.idToken->verify(jwks.result().toObject(), expected);
+        const IdToken::Expected expected{
+            auth.client->issuer().metadata().issuer().value(), auth.client->clientId(),
+            auth.authResponse->nonce().value(), QDateTime::currentDateTimeUtc()};
+        const QJsonObject keys =
+            QJsonDocument::fromJson(jwks.result().toString().toUtf8()).object();
+        QVERIFY(!keys.value("keys").toArray().isEmpty());
+        auth.idToken->verify(keys, expected);
 
         QStringList parts = auth.idToken->toCompactString().split('.');
         parts[2][5] = parts[2][5] == 'A' ? 'B' : 'A';
         const auto tampered = IdToken::parse(parts.join('.'));
         QVERIFY(tampered);
-        QVERIFY_THROWS_EXCEPTION(LoginError, tampered->verify(jwks.result().toObject(), expected));
+        QVERIFY_THROWS_EXCEPTION(LoginError, tampered->verify(keys, expected));
     }
 
-    void podAcceptsFreshProofsAndRefusesReplayedOrMisdirectedOnes()
-    {
+    void podAcceptsFreshProofsAndRefusesReplayedOrMisdirectedOnes() {
         QVERIFY(!auth.accessToken.isEmpty());
         const QUrl file = account.podRoot.resolved(QUrl("private/note.ttl"));
         const QUrl other = account.podRoot.resolved(QUrl("private/other.ttl"));
@@ -190,21 +192,20 @@ private slots:
         QCOMPARE(podRequest("GET", withQuery, auth, proofFor(auth, withQuery, "GET")).status, 200);
     }
 
-    void cancelledLoginFailsWithTheServersError()
-    {
+    void cancelledLoginFailsWithTheServersError() {
         SolidServer &server = SolidServer::shared();
         TestBrowser browser(account, TestBrowser::Mode::Cancel);
         LoginOptions options;
         options.launcher = &browser;
         const QString failure = failureOf(authenticate(server.baseUrl(), defaultScopes(), options));
         QVERIFY2(failure.startsWith("OpenIdException(access_denied)"), qPrintable(failure));
-        QCOMPARE(browser.listenerStatus(), 200);
+        // The page reaches the browser just after the login has failed.
+        QTRY_COMPARE(browser.listenerStatus(), 200);
         QVERIFY(browser.listenerPage().contains("Login failed"));
         QVERIFY(portIsFree());
     }
 
-    void loginThatNeverReturnsCanBeCancelled()
-    {
+    void loginThatNeverReturnsCanBeCancelled() {
         SolidServer &server = SolidServer::shared();
         TestBrowser browser(account, TestBrowser::Mode::WrongPassword);
         LoginCanceller canceller;
@@ -212,7 +213,7 @@ private slots:
         options.launcher = &browser;
         options.canceller = &canceller;
         QFuture<AuthData> login = authenticate(server.baseUrl(), defaultScopes(), options);
-        QTRY_VERIFY_WITH_TIMEOUT(browser.isDone(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser.openedUrls().isEmpty() && browser.isDone(), 30000);
         QCOMPARE(browser.error(), QStringLiteral("Invalid email/password combination."));
         QVERIFY(!login.isFinished());
         canceller.cancel();
@@ -221,26 +222,27 @@ private slots:
         QVERIFY(portIsFree());
     }
 
-    void browserThatCannotOpenFailsTheLogin()
-    {
+    void browserThatCannotOpenFailsTheLogin() {
         TestBrowser browser(account, TestBrowser::Mode::Refuse);
         LoginOptions options;
         options.launcher = &browser;
-        const QString failure = failureOf(authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options));
-        QVERIFY2(failure.startsWith("Could not launch " + SolidServer::shared().baseUrl().toString() + ".oidc/auth?"),
+        const QString failure =
+            failureOf(authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options));
+        QVERIFY2(failure.startsWith("Could not launch " +
+                                    SolidServer::shared().baseUrl().toString() + ".oidc/auth?"),
                  qPrintable(failure));
         QVERIFY(portIsFree());
     }
 
-    void noSecretReachesTheLog()
-    {
+    void noSecretReachesTheLog() {
         captured.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
         previousHandler = qInstallMessageHandler(capture);
         TestBrowser browser(account);
         LoginOptions options;
         options.launcher = &browser;
-        QFuture<AuthData> future = authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options);
+        QFuture<AuthData> future =
+            authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options);
         const bool finished = waitFor(future, 120000);
         AuthData logged;
         if (finished && !future.isCanceled()) {
@@ -263,9 +265,11 @@ private slots:
         QVERIFY(finished);
         QVERIFY(!logged.accessToken.isEmpty());
 
-        const QString code = QUrlQuery(browser.deliveredRedirect()).queryItemValue("code", QUrl::FullyDecoded);
+        const QString code =
+            QUrlQuery(browser.deliveredRedirect()).queryItemValue("code", QUrl::FullyDecoded);
         QVERIFY(!code.isEmpty());
-        const QStringList pemLines = QString::fromLatin1(logged.rsaInfo.rsa.privateKeyPem.bytes()).split('\n');
+        const QStringList pemLines =
+            QString::fromLatin1(logged.rsaInfo.rsa.privateKeyPem.bytes()).split('\n');
         const QMap<QString, QString> secrets{
             {"access token", logged.accessToken},
             {"ID token", logged.idToken->toCompactString()},
@@ -286,8 +290,7 @@ private slots:
         }
     }
 
-    void expiredAccessTokenIsRenewedWithTheRefreshToken()
-    {
+    void expiredAccessTokenIsRenewedWithTheRefreshToken() {
         QVERIFY(auth.authResponse);
         ManualClock clock;
         Credential credential = *auth.authResponse;
@@ -311,19 +314,20 @@ private slots:
         AuthData renewedAuth = auth;
         renewedAuth.accessToken = response.accessToken().value();
         const QUrl file = account.podRoot.resolved(QUrl("private/note.ttl"));
-        QCOMPARE(podRequest("GET", file, renewedAuth, proofFor(renewedAuth, file, "GET")).status, 200);
+        QCOMPARE(podRequest("GET", file, renewedAuth, proofFor(renewedAuth, file, "GET")).status,
+                 200);
     }
 
-    void discoveryIsAskedOncePerRun()
-    {
+    void discoveryIsAskedOncePerRun() {
         // The logins above discovered the server; it is answered from memory now.
-        QFuture<std::shared_ptr<const Issuer>> issuer = Issuer::discover(SolidServer::shared().baseUrl());
+        QFuture<std::shared_ptr<const Issuer>> issuer =
+            Issuer::discover(SolidServer::shared().baseUrl());
         QVERIFY(issuer.isFinished());
-        QCOMPARE(issuer.result()->metadata().issuer().value(), SolidServer::shared().baseUrl().toString());
+        QCOMPARE(issuer.result()->metadata().issuer().value(),
+                 SolidServer::shared().baseUrl().toString());
     }
 
-    void logoutOpensTheEndSessionPageAndWaitsFourSeconds()
-    {
+    void logoutOpensTheEndSessionPageAndWaitsFourSeconds() {
         SolidServer &server = SolidServer::shared();
         QString error;
         const AuthData session = login(server, account, &error);
@@ -334,7 +338,8 @@ private slots:
         QCOMPARE(browser.openedUrls(), QList<QUrl>({QUrl(session.logoutUrl)}));
         QTRY_VERIFY_WITH_TIMEOUT(browser.isDone(), 20000);
         QVERIFY2(browser.succeeded(), qPrintable(browser.error()));
-        QCOMPARE(clock.requestedDelays(), QList<std::chrono::milliseconds>({std::chrono::seconds(4)}));
+        QCOMPARE(clock.requestedDelays(),
+                 QList<std::chrono::milliseconds>({std::chrono::seconds(4)}));
         clock.advance(std::chrono::milliseconds(3999));
         QCoreApplication::processEvents();
         QVERIFY(!out.isFinished());
@@ -343,8 +348,7 @@ private slots:
         QVERIFY(out.result());
     }
 
-    void logoutWithoutEndSessionEndpointFinishesLocally()
-    {
+    void logoutWithoutEndSessionEndpointFinishesLocally() {
         TestBrowser browser(account);
         ManualClock clock;
         QFuture<bool> out = logout("null", &browser, &clock);
@@ -354,13 +358,14 @@ private slots:
         QVERIFY(clock.requestedDelays().isEmpty());
     }
 
-    void logoutThatCannotOpenFailsAtOnceWithoutTheHint()
-    {
+    void logoutThatCannotOpenFailsAtOnceWithoutTheHint() {
         TestBrowser browser(account, TestBrowser::Mode::Refuse);
         ManualClock clock;
-        const QString url = SolidServer::shared().baseUrl().toString() + ".oidc/session/end?id_token_hint=secret.token.value";
+        const QString url = SolidServer::shared().baseUrl().toString() +
+                            ".oidc/session/end?id_token_hint=secret.token.value";
         const QString failure = failureOf(logout(url, &browser, &clock));
-        QCOMPARE(failure, "Could not launch " + SolidServer::shared().baseUrl().toString() + ".oidc/session/end");
+        QCOMPARE(failure, "Could not launch " + SolidServer::shared().baseUrl().toString() +
+                              ".oidc/session/end");
         QVERIFY(clock.requestedDelays().isEmpty());
         // Plain http to another host is never opened.
         TestBrowser unused(account);
@@ -370,77 +375,87 @@ private slots:
 
     // ---- Faults the real server never shows, from a canned stub -------------
 
-    void discoveryRefusesAConfigurationOfAnotherIssuer()
-    {
+    void discoveryRefusesAConfigurationOfAnotherIssuer() {
         FakeHttp fake;
-        fake.on("/.well-known/openid-configuration", {200, "application/json", R"({"issuer":"https://evil.example/"})"});
+        fake.on("/.well-known/openid-configuration",
+                {200, "application/json", "{\"issuer\":\"https://evil.example/\"}"});
         const QString failure = failureOf(Issuer::discover(fake.url("/")));
         QVERIFY2(failure.contains("names another issuer"), qPrintable(failure));
 
         FakeHttp slashless;
-        slashless.on("/.well-known/openid-configuration",
-                     {200, "application/json", QJsonDocument(QJsonObject{{"issuer", slashless.url("").toString()}}).toJson()});
+        slashless.on(
+            "/.well-known/openid-configuration",
+            {200, "application/json",
+             QJsonDocument(QJsonObject{{"issuer", slashless.url("").toString()}}).toJson()});
         QCOMPARE(failureOf(Issuer::discover(slashless.url("/"))), QString());
         QCOMPARE(slashless.seen.size(), 1);
         QVERIFY(Issuer::discover(slashless.url("/")).isFinished());
         QCOMPARE(slashless.seen.size(), 1);
     }
 
-    void registrationSendsItsBodyInOrderAndNeeds201()
-    {
+    void registrationSendsItsBodyInOrderAndNeeds201() {
         FakeHttp fake;
-        fake.on("/reg", {200, "application/json", R"({"client_id":"a","client_secret":"b"})"});
-        QCOMPARE(failureOf(clientDynamicReg(fake.url("/reg"), {"http://localhost:4400/"}, "client_secret_basic",
-                                            defaultScopes())),
+        fake.on("/reg", {200, "application/json", "{\"client_id\":\"a\",\"client_secret\":\"b\"}"});
+        QCOMPARE(failureOf(clientDynamicReg(fake.url("/reg"), {"http://localhost:4400/"},
+                                            "client_secret_basic", defaultScopes())),
                  QStringLiteral("Failed to load data! Try again in a while."));
         QCOMPARE(fake.seen.size(), 1);
-        QCOMPARE(fake.seen[0].body,
-                 QByteArray(R"({"application_type":"web","scope":"openid profile offline_access webid",)"
-                            R"("grant_types":["authorization_code","refresh_token"],)"
-                            R"("redirect_uris":["http://localhost:4400/"],"token_endpoint_auth_method":"client_secret_basic"})"));
+        const QByteArray expected =
+            "{\"application_type\":\"web\",\"scope\":\"openid profile offline_access webid\","
+            "\"grant_types\":[\"authorization_code\",\"refresh_token\"],"
+            "\"redirect_uris\":[\"http://localhost:4400/\"],"
+            "\"token_endpoint_auth_method\":\"client_secret_basic\"}";
+        QCOMPARE(fake.seen[0].body, expected);
         QCOMPARE(fake.seen[0].headers.value("content-type"), QByteArray("application/json"));
 
-        fake.on("/reg", {201, "application/json", R"({"client_id":"a","client_secret":"b"})"});
+        fake.on("/reg", {201, "application/json", "{\"client_id\":\"a\",\"client_secret\":\"b\"}"});
         QFuture<QString> registered = clientDynamicReg(fake.url("/reg"), {"x"}, "m", {"openid"});
         QCOMPARE(failureOf(registered), QString());
-        QCOMPARE(registered.result(), QStringLiteral(R"({"client_id":"a","client_secret":"b"})"));
+        const QString body = QStringLiteral("{\"client_id\":\"a\",\"client_secret\":\"b\"}");
+        QCOMPARE(registered.result(), body);
     }
 
-    void loginStopsOnMetadataItCannotUse_data()
-    {
+    void loginStopsOnMetadataItCannotUse_data() {
         QTest::addColumn<QJsonObject>("extra");
         QTest::addColumn<QString>("failure");
         QTest::newRow("one method without basic")
-            << QJsonObject{{"registration_endpoint", "/reg"}, {"token_endpoint", "/token"},
-                           {"token_endpoint_auth_methods_supported", QJsonArray{"client_secret_post"}}}
+            << QJsonObject{{"registration_endpoint", "/reg"},
+                           {"token_endpoint", "/token"},
+                           {"token_endpoint_auth_methods_supported",
+                            QJsonArray{"client_secret_post"}}}
             << "The issuer offers no usable client authentication method.";
         QTest::newRow("no registration endpoint")
             << QJsonObject{{"token_endpoint", "/token"},
-                           {"token_endpoint_auth_methods_supported", QJsonArray{"client_secret_basic"}}}
+                           {"token_endpoint_auth_methods_supported",
+                            QJsonArray{"client_secret_basic"}}}
             << "The issuer names no registration or token endpoint.";
         QTest::newRow("registration answers 200")
-            << QJsonObject{{"registration_endpoint", "/reg200"}, {"token_endpoint", "/token"},
+            << QJsonObject{{"registration_endpoint", "/reg200"},
+                           {"token_endpoint", "/token"},
                            {"token_endpoint_auth_methods_supported", "client_secret_basic"}}
             << "Failed to load data! Try again in a while.";
         QTest::newRow("registration without secret")
-            << QJsonObject{{"registration_endpoint", "/regnosecret"}, {"token_endpoint", "/token"},
+            << QJsonObject{{"registration_endpoint", "/regnosecret"},
+                           {"token_endpoint", "/token"},
                            {"token_endpoint_auth_methods_supported", "client_secret_basic"}}
             << "The server's registration answer holds no client id and secret.";
     }
 
-    void loginStopsOnMetadataItCannotUse()
-    {
+    void loginStopsOnMetadataItCannotUse() {
         QFETCH(QJsonObject, extra);
         QFETCH(QString, failure);
         FakeHttp fake;
         QJsonObject document{{"issuer", fake.url("/").toString()}};
         for (auto it = extra.begin(); it != extra.end(); ++it) {
             const QString value = it.value().toString();
-            document.insert(it.key(), value.startsWith('/') ? QJsonValue(fake.url(value).toString()) : it.value());
+            document.insert(it.key(), value.startsWith('/') ? QJsonValue(fake.url(value).toString())
+                                                            : it.value());
         }
-        fake.on("/.well-known/openid-configuration", {200, "application/json", QJsonDocument(document).toJson()});
-        fake.on("/reg200", {200, "application/json", R"({"client_id":"a","client_secret":"b"})"});
-        fake.on("/regnosecret", {201, "application/json", R"({"client_id":"a"})"});
+        fake.on("/.well-known/openid-configuration",
+                {200, "application/json", QJsonDocument(document).toJson()});
+        fake.on("/reg200",
+                {200, "application/json", "{\"client_id\":\"a\",\"client_secret\":\"b\"}"});
+        fake.on("/regnosecret", {201, "application/json", "{\"client_id\":\"a\"}"});
         TestBrowser browser(account, TestBrowser::Mode::Ignore);
         LoginOptions options;
         options.launcher = &browser;
@@ -448,14 +463,13 @@ private slots:
         QVERIFY(browser.openedUrls().isEmpty());
     }
 
-    void loginRefusesAPlainHttpServer()
-    {
-        const QString failure = failureOf(authenticate(QUrl("http://idp.example/"), defaultScopes()));
+    void loginRefusesAPlainHttpServer() {
+        const QString failure =
+            failureOf(authenticate(QUrl("http://idp.example/"), defaultScopes()));
         QVERIFY2(failure.contains("https"), qPrintable(failure));
     }
 
-    void profileFetchNeeds200()
-    {
+    void profileFetchNeeds200() {
         FakeHttp fake;
         fake.on("/card", {200, "text/turtle", "<#me> a <http://xmlns.com/foaf/0.1/Person>."});
         QFuture<QString> profile = fetchProfileData(fake.url("/card"));

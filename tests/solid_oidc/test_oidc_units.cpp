@@ -26,15 +26,13 @@ using plovar::test::ManualClock;
 
 namespace {
 
-QJsonObject decodePart(const QString &part)
-{
+QJsonObject decodePart(const QString &part) {
     const auto bytes = pod_crypto::base64UrlDecode(part.toLatin1());
     return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
 }
 
 // The members of a JSON object's text in the order they were written.
-QStringList memberOrder(const QString &part)
-{
+QStringList memberOrder(const QString &part) {
     const QByteArray json = *pod_crypto::base64UrlDecode(part.toLatin1());
     QStringList keys;
     const QJsonObject object = QJsonDocument::fromJson(json).object();
@@ -48,18 +46,22 @@ QStringList memberOrder(const QString &part)
     return keys;
 }
 
-std::shared_ptr<const Client> clientOf(const QJsonObject &metadata)
-{
-    return std::make_shared<const Client>(std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)),
-                                          QStringLiteral("client-1"), QStringLiteral("secret-1"));
+std::shared_ptr<const Client> clientOf(const QJsonObject &metadata) {
+    return std::make_shared<const Client>(
+        std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)),
+        QStringLiteral("client-1"), QStringLiteral("secret-1"));
 }
 
-QString signJws(const QJsonObject &header, const QJsonObject &claims, const pod_crypto::RsaPrivateKey &key)
-{
-    const QByteArray input = base64Unpadded(pod_crypto::base64UrlEncode(QJsonDocument(header).toJson(QJsonDocument::Compact)))
-                             + '.'
-                             + base64Unpadded(pod_crypto::base64UrlEncode(QJsonDocument(claims).toJson(QJsonDocument::Compact)));
-    return QString::fromLatin1(input + '.' + pod_crypto::base64UrlEncode(key.signSha256(input).value()));
+QString signJws(const QJsonObject &header, const QJsonObject &claims,
+                const pod_crypto::RsaPrivateKey &key) {
+    const QByteArray input =
+        base64Unpadded(
+            pod_crypto::base64UrlEncode(QJsonDocument(header).toJson(QJsonDocument::Compact))) +
+        '.' +
+        base64Unpadded(
+            pod_crypto::base64UrlEncode(QJsonDocument(claims).toJson(QJsonDocument::Compact)));
+    return QString::fromLatin1(input + '.' +
+                               pod_crypto::base64UrlEncode(key.signSha256(input).value()));
 }
 
 } // namespace
@@ -73,8 +75,7 @@ private:
     QJsonObject publicJwk;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         auto generated = pod_crypto::RsaPrivateKey::generate(2048);
         QVERIFY2(generated.ok(), qPrintable(generated.error()));
         key = generated.value();
@@ -86,15 +87,13 @@ private slots:
 
     // ---- PKCE -------------------------------------------------------------
 
-    void pkceChallengeMatchesTheRfc7636Vector()
-    {
+    void pkceChallengeMatchesTheRfc7636Vector() {
         // RFC 7636, Appendix B.
         QCOMPARE(Flow::codeChallengeOf("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
                  QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
     }
 
-    void flowDrawsStateVerifierAndNonceFromTheAlphabet()
-    {
+    void flowDrawsStateVerifierAndNonceFromTheAlphabet() {
         const Flow flow = Flow::authorizationCodeWithPKCE(clientOf({}));
         static const QRegularExpression alphanumeric("^[0-9a-zA-Z]*$");
         QCOMPARE(flow.state().size(), 20);
@@ -109,8 +108,7 @@ private slots:
         QCOMPARE(toString(flow.type()), QStringLiteral("FlowType.proofKeyForCodeExchange"));
     }
 
-    void authorizationAddressHoldsExactlyTheFlowsParameters()
-    {
+    void authorizationAddressHoldsExactlyTheFlowsParameters() {
         Flow flow = Flow::authorizationCodeWithPKCE(
             clientOf({{"authorization_endpoint", "https://idp.example/auth?tenant=x"}}));
         flow.addScopes({"openid", "profile", "offline_access", "webid"});
@@ -119,9 +117,9 @@ private slots:
         QCOMPARE(uri.adjusted(QUrl::RemoveQuery), QUrl("https://idp.example/auth"));
         QCOMPARE(uri.query(QUrl::FullyEncoded),
                  "response_type=code&scope=openid+profile+offline_access+webid&client_id=client-1"
-                 "&redirect_uri=http%3A%2F%2Flocalhost%3A4400%2F&prompt=consent&state="
-                     + flow.state() + "&nonce=" + flow.nonce()
-                     + "&code_challenge_method=S256&code_challenge=" + flow.codeChallenge());
+                 "&redirect_uri=http%3A%2F%2Flocalhost%3A4400%2F&prompt=consent&state=" +
+                     flow.state() + "&nonce=" + flow.nonce() +
+                     "&code_challenge_method=S256&code_challenge=" + flow.codeChallenge());
 
         const Flow without = Flow::authorizationCodeWithPKCE(clientOf({}));
         QVERIFY_THROWS_EXCEPTION(LoginError, without.authenticationUri());
@@ -129,10 +127,10 @@ private slots:
 
     // ---- DPoP proofs and the signer ---------------------------------------
 
-    void proofHasItsHeaderClaimsAndAValidSignature()
-    {
-        ManualClock clock(QDateTime::fromMSecsSinceEpoch(1700000012900, QTimeZone::UTC));
-        const QString proof = genDpopToken("https://pod.example/a/b.ttl?x=1#frag", keyPair, publicJwk, "PATCH", clock);
+    void proofHasItsHeaderClaimsAndAValidSignature() {
+        ManualClock clock(QDateTime::fromMSecsSinceEpoch(1700000012900, Qt::UTC));
+        const QString proof = genDpopToken("https://pod.example/a/b.ttl?x=1#frag", keyPair,
+                                           publicJwk, "PATCH", clock);
         const QStringList parts = proof.split('.');
         QCOMPARE(parts.size(), 3);
         for (const QString &part : parts)
@@ -149,7 +147,8 @@ private slots:
         const QJsonObject claims = decodePart(parts[1]);
         QCOMPARE(claims.value("htu").toString(), QStringLiteral("https://pod.example/a/b.ttl"));
         QCOMPARE(claims.value("htm").toString(), QStringLiteral("PATCH"));
-        QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+        QVERIFY(QRegularExpression(
+                    "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
                     .match(claims.value("jti").toString())
                     .hasMatch());
         // 12.9 seconds past: the lower whole second.
@@ -163,11 +162,12 @@ private slots:
         QVERIFY(!publicKey.value().verifySha256(input + "x", signature));
     }
 
-    void twoProofsOfOneSecondDifferOnlyInJtiAndSignature()
-    {
+    void twoProofsOfOneSecondDifferOnlyInJtiAndSignature() {
         ManualClock clock;
-        const QStringList first = genDpopToken("https://pod.example/x", keyPair, publicJwk, "GET", clock).split('.');
-        const QStringList second = genDpopToken("https://pod.example/x", keyPair, publicJwk, "GET", clock).split('.');
+        const QStringList first =
+            genDpopToken("https://pod.example/x", keyPair, publicJwk, "GET", clock).split('.');
+        const QStringList second =
+            genDpopToken("https://pod.example/x", keyPair, publicJwk, "GET", clock).split('.');
         QCOMPARE(first[0], second[0]);
         QJsonObject a = decodePart(first[1]);
         QJsonObject b = decodePart(second[1]);
@@ -178,8 +178,7 @@ private slots:
         QCOMPARE(a, b);
     }
 
-    void pkcs1AndPkcs8ArmourSignAlike()
-    {
+    void pkcs1AndPkcs8ArmourSignAlike() {
         ManualClock clock;
         JWT token;
         token.header = {{"alg", "HS512"}, {"kid", "k"}};
@@ -189,7 +188,8 @@ private slots:
         QCOMPARE(viaPkcs1, viaPkcs8);
         // Another algorithm named in the header is signed as RS256, in its place.
         QCOMPARE(memberOrder(viaPkcs1.split('.')[0]), QStringList({"alg", "kid", "typ"}));
-        QCOMPARE(decodePart(viaPkcs1.split('.')[0]).value("alg").toString(), QStringLiteral("RS256"));
+        QCOMPARE(decodePart(viaPkcs1.split('.')[0]).value("alg").toString(),
+                 QStringLiteral("RS256"));
         QCOMPARE(memberOrder(viaPkcs1.split('.')[1]), QStringList({"sub", "iat"}));
 
         // Line breaks as "\r\n" and blanks inside the armour are read past.
@@ -198,8 +198,7 @@ private slots:
         QCOMPARE(token.sign(RSAPrivateKey(spaced), clock), viaPkcs1);
     }
 
-    void keyTextInNeitherArmourIsInvalid_data()
-    {
+    void keyTextInNeitherArmourIsInvalid_data() {
         QTest::addColumn<QByteArray>("pem");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("not a key at all");
@@ -207,8 +206,7 @@ private slots:
         QTest::newRow("begin line only") << QByteArray("-----BEGIN PRIVATE KEY-----\nMIIE\n");
     }
 
-    void keyTextInNeitherArmourIsInvalid()
-    {
+    void keyTextInNeitherArmourIsInvalid() {
         QFETCH(QByteArray, pem);
         RsaKeyPair bad;
         bad.privateKeyPem = pod_crypto::SecureBytes(pem);
@@ -220,8 +218,7 @@ private slots:
         }
     }
 
-    void brokenBase64InsideTheArmourIsAParseError()
-    {
+    void brokenBase64InsideTheArmourIsAParseError() {
         try {
             RSAPrivateKey("-----BEGIN RSA PRIVATE KEY-----\n@@@@\n-----END RSA PRIVATE KEY-----\n");
             QFAIL("no error");
@@ -230,28 +227,26 @@ private slots:
         }
     }
 
-    void unpaddingAndSeconds()
-    {
+    void unpaddingAndSeconds() {
         QCOMPARE(base64Unpadded("YQ=="), QByteArray("YQ"));
         QCOMPARE(base64Unpadded("YWI="), QByteArray("YWI"));
         QCOMPARE(base64Unpadded("YWJj"), QByteArray("YWJj"));
-        QCOMPARE(secondsSinceEpoch(QDateTime::fromMSecsSinceEpoch(1999, QTimeZone::UTC)), 1);
-        QCOMPARE(secondsSinceEpoch(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::UTC)), 0);
+        QCOMPARE(secondsSinceEpoch(QDateTime::fromMSecsSinceEpoch(1999, Qt::UTC)), 1);
+        QCOMPARE(secondsSinceEpoch(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)), 0);
     }
 
-    void orderedJsonKeepsInsertionOrder()
-    {
+    void orderedJsonKeepsInsertionOrder() {
         OrderedJsonObject json{{"z", 1}, {"a", "x\"y"}, {"m", QJsonArray{1, 2}}};
         json.insert("a", "again");
         json.insert("b", QJsonObject{{"k", true}});
-        QCOMPARE(json.toJson(), QByteArray(R"({"z":1,"a":"again","m":[1,2],"b":{"k":true}})"));
+        QCOMPARE(json.toJson(),
+                 QByteArray("{\"z\":1,\"a\":\"again\",\"m\":[1,2],\"b\":{\"k\":true}}"));
         QCOMPARE(json.keys(), QStringList({"z", "a", "m", "b"}));
     }
 
     // ---- ID tokens ---------------------------------------------------------
 
-    void idTokenIsCheckedAgainstTheIssuersKeys_data()
-    {
+    void idTokenIsCheckedAgainstTheIssuersKeys_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("good") << QString() << true;
@@ -266,8 +261,7 @@ private slots:
         QTest::newRow("unknown key") << "kid" << false;
     }
 
-    void idTokenIsCheckedAgainstTheIssuersKeys()
-    {
+    void idTokenIsCheckedAgainstTheIssuersKeys() {
         QFETCH(QString, change);
         QFETCH(bool, accepted);
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -299,11 +293,12 @@ private slots:
         if (change == "claims") {
             QJsonObject forged = claims;
             forged["webid"] = "https://pod.example/mallory/profile/card#me";
-            parts[1] = QString::fromLatin1(
-                base64Unpadded(pod_crypto::base64UrlEncode(QJsonDocument(forged).toJson(QJsonDocument::Compact))));
+            parts[1] = QString::fromLatin1(base64Unpadded(
+                pod_crypto::base64UrlEncode(QJsonDocument(forged).toJson(QJsonDocument::Compact))));
         }
         if (change == "none") {
-            parts[0] = QString::fromLatin1(base64Unpadded(pod_crypto::base64UrlEncode(R"({"alg":"none"})")));
+            parts[0] = QString::fromLatin1(
+                base64Unpadded(pod_crypto::base64UrlEncode("{\"alg\":\"none\"}")));
             parts[2].clear();
         }
         token = parts.join('.');
@@ -331,17 +326,15 @@ private slots:
 
     // ---- Token responses and credentials -----------------------------------
 
-    void tokenResponseGetsItsExpiryTime_data()
-    {
+    void tokenResponseGetsItsExpiryTime_data() {
         QTest::addColumn<QJsonValue>("expiresIn");
         QTest::newRow("number") << QJsonValue(3600);
         QTest::newRow("text") << QJsonValue("3600");
     }
 
-    void tokenResponseGetsItsExpiryTime()
-    {
+    void tokenResponseGetsItsExpiryTime() {
         QFETCH(QJsonValue, expiresIn);
-        ManualClock clock(QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::UTC));
+        ManualClock clock(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
         const TokenResponse response =
             TokenResponse::fromJson({{"access_token", "a"}, {"expires_in", expiresIn}}, clock);
         QCOMPARE(response.toJson().value("expires_at").toInteger(), 1700003600);
@@ -350,14 +343,15 @@ private slots:
         clock.advance(std::chrono::hours(2));
         QCOMPARE(response.expiresIn(clock)->count(), -3600);
 
-        const TokenResponse given = TokenResponse::fromJson({{"expires_in", 10}, {"expires_at", 42}}, clock);
+        const TokenResponse given =
+            TokenResponse::fromJson({{"expires_in", 10}, {"expires_at", 42}}, clock);
         QCOMPARE(given.toJson().value("expires_at").toInteger(), 42);
         QVERIFY(TokenResponse::fromJson({{"access_token", "a"}}).expiresIn() == std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(LoginError, TokenResponse::fromJson({{"access_token", "a"}}).idToken());
+        QVERIFY_THROWS_EXCEPTION(LoginError,
+                                 TokenResponse::fromJson({{"access_token", "a"}}).idToken());
     }
 
-    void credentialAnswersAFreshResponseFromMemory()
-    {
+    void credentialAnswersAFreshResponseFromMemory() {
         // No expiry time: answered as it is, however old, without a request.
         const Credential credential(clientOf({}), TokenResponse::fromJson({{"access_token", "a"}}));
         const QFuture<TokenResponse> response = credential.getTokenResponse();
@@ -365,54 +359,56 @@ private slots:
         QCOMPARE(response.result().accessToken().value(), QStringLiteral("a"));
     }
 
-    void logoutAddressCarriesTheIdTokenHint()
-    {
+    void logoutAddressCarriesTheIdTokenHint() {
         const QString idToken = signJws({{"alg", "RS256"}}, {{"sub", "x"}}, key);
-        const Credential credential(clientOf({{"end_session_endpoint", "https://idp.example/end?old=1"}}),
-                                    TokenResponse::fromJson({{"id_token", idToken}}));
+        const Credential credential(
+            clientOf({{"end_session_endpoint", "https://idp.example/end?old=1"}}),
+            TokenResponse::fromJson({{"id_token", idToken}}));
         const QUrl url = credential.generateLogoutUrl().value();
         QCOMPARE(url.adjusted(QUrl::RemoveQuery), QUrl("https://idp.example/end"));
         QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
                  (QList<QPair<QString, QString>>{{"id_token_hint", idToken}}));
 
-        const Credential withoutEndpoint(clientOf({}), TokenResponse::fromJson({{"id_token", idToken}}));
+        const Credential withoutEndpoint(clientOf({}),
+                                         TokenResponse::fromJson({{"id_token", idToken}}));
         QVERIFY(!withoutEndpoint.generateLogoutUrl());
         QVERIFY(QString::fromUtf8(credential.toJson()).startsWith("{\"issuer\":{"));
     }
 
     // ---- Replies, errors and discovery addresses -----------------------------
 
-    void repliesAreDecodedByContentType_data()
-    {
+    void repliesAreDecodedByContentType_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("json with charset") << 200 << QByteArray("application/json; charset=utf-8")
-                                           << QByteArray(R"({"a":1})") << R"(json {"a":1})";
-        QTest::newRow("json string") << 200 << QByteArray("application/json") << QByteArray(R"("x")") << "json \"x\"";
-        QTest::newRow("other type") << 200 << QByteArray("text/plain") << QByteArray(R"({"a":1})")
-                                    << R"(text {"a":1})";
-        QTest::newRow("json-ld is not json") << 200 << QByteArray("application/ld+json") << QByteArray("{}") << "text {}";
-        QTest::newRow("unknown error code") << 200 << QByteArray("application/json")
-                                            << QByteArray(R"({"error":"invalid_grant"})")
-                                            << "OpenIdException(invalid_grant): null";
-        QTest::newRow("known error code") << 400 << QByteArray("application/json")
-                                          << QByteArray(R"({"error":"login_required"})")
-                                          << "OpenIdException(login_required): The Authorization Server "
-                                             "requires End-User authentication.";
+                                           << QByteArray("{\"a\":1}") << "json {\"a\":1}";
+        QTest::newRow("json string")
+            << 200 << QByteArray("application/json") << QByteArray("\"x\"") << "json \"x\"";
+        QTest::newRow("other type")
+            << 200 << QByteArray("text/plain") << QByteArray("{\"a\":1}") << "text {\"a\":1}";
+        QTest::newRow("json-ld is not json")
+            << 200 << QByteArray("application/ld+json") << QByteArray("{}") << "text {}";
+        QTest::newRow("unknown error code")
+            << 200 << QByteArray("application/json") << QByteArray("{\"error\":\"invalid_grant\"}")
+            << "OpenIdException(invalid_grant): null";
+        QTest::newRow("known error code")
+            << 400 << QByteArray("application/json") << QByteArray("{\"error\":\"login_required\"}")
+            << "OpenIdException(login_required): The Authorization Server "
+               "requires End-User authentication.";
         QTest::newRow("error with description")
             << 400 << QByteArray("application/json")
-            << QByteArray(R"({"error":"invalid_client","error_description":"no such client"})")
+            << QByteArray("{\"error\":\"invalid_client\",\"error_description\":\"no such client\"}")
             << "OpenIdException(invalid_client): no such client";
         QTest::newRow("404 text") << 404 << QByteArray("text/plain") << QByteArray("not here")
                                   << "HttpRequestException(404): not here";
-        QTest::newRow("500 json") << 500 << QByteArray("application/json") << QByteArray(R"({"a":1})")
-                                  << R"(HttpRequestException(500): {"a":1})";
+        QTest::newRow("500 json") << 500 << QByteArray("application/json")
+                                  << QByteArray("{\"a\":1}")
+                                  << "HttpRequestException(500): {\"a\":1}";
     }
 
-    void repliesAreDecodedByContentType()
-    {
+    void repliesAreDecodedByContentType() {
         QFETCH(int, status);
         QFETCH(QByteArray, type);
         QFETCH(QByteArray, body);
@@ -422,7 +418,10 @@ private slots:
         try {
             const QJsonValue value = processResponse("GET", QUrl("https://idp.example/x"), reply);
             if (type.startsWith("application/json"))
-                got = "json " + QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+                got = "json " + QString::fromUtf8(
+                                    QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+                                    .mid(1)
+                                    .chopped(1);
             else
                 got = "text " + value.toString();
         } catch (const LoginError &error) {
@@ -431,8 +430,7 @@ private slots:
         QCOMPARE(got, outcome);
     }
 
-    void secretBodiesStayOutOfErrorTexts()
-    {
+    void secretBodiesStayOutOfErrorTexts() {
         const HttpReply reply{500, "text/plain", "access_token=abc"};
         try {
             processResponse("POST", QUrl("https://idp.example/token"), reply, Secrecy::Secret);
@@ -443,8 +441,7 @@ private slots:
         }
     }
 
-    void missingTokenEndpointIsAnOpenIdError()
-    {
+    void missingTokenEndpointIsAnOpenIdError() {
         const Issuer issuer{OpenIdProviderMetadata(QJsonObject{})};
         try {
             issuer.tokenEndpoint();
@@ -456,39 +453,45 @@ private slots:
         }
     }
 
-    void discoveryAddress_data()
-    {
+    void discoveryAddress_data() {
         QTest::addColumn<QString>("issuer");
         QTest::addColumn<QString>("discovery");
-        QTest::newRow("trailing slash") << "https://idp.example/" << "https://idp.example/.well-known/openid-configuration";
-        QTest::newRow("no slash") << "https://idp.example" << "https://idp.example/.well-known/openid-configuration";
-        QTest::newRow("one segment") << "https://idp.example/tenant" << "https://idp.example/tenant/.well-known/openid-configuration";
-        QTest::newRow("one segment and slash") << "https://idp.example/tenant/" << "https://idp.example/tenant/.well-known/openid-configuration";
-        QTest::newRow("port") << "http://localhost:3000/" << "http://localhost:3000/.well-known/openid-configuration";
+        QTest::newRow("trailing slash") << "https://idp.example/"
+                                        << "https://idp.example/.well-known/openid-configuration";
+        QTest::newRow("no slash") << "https://idp.example"
+                                  << "https://idp.example/.well-known/openid-configuration";
+        QTest::newRow("one segment")
+            << "https://idp.example/tenant"
+            << "https://idp.example/tenant/.well-known/openid-configuration";
+        QTest::newRow("one segment and slash")
+            << "https://idp.example/tenant/"
+            << "https://idp.example/tenant/.well-known/openid-configuration";
+        QTest::newRow("port") << "http://localhost:3000/"
+                              << "http://localhost:3000/.well-known/openid-configuration";
     }
 
-    void discoveryAddress()
-    {
+    void discoveryAddress() {
         QFETCH(QString, issuer);
         QFETCH(QString, discovery);
         QCOMPARE(Issuer::discoveryUrl(QUrl(issuer)).toString(), discovery);
     }
 
-    void authMethodChoice_data()
-    {
+    void authMethodChoice_data() {
         QTest::addColumn<QJsonValue>("methods");
         QTest::addColumn<QString>("chosen");
         QTest::newRow("text") << QJsonValue("client_secret_post") << "client_secret_post";
-        QTest::newRow("basic anywhere") << QJsonValue(QJsonArray{"none", "private_key_jwt", "client_secret_basic"})
-                                        << "client_secret_basic";
-        QTest::newRow("second without basic") << QJsonValue(QJsonArray{"private_key_jwt", "client_secret_post"})
-                                              << "client_secret_post";
-        QTest::newRow("one without basic") << QJsonValue(QJsonArray{"client_secret_post"}) << QString();
+        QTest::newRow("basic anywhere")
+            << QJsonValue(QJsonArray{"none", "private_key_jwt", "client_secret_basic"})
+            << "client_secret_basic";
+        QTest::newRow("second without basic")
+            << QJsonValue(QJsonArray{"private_key_jwt", "client_secret_post"})
+            << "client_secret_post";
+        QTest::newRow("one without basic")
+            << QJsonValue(QJsonArray{"client_secret_post"}) << QString();
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QString();
     }
 
-    void authMethodChoice()
-    {
+    void authMethodChoice() {
         QFETCH(QJsonValue, methods);
         QFETCH(QString, chosen);
         QJsonObject document;
@@ -501,8 +504,7 @@ private slots:
             QCOMPARE(tokenEndpointAuthMethod(metadata), chosen);
     }
 
-    void onlySafeAddressesCarryTheLogin_data()
-    {
+    void onlySafeAddressesCarryTheLogin_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("safe");
         QTest::newRow("https") << "https://idp.example/auth" << true;
@@ -515,23 +517,24 @@ private slots:
         QTest::newRow("file") << "file:///etc/passwd" << false;
     }
 
-    void onlySafeAddressesCarryTheLogin()
-    {
+    void onlySafeAddressesCarryTheLogin() {
         QFETCH(QString, url);
         QFETCH(bool, safe);
         QCOMPARE(isSecureOrLoopback(QUrl(url)), safe);
     }
 
-    void formEncoding()
-    {
-        QCOMPARE(formEncode({{"scope", "openid profile"}, {"redirect_uri", "http://localhost:4400/"}, {"x", "a+b&c=d"}}),
-                 QByteArray("scope=openid+profile&redirect_uri=http%3A%2F%2Flocalhost%3A4400%2F&x=a%2Bb%26c%3Dd"));
+    void formEncoding() {
+        QCOMPARE(formEncode({{"scope", "openid profile"},
+                             {"redirect_uri", "http://localhost:4400/"},
+                             {"x", "a+b&c=d"}}),
+                 QByteArray("scope=openid+profile&redirect_uri=http%3A%2F%2Flocalhost%3A4400%2F&x="
+                            "a%2Bb%26c%3Dd"));
     }
 
-    void authDataKeysAreInRecordOrder()
-    {
-        QCOMPARE(AuthData::keys(), QStringList({"client", "rsaInfo", "authResponse", "tokenResponse", "accessToken",
-                                                "idToken", "refreshToken", "expiresIn", "logoutUrl"}));
+    void authDataKeysAreInRecordOrder() {
+        QCOMPARE(AuthData::keys(),
+                 QStringList({"client", "rsaInfo", "authResponse", "tokenResponse", "accessToken",
+                              "idToken", "refreshToken", "expiresIn", "logoutUrl"}));
     }
 };
 

@@ -5,8 +5,7 @@
 namespace plovar::test {
 
 solid_oidc::AuthData login(SolidServer &server, const Account &account, QString *error,
-                           const solid_oidc::LoginOptions &options)
-{
+                           const solid_oidc::LoginOptions &options) {
     TestBrowser browser(account);
     solid_oidc::LoginOptions withBrowser = options;
     if (!withBrowser.launcher)

@@ -3,18 +3,14 @@
 namespace plovar::test {
 
 ManualClock::ManualClock(QDateTime start)
-    : m_now(std::move(start))
-{
-}
+    : m_now(std::move(start)) {}
 
-ManualClock::~ManualClock()
-{
+ManualClock::~ManualClock() {
     for (const Pending &pending : std::as_const(m_pending))
         pending.promise->finish();
 }
 
-QFuture<void> ManualClock::delay(std::chrono::milliseconds duration)
-{
+QFuture<void> ManualClock::delay(std::chrono::milliseconds duration) {
     m_requested.append(duration);
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -22,8 +18,7 @@ QFuture<void> ManualClock::delay(std::chrono::milliseconds duration)
     return promise->future();
 }
 
-void ManualClock::advance(std::chrono::milliseconds step)
-{
+void ManualClock::advance(std::chrono::milliseconds step) {
     m_now = m_now.addMSecs(step.count());
     QList<Pending> due;
     for (auto it = m_pending.begin(); it != m_pending.end();) {

@@ -11,42 +11,38 @@
 
 namespace solid_oidc {
 
-QUrl redirectUri()
-{
+QUrl redirectUri() {
     return QUrl(QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort));
 }
 
-bool isRedirectListenerOpen(int port)
-{
+bool isRedirectListenerOpen(int port) {
     return RedirectListener::forPort(port).isOpen();
 }
 
-Authenticator::Authenticator(std::shared_ptr<const Client> client, ProofMaker proofMaker, const QUrl &redirect,
-                             const QStringList &scopes, UrlLauncher &launcher)
+Authenticator::Authenticator(std::shared_ptr<const Client> client, ProofMaker proofMaker,
+                             const QUrl &redirect, const QStringList &scopes, UrlLauncher &launcher)
     : m_flow(Flow::authorizationCodeWithPKCE(std::move(client)))
     , m_launcher(&launcher)
     , m_port(redirect.port(plovar::settings::redirectPort))
-    , m_clock(&SystemClock::instance())
-{
+    , m_clock(&SystemClock::instance()) {
     m_flow.addScopes(scopes);
     m_flow.setRedirectUri(redirect);
     m_flow.setProofMaker(std::move(proofMaker));
 }
 
-void Authenticator::setClock(Clock *clock)
-{
+void Authenticator::setClock(Clock *clock) {
     m_clock = clock ? clock : &SystemClock::instance();
     m_flow.setClock(m_clock);
 }
 
-QFuture<Credential> Authenticator::authorize()
-{
+QFuture<Credential> Authenticator::authorize() {
     QUrl uri;
     QFuture<RedirectListener::Parameters> redirect;
     RedirectListener &listener = RedirectListener::forPort(m_port);
     try {
         uri = m_flow.authenticationUri();
-        redirect = listener.wait(m_flow.state(), m_flow.client().issuer().metadata().issuer().value_or(QString()));
+        redirect = listener.wait(m_flow.state(),
+                                 m_flow.client().issuer().metadata().issuer().value_or(QString()));
     } catch (...) {
         return QtFuture::makeExceptionalFuture<Credential>(std::current_exception());
     }
@@ -54,7 +50,8 @@ QFuture<Credential> Authenticator::authorize()
 
     // Only a safe address from the server's metadata is handed to the browser.
     if (!isSecureOrLoopback(uri) || !m_launcher->openUrl(uri)) {
-        const auto error = std::make_exception_ptr(LoginError(QStringLiteral("Could not launch ") + uri.toString()));
+        const auto error = std::make_exception_ptr(
+            LoginError(QStringLiteral("Could not launch ") + uri.toString()));
         listener.fail(state, error);
         return QtFuture::makeExceptionalFuture<Credential>(error);
     }
@@ -66,23 +63,26 @@ QFuture<Credential> Authenticator::authorize()
         .then(&listener, [guard, state] {
             if (guard && guard->isWaiting(state)) {
                 qCInfo(lcOidc) << "login timed out";
-                guard->fail(state, std::make_exception_ptr(LoginCancelled(
-                                       QStringLiteral("The login took too long and was stopped. Please try again."))));
+                guard->fail(state,
+                            std::make_exception_ptr(LoginCancelled(QStringLiteral(
+                                "The login took too long and was stopped. Please try again."))));
             }
         });
     if (m_canceller) {
         QObject::connect(m_canceller, &LoginCanceller::cancelled, &listener, [guard, state] {
             if (guard && guard->isWaiting(state))
-                guard->fail(state,
-                            std::make_exception_ptr(LoginCancelled(QStringLiteral("The login was cancelled."))));
+                guard->fail(state, std::make_exception_ptr(
+                                       LoginCancelled(QStringLiteral("The login was cancelled."))));
         });
     }
 
     const Flow flow = m_flow;
-    return redirect.then([flow](const RedirectListener::Parameters &parameters) {
-        qCDebug(lcOidc) << "redirect received";
-        return flow.callback(parameters);
-    }).unwrap();
+    return redirect
+        .then([flow](const RedirectListener::Parameters &parameters) {
+            qCDebug(lcOidc) << "redirect received";
+            return flow.callback(parameters);
+        })
+        .unwrap();
 }
 
 } // namespace solid_oidc

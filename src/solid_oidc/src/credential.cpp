@@ -13,8 +13,7 @@ namespace solid_oidc {
 
 namespace {
 
-const Clock &clockOr(const Clock *clock)
-{
+const Clock &clockOr(const Clock *clock) {
     return clock ? *clock : SystemClock::instance();
 }
 
@@ -22,15 +21,13 @@ const Clock &clockOr(const Clock *clock)
 
 Credential::Credential(std::shared_ptr<const Client> client, TokenResponse response,
                        std::optional<QString> nonce)
-    : d(std::make_shared<State>())
-{
+    : d(std::make_shared<State>()) {
     d->client = std::move(client);
     d->response = std::move(response);
     d->nonce = std::move(nonce);
 }
 
-QFuture<TokenResponse> Credential::getTokenResponse() const
-{
+QFuture<TokenResponse> Credential::getTokenResponse() const {
     const TokenResponse &held = d->response;
     const Clock &clock = clockOr(d->clock);
     if (held.accessToken()) {
@@ -52,26 +49,29 @@ QFuture<TokenResponse> Credential::getTokenResponse() const
     }
     const QString refreshToken = held.refreshToken().value_or(QString());
     const QByteArray proof =
-        d->proofMaker ? d->proofMaker(endpoint.toString(), QStringLiteral("POST")).toLatin1() : QByteArray();
-    HttpHeaders headers{{"Accept", "*/*"}, {"DPoP", proof},
-                        {"Authorization", basicAuthorization(d->client->clientId(), d->client->clientSecret())}};
+        d->proofMaker ? d->proofMaker(endpoint.toString(), QStringLiteral("POST")).toLatin1()
+                      : QByteArray();
+    HttpHeaders headers{
+        {"Accept", "*/*"},
+        {"DPoP", proof},
+        {"Authorization", basicAuthorization(d->client->clientId(), d->client->clientSecret())}};
     if (proof.isEmpty())
         headers.removeAt(1);
     const FormFields form{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                           {QStringLiteral("refresh_token"), refreshToken}};
     auto state = d;
-    return post(endpoint, form, headers, Secrecy::Secret).then([state, refreshToken](const QJsonValue &answer) {
-        QJsonObject renewed{{QStringLiteral("refresh_token"), refreshToken}};
-        const QJsonObject object = answer.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            renewed.insert(it.key(), it.value());
-        state->response = TokenResponse::fromJson(renewed, clockOr(state->clock));
-        return state->response;
-    });
+    return post(endpoint, form, headers, Secrecy::Secret)
+        .then([state, refreshToken](const QJsonValue &answer) {
+            QJsonObject renewed{{QStringLiteral("refresh_token"), refreshToken}};
+            const QJsonObject object = answer.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                renewed.insert(it.key(), it.value());
+            state->response = TokenResponse::fromJson(renewed, clockOr(state->clock));
+            return state->response;
+        });
 }
 
-std::optional<QUrl> Credential::generateLogoutUrl() const
-{
+std::optional<QUrl> Credential::generateLogoutUrl() const {
     const std::optional<QUrl> endpoint = d->client->issuer().metadata().endSessionEndpoint();
     if (!endpoint)
         return std::nullopt;
@@ -82,8 +82,7 @@ std::optional<QUrl> Credential::generateLogoutUrl() const
     return url;
 }
 
-QByteArray Credential::toJson() const
-{
+QByteArray Credential::toJson() const {
     const OrderedJsonObject json{
         {QStringLiteral("issuer"), d->client->issuer().metadata().toJson()},
         {QStringLiteral("client_id"), d->client->clientId()},

@@ -7,8 +7,7 @@ namespace solid_oidc {
 namespace {
 
 // The request URL as given, without query and fragment.
-QString htuOf(const QString &url)
-{
+QString htuOf(const QString &url) {
     qsizetype end = url.size();
     for (const QChar mark : {QLatin1Char('?'), QLatin1Char('#')}) {
         const qsizetype at = url.indexOf(mark);
@@ -21,8 +20,7 @@ QString htuOf(const QString &url)
 } // namespace
 
 QString genDpopToken(const QString &url, const RsaKeyPair &keyPair, const QJsonObject &publicJwk,
-                     const QString &method, const Clock &clock)
-{
+                     const QString &method, const Clock &clock) {
     JWT token;
     token.header = {{QStringLiteral("alg"), QStringLiteral("RS256")},
                     {QStringLiteral("typ"), QStringLiteral("dpop+jwt")},
@@ -36,8 +34,7 @@ QString genDpopToken(const QString &url, const RsaKeyPair &keyPair, const QJsonO
 }
 
 QString genDpopToken(const QString &url, const RsaKeyPair &keyPair, const QJsonObject &publicJwk,
-                     const QString &method)
-{
+                     const QString &method) {
     return genDpopToken(url, keyPair, publicJwk, method, SystemClock::instance());
 }
 

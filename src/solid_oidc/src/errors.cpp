@@ -9,8 +9,7 @@ namespace solid_oidc {
 
 namespace {
 
-QString bodyText(const QJsonValue &body)
-{
+QString bodyText(const QJsonValue &body) {
     if (body.isString())
         return body.toString();
     if (body.isObject())
@@ -25,16 +24,17 @@ QString bodyText(const QJsonValue &body)
 }
 
 // The descriptions given by the standards that define each error code.
-const QHash<QString, QString> &defaultDescriptions()
-{
+const QHash<QString, QString> &defaultDescriptions() {
     static const QHash<QString, QString> table{
         // OpenID Connect Core 1.0, authentication errors
         {QStringLiteral("interaction_required"),
-         QStringLiteral("The Authorization Server requires End-User interaction of some form to proceed.")},
+         QStringLiteral(
+             "The Authorization Server requires End-User interaction of some form to proceed.")},
         {QStringLiteral("login_required"),
          QStringLiteral("The Authorization Server requires End-User authentication.")},
         {QStringLiteral("account_selection_required"),
-         QStringLiteral("The End-User is required to select a session at the Authorization Server.")},
+         QStringLiteral(
+             "The End-User is required to select a session at the Authorization Server.")},
         {QStringLiteral("consent_required"),
          QStringLiteral("The Authorization Server requires End-User consent.")},
         {QStringLiteral("invalid_request_uri"),
@@ -52,8 +52,9 @@ const QHash<QString, QString> &defaultDescriptions()
         {QStringLiteral("invalid_redirect_uri"),
          QStringLiteral("The value of one or more redirect_uris is invalid.")},
         {QStringLiteral("invalid_client_metadata"),
-         QStringLiteral("The value of one of the Client Metadata fields is invalid and the server has "
-                        "rejected this request.")},
+         QStringLiteral(
+             "The value of one of the Client Metadata fields is invalid and the server has "
+             "rejected this request.")},
         // MODRNA User Questioning API
         {QStringLiteral("duplicate_requests"),
          QStringLiteral("The Client sent the same request several times.")},
@@ -83,12 +84,9 @@ const QHash<QString, QString> &defaultDescriptions()
 } // namespace
 
 LoginError::LoginError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
+    : std::runtime_error(message.toStdString()) {}
 
-std::optional<QString> OpenIdException::defaultDescription(const QString &error)
-{
+std::optional<QString> OpenIdException::defaultDescription(const QString &error) {
     const auto &table = defaultDescriptions();
     const auto it = table.constFind(error);
     if (it == table.constEnd())
@@ -96,26 +94,22 @@ std::optional<QString> OpenIdException::defaultDescription(const QString &error)
     return *it;
 }
 
-static std::optional<QString> describe(const QString &error, std::optional<QString> description)
-{
+static std::optional<QString> describe(const QString &error, std::optional<QString> description) {
     return description ? description : OpenIdException::defaultDescription(error);
 }
 
 OpenIdException::OpenIdException(const QString &error, std::optional<QString> errorDescription)
-    : LoginError(QStringLiteral("OpenIdException(%1): %2")
-                     .arg(error, describe(error, errorDescription).value_or(QStringLiteral("null"))))
+    : LoginError(
+          QStringLiteral("OpenIdException(%1): %2")
+              .arg(error, describe(error, errorDescription).value_or(QStringLiteral("null"))))
     , m_error(error)
-    , m_errorDescription(describe(error, std::move(errorDescription)))
-{
-}
+    , m_errorDescription(describe(error, std::move(errorDescription))) {}
 
 HttpRequestException::HttpRequestException(int status, const QJsonValue &body, bool bodyIsSecret)
     : LoginError(QStringLiteral("HttpRequestException(%1): %2")
                      .arg(status)
                      .arg(bodyIsSecret ? QStringLiteral("(body withheld)") : bodyText(body)))
     , m_status(status)
-    , m_body(body)
-{
-}
+    , m_body(body) {}
 
 } // namespace solid_oidc

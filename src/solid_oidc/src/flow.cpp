@@ -16,8 +16,7 @@ constexpr int alphabetSize = 62;
 
 } // namespace
 
-QString toString(FlowType type)
-{
+QString toString(FlowType type) {
     switch (type) {
     case FlowType::proofKeyForCodeExchange:
         return QStringLiteral("FlowType.proofKeyForCodeExchange");
@@ -25,8 +24,7 @@ QString toString(FlowType type)
     return {};
 }
 
-QString Flow::randomString(int length)
-{
+QString Flow::randomString(int length) {
     QString text;
     text.reserve(length);
     // Bytes of 248 and above are dropped, so that every character is equally likely.
@@ -42,15 +40,13 @@ QString Flow::randomString(int length)
     return text;
 }
 
-QString Flow::codeChallengeOf(const QString &verifier)
-{
+QString Flow::codeChallengeOf(const QString &verifier) {
     QByteArray challenge = pod_crypto::base64UrlEncode(pod_crypto::sha256(verifier.toLatin1()));
     challenge.replace("=", "");
     return QString::fromLatin1(challenge);
 }
 
-Flow Flow::authorizationCodeWithPKCE(std::shared_ptr<const Client> client)
-{
+Flow Flow::authorizationCodeWithPKCE(std::shared_ptr<const Client> client) {
     Flow flow;
     flow.m_client = std::move(client);
     flow.m_nonce = randomString(16);
@@ -60,8 +56,7 @@ Flow Flow::authorizationCodeWithPKCE(std::shared_ptr<const Client> client)
     return flow;
 }
 
-QUrl Flow::authenticationUri() const
-{
+QUrl Flow::authenticationUri() const {
     const std::optional<QUrl> endpoint = m_client->issuer().metadata().authorizationEndpoint();
     if (!endpoint)
         throw LoginError(QStringLiteral("The issuer names no authorization endpoint."));
@@ -80,8 +75,7 @@ QUrl Flow::authenticationUri() const
     return url;
 }
 
-QFuture<Credential> Flow::callback(const QMap<QString, QString> &parameters) const
-{
+QFuture<Credential> Flow::callback(const QMap<QString, QString> &parameters) const {
     if (parameters.value(QStringLiteral("state")) != m_state)
         return QtFuture::makeExceptionalFuture<Credential>(
             std::make_exception_ptr(LoginError(QStringLiteral("State does not match"))));
@@ -94,19 +88,19 @@ QFuture<Credential> Flow::callback(const QMap<QString, QString> &parameters) con
     const auto client = m_client;
     const auto nonce = m_nonce;
     if (parameters.contains(QStringLiteral("code"))) {
-        return getToken(parameters.value(QStringLiteral("code"))).then([client, nonce](const TokenResponse &response) {
-            return Credential(client, response, nonce);
-        });
+        return getToken(parameters.value(QStringLiteral("code")))
+            .then([client, nonce](const TokenResponse &response) {
+                return Credential(client, response, nonce);
+            });
     }
     QJsonObject map;
     for (auto it = parameters.begin(); it != parameters.end(); ++it)
         map.insert(it.key(), it.value());
-    return QtFuture::makeReadyFuture(
-        Credential(client, TokenResponse::fromJson(map, m_clock ? *m_clock : SystemClock::instance()), nonce));
+    return QtFuture::makeReadyFuture(Credential(
+        client, TokenResponse::fromJson(map, m_clock ? *m_clock : SystemClock::instance()), nonce));
 }
 
-QFuture<TokenResponse> Flow::getToken(const QString &code) const
-{
+QFuture<TokenResponse> Flow::getToken(const QString &code) const {
     QUrl endpoint;
     try {
         endpoint = m_client->issuer().tokenEndpoint();
@@ -115,9 +109,13 @@ QFuture<TokenResponse> Flow::getToken(const QString &code) const
     }
     // The proof is made now, just before the request, so that the server finds it fresh.
     const QByteArray proof =
-        m_proofMaker ? m_proofMaker(endpoint.toString(), QStringLiteral("POST")).toLatin1() : QByteArray();
-    HttpHeaders headers{{"Accept", "*/*"}, {"DPoP", proof}, {"Content-Type", "application/x-www-form-urlencoded"},
-                        {"Authorization", basicAuthorization(m_client->clientId(), m_client->clientSecret())}};
+        m_proofMaker ? m_proofMaker(endpoint.toString(), QStringLiteral("POST")).toLatin1()
+                     : QByteArray();
+    HttpHeaders headers{
+        {"Accept", "*/*"},
+        {"DPoP", proof},
+        {"Content-Type", "application/x-www-form-urlencoded"},
+        {"Authorization", basicAuthorization(m_client->clientId(), m_client->clientSecret())}};
     if (proof.isEmpty())
         headers.removeAt(1);
     const FormFields form{{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},

@@ -22,20 +22,17 @@ namespace solid_oidc {
 
 namespace {
 
-QPointer<QNetworkAccessManager> &managerSlot()
-{
+QPointer<QNetworkAccessManager> &managerSlot() {
     static QPointer<QNetworkAccessManager> manager;
     return manager;
 }
 
 // Logs carry the address without its query: queries can hold codes and hints.
-QString logUrl(const QUrl &url)
-{
+QString logUrl(const QUrl &url) {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
 }
 
-QJsonValue decodeJson(const QByteArray &body, const QUrl &url)
-{
+QJsonValue decodeJson(const QByteArray &body, const QUrl &url) {
     // Wrapped in an array so that any JSON value, not only objects, decodes.
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &error);
@@ -46,22 +43,19 @@ QJsonValue decodeJson(const QByteArray &body, const QUrl &url)
 
 } // namespace
 
-QNetworkAccessManager &networkAccessManager()
-{
+QNetworkAccessManager &networkAccessManager() {
     QPointer<QNetworkAccessManager> &manager = managerSlot();
     if (!manager)
         manager = new QNetworkAccessManager(QCoreApplication::instance());
     return *manager;
 }
 
-void setNetworkAccessManager(QNetworkAccessManager *manager)
-{
+void setNetworkAccessManager(QNetworkAccessManager *manager) {
     managerSlot() = manager;
 }
 
-QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
-                               const QByteArray &body)
-{
+QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
+                               const HttpHeaders &headers, const QByteArray &body) {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
@@ -83,7 +77,8 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url, const 
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl url = reply->request().url();
         if (result.status == 0) {
-            qCWarning(lcOidc).noquote() << method << logUrl(url) << "failed:" << reply->errorString();
+            qCWarning(lcOidc).noquote()
+                << method << logUrl(url) << "failed:" << reply->errorString();
             promise->setException(std::make_exception_ptr(LoginError(
                 QStringLiteral("Could not reach %1: %2").arg(url.host(), reply->errorString()))));
             promise->finish();
@@ -99,10 +94,10 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url, const 
 }
 
 QJsonValue processResponse(const QByteArray &method, const QUrl &url, const HttpReply &reply,
-                           Secrecy secrecy)
-{
+                           Secrecy secrecy) {
     Q_UNUSED(method);
-    const QByteArray type = reply.contentType.left(reply.contentType.indexOf(';'));
+    const qsizetype semicolon = reply.contentType.indexOf(';');
+    const QByteArray type = semicolon < 0 ? reply.contentType : reply.contentType.left(semicolon);
     const QJsonValue value = type == "application/json" ? decodeJson(reply.body, url)
                                                         : QJsonValue(QString::fromUtf8(reply.body));
     if (value.isObject()) {
@@ -119,47 +114,45 @@ QJsonValue processResponse(const QByteArray &method, const QUrl &url, const Http
     throw HttpRequestException(reply.status, value, secrecy == Secrecy::Secret);
 }
 
-QFuture<QJsonValue> get(const QUrl &uri)
-{
+QFuture<QJsonValue> get(const QUrl &uri) {
     return sendRequest("GET", uri).then([uri](const HttpReply &reply) {
         return processResponse("GET", uri, reply);
     });
 }
 
 QFuture<QJsonValue> post(const QUrl &uri, const FormFields &body, const HttpHeaders &headers,
-                         Secrecy secrecy)
-{
+                         Secrecy secrecy) {
     HttpHeaders all = headers;
     bool hasType = false;
     for (const auto &header : headers)
         hasType = hasType || header.first.compare("content-type", Qt::CaseInsensitive) == 0;
     if (!hasType)
-        all.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
-    return sendRequest("POST", uri, all, formEncode(body)).then([uri, secrecy](const HttpReply &reply) {
-        return processResponse("POST", uri, reply, secrecy);
-    });
+        all.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+    return sendRequest("POST", uri, all, formEncode(body))
+        .then([uri, secrecy](const HttpReply &reply) {
+            return processResponse("POST", uri, reply, secrecy);
+        });
 }
 
-QByteArray formEncode(const FormFields &fields)
-{
+QByteArray formEncode(const FormFields &fields) {
     QByteArray text;
     for (const auto &[name, value] : fields) {
         if (!text.isEmpty())
             text += '&';
         // Form encoding: a blank becomes "+", everything outside the unreserved set is escaped.
-        text += QUrl::toPercentEncoding(name, " ").replace(' ', '+') + '='
-                + QUrl::toPercentEncoding(value, " ").replace(' ', '+');
+        text += QUrl::toPercentEncoding(name, " ").replace(' ', '+') + '=' +
+                QUrl::toPercentEncoding(value, " ").replace(' ', '+');
     }
     return text;
 }
 
-QByteArray basicAuthorization(const QString &clientId, const QString &clientSecret)
-{
-    return "Basic " + pod_crypto::base64Encode((clientId + QLatin1Char(':') + clientSecret).toLatin1());
+QByteArray basicAuthorization(const QString &clientId, const QString &clientSecret) {
+    return "Basic " +
+           pod_crypto::base64Encode((clientId + QLatin1Char(':') + clientSecret).toLatin1());
 }
 
-bool isSecureOrLoopback(const QUrl &url)
-{
+bool isSecureOrLoopback(const QUrl &url) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();

@@ -13,23 +13,23 @@ namespace {
 
 // The key that signed the token: the one with the token's "kid", else the
 // first one of the algorithm's key type.
-std::optional<QJsonObject> signingKey(const QJsonObject &jwks, const QString &kid, const QString &kty)
-{
+std::optional<QJsonObject> signingKey(const QJsonObject &jwks, const QString &kid,
+                                      const QString &kty) {
     for (const QJsonValue &entry : jwks.value(QLatin1String("keys")).toArray()) {
         const QJsonObject key = entry.toObject();
         if (key.value(QLatin1String("kty")).toString() != kty)
             continue;
         if (!kid.isEmpty() && key.value(QLatin1String("kid")).toString() != kid)
             continue;
-        if (key.contains(QLatin1String("use")) && key.value(QLatin1String("use")).toString() != QLatin1String("sig"))
+        if (key.contains(QLatin1String("use")) &&
+            key.value(QLatin1String("use")).toString() != QLatin1String("sig"))
             continue;
         return key;
     }
     return std::nullopt;
 }
 
-bool audienceHolds(const QJsonValue &aud, const QString &clientId)
-{
+bool audienceHolds(const QJsonValue &aud, const QString &clientId) {
     if (aud.isString())
         return aud.toString() == clientId;
     if (aud.isArray()) {
@@ -41,15 +41,13 @@ bool audienceHolds(const QJsonValue &aud, const QString &clientId)
     return false;
 }
 
-[[noreturn]] void reject(const QString &why)
-{
+[[noreturn]] void reject(const QString &why) {
     throw LoginError(QStringLiteral("The ID token was refused: %1.").arg(why));
 }
 
 } // namespace
 
-std::optional<IdToken> IdToken::parse(const QString &compact)
-{
+std::optional<IdToken> IdToken::parse(const QString &compact) {
     const std::optional<CompactJws> jws = parseCompactJws(compact);
     if (!jws)
         return std::nullopt;
@@ -62,8 +60,7 @@ std::optional<IdToken> IdToken::parse(const QString &compact)
     return token;
 }
 
-void IdToken::verify(const QJsonObject &jwks, const Expected &expected) const
-{
+void IdToken::verify(const QJsonObject &jwks, const Expected &expected) const {
     const QString alg = m_header.value(QLatin1String("alg")).toString();
     const QString kid = m_header.value(QLatin1String("kid")).toString();
     if (alg == QLatin1String("ES256")) {
@@ -76,7 +73,8 @@ void IdToken::verify(const QJsonObject &jwks, const Expected &expected) const
         const auto key = signingKey(jwks, kid, QStringLiteral("RSA"));
         if (!key)
             reject(QStringLiteral("the issuer has no key for it"));
-        const pod_crypto::Result<pod_crypto::RsaPublicKey> publicKey = pod_crypto::RsaPublicKey::fromJwk(*key);
+        const pod_crypto::Result<pod_crypto::RsaPublicKey> publicKey =
+            pod_crypto::RsaPublicKey::fromJwk(*key);
         if (!publicKey || !publicKey.value().verifySha256(m_signingInput, m_signature))
             reject(QStringLiteral("its signature is invalid"));
     } else {
@@ -90,7 +88,8 @@ void IdToken::verify(const QJsonObject &jwks, const Expected &expected) const
     const QJsonValue exp = m_claims.value(QLatin1String("exp"));
     if (!exp.isDouble() || exp.toDouble() <= double(secondsSinceEpoch(expected.now)))
         reject(QStringLiteral("it has expired"));
-    if (m_claims.value(QLatin1String("nonce")).toString() != expected.nonce || expected.nonce.isEmpty())
+    if (m_claims.value(QLatin1String("nonce")).toString() != expected.nonce ||
+        expected.nonce.isEmpty())
         reject(QStringLiteral("it belongs to another login"));
 }
 

@@ -13,14 +13,12 @@ namespace {
 
 // Issuers discovered in this run, by the address they were asked for. Only
 // grows; touched from the event loop only.
-QHash<QString, std::shared_ptr<const Issuer>> &discoveries()
-{
+QHash<QString, std::shared_ptr<const Issuer>> &discoveries() {
     static QHash<QString, std::shared_ptr<const Issuer>> cache;
     return cache;
 }
 
-QString withoutTrailingSlash(QString text)
-{
+QString withoutTrailingSlash(QString text) {
     if (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     return text;
@@ -29,21 +27,18 @@ QString withoutTrailingSlash(QString text)
 } // namespace
 
 Issuer::Issuer(OpenIdProviderMetadata metadata)
-    : m_metadata(std::move(metadata))
-{
-}
+    : m_metadata(std::move(metadata)) {}
 
-QUrl Issuer::tokenEndpoint() const
-{
+QUrl Issuer::tokenEndpoint() const {
     const std::optional<QUrl> endpoint = m_metadata.tokenEndpoint();
     if (!endpoint)
-        throw OpenIdException(QStringLiteral("missing_token_endpoint"),
-                              QStringLiteral("The issuer metadata does not contain a token endpoint."));
+        throw OpenIdException(
+            QStringLiteral("missing_token_endpoint"),
+            QStringLiteral("The issuer metadata does not contain a token endpoint."));
     return *endpoint;
 }
 
-QUrl Issuer::discoveryUrl(const QUrl &issuerUri)
-{
+QUrl Issuer::discoveryUrl(const QUrl &issuerUri) {
     QString path = issuerUri.path(QUrl::FullyEncoded);
     if (path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -52,8 +47,7 @@ QUrl Issuer::discoveryUrl(const QUrl &issuerUri)
     return url;
 }
 
-QFuture<std::shared_ptr<const Issuer>> Issuer::discover(const QUrl &issuerUri)
-{
+QFuture<std::shared_ptr<const Issuer>> Issuer::discover(const QUrl &issuerUri) {
     const QString key = issuerUri.toString();
     if (const auto known = discoveries().value(key))
         return QtFuture::makeReadyFuture(known);
@@ -63,9 +57,10 @@ QFuture<std::shared_ptr<const Issuer>> Issuer::discover(const QUrl &issuerUri)
             throw LoginError(QStringLiteral("The issuer's configuration is not a JSON object."));
         auto issuer = std::make_shared<const Issuer>(OpenIdProviderMetadata(answer.toObject()));
         // A document that names another issuer would let one server speak for another.
-        if (withoutTrailingSlash(issuer->metadata().issuer().value_or(QString()))
-            != withoutTrailingSlash(key))
-            throw LoginError(QStringLiteral("The configuration of %1 names another issuer.").arg(key));
+        if (withoutTrailingSlash(issuer->metadata().issuer().value_or(QString())) !=
+            withoutTrailingSlash(key))
+            throw LoginError(
+                QStringLiteral("The configuration of %1 names another issuer.").arg(key));
         discoveries().insert(key, issuer);
         qCDebug(lcOidc).noquote() << "discovered" << key;
         return std::shared_ptr<const Issuer>(issuer);

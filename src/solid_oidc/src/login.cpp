@@ -17,22 +17,20 @@ namespace {
 
 const QString loadFailure = QStringLiteral("Failed to load data! Try again in a while.");
 
-UrlLauncher &launcherOr(UrlLauncher *launcher)
-{
+UrlLauncher &launcherOr(UrlLauncher *launcher) {
     static DesktopUrlLauncher desktop;
     return launcher ? *launcher : desktop;
 }
 
-Clock &clockOr(Clock *clock)
-{
+Clock &clockOr(Clock *clock) {
     return clock ? *clock : SystemClock::instance();
 }
 
 } // namespace
 
-QString tokenEndpointAuthMethod(const OpenIdProviderMetadata &metadata)
-{
-    const QJsonValue methods = metadata.toJson().value(QLatin1String("token_endpoint_auth_methods_supported"));
+QString tokenEndpointAuthMethod(const OpenIdProviderMetadata &metadata) {
+    const QJsonValue methods =
+        metadata.toJson().value(QLatin1String("token_endpoint_auth_methods_supported"));
     if (methods.isString())
         return methods.toString();
     const QJsonArray list = methods.toArray();
@@ -41,28 +39,29 @@ QString tokenEndpointAuthMethod(const OpenIdProviderMetadata &metadata)
     if (list.contains(QStringLiteral("client_secret_basic")))
         return QStringLiteral("client_secret_basic");
     if (list.size() < 2 || !list.at(1).isString())
-        throw LoginError(QStringLiteral("The issuer offers no usable client authentication method."));
+        throw LoginError(
+            QStringLiteral("The issuer offers no usable client authentication method."));
     return list.at(1).toString();
 }
 
 namespace {
 
-std::shared_ptr<const Client> clientFrom(std::shared_ptr<const Issuer> issuer, const QString &registration)
-{
+std::shared_ptr<const Client> clientFrom(std::shared_ptr<const Issuer> issuer,
+                                         const QString &registration) {
     const QJsonObject answer = QJsonDocument::fromJson(registration.toUtf8()).object();
     const QJsonValue id = answer.value(QLatin1String("client_id"));
     const QJsonValue secret = answer.value(QLatin1String("client_secret"));
     if (!id.isString() || !secret.isString())
-        throw LoginError(QStringLiteral("The server's registration answer holds no client id and secret."));
+        throw LoginError(
+            QStringLiteral("The server's registration answer holds no client id and secret."));
     return std::make_shared<const Client>(std::move(issuer), id.toString(), secret.toString());
 }
 
-bool isWebId(const QString &webId)
-{
+bool isWebId(const QString &webId) {
     const QUrl url(webId, QUrl::StrictMode);
     const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
-           && webId.endsWith(QLatin1String("profile/card#me"));
+    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+           webId.endsWith(QLatin1String("profile/card#me"));
 }
 
 // What one login carries from step to step.
@@ -79,28 +78,27 @@ struct Login {
     TokenResponse tokenResponse;
 };
 
-void step(const char *name)
-{
+void step(const char *name) {
     qCDebug(lcOidc, "login step done: %s", name);
 }
 
 // The ID token must be the issuer's, for this client and this login; the
 // access token must be DPoP-bound and name the same, well-formed WebID.
-void checkTokens(const Login &login, const QJsonObject &jwks)
-{
-    if (login.tokenResponse.tokenType().value_or(QString()).compare(QLatin1String("DPoP"), Qt::CaseInsensitive) != 0)
+void checkTokens(const Login &login, const QJsonObject &jwks) {
+    if (login.tokenResponse.tokenType().value_or(QString()).compare(QLatin1String("DPoP"),
+                                                                    Qt::CaseInsensitive) != 0)
         throw LoginError(QStringLiteral("The server did not bind the login's token to its key."));
     const IdToken idToken = login.tokenResponse.idToken();
-    idToken.verify(jwks, {login.issuer->metadata().issuer().value_or(QString()), login.client->clientId(),
-                          login.credential->nonce().value_or(QString()), clockOr(login.options.clock).now()});
+    idToken.verify(jwks, {login.issuer->metadata().issuer().value_or(QString()),
+                          login.client->clientId(), login.credential->nonce().value_or(QString()),
+                          clockOr(login.options.clock).now()});
     const auto claims = decodeJwtClaims(login.tokenResponse.accessToken().value_or(QString()));
     const QString webId = claims ? claims->value(QLatin1String("webid")).toString() : QString();
     if (!isWebId(webId) || webId != idToken.claims().value(QLatin1String("webid")).toString())
         throw LoginError(QStringLiteral("The server named no valid WebID for this login."));
 }
 
-AuthData authDataOf(const Login &login)
-{
+AuthData authDataOf(const Login &login) {
     const TokenResponse &response = login.tokenResponse;
     AuthData data;
     data.client = login.client;
@@ -112,20 +110,20 @@ AuthData authDataOf(const Login &login)
     data.logoutUrl = logoutUrl ? logoutUrl->toString(QUrl::FullyEncoded) : QStringLiteral("null");
     data.idToken = std::make_shared<const IdToken>(response.idToken());
     data.refreshToken = response.refreshToken().value_or(QString());
-    data.expiresIn = response.expiresIn(clockOr(login.options.clock)).value_or(std::chrono::seconds(0));
+    data.expiresIn =
+        response.expiresIn(clockOr(login.options.clock)).value_or(std::chrono::seconds(0));
     return data;
 }
 
 } // namespace
 
-QStringList defaultScopes()
-{
+QStringList defaultScopes() {
     return {QStringLiteral("openid"), QStringLiteral("profile"), QStringLiteral("offline_access"),
             QStringLiteral("webid")};
 }
 
-QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes, const LoginOptions &options)
-{
+QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
+                               const LoginOptions &options) {
     if (!isSecureOrLoopback(issuerUri))
         return QtFuture::makeExceptionalFuture<AuthData>(std::make_exception_ptr(
             LoginError(QStringLiteral("The server address must start with https://."))));
@@ -145,14 +143,16 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
                   const std::optional<QUrl> registration = metadata.registrationEndpoint();
                   const std::optional<QUrl> token = metadata.tokenEndpoint();
                   if (!registration || !token)
-                      throw LoginError(QStringLiteral("The issuer names no registration or token endpoint."));
+                      throw LoginError(
+                          QStringLiteral("The issuer names no registration or token endpoint."));
                   for (const QUrl &endpoint : {*registration, *token}) {
                       if (!isSecureOrLoopback(endpoint))
-                          throw LoginError(QStringLiteral("The issuer's endpoints must use https://."));
+                          throw LoginError(
+                              QStringLiteral("The issuer's endpoints must use https://."));
                   }
                   login->tokenEndpoint = *token;
-                  return clientDynamicReg(*registration, {redirectUri().toString()}, tokenEndpointAuthMethod(metadata),
-                                          login->scopes);
+                  return clientDynamicReg(*registration, {redirectUri().toString()},
+                                          tokenEndpointAuthMethod(metadata), login->scopes);
               })
         .unwrap()
         .then(context,
@@ -193,29 +193,34 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
                   login->tokenResponse = response;
                   const std::optional<QUrl> jwks = login->issuer->metadata().jwksUri();
                   if (!jwks)
-                      throw LoginError(QStringLiteral("The issuer publishes no keys to check the login with."));
+                      throw LoginError(
+                          QStringLiteral("The issuer publishes no keys to check the login with."));
                   return get(*jwks);
               })
         .unwrap()
         .then(context, [login](const QJsonValue &jwks) {
-            checkTokens(*login, jwks.toObject());
+            // The key set comes as "application/jwk-set+json", which the reply handling keeps as
+            // text.
+            const QJsonObject keys =
+                jwks.isString() ? QJsonDocument::fromJson(jwks.toString().toUtf8()).object()
+                                : jwks.toObject();
+            checkTokens(*login, keys);
             step("token check");
             return authDataOf(*login);
         });
 }
 
-QFuture<QString> fetchProfileData(const QUrl &url)
-{
-    return sendRequest("GET", url, {{"Content-Type", "text/turtle"}}).then([](const HttpReply &reply) {
-        if (reply.status != 200)
-            throw LoginError(loadFailure);
-        return QString::fromUtf8(reply.body);
-    });
+QFuture<QString> fetchProfileData(const QUrl &url) {
+    return sendRequest("GET", url, {{"Content-Type", "text/turtle"}})
+        .then([](const HttpReply &reply) {
+            if (reply.status != 200)
+                throw LoginError(loadFailure);
+            return QString::fromUtf8(reply.body);
+        });
 }
 
 QFuture<QString> clientDynamicReg(const QUrl &registrationEndpoint, const QStringList &redirectUris,
-                                  const QString &authMethod, const QStringList &scopes)
-{
+                                  const QString &authMethod, const QStringList &scopes) {
     const OrderedJsonObject body{
         {QStringLiteral("application_type"), QStringLiteral("web")},
         {QStringLiteral("scope"), scopes.join(QLatin1Char(' '))},
@@ -223,20 +228,23 @@ QFuture<QString> clientDynamicReg(const QUrl &registrationEndpoint, const QStrin
          QJsonArray{QStringLiteral("authorization_code"), QStringLiteral("refresh_token")}},
         {QStringLiteral("redirect_uris"), QJsonArray::fromStringList(redirectUris)},
         {QStringLiteral("token_endpoint_auth_method"), authMethod}};
-    const HttpHeaders headers{{"Accept", "*/*"}, {"Content-Type", "application/json"}, {"Connection", "keep-alive"}};
-    return sendRequest("POST", registrationEndpoint, headers, body.toJson()).then([](const HttpReply &reply) {
-        if (reply.status != 201)
-            throw LoginError(loadFailure);
-        return QString::fromUtf8(reply.body);
-    });
+    const HttpHeaders headers{
+        {"Accept", "*/*"}, {"Content-Type", "application/json"}, {"Connection", "keep-alive"}};
+    return sendRequest("POST", registrationEndpoint, headers, body.toJson())
+        .then([](const HttpReply &reply) {
+            if (reply.status != 201)
+                throw LoginError(loadFailure);
+            return QString::fromUtf8(reply.body);
+        });
 }
 
-QFuture<RsaInfo> genRsaKeyPair()
-{
+QFuture<RsaInfo> genRsaKeyPair() {
     return pod_crypto::RsaPrivateKey::generateAsync(2048).then(
-        QCoreApplication::instance(), [](const pod_crypto::Result<pod_crypto::RsaPrivateKey> &generated) {
+        QCoreApplication::instance(),
+        [](const pod_crypto::Result<pod_crypto::RsaPrivateKey> &generated) {
             if (!generated)
-                throw LoginError(QStringLiteral("The login's key could not be made: %1").arg(generated.error()));
+                throw LoginError(
+                    QStringLiteral("The login's key could not be made: %1").arg(generated.error()));
             const pod_crypto::RsaPrivateKey &key = generated.value();
             RsaInfo info;
             info.rsa.publicKeyPem = key.publicKeyPem();
@@ -248,8 +256,7 @@ QFuture<RsaInfo> genRsaKeyPair()
         });
 }
 
-QFuture<QString> getIssuer(const QString &text)
-{
+QFuture<QString> getIssuer(const QString &text) {
     // A plain address: its last address-like part.
     const auto fromText = [text] {
         static const QRegularExpression address(
@@ -267,14 +274,12 @@ QFuture<QString> getIssuer(const QString &text)
     });
 }
 
-void urlLauncher(const QUrl &url, UrlLauncher &launcher)
-{
+void urlLauncher(const QUrl &url, UrlLauncher &launcher) {
     if (!launcher.openUrl(url))
         throw LoginError(QStringLiteral("Could not launch ") + url.toString());
 }
 
-QFuture<bool> logout(const QString &logoutUrl, UrlLauncher *launcher, Clock *clock)
-{
+QFuture<bool> logout(const QString &logoutUrl, UrlLauncher *launcher, Clock *clock) {
     if (logoutUrl == QLatin1String("null"))
         return QtFuture::makeReadyFuture(true);
     const QUrl url(logoutUrl);

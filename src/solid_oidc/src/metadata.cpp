@@ -7,16 +7,14 @@
 
 namespace solid_oidc {
 
-std::optional<QString> JsonRecord::text(const QString &key) const
-{
+std::optional<QString> JsonRecord::text(const QString &key) const {
     const QJsonValue value = m_json.value(key);
     if (!value.isString())
         return std::nullopt;
     return value.toString();
 }
 
-std::optional<QUrl> JsonRecord::uri(const QString &key) const
-{
+std::optional<QUrl> JsonRecord::uri(const QString &key) const {
     const auto cached = m_converted.constFind(key);
     if (cached != m_converted.constEnd())
         return cached->isNull() ? std::nullopt : std::optional(cached->toUrl());
@@ -31,8 +29,7 @@ std::optional<QUrl> JsonRecord::uri(const QString &key) const
     return result;
 }
 
-std::optional<QStringList> JsonRecord::textList(const QString &key) const
-{
+std::optional<QStringList> JsonRecord::textList(const QString &key) const {
     const QJsonValue value = m_json.value(key);
     if (!value.isArray())
         return std::nullopt;
@@ -45,8 +42,7 @@ std::optional<QStringList> JsonRecord::textList(const QString &key) const
     return list;
 }
 
-std::optional<QDateTime> JsonRecord::time(const QString &key) const
-{
+std::optional<QDateTime> JsonRecord::time(const QString &key) const {
     const auto cached = m_converted.constFind(key);
     if (cached != m_converted.constEnd())
         return cached->isNull() ? std::nullopt : std::optional(cached->toDateTime());
@@ -58,8 +54,7 @@ std::optional<QDateTime> JsonRecord::time(const QString &key) const
     return result;
 }
 
-std::optional<std::chrono::seconds> JsonRecord::duration(const QString &key) const
-{
+std::optional<std::chrono::seconds> JsonRecord::duration(const QString &key) const {
     const QJsonValue value = m_json.value(key);
     if (value.isDouble())
         return std::chrono::seconds(std::llround(value.toDouble()));

@@ -11,8 +11,7 @@ namespace {
 
 // QJsonDocument writes only objects and arrays; a value is written as the one
 // element of an array, without the brackets.
-QByteArray valueJson(const QJsonValue &value)
-{
+QByteArray valueJson(const QJsonValue &value) {
     if (value.isObject())
         return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     if (value.isArray())
@@ -23,14 +22,12 @@ QByteArray valueJson(const QJsonValue &value)
 
 } // namespace
 
-OrderedJsonObject::OrderedJsonObject(std::initializer_list<QPair<QString, QJsonValue>> members)
-{
+OrderedJsonObject::OrderedJsonObject(std::initializer_list<QPair<QString, QJsonValue>> members) {
     for (const auto &member : members)
         insert(member.first, member.second);
 }
 
-void OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
-{
+void OrderedJsonObject::insert(const QString &key, const QJsonValue &value) {
     for (auto &member : m_members) {
         if (member.first == key) {
             member.second = value;
@@ -40,8 +37,7 @@ void OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
     m_members.append({key, value});
 }
 
-bool OrderedJsonObject::contains(const QString &key) const
-{
+bool OrderedJsonObject::contains(const QString &key) const {
     for (const auto &member : m_members) {
         if (member.first == key)
             return true;
@@ -49,8 +45,7 @@ bool OrderedJsonObject::contains(const QString &key) const
     return false;
 }
 
-QJsonValue OrderedJsonObject::value(const QString &key) const
-{
+QJsonValue OrderedJsonObject::value(const QString &key) const {
     for (const auto &member : m_members) {
         if (member.first == key)
             return member.second;
@@ -58,16 +53,14 @@ QJsonValue OrderedJsonObject::value(const QString &key) const
     return QJsonValue(QJsonValue::Undefined);
 }
 
-QStringList OrderedJsonObject::keys() const
-{
+QStringList OrderedJsonObject::keys() const {
     QStringList result;
     for (const auto &member : m_members)
         result.append(member.first);
     return result;
 }
 
-QByteArray OrderedJsonObject::toJson() const
-{
+QByteArray OrderedJsonObject::toJson() const {
     QByteArray text("{");
     for (qsizetype i = 0; i < m_members.size(); ++i) {
         if (i > 0)

@@ -18,8 +18,7 @@ namespace {
 // A request head larger than this is not a browser's redirect.
 constexpr qsizetype maxHeadSize = 16 * 1024;
 
-QString withoutTrailingSlash(QString text)
-{
+QString withoutTrailingSlash(QString text) {
     if (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     return text;
@@ -28,12 +27,12 @@ QString withoutTrailingSlash(QString text)
 } // namespace
 
 const QByteArray RedirectListener::successPage =
-    "<html><h1>Login successful. You can now close this window!</h1><script>window.close();</script></html>\n";
+    "<html><h1>Login successful. You can now close this "
+    "window!</h1><script>window.close();</script></html>\n";
 const QByteArray RedirectListener::failurePage =
     "<html><h1>Login failed. Please close this window and try again in the app.</h1></html>\n";
 
-RedirectListener &RedirectListener::forPort(int port)
-{
+RedirectListener &RedirectListener::forPort(int port) {
     // Lives for the run, like the port table it stands for; owned by the application object.
     static std::map<int, RedirectListener *> listeners;
     auto it = listeners.find(port);
@@ -46,17 +45,13 @@ RedirectListener &RedirectListener::forPort(int port)
 }
 
 RedirectListener::RedirectListener(int port)
-    : m_port(port)
-{
-}
+    : m_port(port) {}
 
-bool RedirectListener::isOpen() const
-{
+bool RedirectListener::isOpen() const {
     return !m_servers.isEmpty();
 }
 
-void RedirectListener::open()
-{
+void RedirectListener::open() {
     if (isOpen())
         return;
     auto *v4 = new QTcpServer(this);
@@ -64,9 +59,10 @@ void RedirectListener::open()
         const QString reason = v4->errorString();
         delete v4;
         qCWarning(lcOidc).noquote() << "cannot listen on port" << m_port << ':' << reason;
-        throw LoginError(QStringLiteral("The login cannot receive the browser's answer: port %1 is in "
-                                        "use by another program. Close that program and try again.")
-                             .arg(m_port));
+        throw LoginError(
+            QStringLiteral("The login cannot receive the browser's answer: port %1 is in "
+                           "use by another program. Close that program and try again.")
+                .arg(m_port));
     }
     m_servers.append(v4);
     // "localhost" may resolve to the IPv6 loopback first; listen there too when it is free.
@@ -80,8 +76,8 @@ void RedirectListener::open()
     qCInfo(lcOidc).noquote() << "server started" << m_port;
 }
 
-QFuture<RedirectListener::Parameters> RedirectListener::wait(const QString &state, const QString &issuer)
-{
+QFuture<RedirectListener::Parameters> RedirectListener::wait(const QString &state,
+                                                             const QString &issuer) {
     open();
     auto promise = std::make_shared<QPromise<Parameters>>();
     promise->start();
@@ -89,8 +85,7 @@ QFuture<RedirectListener::Parameters> RedirectListener::wait(const QString &stat
     return promise->future();
 }
 
-void RedirectListener::fail(const QString &state, std::exception_ptr error)
-{
+void RedirectListener::fail(const QString &state, std::exception_ptr error) {
     const auto it = m_waiting.find(state);
     if (it == m_waiting.end())
         return;
@@ -101,8 +96,7 @@ void RedirectListener::fail(const QString &state, std::exception_ptr error)
     closeIfIdle();
 }
 
-void RedirectListener::closeIfIdle()
-{
+void RedirectListener::closeIfIdle() {
     if (!m_waiting.isEmpty() || !isOpen())
         return;
     for (QTcpServer *server : std::as_const(m_servers)) {
@@ -120,8 +114,7 @@ void RedirectListener::closeIfIdle()
     qCDebug(lcOidc).noquote() << "redirect listener closed" << m_port;
 }
 
-void RedirectListener::onConnection(QTcpServer *server)
-{
+void RedirectListener::onConnection(QTcpServer *server) {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         socket->setParent(this);
         m_heads.insert(socket, {});
@@ -133,8 +126,7 @@ void RedirectListener::onConnection(QTcpServer *server)
     }
 }
 
-void RedirectListener::onReadable(QTcpSocket *socket)
-{
+void RedirectListener::onReadable(QTcpSocket *socket) {
     const auto it = m_heads.find(socket);
     if (it == m_heads.end()) {
         socket->readAll(); // the request was answered; anything after it is dropped
@@ -153,15 +145,15 @@ void RedirectListener::onReadable(QTcpSocket *socket)
     m_heads.erase(it);
     // "GET /?code=...&state=... HTTP/1.1"
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.") || !requestLine[1].startsWith('/')) {
+    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.") ||
+        !requestLine[1].startsWith('/')) {
         answer(socket, "400 Bad Request", "<html><h1>Bad request</h1></html>\n");
         return;
     }
     handle(socket, requestLine[1]);
 }
 
-void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target)
-{
+void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
     const QUrlQuery query(QUrl::fromEncoded(target).query(QUrl::FullyEncoded));
     Parameters parameters;
     for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
@@ -177,11 +169,12 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target)
     const Waiting waiting = *it;
     m_waiting.erase(it);
     const auto iss = parameters.constFind(QStringLiteral("iss"));
-    if (iss != parameters.constEnd() && withoutTrailingSlash(*iss) != withoutTrailingSlash(waiting.issuer)) {
+    if (iss != parameters.constEnd() &&
+        withoutTrailingSlash(*iss) != withoutTrailingSlash(waiting.issuer)) {
         qCWarning(lcOidc) << "redirect from another issuer refused";
         answer(socket, "200 OK", failurePage);
-        waiting.promise->setException(std::make_exception_ptr(
-            LoginError(QStringLiteral("The login's answer came from another server than the one asked."))));
+        waiting.promise->setException(std::make_exception_ptr(LoginError(
+            QStringLiteral("The login's answer came from another server than the one asked."))));
     } else if (parameters.contains(QStringLiteral("error"))) {
         qCInfo(lcOidc).noquote() << "login refused:" << parameters.value(QStringLiteral("error"));
         answer(socket, "200 OK", failurePage);
@@ -194,10 +187,10 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target)
     closeIfIdle();
 }
 
-void RedirectListener::answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &page)
-{
-    socket->write("HTTP/1.1 " + status + "\r\nContent-type: text/html\r\nContent-Length: "
-                  + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+void RedirectListener::answer(QTcpSocket *socket, const QByteArray &status,
+                              const QByteArray &page) {
+    socket->write("HTTP/1.1 " + status + "\r\nContent-type: text/html\r\nContent-Length: " +
+                  QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
     // Kept until the page is out, also when the listener closes meanwhile.
     socket->disconnectFromHost();
 }

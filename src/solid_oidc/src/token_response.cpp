@@ -5,19 +5,18 @@
 
 namespace solid_oidc {
 
-TokenResponse TokenResponse::fromJson(const QJsonObject &map, const Clock &clock)
-{
+TokenResponse TokenResponse::fromJson(const QJsonObject &map, const Clock &clock) {
     QJsonObject json = map;
     if (map.contains(QLatin1String("expires_in")) && !map.contains(QLatin1String("expires_at"))) {
         const auto lifetime = JsonRecord(map).duration(QStringLiteral("expires_in"));
         if (lifetime)
-            json.insert(QStringLiteral("expires_at"), secondsSinceEpoch(clock.now()) + lifetime->count());
+            json.insert(QStringLiteral("expires_at"),
+                        secondsSinceEpoch(clock.now()) + lifetime->count());
     }
     return TokenResponse(json);
 }
 
-IdToken TokenResponse::idToken() const
-{
+IdToken TokenResponse::idToken() const {
     const std::optional<QString> compact = text(QStringLiteral("id_token"));
     if (!compact)
         throw LoginError(QStringLiteral("The token response holds no ID token."));
@@ -27,8 +26,7 @@ IdToken TokenResponse::idToken() const
     return *token;
 }
 
-std::optional<std::chrono::seconds> TokenResponse::expiresIn(const Clock &clock) const
-{
+std::optional<std::chrono::seconds> TokenResponse::expiresIn(const Clock &clock) const {
     if (const std::optional<QDateTime> at = expiresAt())
         return std::chrono::seconds(clock.now().secsTo(*at));
     return duration(QStringLiteral("expires_in"));

@@ -15,9 +15,7 @@ public:
     Client(std::shared_ptr<const Issuer> issuer, QString clientId, QString clientSecret)
         : m_issuer(std::move(issuer))
         , m_clientId(std::move(clientId))
-        , m_clientSecret(std::move(clientSecret))
-    {
-    }
+        , m_clientSecret(std::move(clientSecret)) {}
 
     const Issuer &issuer() const { return *m_issuer; }
     std::shared_ptr<const Issuer> issuerPtr() const { return m_issuer; }

@@ -30,8 +30,8 @@ struct HttpReply {
 // Sends one request and answers the reply; a transport failure (no status)
 // fails the future with a LoginError. Redirects are not followed for requests
 // with a body; other requests follow at most five that are no less safe.
-QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url, const HttpHeaders &headers = {},
-                               const QByteArray &body = {});
+QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
+                               const HttpHeaders &headers = {}, const QByteArray &body = {});
 
 // Whether a reply's answers hold secrets, and so must stay out of error texts.
 enum class Secrecy { Plain, Secret };

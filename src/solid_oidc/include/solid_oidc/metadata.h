@@ -19,9 +19,7 @@ class JsonRecord {
 public:
     JsonRecord() = default;
     explicit JsonRecord(QJsonObject json)
-        : m_json(std::move(json))
-    {
-    }
+        : m_json(std::move(json)) {}
 
     const QJsonObject &toJson() const { return m_json; }
     bool contains(const QString &key) const { return m_json.contains(key); }
@@ -45,10 +43,16 @@ public:
     using JsonRecord::JsonRecord;
 
     std::optional<QString> issuer() const { return text(QStringLiteral("issuer")); }
-    std::optional<QUrl> authorizationEndpoint() const { return uri(QStringLiteral("authorization_endpoint")); }
+    std::optional<QUrl> authorizationEndpoint() const {
+        return uri(QStringLiteral("authorization_endpoint"));
+    }
     std::optional<QUrl> tokenEndpoint() const { return uri(QStringLiteral("token_endpoint")); }
-    std::optional<QUrl> registrationEndpoint() const { return uri(QStringLiteral("registration_endpoint")); }
-    std::optional<QUrl> endSessionEndpoint() const { return uri(QStringLiteral("end_session_endpoint")); }
+    std::optional<QUrl> registrationEndpoint() const {
+        return uri(QStringLiteral("registration_endpoint"));
+    }
+    std::optional<QUrl> endSessionEndpoint() const {
+        return uri(QStringLiteral("end_session_endpoint"));
+    }
     std::optional<QUrl> jwksUri() const { return uri(QStringLiteral("jwks_uri")); }
 };
 

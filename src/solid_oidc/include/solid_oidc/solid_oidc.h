@@ -68,6 +68,7 @@ void urlLauncher(const QUrl &url, UrlLauncher &launcher);
 
 // Opens the logout address in the browser and answers true 4 seconds later.
 // "null" (no end-session endpoint) answers true at once without a browser.
-QFuture<bool> logout(const QString &logoutUrl, UrlLauncher *launcher = nullptr, Clock *clock = nullptr);
+QFuture<bool> logout(const QString &logoutUrl, UrlLauncher *launcher = nullptr,
+                     Clock *clock = nullptr);
 
 } // namespace solid_oidc

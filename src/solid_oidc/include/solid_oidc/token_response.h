@@ -16,7 +16,8 @@ namespace solid_oidc {
 class TokenResponse : public JsonRecord {
 public:
     TokenResponse() = default;
-    static TokenResponse fromJson(const QJsonObject &map, const Clock &clock = SystemClock::instance());
+    static TokenResponse fromJson(const QJsonObject &map,
+                                  const Clock &clock = SystemClock::instance());
 
     std::optional<QString> accessToken() const { return text(QStringLiteral("access_token")); }
     std::optional<QString> refreshToken() const { return text(QStringLiteral("refresh_token")); }
@@ -25,13 +26,12 @@ public:
     IdToken idToken() const;
     std::optional<QDateTime> expiresAt() const { return time(QStringLiteral("expires_at")); }
     // Time left until "expires_at" (negative once expired), else "expires_in".
-    std::optional<std::chrono::seconds> expiresIn(const Clock &clock = SystemClock::instance()) const;
+    std::optional<std::chrono::seconds>
+    expiresIn(const Clock &clock = SystemClock::instance()) const;
 
 private:
     explicit TokenResponse(QJsonObject json)
-        : JsonRecord(std::move(json))
-    {
-    }
+        : JsonRecord(std::move(json)) {}
 };
 
 } // namespace solid_oidc
