@@ -105,6 +105,15 @@ private slots:
 
     void init() { QTRY_VERIFY(portIsFree()); }
 
+    void webIdLeadsToItsIssuer() {
+        QFuture<QString> issuer = getIssuer(account.webId);
+        QCOMPARE(failureOf(issuer), QString());
+        QCOMPARE(issuer.result(), SolidServer::shared().baseUrl().toString());
+        QCOMPARE(failureOf(getIssuer(SolidServer::shared().baseUrl().toString() +
+                                     "nobody/profile/card#me")),
+                 QStringLiteral("Failed to load data! Try again in a while."));
+    }
+
     void loginAnswersTheFullAuthData() {
         SolidServer &server = SolidServer::shared();
         QString error;

@@ -531,6 +531,73 @@ private slots:
                             "a%2Bb%26c%3Dd"));
     }
 
+    void plainAddressIsItsOwnIssuer_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("issuer");
+        QTest::newRow("server with port") << "http://localhost:3000/"
+                                          << "http://localhost:3000";
+        QTest::newRow("bare host") << "pods.example.org"
+                                   << "pods.example.org";
+        QTest::newRow("https path") << "https://pods.example.org/idp"
+                                    << "https://pods.example.org";
+        QTest::newRow("last match wins") << "a.example then b.example"
+                                         << "b.example";
+        QTest::newRow("nothing address-like") << "hello"
+                                              << "";
+    }
+
+    void plainAddressIsItsOwnIssuer() {
+        QFETCH(QString, typed);
+        QFETCH(QString, issuer);
+        const QFuture<QString> found = getIssuer(typed);
+        QVERIFY(found.isFinished()); // nothing is fetched
+        QCOMPARE(found.result(), issuer);
+    }
+
+    void profileNamesTheWebIdsIssuer_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("issuer");
+        const QString prefixes = "@prefix solid: <http://www.w3.org/ns/solid/terms#>.\n"
+                                 "@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n";
+        QTest::newRow("in a statement list")
+            << prefixes + "<#me> a foaf:Person;\n solid:oidcIssuer <https://idp.example/>;\n "
+                          "foaf:name \"A\".\n"
+            << "https://idp.example/";
+        QTest::newRow("alone on its line")
+            << prefixes + "<#me> solid:oidcIssuer <https://idp.example/>.\n"
+            << "https://idp.example/";
+        QTest::newRow("full WebID subject")
+            << prefixes + "<https://pod.example/alice/profile/card#me> solid:oidcIssuer "
+                          "<https://idp.example/> .\n"
+            << "https://idp.example/";
+        QTest::newRow("relative issuer") << prefixes + "<#me> solid:oidcIssuer <../../>.\n"
+                                         << "https://pod.example/";
+        QTest::newRow("another subject's")
+            << prefixes + "<#other> solid:oidcIssuer <https://idp.example/>.\n"
+            << "";
+        QTest::newRow("in a comment")
+            << prefixes +
+                   "# <#me> solid:oidcIssuer <https://evil.example/>;\n<#me> a foaf:Person.\n"
+            << "";
+        QTest::newRow("a literal")
+            << prefixes + "<#me> solid:oidcIssuer \"https://idp.example/\".\n"
+            << "";
+        QTest::newRow("none") << prefixes + "<#me> a foaf:Person.\n"
+                              << "";
+    }
+
+    void profileNamesTheWebIdsIssuer() {
+        QFETCH(QString, profile);
+        QFETCH(QString, issuer);
+        QCOMPARE(getIssuerUri(profile, "https://pod.example/alice/profile/card#me"), issuer);
+    }
+
+    void profileThatIsNotTurtleFailsTheLookup() {
+        QVERIFY_THROWS_EXCEPTION(
+            LoginError,
+            getIssuerUri("<#me> solid:oidcIssuer <", "https://pod.example/alice/profile/card#me"));
+    }
+
     void authDataKeysAreInRecordOrder() {
         QCOMPARE(AuthData::keys(),
                  QStringList({"client", "rsaInfo", "authResponse", "tokenResponse", "accessToken",

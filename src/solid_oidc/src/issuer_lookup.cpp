@@ -1,29 +1,30 @@
+#include "logging.h"
 #include "solid_oidc/solid_oidc.h"
 
-#include <QStringList>
+#include <rdf_graph/error.h>
+#include <rdf_graph/graph.h>
 
 namespace solid_oidc {
 
-// Interim: reads "solid:oidcIssuer <...>" pieces line by line until the
-// Turtle graph is available.
 QString getIssuerUri(const QString &profileText, const QString &webId) {
-    Q_UNUSED(webId);
-    QString result;
-    for (const QString &line : profileText.split(QLatin1Char('\n'))) {
-        if (!line.contains(QLatin1Char(';')))
-            continue;
-        for (QString piece : line.split(QLatin1Char(';'))) {
-            if (!piece.contains(QLatin1String("solid:oidcIssuer")))
-                continue;
-            piece.remove(QLatin1Char(' '));
-            const QStringList parts = piece.split(QLatin1Char('<'));
-            if (parts.size() < 2)
-                throw LoginError(
-                    QStringLiteral("The profile names its issuer in an unknown form."));
-            result = QString(parts[1]).remove(QLatin1Char('>'));
-        }
+    const QString document = QUrl(webId).adjusted(QUrl::RemoveFragment).toString();
+    rdf::Graph graph;
+    try {
+        graph.parseTurtle(profileText.toStdString(), document.toStdString());
+    } catch (const rdf::Error &error) {
+        qCWarning(lcOidc).noquote() << "profile" << document << "is not Turtle:" << error.what();
+        throw LoginError(QStringLiteral("The WebID's profile could not be read."));
     }
-    return result;
+    // The issuer as the profile states it for this WebID; <#me> and <../> forms resolve against the
+    // profile.
+    QString issuer;
+    const rdf::URIRef subject(webId.toStdString());
+    const rdf::URIRef oidcIssuer("http://www.w3.org/ns/solid/terms#oidcIssuer");
+    for (const rdf::Term &object : graph.resolvedObjects(subject, oidcIssuer)) {
+        if (object.isUriRef())
+            issuer = QString::fromStdString(std::string(object.value()));
+    }
+    return issuer;
 }
 
 } // namespace solid_oidc
