@@ -215,37 +215,38 @@ private slots:
         QVERIFY(portIsFree());
     }
 
-    void cancelFreesThePort() {
-        RecordingLauncher launcher;
-        LoginCanceller canceller;
-        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
-        authenticator.setCanceller(&canceller);
-        QFuture<Credential> login = authenticator.authorize();
-        QVERIFY(!portIsFree());
-        canceller.cancel();
-        QVERIFY(waitFor(login, 1000));
-        QVERIFY_THROWS_EXCEPTION(LoginCancelled, login.result());
-        QVERIFY(portIsFree());
+    void givingUpFreesThePort_data() {
+        QTest::addColumn<bool>("timeout");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("timed out") << true;
     }
 
-    void timeoutFreesThePort() {
+    void givingUpFreesThePort() {
+        QFETCH(bool, timeout);
         RecordingLauncher launcher;
+        LoginCanceller canceller;
         ManualClock clock;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        authenticator.setCanceller(&canceller);
         authenticator.setClock(&clock);
         QFuture<Credential> login = authenticator.authorize();
+        QVERIFY(!portIsFree());
         QCOMPARE(clock.requestedDelays(),
                  QList<std::chrono::milliseconds>({std::chrono::minutes(10)}));
-        clock.advance(std::chrono::minutes(9));
-        QCoreApplication::processEvents();
-        QVERIFY(!login.isFinished());
-        clock.advance(std::chrono::minutes(1));
+        if (timeout) {
+            clock.advance(std::chrono::minutes(9));
+            QCoreApplication::processEvents();
+            QVERIFY(!login.isFinished());
+            clock.advance(std::chrono::minutes(1));
+        } else {
+            canceller.cancel();
+        }
         QVERIFY(waitFor(login, 1000));
         try {
             login.result();
-            QFAIL("no timeout");
+            QFAIL("the login went on");
         } catch (const LoginCancelled &error) {
-            QVERIFY(error.message().contains("too long"));
+            QCOMPARE(error.message().contains("too long"), timeout);
         }
         QVERIFY(portIsFree());
     }

@@ -416,7 +416,7 @@ private slots:
         const HttpReply reply{status, type, body};
         QString got;
         try {
-            const QJsonValue value = processResponse("GET", QUrl("https://idp.example/x"), reply);
+            const QJsonValue value = processResponse(QUrl("https://idp.example/x"), reply);
             if (type.startsWith("application/json"))
                 got = "json " + QString::fromUtf8(
                                     QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
@@ -433,7 +433,7 @@ private slots:
     void secretBodiesStayOutOfErrorTexts() {
         const HttpReply reply{500, "text/plain", "access_token=abc"};
         try {
-            processResponse("POST", QUrl("https://idp.example/token"), reply, Secrecy::Secret);
+            processResponse(QUrl("https://idp.example/token"), reply, Secrecy::Secret);
             QFAIL("no error");
         } catch (const HttpRequestException &error) {
             QCOMPARE(error.status(), 500);

@@ -93,9 +93,8 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     return promise->future();
 }
 
-QJsonValue processResponse(const QByteArray &method, const QUrl &url, const HttpReply &reply,
+QJsonValue processResponse(const QUrl &url, const HttpReply &reply,
                            Secrecy secrecy) {
-    Q_UNUSED(method);
     const qsizetype semicolon = reply.contentType.indexOf(';');
     const QByteArray type = semicolon < 0 ? reply.contentType : reply.contentType.left(semicolon);
     const QJsonValue value = type == "application/json" ? decodeJson(reply.body, url)
@@ -116,7 +115,7 @@ QJsonValue processResponse(const QByteArray &method, const QUrl &url, const Http
 
 QFuture<QJsonValue> get(const QUrl &uri) {
     return sendRequest("GET", uri).then([uri](const HttpReply &reply) {
-        return processResponse("GET", uri, reply);
+        return processResponse(uri, reply);
     });
 }
 
@@ -131,7 +130,7 @@ QFuture<QJsonValue> post(const QUrl &uri, const FormFields &body, const HttpHead
             qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
     return sendRequest("POST", uri, all, formEncode(body))
         .then([uri, secrecy](const HttpReply &reply) {
-            return processResponse("POST", uri, reply, secrecy);
+            return processResponse(uri, reply, secrecy);
         });
 }
 

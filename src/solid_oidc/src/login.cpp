@@ -66,12 +66,11 @@ bool isWebId(const QString &webId) {
 
 // What one login carries from step to step.
 struct Login {
-    QUrl issuerUri;
     QStringList scopes;
     LoginOptions options;
     std::shared_ptr<const Issuer> issuer;
-    QUrl tokenEndpoint;
     QString registration;
+    ProofMaker proofs;
     RsaInfo rsaInfo;
     std::shared_ptr<const Client> client;
     std::optional<Credential> credential;
@@ -103,7 +102,10 @@ AuthData authDataOf(const Login &login) {
     AuthData data;
     data.client = login.client;
     data.rsaInfo = login.rsaInfo;
-    data.authResponse = std::make_shared<const Credential>(*login.credential);
+    // The record outlives the login and its clock: later expiry checks use the system clock.
+    Credential credential = *login.credential;
+    credential.setClock(nullptr);
+    data.authResponse = std::make_shared<const Credential>(credential);
     data.tokenResponse = std::make_shared<const TokenResponse>(response);
     data.accessToken = response.accessToken().value_or(QString());
     const std::optional<QUrl> logoutUrl = login.credential->generateLogoutUrl();
@@ -129,7 +131,6 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
             LoginError(QStringLiteral("The server address must start with https://."))));
 
     auto login = std::make_shared<Login>();
-    login->issuerUri = issuerUri;
     login->scopes = scopes;
     login->options = options;
     QObject *context = QCoreApplication::instance();
@@ -150,7 +151,6 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
                           throw LoginError(
                               QStringLiteral("The issuer's endpoints must use https://."));
                   }
-                  login->tokenEndpoint = *token;
                   return clientDynamicReg(*registration, {redirectUri().toString()},
                                           tokenEndpointAuthMethod(metadata), login->scopes);
               })
@@ -168,12 +168,11 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
                   login->rsaInfo = rsaInfo;
                   login->client = clientFrom(login->issuer, login->registration);
                   login->registration.clear();
-                  const RsaInfo keys = rsaInfo;
-                  const ProofMaker proofs = [keys](const QString &url, const QString &method) {
+                  login->proofs = [keys = rsaInfo](const QString &url, const QString &method) {
                       return genDpopToken(url, keys.rsa, keys.pubKeyJwk, method);
                   };
-                  Authenticator authenticator(login->client, proofs, redirectUri(), login->scopes,
-                                              launcherOr(login->options.launcher));
+                  Authenticator authenticator(login->client, login->proofs, redirectUri(),
+                                              login->scopes, launcherOr(login->options.launcher));
                   authenticator.setClock(login->options.clock);
                   authenticator.setTimeout(login->options.timeout);
                   authenticator.setCanceller(login->options.canceller);
@@ -183,6 +182,8 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
         .then(context,
               [login](Credential credential) {
                   step("token exchange");
+                  // A later renewal stays bound to the login's key.
+                  credential.setProofMaker(login->proofs);
                   credential.setClock(login->options.clock);
                   login->credential = credential;
                   return credential.getTokenResponse();

@@ -1,8 +1,5 @@
 #include "solid_oidc/metadata.h"
 
-#include <QJsonArray>
-#include <QTimeZone>
-
 #include <cmath>
 
 namespace solid_oidc {
@@ -14,44 +11,40 @@ std::optional<QString> JsonRecord::text(const QString &key) const {
     return value.toString();
 }
 
-std::optional<QUrl> JsonRecord::uri(const QString &key) const {
-    const auto cached = m_converted.constFind(key);
-    if (cached != m_converted.constEnd())
-        return cached->isNull() ? std::nullopt : std::optional(cached->toUrl());
-    const QJsonValue value = m_json.value(key);
-    std::optional<QUrl> result;
-    if (value.isString()) {
-        const QUrl url(value.toString(), QUrl::StrictMode);
-        if (url.isValid())
-            result = url;
-    }
-    m_converted.insert(key, result ? QVariant(*result) : QVariant());
+namespace {
+
+// The member converted once and remembered, also when it does not convert.
+template<typename T, typename Convert>
+std::optional<T> remembered(QHash<QString, QVariant> &cache, const QString &key,
+                            const QJsonValue &value, Convert convert) {
+    const auto known = cache.constFind(key);
+    if (known != cache.constEnd())
+        return known->isNull() ? std::nullopt : std::optional(known->value<T>());
+    const std::optional<T> result = convert(value);
+    cache.insert(key, result ? QVariant::fromValue(*result) : QVariant());
     return result;
 }
 
-std::optional<QStringList> JsonRecord::textList(const QString &key) const {
-    const QJsonValue value = m_json.value(key);
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList list;
-    for (const QJsonValue &item : value.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        list.append(item.toString());
-    }
-    return list;
+} // namespace
+
+std::optional<QUrl> JsonRecord::uri(const QString &key) const {
+    return remembered<QUrl>(m_converted, key, m_json.value(key),
+                            [](const QJsonValue &value) -> std::optional<QUrl> {
+                                const QUrl url(value.toString(), QUrl::StrictMode);
+                                if (!value.isString() || !url.isValid())
+                                    return std::nullopt;
+                                return url;
+                            });
 }
 
 std::optional<QDateTime> JsonRecord::time(const QString &key) const {
-    const auto cached = m_converted.constFind(key);
-    if (cached != m_converted.constEnd())
-        return cached->isNull() ? std::nullopt : std::optional(cached->toDateTime());
-    const QJsonValue value = m_json.value(key);
-    std::optional<QDateTime> result;
-    if (value.isDouble())
-        result = QDateTime::fromSecsSinceEpoch(std::llround(value.toDouble())).toLocalTime();
-    m_converted.insert(key, result ? QVariant(*result) : QVariant());
-    return result;
+    return remembered<QDateTime>(
+        m_converted, key, m_json.value(key),
+        [](const QJsonValue &value) -> std::optional<QDateTime> {
+            if (!value.isDouble())
+                return std::nullopt;
+            return QDateTime::fromSecsSinceEpoch(std::llround(value.toDouble())).toLocalTime();
+        });
 }
 
 std::optional<std::chrono::seconds> JsonRecord::duration(const QString &key) const {

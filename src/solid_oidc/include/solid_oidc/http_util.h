@@ -40,7 +40,7 @@ enum class Secrecy { Plain, Secret };
 // "application/json", else the text. Throws OpenIdException for an OAuth error
 // object (whatever the status) and HttpRequestException for other statuses
 // outside 200-299.
-QJsonValue processResponse(const QByteArray &method, const QUrl &url, const HttpReply &reply,
+QJsonValue processResponse(const QUrl &url, const HttpReply &reply,
                            Secrecy secrecy = Secrecy::Plain);
 
 // GET without extra headers, answering the processed body.

@@ -26,7 +26,6 @@ public:
 
     std::optional<QString> text(const QString &key) const;
     std::optional<QUrl> uri(const QString &key) const;
-    std::optional<QStringList> textList(const QString &key) const;
     // Seconds since the epoch, rounded to whole seconds, as a local date-time.
     std::optional<QDateTime> time(const QString &key) const;
     // A number of seconds, given as a JSON number or as a decimal text.
