@@ -3,6 +3,7 @@
 #include "logging.h"
 #include "redirect_listener.h"
 #include "solid_oidc/http_util.h"
+#include "solid_oidc/solid_oidc.h"
 
 #include <plovar/settings.h>
 
@@ -49,11 +50,13 @@ QFuture<Credential> Authenticator::authorize() {
     const QString state = m_flow.state();
 
     // Only a safe address from the server's metadata is handed to the browser.
-    if (!isSecureOrLoopback(uri) || !m_launcher->openUrl(uri)) {
-        const auto error = std::make_exception_ptr(
-            LoginError(QStringLiteral("Could not launch ") + uri.toString()));
-        listener.fail(state, error);
-        return QtFuture::makeExceptionalFuture<Credential>(error);
+    try {
+        if (!isSecureOrLoopback(uri))
+            throw LoginError(QStringLiteral("Could not launch ") + uri.toString());
+        urlLauncher(uri, *m_launcher);
+    } catch (...) {
+        listener.fail(state, std::current_exception());
+        return QtFuture::makeExceptionalFuture<Credential>(std::current_exception());
     }
     qCDebug(lcOidc) << "browser opened; waiting for the redirect on port" << m_port;
 
