@@ -1,4 +1,4 @@
-#include "models/update_files.h"
+#include "models/update_decryption.h"
 
 #include "key_crypto.h"
 
