@@ -463,7 +463,10 @@ void TestKeyFiles::keyChangeOfPerFileKeysRefusesDamage() {
 }
 
 void TestKeyFiles::rewrappedValueOpensWithTheNewKeyOnly() {
-    const WrappedValue stored = wrap("consent document", "Secret-Key-1");
+    const WrappedValue stored = wrapValue("consent document", deriveMasterKey("Secret-Key-1"));
+    QCOMPARE(stored.ivz.size(), 24);
+    QCOMPARE(open(stored.value, stored.ivz, "Secret-Key-1"),
+             std::optional<QByteArray>("consent document"));
     const WrappedValue moved =
         rewrapValue(stored, deriveMasterKey("Secret-Key-1"), deriveMasterKey("New key 2"));
     QCOMPARE(open(moved.value, moved.ivz, "New key 2"),

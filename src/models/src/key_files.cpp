@@ -244,6 +244,10 @@ QString dividePubKeyStr(const QString &pem) {
 
 // ---- Key change ----------------------------------------------------------------------
 
+WrappedValue wrapValue(const QByteArray &plain, const SecureBytes &masterKey) {
+    return detail::encryptFresh(plain, masterKey.bytes());
+}
+
 WrappedValue rewrapValue(const WrappedValue &stored, const SecureBytes &oldMasterKey,
                          const SecureBytes &newMasterKey) {
     const SecureBytes plain = openValue(stored.value, stored.ivz, oldMasterKey);

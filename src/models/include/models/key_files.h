@@ -119,6 +119,10 @@ struct WrappedValue {
     QString ivz;
 };
 
+// The bytes wrapped under a master key with a fresh IV: how the first-run
+// setup stores each private key's PEM text in enc-keys.ttl.
+WrappedValue wrapValue(const QByteArray &plain, const pod_crypto::SecureBytes &masterKey);
+
 // Opens a value under the old key and wraps the plain bytes under the new one
 // with a fresh IV. Throws KeyError when the old key does not open it.
 WrappedValue rewrapValue(const WrappedValue &stored, const pod_crypto::SecureBytes &oldMasterKey,
