@@ -65,8 +65,10 @@ std::optional<QByteArray> decodeDigits(const char *text, qsizetype size, const T
     int count = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const int value = table[static_cast<unsigned char>(text[i])];
-        if (value < 0)
+        if (value < 0) {
+            SecureBytes wiped(std::move(bytes)); // what was decoded may be a secret
             return std::nullopt;
+        }
         bits = (bits << 6) | unsigned(value);
         count += 6;
         if (count >= 8) {
@@ -75,8 +77,10 @@ std::optional<QByteArray> decodeDigits(const char *text, qsizetype size, const T
         }
     }
     // The bits left over after the last whole byte must be zero.
-    if ((bits & ((1u << count) - 1)) != 0)
+    if ((bits & ((1u << count) - 1)) != 0) {
+        SecureBytes wiped(std::move(bytes));
         return std::nullopt;
+    }
     return bytes;
 }
 
