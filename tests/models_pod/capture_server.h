@@ -62,6 +62,8 @@ public:
         return "http://localhost:" + QByteArray::number(m_server.serverPort()) + path;
     }
     void answer(const QByteArray &path, Canned reply) { m_replies.insert(path, std::move(reply)); }
+    // The reply for every path without its own.
+    void answerOthers(Canned reply) { m_default = std::move(reply); }
     const QList<CapturedRequest> &requests() const { return m_requests; }
 
 private:
@@ -91,7 +93,7 @@ private:
         buffer->remove(0, end + 4 + length);
         m_requests.append(request);
 
-        const Canned reply = m_replies.value(request.path);
+        const Canned reply = m_replies.value(request.path, m_default);
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\n";
         for (const auto &[name, value] : reply.headers)
             response += name + ": " + value + "\r\n";
@@ -103,5 +105,6 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, Canned> m_replies;
+    Canned m_default;
     QList<CapturedRequest> m_requests;
 };

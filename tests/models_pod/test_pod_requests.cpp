@@ -12,8 +12,11 @@
 #include <models/rest_api.h>
 #include <models/structure_check.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QTest>
 
 using namespace models;
@@ -105,7 +108,6 @@ private slots:
     }
 
     void creatingTheLayoutCompletesTheStructure() {
-        const QString root = layout::podRoot(owner.webId);
         for (const QString &folder : layout::folders()) {
             const qsizetype slash = folder.lastIndexOf('/');
             const QString name = folder.mid(slash + 1);
@@ -135,7 +137,6 @@ private slots:
         QVERIFY(check.missing.folderNames.isEmpty() && check.missing.fileNames.isEmpty());
         // The files were posted under their Slug names.
         QVERIFY(read(ownerUrl("solid-health/sharing/public-key.ttl")).contains("public-key.ttl"));
-        QVERIFY(root.endsWith('/'));
     }
 
     void oneMissingAclIsReported() {
@@ -152,9 +153,7 @@ private slots:
     }
 
     void anotherAccountsProbesCountAsPresent() {
-        // The other account's token on the owner's pod: every probe is refused.
-        solid_oidc::AuthData mixed = otherAuth;
-        // initialStructureTest takes the WebID from the token, so probe by hand.
+        // The other account's token on the owner's pod: the probe is refused.
         const QString url = ownerUrl("solid-health/logs/activity-log.ttl");
         QCOMPARE(valueOf(checkResourceExistsNew(url, otherAuth.accessToken,
                                                 proofFor(otherAuth, url, "GET"), false)),
@@ -166,7 +165,6 @@ private slots:
         QCOMPARE(valueOf(checkResourceExistsNew(missing, ownerAuth.accessToken,
                                                 proofFor(ownerAuth, missing, "GET"), false)),
                  QStringLiteral("not-exist"));
-        Q_UNUSED(mixed);
     }
 
     void unauthenticatedProbe() {
@@ -411,6 +409,48 @@ private slots:
         QCOMPARE(failureOf(initialStructureTest(noClaim)),
                  QStringLiteral("The access token names no WebID."));
         QCOMPARE(pod.requests().size(), 0);
+    }
+
+    void structureCheckProbesInOrderAndCountsRefusalsAsPresent_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("allExist");
+        QTest::newRow("all missing") << 404 << false;
+        QTest::newRow("all refused") << 403 << true;
+        QTest::newRow("server error") << 500 << true;
+    }
+
+    void structureCheckProbesInOrderAndCountsRefusalsAsPresent() {
+        QFETCH(int, status);
+        CaptureServer pod;
+        pod.answerOthers({status, {}, {}});
+        const QString webId = QString::fromLatin1(pod.url("/jane/profile/card#me"));
+        solid_oidc::AuthData auth = ownerAuth;
+        auth.accessToken = QString::fromLatin1(
+            "eyJhbGciOiJFUzI1NiJ9." +
+            QJsonDocument(QJsonObject{{"webid", webId}})
+                .toJson(QJsonDocument::Compact)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) +
+            ".c2ln");
+        const StructureCheck check = valueOf(initialStructureTest(auth));
+        QTEST(check.allExist, "allExist");
+        QStringList paths;
+        QSet<QByteArray> proofs;
+        for (const CapturedRequest &request : pod.requests()) {
+            QCOMPARE(request.method, QByteArray("GET"));
+            paths.append(QString::fromLatin1(request.path));
+            proofs.insert(request.header("DPoP"));
+            QCOMPARE(request.header("Link"),
+                     QByteArray("<http://www.w3.org/ns/ldp#BasicContainer>; rel=\"type\""));
+        }
+        QStringList expected;
+        for (const QString &folder : layout::folders())
+            expected.append("/jane/" + folder + '/');
+        for (const layout::LayoutFile &file : layout::files())
+            expected.append("/jane/" + file.path());
+        QCOMPARE(paths, expected);
+        QCOMPARE(proofs.size(), 30);
+        QCOMPARE(check.missing.files.size(), status == 404 ? 21 : 0);
+        QCOMPARE(check.missing.folders.size(), status == 404 ? 9 : 0);
     }
 
     void surveyReadsBothFiles() {

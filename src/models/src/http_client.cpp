@@ -39,7 +39,8 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                Credentials credentials) {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers) {
-        if (carriesBody(method) && name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+        if (carriesBody(method) && !body.isEmpty() &&
+            name.compare("Content-Type", Qt::CaseInsensitive) == 0)
             request.setRawHeader(name, withCharset(value));
         else
             request.setRawHeader(name, value);

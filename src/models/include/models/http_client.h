@@ -23,11 +23,13 @@ enum class Credentials {
 };
 
 // Sends one request on the app's one network access manager (the login
-// library's, solid_oidc::networkAccessManager()) and answers the server's reply, whatever its
-// status. Headers are sent as given, in order. A body is sent as given; a request with a body
-// method (POST, PUT, PATCH) gets "; charset=utf-8" added to a Content-Type that names no charset.
-// At most five redirects are followed. A request that gets no HTTP answer fails with
-// TransportError.
+// library's, solid_oidc::networkAccessManager()) and answers the server's
+// reply, whatever its status. Headers are sent as given, in order. A POST, PUT
+// or PATCH with a body gets "; charset=utf-8" added to a Content-Type that
+// names no charset; one without a body does not (the server would keep a new
+// container's charset as a blank node in its listing, which the graph refuses).
+// At most five redirects are followed. A request that gets no HTTP answer
+// fails with TransportError.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);
