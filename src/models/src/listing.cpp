@@ -24,7 +24,8 @@ ContainerList parseListing(const QByteArray &body, const QString &containerUrl) 
         if (triple.pre.value() != contains || !triple.obj.isUriRef() ||
             graph.resolve(triple.sub).value() != container)
             continue;
-        const std::string_view item = graph.resolve(triple.obj.toUriRef()).value();
+        const rdf::URIRef resolved = graph.resolve(triple.obj.toUriRef());
+        const std::string_view item = resolved.value();
         // Only direct children: one path segment under the container, a
         // folder with its "/".
         QString name;
