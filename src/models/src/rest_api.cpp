@@ -6,9 +6,9 @@
 #include "pod_request.h"
 
 #include <solid_oidc/dpop.h>
+#include <solid_oidc/jwt.h>
 #include <solid_oidc/solid_oidc.h>
 
-#include <QJsonDocument>
 #include <QUrl>
 
 namespace models {
@@ -85,23 +85,14 @@ RsaInfoAccessToken getRsaInfoAccessToken(const solid_oidc::AuthData &authData) {
 }
 
 QString webIdFromAccessToken(const QString &accessToken) {
-    const QString noWebId = QStringLiteral("The access token names no WebID.");
-    const QList<QByteArray> parts = accessToken.toLatin1().split('.');
-    if (parts.size() != 3)
-        throw PodError(noWebId);
-    const auto payload = QByteArray::fromBase64Encoding(
-        parts.at(1), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!payload)
-        throw PodError(noWebId);
-    const QJsonValue claim =
-        QJsonDocument::fromJson(*payload).object().value(QLatin1String("webid"));
-    const QString webId = claim.toString();
+    const std::optional<QJsonObject> claims = solid_oidc::decodeJwtClaims(accessToken);
+    const QString webId = claims ? claims->value(QLatin1String("webid")).toString() : QString();
     // Pod addresses are made by replacing the ending: without it every
     // request would go to the profile document itself.
     const QUrl url(webId);
     if (!webId.endsWith(QLatin1String(layout::webIdEnding)) || !url.isValid() ||
         (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-        throw PodError(noWebId);
+        throw PodError(QStringLiteral("The access token names no WebID."));
     return webId;
 }
 
