@@ -63,13 +63,18 @@ ReaderState::ReaderState(std::string_view text, const Context &ctx, std::string 
 
 void ReaderState::iriRef(const char *begin, const char *end) {
     const std::string_view written(begin, std::size_t(end - begin));
-    if (written.find('\\') == std::string_view::npos) {
+    if (written.find('\\') == std::string_view::npos &&
+        !(baseDeclared_ && isRelativeIri(written))) {
         term_ = interner_.uri(written);
         return;
     }
     text_.clear();
     if (const std::size_t bad = appendUnescaped(text_, written); bad != std::string_view::npos)
         throw SyntaxError{offsetOf(begin) + bad, std::string(invalidCodePoint)};
+    // After the text's own @base, IRIs are resolved as they are read; before it,
+    // they stay as written, for resolution against the document's address.
+    if (baseDeclared_ && isRelativeIri(text_))
+        text_ = resolveIri(base_, text_);
     term_ = interner_.uri(text_);
 }
 
@@ -112,10 +117,10 @@ void ReaderState::stringBody(const char *begin, const char *end) {
         value_ = written;
         return;
     }
-    text_.clear();
-    if (const std::size_t bad = appendUnescaped(text_, written); bad != std::string_view::npos)
+    valueText_.clear();
+    if (const std::size_t bad = appendUnescaped(valueText_, written); bad != std::string_view::npos)
         throw SyntaxError{offsetOf(begin) + bad, std::string(invalidCodePoint)};
-    value_ = text_;
+    value_ = valueText_;
 }
 
 void ReaderState::langTag(const char *begin, const char *end) {
@@ -171,9 +176,10 @@ void ReaderState::prefixDirective() {
 }
 
 void ReaderState::baseDirective() {
-    if (!detail::findEntry(ctx_, ":"))
-        detail::setEntry(ctx_, "BASE", TermAccess::uriRef(detail::retained(term_)));
     base_ = resolveIri(base_, term_->value());
+    baseDeclared_ = true;
+    if (!detail::findEntry(ctx_, ":"))
+        detail::setEntry(ctx_, "BASE", URIRef(base_));
 }
 
 void ReaderState::refuse(const char *at, std::string_view message) const {
@@ -234,7 +240,7 @@ ReadResult read(std::string_view text, const Context &ctx, std::string_view base
     } catch (const SyntaxError &e) {
         throw errorAt(text, e.offset, e.message);
     }
-    return {std::move(state.ctx()), std::move(state.base()), state.usedTypeKeyword()};
+    return {std::move(state.ctx()), state.usedTypeKeyword()};
 }
 
 void checkSyntax(std::string_view text) {

@@ -10,12 +10,13 @@
 namespace rdf::turtle {
 
 struct ReadResult {
-    Context ctx;      // the context with the text's declarations applied
-    std::string base; // the base after the text's @base and BASE directives
+    Context ctx; // the context with the text's declarations applied
     bool usedTypeKeyword = false;
 };
 
-// Reads a Turtle text, appending its triples to `triples` (each once). Throws
+// Reads a Turtle text, appending its triples to `triples` (each once). IRIs stay
+// as written, except that those after an @base or BASE directive are resolved
+// against it (base is where a relative directive resolves against). Throws
 // ParseError; triples appended before the error stay, for the caller to remove.
 ReadResult read(std::string_view text, const Context &ctx, std::string_view base,
                 detail::TripleSet &triples);

@@ -63,7 +63,6 @@ public:
     void finish();
 
     Context &ctx() { return ctx_; }
-    std::string &base() { return base_; }
     bool usedTypeKeyword() const { return usedTypeKeyword_; }
 
 private:
@@ -85,7 +84,8 @@ private:
     std::size_t firstTriple_;
     TextMap<std::string> prefixes_; // without ":" -> IRI
     Context ctx_;
-    std::string base_;
+    std::string base_; // the document's address, then the text's last @base
+    bool baseDeclared_ = false;
     bool usedTypeKeyword_ = false;
 
     // Borrowed from interner_, which keeps them alive.
@@ -93,8 +93,9 @@ private:
     const detail::Node *predicate_ = nullptr;
     const detail::Node *term_ = nullptr;
     const detail::Node *datatype_ = nullptr;
-    std::string text_;       // a decoded token
-    std::string_view value_; // the last string's value, in the text or in text_
+    std::string text_;       // a decoded IRI or name
+    std::string valueText_;  // a decoded string
+    std::string_view value_; // the last string's value, in the text or in valueText_
     std::string lang_;
     bool hasLang_ = false;
     std::string declaredPrefix_;

@@ -37,7 +37,8 @@ void Graph::parseTurtle(std::string_view text, std::string_view base) {
     ctx_ = std::move(result.ctx);
     if (result.usedTypeKeyword)
         detail::setEntry(ctx_, "rdf:", URIRef(RDF::rdf()));
-    base_ = std::move(result.base);
+    if (!base.empty())
+        base_ = base;
 }
 
 std::vector<SubjectGroup> Graph::groups() const {

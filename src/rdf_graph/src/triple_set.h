@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rdf_graph/graph.h"
 #include "rdf_graph/triple.h"
 
 #include <cstddef>
@@ -9,10 +10,11 @@
 namespace rdf::detail {
 
 // The graph's ordered set of triples: a vector in insertion order and an
-// open-addressing index of positions (slot value = position + 1, 0 = empty).
+// open-addressing index over it, whose slots keep the low half of each triple's
+// hash so that most other triples are passed over without being read.
 class TripleSet {
 public:
-    TripleSet(std::vector<Triple> &triples, std::vector<std::uint32_t> &index)
+    TripleSet(std::vector<Triple> &triples, std::vector<TripleSlot> &index)
         : triples_(triples)
         , index_(index) {}
 
@@ -32,10 +34,10 @@ public:
 
 private:
     void reserveIndex(std::size_t count);
-    void place(std::size_t hash, std::uint32_t slotValue);
+    void place(TripleSlot slot);
 
     std::vector<Triple> &triples_;
-    std::vector<std::uint32_t> &index_;
+    std::vector<TripleSlot> &index_;
 };
 
 } // namespace rdf::detail

@@ -11,6 +11,13 @@
 #include <vector>
 
 namespace rdf {
+namespace detail {
+// A slot of the graph's triple index: position + 1 (0 = empty) and hash bits.
+struct TripleSlot {
+    std::uint32_t position;
+    std::uint32_t hash;
+};
+} // namespace detail
 
 // Prefix keys with their colon ("sh-data:", ":" for the empty prefix) and the key
 // "BASE", each with its namespace IRI, in the order they were first stored.
@@ -34,15 +41,16 @@ public:
     Graph() = default;
 
     // Adds the text's prefix declarations and triples. base is the document's
-    // address: IRIs stay as written in the triples (<#me> gives "#me"), while
-    // resolve() and resolvedObjects() resolve them against base and the text's
-    // @base. Throws ParseError with line and column; the graph is then unchanged.
+    // address (kept for later calls that give none): IRIs stay as written in the
+    // triples (<#me> gives "#me"), and resolve() and resolvedObjects() resolve
+    // them against it; IRIs after the text's own @base are resolved as read.
+    // Throws ParseError with line and column; the graph is then unchanged.
     // Blank nodes and collections are refused with a ParseError.
     void parseTurtle(std::string_view text, std::string_view base = {});
 
     const std::vector<Triple> &triples() const noexcept { return triples_; }
     const Context &ctx() const noexcept { return ctx_; }
-    // The base that relative IRIs resolve against (empty when none was given).
+    // The document's address that relative IRIs resolve against (empty when none was given).
     const std::string &base() const noexcept { return base_; }
     // The triples grouped by subject, then predicate, in first-insertion order.
     std::vector<SubjectGroup> groups() const;
@@ -75,7 +83,7 @@ private:
 
     Context ctx_;
     std::vector<Triple> triples_;
-    std::vector<std::uint32_t> index_; // open addressing over triples_, 0 = empty
+    std::vector<detail::TripleSlot> index_; // open addressing over triples_
     std::string base_;
     std::string serializedText_;
 };

@@ -1,0 +1,197 @@
+#include "rdf_test.h"
+
+#include "parser/grammar.h"
+#include "parser/grammar_parser.h"
+
+#include <tao/pegtl/contrib/analyze.hpp>
+
+// Turtle texts that the graph reads, and those it refuses with a message and a
+// position. The grammar follows RDF 1.1 Turtle.
+class TestTurtleGrammar : public QObject {
+    Q_OBJECT
+private slots:
+    void grammarHasNoRulesThatCouldLoop() {
+        QCOMPARE(tao::pegtl::analyze<rdf::turtle::start>(-1), std::size_t(0));
+    }
+
+    void validTurtleParses_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("triples");
+        const QByteArray ex = "@prefix ex: <http://ex.org/> .\n";
+        QTest::newRow("empty text") << QByteArray("") << 0;
+        QTest::newRow("white space only") << QByteArray(" \n\t\r\n") << 0;
+        QTest::newRow("comment without line feed") << QByteArray("# c") << 0;
+        QTest::newRow("comment with line feed") << QByteArray("# c\n") << 0;
+        QTest::newRow("prefixes only") << ex << 0;
+        QTest::newRow("object and predicate lists") << ex + "ex:s ex:p 1, 2 ; ex:q 3 ." << 3;
+        QTest::newRow("trailing semicolons") << ex + "ex:s ex:p ex:o ; ; ." << 1;
+        QTest::newRow("a and the empty prefix")
+            << QByteArray("@prefix : <http://ex.org/> .\n:s a :Person .") << 1;
+        QTest::newRow("no blanks between tokens")
+            << QByteArray("@prefix ex:<http://ex.org/>.ex:s ex:p\"x\",'y';ex:q<z>.") << 3;
+        QTest::newRow("comments anywhere")
+            << ex + "ex:s # subject\n ex:p # verb\n \"a#b\" # object\n , <c#d> # more\n . # end"
+            << 2;
+        QTest::newRow("long strings")
+            << ex + "ex:s ex:p \"\"\"two\nlines \"quoted\" \"\"\" , '''it's ''ok'' ''' ." << 2;
+        QTest::newRow("escapes")
+            << ex + "ex:s ex:p \"\\t\\b\\n\\r\\f\\\"\\'\\\\ \\u00e9 \\U0001F375\" ." << 1;
+        QTest::newRow("numbers") << ex + "ex:s ex:p 1, -2, +3.5, .5, 1e3, 1.E-2, 12. " << 7;
+        QTest::newRow("booleans and tags")
+            << ex + "ex:s ex:p true, false, \"x\"@en-AU, \"5\"^^ex:t, \"6\"^^<http://t> ." << 5;
+        QTest::newRow("escaped local names")
+            << ex + "ex:s ex:p ex:a\\(b\\), ex:a%20b, ex:a.b, ex:_1, ex:1, ex:a:b ." << 6;
+        QTest::newRow("bare prefix name") << ex + "ex: ex:p ex: ." << 1;
+        QTest::newRow("non-ASCII names")
+            << QByteArray("@prefix é: <http://ex.org/> .\né:Müsli é:ä é:日本 .") << 1;
+        QTest::newRow("SPARQL directives")
+            << QByteArray("PREFIX ex: <http://ex.org/>\nbase <http://b/>\nex:s ex:p <o> .") << 1;
+        QTest::newRow("base then prefix")
+            << QByteArray("@base <http://b/> .\n@prefix ex: <x#> .\n<s> ex:p <o> .") << 1;
+        QTest::newRow("IRI escapes")
+            << QByteArray("<http://a/\\u00e9> <http://p> <#\\U0001F375> .") << 1;
+        QTest::newRow("CRLF line ends") << ex + "ex:s ex:p 1 ;\r\n  ex:q 2 .\r\n" << 2;
+        QTest::newRow("NUL inside a string") << ex + QByteArray("ex:s ex:p \"a\0b\" .", 17) << 1;
+    }
+    void validTurtleParses() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, triples);
+        rdf::Graph graph;
+        const ParseOutcome outcome = parseOutcome(graph, view(text));
+        QCOMPARE(outcome.message, QByteArray());
+        QCOMPARE(int(graph.triples().size()), triples);
+    }
+
+    void malformedTurtleFailsWithPosition_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        const QByteArray ex = "@prefix ex: <http://ex.org/> .\n";
+        QTest::newRow("not a statement")
+            << QByteArray("hello .") << QByteArray("end of input expected") << 1 << 1;
+        QTest::newRow("missing dot")
+            << ex + "ex:s ex:p ex:o" << QByteArray("expected \".\" at the end of the statement")
+            << 2 << 15;
+        QTest::newRow("missing object")
+            << ex + "ex:s ex:p ." << QByteArray("expected an object") << 2 << 11;
+        QTest::newRow("object after comma")
+            << ex + "ex:s ex:p 1, ." << QByteArray("expected an object") << 2 << 14;
+        QTest::newRow("missing predicate")
+            << ex + "ex:s ." << QByteArray("expected a predicate") << 2 << 6;
+        QTest::newRow("directive without dot")
+            << QByteArray("@prefix ex: <http://ex.org/>\nex:s ex:p 1 .")
+            << QByteArray("expected \".\" at the end of the directive") << 2 << 1;
+        QTest::newRow("prefix without colon")
+            << QByteArray("@prefix ex <http://ex.org/> .")
+            << QByteArray("expected a prefix name ending in \":\"") << 1 << 9;
+        QTest::newRow("base without IRI")
+            << QByteArray("@base ex: .") << QByteArray("expected an IRI in angle brackets") << 1
+            << 7;
+        QTest::newRow("unterminated string")
+            << ex + "ex:s ex:p \"abc" << QByteArray("unterminated string") << 2 << 11;
+        QTest::newRow("unterminated long string")
+            << ex + "ex:s ex:p \"\"\"abc\n\ndef" << QByteArray("unterminated string") << 2 << 11;
+        QTest::newRow("line break in a string")
+            << ex + "ex:s ex:p \"ab\ncd\" ." << QByteArray("line break in a single-line string")
+            << 2 << 14;
+        QTest::newRow("bad escape")
+            << ex + "ex:s ex:p \"a\\qb\" ." << QByteArray("invalid escape sequence") << 2 << 13;
+        QTest::newRow("short unicode escape")
+            << ex + "ex:s ex:p \"\\u12\" ." << QByteArray("invalid escape sequence") << 2 << 12;
+        QTest::newRow("surrogate escape")
+            << ex + "ex:s ex:p \"x\\uD800\" ."
+            << QByteArray("escape sequence of an invalid code point") << 2 << 13;
+        QTest::newRow("escape above U+10FFFF")
+            << QByteArray("<a> <b> <\\U00110000> .")
+            << QByteArray("escape sequence of an invalid code point") << 1 << 10;
+        QTest::newRow("blank in an IRI")
+            << QByteArray("<http://a b> <p> <o> .") << QByteArray("character not allowed in an IRI")
+            << 1 << 10;
+        QTest::newRow("unterminated IRI")
+            << QByteArray("<a> <b> <http://x") << QByteArray("unterminated IRI") << 1 << 9;
+        QTest::newRow("three single quotes unclosed")
+            << ex + "ex:s ex:p '''abc'' ." << QByteArray("unterminated string") << 2 << 11;
+        QTest::newRow("blank node subject")
+            << ex + "_:b ex:p 1 ." << QByteArray("blank nodes are not supported") << 2 << 1;
+        QTest::newRow("anonymous node")
+            << ex + "ex:s ex:p [ ] ." << QByteArray("blank nodes are not supported") << 2 << 11;
+        QTest::newRow("property list") << ex + "ex:s ex:p [ ex:q 1 ] ."
+                                       << QByteArray("blank nodes are not supported") << 2 << 11;
+        QTest::newRow("collection")
+            << ex + "ex:s ex:p ( 1 2 ) ." << QByteArray("collections are not supported") << 2 << 11;
+        QTest::newRow("undeclared prefix")
+            << QByteArray("ex:s ex:p ex:o .")
+            << QByteArray("Namespace ex is used but not defined. (caused by ex:s)") << 1 << 1;
+        QTest::newRow("undeclared empty prefix")
+            << QByteArray("@base <http://b/> .\n<s> <p> :me .")
+            << QByteArray("Base is not defined yet. (caused by :me)") << 2 << 9;
+        QTest::newRow("language tag")
+            << ex + "ex:s ex:p \"x\"@ ." << QByteArray("expected a language tag after \"@\"") << 2
+            << 15;
+        QTest::newRow("datatype") << ex + "ex:s ex:p \"x\"^^ ."
+                                  << QByteArray("expected a datatype IRI after \"^^\"") << 2 << 16;
+        QTest::newRow("column counts characters")
+            << QByteArray("<ä> <ö> <ü> . é") << QByteArray("end of input expected") << 1 << 15;
+        QTest::newRow("invalid UTF-8")
+            << ex + "ex:s ex:p \"caf\xc3\" ." << QByteArray("invalid UTF-8") << 2 << 15;
+        QTest::newRow("overlong UTF-8")
+            << QByteArray("<a> <b> \"\xc0\xaf\" .") << QByteArray("invalid UTF-8") << 1 << 10;
+        QTest::newRow("UTF-8 surrogate")
+            << QByteArray("<a> <b> \"\xed\xa0\x80\" .") << QByteArray("invalid UTF-8") << 1 << 10;
+        QTest::newRow("NUL outside a string")
+            << QByteArray("<a> <b> <c> .\0", 14) << QByteArray("end of input expected") << 1 << 14;
+        QTest::newRow("NUL in an IRI") << QByteArray("<a\0> <b> <c> .", 14)
+                                       << QByteArray("character not allowed in an IRI") << 1 << 3;
+        QTest::newRow("keyword running into a name")
+            << QByteArray("@prefixes: <x> .") << QByteArray("end of input expected") << 1 << 1;
+    }
+    void malformedTurtleFailsWithPosition() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, message);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        rdf::Graph graph;
+        const ParseOutcome outcome = parseOutcome(graph, view(text));
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.line, line);
+        QCOMPARE(outcome.column, column);
+        QVERIFY(graph.triples().empty());
+    }
+
+    void parseErrorTextNamesThePosition() {
+        rdf::Graph graph;
+        try {
+            graph.parseTurtle("<a> <b> .");
+            QFAIL("no error");
+        } catch (const rdf::ParseError &e) {
+            QCOMPARE(QByteArray(e.what()), QByteArray("line 1, column 9: expected an object"));
+        }
+    }
+
+    // The grammar itself reads blank nodes and collections; the graph refuses them.
+    void grammarAloneReadsBlankNodesAndCollections() {
+        rdf::turtle::checkSyntax("_:a <p> [ <q> ( 1 [] ( ) ) ] .");
+        rdf::turtle::checkSyntax("[ <p> 1 ] .");
+        QVERIFY_THROWS_EXCEPTION(rdf::ParseError, rdf::turtle::checkSyntax("<s> <p> ( 1 ."));
+    }
+
+    void deepNestingFailsWithoutExhaustingTheStack_data() {
+        QTest::addColumn<QByteArray>("open");
+        QTest::newRow("collections") << QByteArray("(");
+        QTest::newRow("property lists") << QByteArray("[ <p> ");
+    }
+    void deepNestingFailsWithoutExhaustingTheStack() {
+        QFETCH(QByteArray, open);
+        const QByteArray text = "<s> <p> " + open.repeated(200000);
+        QVERIFY_THROWS_EXCEPTION(rdf::ParseError, rdf::turtle::checkSyntax(view(text)));
+        rdf::Graph graph;
+        const ParseOutcome outcome = parseOutcome(graph, view(text));
+        QVERIFY(!outcome.message.isEmpty());
+        QCOMPARE(outcome.line, 1);
+        QCOMPARE(outcome.column, 9);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTurtleGrammar)
+#include "test_turtle_grammar.moc"

@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs turtle-check (TURTLE_CHECK) on every conformance file in DIR: NAME.ttl must
+# print NAME.nt (relative IRIs resolved against BASE); bad-NAME.ttl must fail with
+# the position and message in bad-NAME.err. With SERDI, the files in SAME_AS_SERDI
+# must also print what serdi prints.
+file(GLOB inputs ${DIR}/*.ttl)
+set(failures 0)
+foreach(input IN LISTS inputs)
+    get_filename_component(name ${input} NAME_WE)
+    execute_process(COMMAND ${TURTLE_CHECK} ${name}.ttl ${BASE} WORKING_DIRECTORY ${DIR}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error)
+    if(name MATCHES "^bad-")
+        file(READ ${DIR}/${name}.err expected)
+        if(NOT status EQUAL 1 OR NOT error STREQUAL "${name}.ttl:${expected}")
+            message(SEND_ERROR "${name}: status ${status}, error '${error}', expected '${expected}'")
+            math(EXPR failures "${failures} + 1")
+        endif()
+        continue()
+    endif()
+    file(READ ${DIR}/${name}.nt expected)
+    if(NOT status EQUAL 0 OR NOT output STREQUAL expected)
+        message(SEND_ERROR "${name}: status ${status} ${error}\n${output}\nexpected\n${expected}")
+        math(EXPR failures "${failures} + 1")
+    endif()
+    if(SERDI AND name IN_LIST SAME_AS_SERDI)
+        execute_process(COMMAND ${SERDI} -i turtle -o ntriples ${name}.ttl ${BASE}
+                        WORKING_DIRECTORY ${DIR} OUTPUT_VARIABLE serdi_output)
+        if(NOT serdi_output STREQUAL output)
+            message(SEND_ERROR "${name}: serdi prints\n${serdi_output}")
+            math(EXPR failures "${failures} + 1")
+        endif()
+    endif()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "${failures} conformance files failed")
+endif()
