@@ -4,7 +4,6 @@
 #include "turtle_access.h"
 
 #include <plovar/settings.h>
-#include <pod_crypto/pod_crypto.h>
 #include <solid_oidc/auth_data.h>
 
 #include <QJsonDocument>
@@ -126,9 +125,10 @@ QString genPrivateProfileBody(const TextMap &profile, const solid_oidc::AuthData
 
 QString accessTokenIssuer(const QString &accessToken) {
     const QStringList parts = accessToken.split(QLatin1Char('.'));
-    const std::optional<QByteArray> payload =
-        parts.size() >= 2 ? pod_crypto::base64UrlDecode(parts.at(1).toLatin1()) : std::nullopt;
-    if (!payload)
+    const auto payload = QByteArray::fromBase64Encoding(
+        parts.value(1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
+                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (parts.size() < 2 || !payload)
         throw std::runtime_error("The access token cannot be decoded.");
     const QJsonObject claims = QJsonDocument::fromJson(*payload).object();
     const QString issuer = claims.value("iss").toString();
