@@ -2,9 +2,10 @@
 // first-run files and access lists, the survey's SPARQL; their escaping and
 // the profile edit.
 #include <models/initial_files.h>
+#include <models/namespaces.h>
 #include <models/ontology.h>
+#include <models/pod_layout.h>
 #include <models/sparql.h>
-#include <models/vocabulary.h>
 
 #include "../../src/models/src/turtle_access.h"
 
@@ -33,11 +34,11 @@ const QString publishedPrefixes = R"(@prefix : <#>.
 const QString envelopePrefixes() {
     return "@prefix : <#>.\n@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n"
            "@prefix terms: <http://purl.org/dc/terms/>.\n@prefix sh-data: <" +
-           vocab::shData() + ">.\n@prefix sh-onto: <" + vocab::shOnto() + ">.\n";
+           ns::shData() + ">.\n@prefix sh-onto: <" + ns::shOnto() + ">.\n";
 }
 
 // The values of the first-run form.
-TextMap formMap() {
+OrderedMap<QString> formMap() {
     return {{"name", "Ava Nguyen"},       {"gender", "Female"},       {"language", "English"},
             {"email", "ava@example.org"}, {"phone", "0412345678"},    {"password", "secret"},
             {"repassword", "secret"},     {"enckeyremember", "true"}, {"providepermission", "Yes"}};
@@ -96,7 +97,7 @@ QStringList objectsOf(const QString &turtle, const QString &predicate) {
 }
 
 QString vcard(const char *local) {
-    return QLatin1String(vocab::vcard) + QLatin1String(local);
+    return QLatin1String(ns::vcard) + QLatin1String(local);
 }
 
 InitialFileValues initialValues() {
@@ -107,7 +108,7 @@ InitialFileValues initialValues() {
     values.fileTransferPublicKey = "MIIBCgKCAQEA";
     values.encKeysBody = "<enc> <t> \"Encryption keys\".";
     values.indKeysBody = "@prefix : <#>.";
-    for (const QString &name : dataFileNames())
+    for (const QString &name : layout::encryptedDataFiles())
         values.dataFiles.insert(name, {"SVYtb2Yt" + name, "Q0lQSEVS" + name});
     return values;
 }
@@ -125,7 +126,8 @@ private slots:
     }
 
     void profileFallbacks() {
-        TextMap profile{{"name", "ava-nguyen"}, {"bestContactPhone", ""}, {"phone", "0499"}};
+        OrderedMap<QString> profile{
+            {"name", "ava-nguyen"}, {"bestContactPhone", ""}, {"phone", "0499"}};
         const QString body = genPrivateProfileBody(profile, "https://id.example/");
         // A present key with the empty text stays empty; the table gives the id.
         QVERIFY(body.contains("    vcard:BestContactPhone \"\";\n"));
@@ -133,7 +135,7 @@ private slots:
         QVERIFY(body.contains("    vcard:Permission \"null\";\n"));
         QVERIFY(body.contains("    vcard:AboriginalIdentify \"\";\n"));
 
-        profile = TextMap{{"phone", "0499"}, {"patientID", "p7"}};
+        profile = OrderedMap<QString>{{"phone", "0499"}, {"patientID", "p7"}};
         const QString other = genPrivateProfileBody(profile, "https://id.example/");
         QVERIFY(other.contains("    vcard:BestContactPhone \"0499\";\n"));
         QVERIFY(other.contains("    vcard:PatientID \"p7\";\n"));
@@ -168,27 +170,27 @@ private slots:
                              "foaf:primaryTopic :me.";
         QCOMPARE(observationsTemplate(), head);
 
-        const TextMap first{{"Height", "170"},
-                            {"Weight", "81"},
-                            {"WaistCircumference", "90"},
-                            {"SmokingStatus", "No"},
-                            {"TimeStamp", "20230412T093015"}};
+        const OrderedMap<QString> first{{"Height", "170"},
+                                        {"Weight", "81"},
+                                        {"WaistCircumference", "90"},
+                                        {"SmokingStatus", "No"},
+                                        {"TimeStamp", "20230412T093015"}};
         QCOMPARE(genMyCollectiveObsBody({}, first, "Ava"),
                  head + "\n\n:me\n    vcard:Height \"170\";\n    vcard:Weight \"81\";\n"
                         "    vcard:WaistCircumference \"90\";\n    vcard:SmokingStatus \"No\";\n"
                         "    vcard:TimeStamp \"20230412T093015\";\n    foaf:name \"Ava\".");
 
         // A stored history is joined; an empty one is replaced.
-        const TextMap history{{"Height", ""},
-                              {"Weight", "81"},
-                              {"WaistCircumference", "90"},
-                              {"SmokingStatus", "No"},
-                              {"TimeStamp", "20230412T093015"}};
-        const TextMap second{{"Height", "171"},
-                             {"Weight", "80"},
-                             {"WaistCircumference", "89"},
-                             {"SmokingStatus", "No"},
-                             {"TimeStamp", "20230501T080000"}};
+        const OrderedMap<QString> history{{"Height", ""},
+                                          {"Weight", "81"},
+                                          {"WaistCircumference", "90"},
+                                          {"SmokingStatus", "No"},
+                                          {"TimeStamp", "20230412T093015"}};
+        const OrderedMap<QString> second{{"Height", "171"},
+                                         {"Weight", "80"},
+                                         {"WaistCircumference", "89"},
+                                         {"SmokingStatus", "No"},
+                                         {"TimeStamp", "20230501T080000"}};
         const QString body = genMyCollectiveObsBody(history, second, "Ava");
         QCOMPARE(objectsOf(body, vcard("Height")), QStringList{"171"});
         QCOMPARE(objectsOf(body, vcard("Weight")), QStringList{"81,80"});
@@ -198,8 +200,7 @@ private slots:
 
     void bloodGlucoseTemplateLines() {
         QCOMPARE(bloodGlucoseTemplate(),
-                 "@prefix sh-data: <" + vocab::shData() + ">.\n@prefix sh-onto: <" +
-                     vocab::shOnto() +
+                 "@prefix sh-data: <" + ns::shData() + ">.\n@prefix sh-onto: <" + ns::shOnto() +
                      ">.\n@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#>.\n"
                      "@prefix owl: <http://www.w3.org/2002/07/owl#>.\n"
                      "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#>.\n"
@@ -211,7 +212,7 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("expected");
         const QString s = "<https://pod.example/a/survey/survey-prv.ttl>";
-        const QString p = "<" + vocab::surveyPredNs() + "tribe>";
+        const QString p = "<" + ns::surveyPredicates() + "tribe>";
         const QString pattern = s + " " + p + " ";
         QTest::newRow("select") << "SELECT"
                                 << "SELECT ?o WHERE {" + pattern + "?o.} LIMIT 100";
@@ -239,7 +240,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, expected);
         QCOMPARE(genSparqlQuery(action, "https://pod.example/a/survey/survey-prv.ttl",
-                                vocab::surveyPredNs() + "tribe", "new", "old"),
+                                ns::surveyPredicates() + "tribe", "new", "old"),
                  expected);
     }
 
@@ -261,31 +262,30 @@ private slots:
     void roundTrip() {
         QFETCH(QString, value);
 
-        TextMap profile = formMap();
+        OrderedMap<QString> profile = formMap();
         profile.insert("address", value);
         profile.insert("dob", value);
         profile.insert("name", value);
         const QString body = genPrivateProfileBody(profile, "https://id.example/");
         QCOMPARE(objectsOf(body, vcard("Address")), QStringList{value});
         QCOMPARE(objectsOf(body, vcard("bday")), QStringList{value});
-        QCOMPARE(objectsOf(body, QLatin1String(vocab::foaf) + "name"), QStringList{value});
+        QCOMPARE(objectsOf(body, QLatin1String(ns::foaf) + "name"), QStringList{value});
 
-        QCOMPARE(
-            objectsOf(genEncPrivateProfileFileBody(value), QLatin1String(vocab::foaf) + "name"),
-            QStringList{value});
+        QCOMPARE(objectsOf(genEncPrivateProfileFileBody(value), QLatin1String(ns::foaf) + "name"),
+                 QStringList{value});
 
-        const TextMap obs{{"Height", value},
-                          {"Weight", value},
-                          {"WaistCircumference", value},
-                          {"SmokingStatus", value},
-                          {"TimeStamp", value}};
+        const OrderedMap<QString> obs{{"Height", value},
+                                      {"Weight", value},
+                                      {"WaistCircumference", value},
+                                      {"SmokingStatus", value},
+                                      {"TimeStamp", value}};
         QCOMPARE(objectsOf(genMyCollectiveObsBody({}, obs, value), vcard("SmokingStatus")),
                  QStringList{value});
 
         InitialFileValues values = initialValues();
         values.fullName = value;
         QCOMPARE(objectsOf(initialFileBody("diary.ttl", "https://pod.example/x", values),
-                           QLatin1String(vocab::foaf) + "name"),
+                           QLatin1String(ns::foaf) + "name"),
                  QStringList{value});
 
         // The data block of a SPARQL update is Turtle: it reads back the same.
@@ -324,7 +324,7 @@ private slots:
         // The name is in two lines; both change.
         const QString renamed = editPrivateProfileBody(stored, "name", "Ava N");
         QCOMPARE(objectsOf(renamed, vcard("fn")), QStringList{"Ava N"});
-        QCOMPARE(objectsOf(renamed, QLatin1String(vocab::foaf) + "name"), QStringList{"Ava N"});
+        QCOMPARE(objectsOf(renamed, QLatin1String(ns::foaf) + "name"), QStringList{"Ava N"});
 
         // Dates keep their type.
         QVERIFY(editPrivateProfileBody(stored, "medicareExpire", "2026-01-31")
@@ -354,7 +354,7 @@ private slots:
     }
 
     void updateSetsTheMapAndEditsTheStoredBody() {
-        TextMap profile{{"name", "Ava Nguyen"}, {"address", ""}};
+        OrderedMap<QString> profile{{"name", "Ava Nguyen"}, {"address", ""}};
         const QString edited = updatePrivateProfileBody(profile, "address", "1 Main St",
                                                         firstRunProfile, "https://x/");
         QCOMPARE(profile.value("address"), QStringLiteral("1 Main St"));

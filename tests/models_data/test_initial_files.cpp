@@ -1,7 +1,8 @@
 // The first-run files by name: exact bodies, access lists and content types.
 #include <models/initial_files.h>
+#include <models/namespaces.h>
 #include <models/ontology.h>
-#include <models/vocabulary.h>
+#include <models/pod_layout.h>
 
 #include <QTest>
 
@@ -20,7 +21,7 @@ InitialFileValues values() {
     v.fileTransferPublicKey = "MIIBCgKCAQEAtransfer";
     v.encKeysBody = "ENC-KEYS BODY";
     v.indKeysBody = "IND-KEYS BODY";
-    for (const QString &name : dataFileNames())
+    for (const QString &name : layout::encryptedDataFiles())
         v.dataFiles.insert(name, {"IV-" + name, "CIPHER-" + name});
     return v;
 }
@@ -43,7 +44,7 @@ QString ownerAcl(const QString &resource) {
 QString logBody(const QString &logId, const QString &title) {
     return "@prefix : <#>.\n@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n"
            "@prefix terms: <http://purl.org/dc/terms/>.\n@prefix logid: <" +
-           vocab::clientPredicates(logId) + ">.\n@prefix data: <" + vocab::dataPredNs() +
+           ns::clientPredicates(logId) + ">.\n@prefix data: <" + ns::dataPredicates() +
            ">.\n:me\n    a foaf:PersonalProfileDocument;\n    terms:title \"" + title + "\".";
 }
 
@@ -61,20 +62,20 @@ private slots:
         QTest::newRow("public key")
             << "public-key.ttl"
             << "<" + url + "> <http://purl.org/dc/terms/title> \"Public key\";\n    <" +
-                   vocab::termsPredNs() + "pubKey> \"MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8A\".";
+                   ns::termsPredicates() + "pubKey> \"MIIBIjANBgkqhkiG9w0BAQEFAAOCAQ8A\".";
         QTest::newRow("file-transfer public key")
             << "file-transfer-public-key.ttl"
             << "<" + url +
                    "> <http://purl.org/dc/terms/title> \"File transfer public key\";\n    <" +
-                   vocab::termsPredNs() + "fileTransPubKey> \"MIIBCgKCAQEAtransfer\".";
+                   ns::termsPredicates() + "fileTransPubKey> \"MIIBCgKCAQEAtransfer\".";
         QTest::newRow("key check file") << "enc-keys.ttl"
                                         << "ENC-KEYS BODY";
         QTest::newRow("per-file keys") << "ind-keys.ttl"
                                        << "IND-KEYS BODY";
         const QStringList titles{"Communicare Data", "Observations", "Blood Glucose Measurements",
                                  "Personal Profile", "Haverly Diary"};
-        for (int i = 0; i < dataFileNames().size(); ++i) {
-            const QString name = dataFileNames().at(i);
+        for (int i = 0; i < layout::encryptedDataFiles().size(); ++i) {
+            const QString name = layout::encryptedDataFiles().at(i);
             QTest::newRow(qPrintable(name))
                 << name
                 << encryptedFileEnvelope(titles.at(i), "IV-" + name, "CIPHER-" + name,
@@ -100,7 +101,8 @@ private slots:
                    ":public\n    a acl:Authorization;\n    acl:accessTo shrd:;\n"
                    "    acl:default shrd:;\n    acl:agentClass foaf:Agent;\n"
                    "    acl:mode acl:Read, acl:Write.";
-        for (const QString &resource : dataFileNames() + QStringList{"activity-log.ttl"})
+        for (const QString &resource :
+             layout::encryptedDataFiles() + QStringList{"activity-log.ttl"})
             QTest::newRow(qPrintable(resource + ".acl")) << resource + ".acl" << ownerAcl(resource);
         QTest::newRow("not in the layout") << "notes.ttl"
                                            << "";
@@ -121,7 +123,7 @@ private slots:
             initialFileBody("profile.ttl", "https://pod.example/x", values()),
             "@prefix : <#>.\n@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n"
             "@prefix terms: <http://purl.org/dc/terms/>.\n@prefix sh-data: <" +
-                vocab::shData() + ">.\n@prefix sh-onto: <" + vocab::shOnto() +
+                ns::shData() + ">.\n@prefix sh-onto: <" + ns::shOnto() +
                 ">.\n:me\n    a foaf:PersonalProfileDocument;\n"
                 "    terms:title \"Personal Profile\";\n    sh-onto:ivz \"IV-profile.ttl\";\n"
                 "    sh-onto:encryptVal \"CIPHER-profile.ttl\";\n    foaf:name \"Ava Nguyen\".");

@@ -1,8 +1,9 @@
 // Clinic records, measurement series and blood-glucose readings read from
 // their Turtle texts.
+#include <models/app_state.h>
 #include <models/medical_data.h>
+#include <models/namespaces.h>
 #include <models/ontology.h>
-#include <models/vocabulary.h>
 
 #include <QTest>
 
@@ -11,7 +12,7 @@ using namespace models;
 namespace {
 
 QString prefixes() {
-    return "@prefix sh-data: <" + vocab::shData() + "> .\n@prefix sh-onto: <" + vocab::shOnto() +
+    return "@prefix sh-data: <" + ns::shData() + "> .\n@prefix sh-onto: <" + ns::shOnto() +
            "> .\n@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n";
 }
 
@@ -56,23 +57,24 @@ QString reading(const QString &id, const QString &time, const QString &kind, con
            "\"^^xsd:string ;\n    sh-onto:value \"" + value + "\"^^xsd:float .\n";
 }
 
-BloodGlucoseMap meals(const TextMap &breakfast, const TextMap &lunch, const TextMap &dinner) {
+BloodGlucoseMap meals(const OrderedMap<QString> &breakfast, const OrderedMap<QString> &lunch,
+                      const OrderedMap<QString> &dinner) {
     return {{"pre-breakfast", breakfast}, {"pre-lunch", lunch}, {"pre-dinner", dinner}};
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(models::BloodGlucoseMap)
 
 class TestMedical : public QObject {
     Q_OBJECT
 
 private slots:
     void recordMapCollectsMeasureValuesAndLastTexts() {
-        MedicalDataList list;
+        QVariantList list;
         updateMedicalInfoMap(clinicRecord(), list);
-        QCOMPARE(list.size(), 1);
-        const RecordMap &record = list.first().record;
+        QCOMPARE(list.size(), 3);
+        const RecordMap record = list.at(0).value<RecordMap>();
+        QCOMPARE(list.at(1).value<SeeAndDoMap>().keys(), (QStringList{"Walking", "Reading"}));
+        QCOMPARE(list.at(2).value<SeriesMap>().size(), 4);
         QCOMPARE(record.value("commentDoctor"), RecordValue(QString("Walk \"every\" day")));
         QCOMPARE(record.value("cardiovascularRisk"), RecordValue(QString("Low")));
         QCOMPARE(record.value("HbA1c"), RecordValue(QStringList{"48", "52"}));
@@ -87,23 +89,23 @@ private slots:
     }
 
     void seeAndDoHasTheSelectedOptionsOnly() {
-        MedicalDataList list;
-        updateMedicalInfoMap(clinicRecord(), list);
-        QCOMPARE(list.size(), 1);
+        const std::optional<MedicalInfo> info = readMedicalInfo(clinicRecord());
+        QVERIFY(info);
         const SeeAndDoMap expected{
-            {"Walking",
-             TextMap{{"selected", "Yes"}, {"time", "Morning"}, {"comment", "30 minutes"}}},
-            {"Reading", TextMap{{"selected", "Yes"}, {"comment", "books"}}},
+            {"Walking", OrderedMap<QString>{{"selected", "Yes"},
+                                            {"time", "Morning"},
+                                            {"comment", "30 minutes"}}},
+            {"Reading", OrderedMap<QString>{{"selected", "Yes"}, {"comment", "books"}}},
         };
-        QCOMPARE(list.first().seeAndDo.keys(), expected.keys());
-        QVERIFY(list.first().seeAndDo == expected);
+        QCOMPARE(info->seeAndDo.keys(), expected.keys());
+        QVERIFY(info->seeAndDo == expected);
     }
 
     void seriesPerMeasureInTimeOrder() {
-        MedicalDataList list;
-        updateMedicalInfoMap(clinicRecord(), list);
-        QCOMPARE(list.size(), 1);
-        const SeriesMap &series = list.first().series;
+        AppState state;
+        updateMedicalInfoMap(clinicRecord(), state);
+        QCOMPARE(state.medicalDataInfo().size(), 3);
+        const SeriesMap series = state.medicalDataInfo().at(2).value<SeriesMap>();
         QCOMPARE(series.keys(), (QStringList{"HbA1c", "Weight", "eGFR", "ACR"}));
 
         const MeasureSeries hba1c = series.value("HbA1c");
@@ -150,8 +152,8 @@ private slots:
         QFETCH(QList<double>, values);
         SeriesMap series;
         SeenSubjects seen;
-        const QString subject = vocab::shData() + "BloodGlucose-1";
-        updateHealthMap({subject, vocab::shOnto() + "value", value}, series, "BloodGlucose", "BGO",
+        const QString subject = ns::shData() + "BloodGlucose-1";
+        updateHealthMap({subject, ns::shOnto() + "value", value}, series, "BloodGlucose", "BGO",
                         seen);
         QCOMPARE(series.value("BGO").values, values);
         QCOMPARE(series.value("BGO").last, value);
@@ -160,9 +162,9 @@ private slots:
     void updateHealthMapLeavesOtherMeasuresAlone() {
         SeriesMap series;
         SeenSubjects seen;
-        updateHealthMap({vocab::shData() + "Height-1", vocab::shOnto() + "value", "170"}, series,
+        updateHealthMap({ns::shData() + "Height-1", ns::shOnto() + "value", "170"}, series,
                         "Weight", "Weight", seen);
-        updateHealthMap({"https://example.org/HbA1c-1", vocab::shOnto() + "value", "1"}, series,
+        updateHealthMap({"https://example.org/HbA1c-1", ns::shOnto() + "value", "1"}, series,
                         "HbA1c", "HbA1c", seen);
         QVERIFY(series.isEmpty());
         QVERIFY(!seen.contains("Height-1"));
@@ -176,9 +178,12 @@ private slots:
     }
     void recordThatDoesNotParseLeavesTheListAsItWas() {
         QFETCH(QString, text);
-        MedicalDataList list;
+        QVariantList list{QStringLiteral("kept")};
         updateMedicalInfoMap(text, list);
-        QVERIFY(list.isEmpty());
+        QCOMPARE(list, QVariantList{QStringLiteral("kept")});
+        AppState state;
+        updateMedicalInfoMap(text, state);
+        QVERIFY(state.medicalDataInfo().isEmpty());
     }
 
     void appointmentsAndMedications() {
@@ -196,10 +201,10 @@ sh-data:Other sh-onto:note "ignored" .
         QCOMPARE(data.appointments.keys(),
                  (QStringList{"AppointmentEntry-1", "AppointmentEntry-2"}));
         QVERIFY(data.appointments.value("AppointmentEntry-1") ==
-                (TextMap{{"type", vocab::shOnto() + "Appointment"},
-                         {"dateTime", "2023-05-01T10:00:00"},
-                         {"location", "Clinic; room 2"},
-                         {"status", "Booked"}}));
+                (OrderedMap<QString>{{"type", ns::shOnto() + "Appointment"},
+                                     {"dateTime", "2023-05-01T10:00:00"},
+                                     {"location", "Clinic; room 2"},
+                                     {"status", "Booked"}}));
         QCOMPARE(data.medications.keys(), QStringList{"MedicationEntry-7"});
         QCOMPARE(data.medications.value("MedicationEntry-7").value("dose"),
                  QStringLiteral("500 mg"));

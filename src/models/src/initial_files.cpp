@@ -1,7 +1,7 @@
 #include "models/initial_files.h"
 
+#include "models/namespaces.h"
 #include "models/ontology.h"
-#include "models/vocabulary.h"
 #include "turtle_access.h"
 
 #include <stdexcept>
@@ -34,17 +34,17 @@ const QString &required(const QString &value, const char *what) {
 
 QString publicKeyBody(const QString &fileUrl, const char *title, const QString &predicate,
                       const QString &key) {
-    return iriRef(fileUrl) + " " + iriRef(QLatin1String(vocab::dcterms) + "title") + " " +
+    return iriRef(fileUrl) + " " + iriRef(QLatin1String(ns::dcterms) + "title") + " " +
            quoted(QLatin1String(title)) + ";\n    " + iriRef(predicate) + " " + quoted(key) + ".";
 }
 
 QString logBody(const QString &logIdNs, const char *title) {
     return QStringList{
         prefixLine("", "#"),
-        prefixLine("foaf", vocab::foaf),
-        prefixLine("terms", vocab::dcterms),
+        prefixLine("foaf", ns::foaf),
+        prefixLine("terms", ns::dcterms),
         prefixLine("logid", logIdNs),
-        prefixLine("data", vocab::dataPredNs()),
+        prefixLine("data", ns::dataPredicates()),
         ":me",
         "    a foaf:PersonalProfileDocument;",
         "    terms:title " + quoted(QLatin1String(title)) + ".",
@@ -57,8 +57,8 @@ QString publicAcl(const QString &resource, const QString &webId, const char *pub
     const QString accessTo = "    acl:accessTo " + iriRef(resource) + ";";
     return QStringList{
         prefixLine("", "#"),
-        prefixLine("acl", vocab::acl),
-        prefixLine("foaf", vocab::foaf),
+        prefixLine("acl", ns::acl),
+        prefixLine("foaf", ns::foaf),
         prefixLine("c", ownerPrefix(webId)),
         QString(),
         ":owner",
@@ -81,8 +81,8 @@ QString publicAcl(const QString &resource, const QString &webId, const char *pub
 QString sharedFolderAcl(const QString &webId) {
     return QStringList{
         prefixLine("", "#"),
-        prefixLine("acl", vocab::acl),
-        prefixLine("foaf", vocab::foaf),
+        prefixLine("acl", ns::acl),
+        prefixLine("foaf", ns::foaf),
         prefixLine("shrd", "./"),
         prefixLine("c", ownerPrefix(webId)),
         QString(),
@@ -106,7 +106,7 @@ QString sharedFolderAcl(const QString &webId) {
 QString ownerAcl(const QString &resource, const QString &webId) {
     return QStringList{
         prefixLine("", "#"),
-        prefixLine("acl", vocab::acl),
+        prefixLine("acl", ns::acl),
         prefixLine("p", ownerPrefix(webId)),
         QString(),
         ":ControlReadWrite",
@@ -119,13 +119,6 @@ QString ownerAcl(const QString &resource, const QString &webId) {
 }
 
 } // namespace
-
-QStringList dataFileNames() {
-    QStringList names;
-    for (const DataFile &file : dataFiles)
-        names << QLatin1String(file.name);
-    return names;
-}
 
 QString dataFileTitle(const QString &fileName) {
     for (const DataFile &file : dataFiles) {
@@ -145,11 +138,11 @@ QString initialFileBody(const QString &fileName, const QString &fileUrl,
                         const InitialFileValues &values) {
     if (fileName == QLatin1String("public-key.ttl"))
         return publicKeyBody(required(fileUrl, "file URL"), "Public key",
-                             vocab::termsPredNs() + "pubKey",
+                             ns::termsPredicates() + "pubKey",
                              required(values.publicKey, "public key"));
     if (fileName == QLatin1String("file-transfer-public-key.ttl"))
         return publicKeyBody(required(fileUrl, "file URL"), "File transfer public key",
-                             vocab::termsPredNs() + "fileTransPubKey",
+                             ns::termsPredicates() + "fileTransPubKey",
                              required(values.fileTransferPublicKey, "file-transfer public key"));
     if (fileName == QLatin1String("enc-keys.ttl"))
         return required(values.encKeysBody, "key check file");
@@ -157,15 +150,15 @@ QString initialFileBody(const QString &fileName, const QString &fileUrl,
         return required(values.indKeysBody, "per-file key file");
     const QString title = dataFileTitle(fileName);
     if (!title.isEmpty()) {
-        const EncryptedBody *body = values.dataFiles.find(fileName);
-        if (!body || body->iv.isEmpty() || body->cipher.isEmpty())
+        const EncryptedBody body = values.dataFiles.value(fileName);
+        if (body.iv.isEmpty() || body.cipher.isEmpty())
             throw std::invalid_argument("missing encrypted initial body");
-        return encryptedFileEnvelope(title, body->iv, body->cipher, values.fullName);
+        return encryptedFileEnvelope(title, body.iv, body.cipher, values.fullName);
     }
     if (fileName == QLatin1String("permissions-log.ttl"))
-        return logBody(vocab::logIdNs(), "Permissions Log");
+        return logBody(ns::logIdPredicates(), "Permissions Log");
     if (fileName == QLatin1String("activity-log.ttl"))
-        return logBody(vocab::activityLogIdNs(), "User Activity Log");
+        return logBody(ns::activityLogIdPredicates(), "User Activity Log");
 
     const QString resource = fileName.chopped(qMin<qsizetype>(4, fileName.size()));
     if (fileName == QLatin1String("public-key.ttl.acl") ||

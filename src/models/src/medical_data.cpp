@@ -1,7 +1,9 @@
 #include "models/medical_data.h"
 
+#include "models/app_state.h"
 #include "models/iso_date_time.h"
-#include "models/vocabulary.h"
+#include "models/namespaces.h"
+#include "models_logging.h"
 #include "turtle_access.h"
 
 #include <QLoggingCategory>
@@ -10,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcMedicalData, "plovar.models.medical")
 
 namespace models {
 
@@ -68,22 +68,23 @@ RecordMap recordMap(const QList<TextTriple> &triples) {
         for (const QString &name : measures) {
             if (!subjectName.startsWith(name))
                 continue;
-            RecordValue *entry = record.find(name);
-            if (!entry) {
+            if (!record.contains(name)) {
                 record.insert(name, QStringList{t.obj});
-            } else if (auto *text = std::get_if<QString>(entry)) {
-                *entry = QStringList{*text, t.obj};
-            } else {
-                std::get<QStringList>(*entry).append(t.obj);
+                continue;
             }
+            RecordValue &entry = record[name];
+            if (const auto *text = std::get_if<QString>(&entry))
+                entry = QStringList{*text, t.obj};
+            else
+                std::get<QStringList>(entry).append(t.obj);
         }
     }
     return record;
 }
 
 SeeAndDoMap seeAndDoMap(const detail::ParsedTurtle &doc) {
-    const QString data = vocab::shData();
-    const QString onto = vocab::shOnto();
+    const QString data = ns::shData();
+    const QString onto = ns::shOnto();
     SeeAndDoMap options;
     QSet<QString> done;
     for (const TextTriple &t : doc.statements()) {
@@ -97,16 +98,16 @@ SeeAndDoMap seeAndDoMap(const detail::ParsedTurtle &doc) {
 
         const QStringList selected = doc.objects(subject, onto + "selected");
         if (!selected.isEmpty() && selected.first() == QLatin1String("Yes"))
-            options.insert(option, TextMap{{"selected", "Yes"}});
-        TextMap *entry = options.find(option);
-        if (!entry)
+            options.insert(option, OrderedMap<QString>{{"selected", "Yes"}});
+        if (!options.contains(option))
             continue; // only selected options get an entry
+        OrderedMap<QString> &entry = options[option];
         const QStringList time = doc.objects(subject, onto + "time");
         if (!time.isEmpty() && !time.first().isEmpty())
-            entry->insert("time", time.first());
+            entry.insert("time", time.first());
         const QStringList comment = doc.objects(subject, onto + "option");
         if (!comment.isEmpty())
-            entry->insert("comment", comment.first());
+            entry.insert("comment", comment.first());
     }
     return options;
 }
@@ -117,16 +118,29 @@ QStringList medicalMeasureNames() {
     return {"BloodGlucose", "CholesterolLevel", "HbA1c", "eGFR", "ACR", "Weight", "Height"};
 }
 
-void updateMedicalInfoMap(const QString &text, MedicalDataList &list) {
+std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
     try {
         const detail::ParsedTurtle doc(text);
-        MedicalInfo info;
-        info.record = recordMap(doc.statements());
-        info.seeAndDo = seeAndDoMap(doc);
-        info.series = getHealthValueMap(doc.statements());
-        list.append(std::move(info));
+        return MedicalInfo{recordMap(doc.statements()), seeAndDoMap(doc),
+                           getHealthValueMap(doc.statements())};
     } catch (const std::exception &error) {
-        qCWarning(lcMedicalData) << "clinic record not read:" << error.what();
+        qCWarning(lcModels) << "clinic record not read:" << error.what();
+    }
+    return std::nullopt;
+}
+
+void updateMedicalInfoMap(const QString &text, QVariantList &list) {
+    if (std::optional<MedicalInfo> info = readMedicalInfo(text)) {
+        list << QVariant::fromValue(info->record) << QVariant::fromValue(info->seeAndDo)
+             << QVariant::fromValue(info->series);
+    }
+}
+
+void updateMedicalInfoMap(const QString &text, AppState &state) {
+    if (std::optional<MedicalInfo> info = readMedicalInfo(text)) {
+        state.appendMedicalDataInfo(QVariant::fromValue(info->record));
+        state.appendMedicalDataInfo(QVariant::fromValue(info->seeAndDo));
+        state.appendMedicalDataInfo(QVariant::fromValue(info->series));
     }
 }
 
@@ -183,8 +197,8 @@ BloodGlucoseMap fetchBloodSugarData(const QString &text) {
     if (text.isEmpty())
         return result;
     try {
-        const QString data = vocab::shData();
-        const QString onto = vocab::shOnto();
+        const QString data = ns::shData();
+        const QString onto = ns::shOnto();
         const detail::ParsedTurtle doc(text);
         for (const TextTriple &t : doc.statements()) {
             if (t.sub.size() < data.size())
@@ -198,16 +212,15 @@ BloodGlucoseMap fetchBloodSugarData(const QString &text) {
             const QStringList value = doc.objects(subject, onto + "value");
             if (recordTime.isEmpty() || type.isEmpty() || value.isEmpty())
                 throw std::runtime_error("reading without time, kind or value");
-            TextMap *meal = result.find(type.first());
-            if (!meal)
+            if (!result.contains(type.first()))
                 throw std::runtime_error("reading of an unknown kind");
-            meal->insert(recordTime.first(), value.first());
+            result[type.first()].insert(recordTime.first(), value.first());
         }
         if (std::optional<BloodGlucoseMap> ordered = orderBloodGlucoseDataByTime(result))
             return *ordered;
-        qCWarning(lcMedicalData) << "blood-glucose reading with a bad time";
+        qCWarning(lcModels) << "blood-glucose reading with a bad time";
     } catch (const std::exception &error) {
-        qCWarning(lcMedicalData) << "blood-glucose readings not read:" << error.what();
+        qCWarning(lcModels) << "blood-glucose readings not read:" << error.what();
     }
     return {};
 }
@@ -224,7 +237,7 @@ std::optional<BloodGlucoseMap> orderBloodGlucoseDataByTime(const BloodGlucoseMap
         }
         std::stable_sort(times.begin(), times.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-        TextMap sorted;
+        OrderedMap<QString> sorted;
         for (const auto &[time, key] : times)
             sorted.insert(key, readings.value(key));
         result.insert(meal, sorted);

@@ -1,6 +1,6 @@
 #include "models/ontology.h"
 
-#include "models/vocabulary.h"
+#include "models/namespaces.h"
 #include "turtle_access.h"
 
 #include <plovar/settings.h>
@@ -26,14 +26,14 @@ namespace {
 QStringList documentPrefixes() {
     return {
         prefixLine("", "#"),
-        prefixLine("acl", vocab::acl),
-        prefixLine("foaf", vocab::foaf),
-        prefixLine("solid", vocab::solid),
-        prefixLine("ldp", vocab::ldp),
-        prefixLine("schema", vocab::schemaHttp),
-        prefixLine("space", vocab::space),
-        prefixLine("vcard", vocab::vcard),
-        prefixLine("xsd", vocab::xsd),
+        prefixLine("acl", ns::acl),
+        prefixLine("foaf", ns::foaf),
+        prefixLine("solid", ns::solid),
+        prefixLine("ldp", ns::ldp),
+        prefixLine("schema", ns::schemaHttp),
+        prefixLine("space", ns::space),
+        prefixLine("vcard", ns::vcard),
+        prefixLine("xsd", ns::xsd),
         prefixLine("n0", "/"),
         prefixLine("inbox", "/inbox/"),
         prefixLine("pro", "./"),
@@ -82,10 +82,10 @@ QString property(const QString &predicate, const QString &object) {
 }
 
 // The object text of a profile row when built from a profile map.
-QString profileValue(const TextMap &profile, const ProfileRow &row) {
+QString profileValue(const OrderedMap<QString> &profile, const ProfileRow &row) {
     const QString key = QLatin1String(row.key);
-    if (const QString *value = profile.find(key))
-        return *value;
+    if (profile.contains(key))
+        return profile.value(key);
     if (key == QLatin1String("bestContactPhone"))
         return profile.value("phone", "N/A");
     if (key == QLatin1String("aboriginalIdentify"))
@@ -100,7 +100,7 @@ QString profileValue(const TextMap &profile, const ProfileRow &row) {
 
 } // namespace
 
-QString genPrivateProfileBody(const TextMap &profile, const QString &issuer) {
+QString genPrivateProfileBody(const OrderedMap<QString> &profile, const QString &issuer) {
     QStringList lines = documentPrefixes();
     lines << QString()
           << "pro:card a foaf:PersonalProfileDocument; foaf:maker :me; foaf:primaryTopic :me."
@@ -119,7 +119,8 @@ QString genPrivateProfileBody(const TextMap &profile, const QString &issuer) {
     return lines.join('\n');
 }
 
-QString genPrivateProfileBody(const TextMap &profile, const solid_oidc::AuthData &authData) {
+QString genPrivateProfileBody(const OrderedMap<QString> &profile,
+                              const solid_oidc::AuthData &authData) {
     return genPrivateProfileBody(profile, accessTokenIssuer(authData.accessToken));
 }
 
@@ -175,7 +176,7 @@ QString editPrivateProfileBody(const QString &storedBody, const QString &key,
             if (QLatin1String(row.key) != key)
                 continue;
             const QString predicate = QString::fromLatin1(row.predicate);
-            const QString iri = (predicate.startsWith("foaf:") ? vocab::foaf : vocab::vcard) +
+            const QString iri = (predicate.startsWith("foaf:") ? ns::foaf : ns::vcard) +
                                 predicate.section(QLatin1Char(':'), 1);
             const bool held =
                 std::any_of(doc.statements().cbegin(), doc.statements().cend(),
@@ -189,8 +190,9 @@ QString editPrivateProfileBody(const QString &storedBody, const QString &key,
     return edited;
 }
 
-QString updatePrivateProfileBody(TextMap &profile, const QString &key, const QString &value,
-                                 const QString &storedBody, const QString &issuer) {
+QString updatePrivateProfileBody(OrderedMap<QString> &profile, const QString &key,
+                                 const QString &value, const QString &storedBody,
+                                 const QString &issuer) {
     profile.insert(key, value);
     if (storedBody.isEmpty())
         return genPrivateProfileBody(profile, issuer);
@@ -212,10 +214,10 @@ QString encryptedFileEnvelope(const QString &title, const QString &iv, const QSt
                               const QString &name) {
     return QStringList{
         prefixLine("", "#"),
-        prefixLine("foaf", vocab::foaf),
-        prefixLine("terms", vocab::dcterms),
-        prefixLine("sh-data", vocab::shData()),
-        prefixLine("sh-onto", vocab::shOnto()),
+        prefixLine("foaf", ns::foaf),
+        prefixLine("terms", ns::dcterms),
+        prefixLine("sh-data", ns::shData()),
+        prefixLine("sh-onto", ns::shOnto()),
         ":me",
         "    a foaf:PersonalProfileDocument;",
         property("terms:title", quoted(title)) + ";",
@@ -230,8 +232,8 @@ QString genEncPrivateProfileFileBody(const QString &name) {
     return encryptedFileEnvelope("Personal Profile", QString(), QString(), name);
 }
 
-QString genMyCollectiveObsBody(const TextMap &history, const TextMap &newValues,
-                               const QString &name) {
+QString genMyCollectiveObsBody(const OrderedMap<QString> &history,
+                               const OrderedMap<QString> &newValues, const QString &name) {
     QStringList lines = observationsTemplate().split(QLatin1Char('\n'));
     lines << QString() << ":me";
     for (const char *key :
@@ -254,10 +256,10 @@ QString observationsTemplate() {
 
 QString bloodGlucoseTemplate() {
     return QStringList{
-        prefixLine("sh-data", vocab::shData()), prefixLine("sh-onto", vocab::shOnto()),
-        prefixLine("rdf", vocab::rdf),          prefixLine("owl", vocab::owl),
-        prefixLine("rdfs", vocab::rdfs),        prefixLine("sdo", vocab::schemaHttps),
-        prefixLine("xsd", vocab::xsd),
+        prefixLine("sh-data", ns::shData()), prefixLine("sh-onto", ns::shOnto()),
+        prefixLine("rdf", ns::rdf),          prefixLine("owl", ns::owl),
+        prefixLine("rdfs", ns::rdfs),        prefixLine("sdo", ns::schemaHttps),
+        prefixLine("xsd", ns::xsd),
     }
         .join('\n');
 }

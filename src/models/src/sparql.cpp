@@ -1,6 +1,6 @@
 #include "models/sparql.h"
 
-#include "models/vocabulary.h"
+#include "models/namespaces.h"
 #include "turtle_access.h"
 
 namespace models {
@@ -15,7 +15,7 @@ QString genSparqlQuery(const QString &action, const QString &subject, const QStr
     if (action == QLatin1String("UPDATE_LANG"))
         suffix = QStringLiteral("@en");
     else if (action == QLatin1String("UPDATE_DATE"))
-        suffix = "^^" + detail::iriRef(QLatin1String(vocab::xsd) + "date");
+        suffix = "^^" + detail::iriRef(QLatin1String(ns::xsd) + "date");
     const auto block = [&](const char *keyword, const QString &value) {
         return QLatin1String(keyword) + " {" + pattern + detail::quoted(value) + suffix + ".};";
     };

@@ -1,5 +1,7 @@
 #include "turtle_access.h"
 
+#include "turtle_text.h"
+
 #include <stdexcept>
 
 namespace models::detail {
@@ -19,35 +21,7 @@ QStringList ParsedTurtle::objects(const QString &sub, const QString &pre) const 
 }
 
 QString quoted(const QString &value) {
-    QString out;
-    for (QChar c : value) {
-        switch (c.unicode()) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                out += QStringLiteral("\\u%1")
-                           .arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                           .toUpper()
-                           .replace("\\U", "\\u");
-            else
-                out += c;
-        }
-    }
-    return '"' + out + '"';
+    return QLatin1Char('"') + escapeString(value) + QLatin1Char('"');
 }
 
 QString iriRef(const QString &iri) {

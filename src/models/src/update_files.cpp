@@ -1,18 +1,18 @@
 #include "models/update_files.h"
 
-#include <QLoggingCategory>
+#include "models/pod_layout.h"
+#include "models_logging.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcUpdateFiles, "plovar.models.updates")
-
 namespace models {
 
 namespace {
 
-constexpr QLatin1String timeFile("updateTime.ttl");
+const QLatin1String timeFile(layout::file::updateTime);
 
 // The wall-clock time of an entry, for ordering.
 QDateTime wallClock(const UpdateFileEntry &entry) {
@@ -67,8 +67,8 @@ QList<UpdateFileEntry> updateFileEntries(const QStringList &fileNames) {
         if (std::optional<UpdateFileEntry> entry = updateFileEntry(name))
             entries.append(*entry);
         else
-            qCWarning(lcUpdateFiles)
-                << "skipped a file in the updates folder with an unexpected name:" << name;
+            qCWarning(lcModels) << "skipped a file in the updates folder with an unexpected name:"
+                                << name;
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const UpdateFileEntry &a, const UpdateFileEntry &b) {
@@ -84,8 +84,8 @@ std::optional<QString> latestUpdateFile(const QStringList &fileNames) {
             continue;
         const std::optional<UpdateFileEntry> entry = updateFileEntry(name);
         if (!entry) {
-            qCWarning(lcUpdateFiles)
-                << "skipped a file in the updates folder with an unexpected name:" << name;
+            qCWarning(lcModels) << "skipped a file in the updates folder with an unexpected name:"
+                                << name;
             continue;
         }
         if (!best || wallClock(*entry) > wallClock(*best))

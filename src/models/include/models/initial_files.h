@@ -23,15 +23,13 @@ struct EncryptedBody {
 struct InitialFileValues {
     QString webId;
     QString fullName;
-    QString publicKey;                            // the main public key on one line
-    QString fileTransferPublicKey;                // the file-transfer public key on one line
-    QString encKeysBody;                          // enc-keys.ttl
-    QString indKeysBody;                          // ind-keys.ttl
-    OrderedMap<QString, EncryptedBody> dataFiles; // by data file name
+    QString publicKey;                   // the main public key on one line
+    QString fileTransferPublicKey;       // the file-transfer public key on one line
+    QString encKeysBody;                 // enc-keys.ttl
+    QString indKeysBody;                 // ind-keys.ttl
+    OrderedMap<EncryptedBody> dataFiles; // by data file name
 };
 
-// The five encrypted data files, in key order.
-QStringList dataFileNames();
 // The envelope title of a data file ("Communicare Data" ...); empty for others.
 QString dataFileTitle(const QString &fileName);
 

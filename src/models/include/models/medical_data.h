@@ -6,9 +6,12 @@
 #include "models/ordered_map.h"
 #include "models/text_triple.h"
 
+#include <QHash>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 #include <variant>
@@ -18,10 +21,10 @@ namespace models {
 // A value of the record map: a text, or for the seven measure names the list
 // of the measure's values in file order.
 using RecordValue = std::variant<QString, QStringList>;
-using RecordMap = OrderedMap<QString, RecordValue>;
+using RecordMap = OrderedMap<RecordValue>;
 
 // Option name to {"selected": "Yes", "time" (when not empty), "comment"}.
-using SeeAndDoMap = OrderedMap<QString, TextMap>;
+using SeeAndDoMap = OrderedMap<OrderedMap<QString>>;
 
 // The series of one measure. The keys code + "-TimeSeries-List",
 // "-TimeRecord-List" and "-TimeSeries-Last" of the stored form are the three
@@ -35,25 +38,32 @@ struct MeasureSeries {
 };
 // Measure code ("BGO", "CLO", "Weight", "Waist", "Height", "HbA1c", "eGFR",
 // "ACR") to its series, in the order the measures were first met.
-using SeriesMap = OrderedMap<QString, MeasureSeries>;
+using SeriesMap = OrderedMap<MeasureSeries>;
+
+class AppState;
 
 // The three maps that one clinic record gives: the record's values by
-// property (element 0), the see-and-do options (element 1, the map under
-// "seeAndDo") and the measurement series (element 2).
+// property, the see-and-do options (the map under "seeAndDo") and the
+// measurement series.
 struct MedicalInfo {
     RecordMap record;
     SeeAndDoMap seeAndDo;
     SeriesMap series;
 };
-// The list that medicalDataInfoProvider holds: empty, or one MedicalInfo.
-using MedicalDataList = QList<MedicalInfo>;
 
-// Measure name of the record, in this order.
+// Measure names of the record, in this order.
 QStringList medicalMeasureNames();
 
-// Fills list with the maps of a decrypted clinic record. Callers call it
-// only while the list is empty. Any error leaves the list as it was.
-void updateMedicalInfoMap(const QString &text, MedicalDataList &list);
+// The maps of a decrypted clinic record; nothing when the text does not parse.
+std::optional<MedicalInfo> readMedicalInfo(const QString &text);
+
+// Appends the maps of a decrypted clinic record to the medical data list, in
+// this order: element 0 a RecordMap, element 1 a SeeAndDoMap, element 2 a
+// SeriesMap (read them with QVariant::value). Callers call it only while the
+// list is empty. Any error leaves the list as it was.
+void updateMedicalInfoMap(const QString &text, QVariantList &list);
+// The same on the app state's list (changed in place; nobody is notified).
+void updateMedicalInfoMap(const QString &text, AppState &state);
 
 // Subject (text after its last "#") to the numbers met for it; shared by all
 // measures of one getHealthValueMap run.
@@ -67,7 +77,7 @@ void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QStri
                      const QString &code, SeenSubjects &seenSubjects);
 
 // Entry id (the subject's text after its last "#") to predicate name to value.
-using EntryMap = OrderedMap<QString, TextMap>;
+using EntryMap = OrderedMap<OrderedMap<QString>>;
 struct ApptMedData {
     EntryMap appointments;
     EntryMap medications;
@@ -78,7 +88,7 @@ struct ApptMedData {
 ApptMedData extractApptMedData(const QString &text);
 
 // Meal ("pre-breakfast", "pre-lunch", "pre-dinner") to record time to value.
-using BloodGlucoseMap = OrderedMap<QString, TextMap>;
+using BloodGlucoseMap = OrderedMap<OrderedMap<QString>>;
 
 // The readings of a decrypted blood-glucose file, each meal's readings by
 // ascending time. The empty text gives the three meals with no readings; a
@@ -90,3 +100,7 @@ BloodGlucoseMap fetchBloodSugarData(const QString &text);
 std::optional<BloodGlucoseMap> orderBloodGlucoseDataByTime(const BloodGlucoseMap &map);
 
 } // namespace models
+
+Q_DECLARE_METATYPE(models::RecordMap)
+Q_DECLARE_METATYPE(models::SeeAndDoMap)
+Q_DECLARE_METATYPE(models::SeriesMap)

@@ -19,11 +19,11 @@ namespace models {
 
 // The private profile body for a profile map (the first-run form's values or
 // the profile map of the app). issuer: the "iss" claim of the access token.
-QString genPrivateProfileBody(const TextMap &profile, const QString &issuer);
+QString genPrivateProfileBody(const OrderedMap<QString> &profile, const QString &issuer);
 // The same, with the issuer read from the login's access token (its payload
 // is decoded without a signature check). Throws std::runtime_error when the
 // token cannot be decoded or has no "iss" claim.
-QString genPrivateProfileBody(const TextMap &profile, const solid_oidc::AuthData &authData);
+QString genPrivateProfileBody(const OrderedMap<QString> &profile, const solid_oidc::AuthData &authData);
 // The "iss" claim of an access token; throws std::runtime_error without one.
 QString accessTokenIssuer(const QString &accessToken);
 
@@ -38,7 +38,7 @@ QString editPrivateProfileBody(const QString &storedBody, const QString &key, co
 // Sets profile[key] = value and answers the body to store: the stored body
 // edited, or, when nothing is stored yet (the empty text), the body built
 // from the profile map.
-QString updatePrivateProfileBody(TextMap &profile, const QString &key, const QString &value,
+QString updatePrivateProfileBody(OrderedMap<QString> &profile, const QString &key, const QString &value,
                                  const QString &storedBody, const QString &issuer);
 
 // The patient id of a pod account name ("given-family"), from the
@@ -56,7 +56,7 @@ QString genEncPrivateProfileFileBody(const QString &name);
 // "WaistCircumference", "SmokingStatus" and "TimeStamp"; each new history is
 // the stored one, "," and the new value (the new value alone when nothing is
 // stored).
-QString genMyCollectiveObsBody(const TextMap &history, const TextMap &newValues,
+QString genMyCollectiveObsBody(const OrderedMap<QString> &history, const OrderedMap<QString> &newValues,
                                const QString &name);
 
 // The initial plain text of observations.ttl.
