@@ -119,6 +119,10 @@ QStringList medicalMeasureNames() {
 }
 
 std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
+    // An empty text (an unreadable file reads as one) is no record, though
+    // Turtle would read it as an empty document.
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
     try {
         const detail::ParsedTurtle doc(text);
         return MedicalInfo{recordMap(doc.statements()), seeAndDoMap(doc),

@@ -54,7 +54,8 @@ struct MedicalInfo {
 // Measure names of the record, in this order.
 QStringList medicalMeasureNames();
 
-// The maps of a decrypted clinic record; nothing when the text does not parse.
+// The maps of a decrypted clinic record; nothing when the text is empty or
+// does not parse.
 std::optional<MedicalInfo> readMedicalInfo(const QString &text);
 
 // Appends the maps of a decrypted clinic record to the medical data list, in
