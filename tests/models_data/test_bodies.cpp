@@ -5,6 +5,7 @@
 #include <models/namespaces.h>
 #include <models/ontology.h>
 #include <models/pod_layout.h>
+#include <models/readers.h>
 #include <models/sparql.h>
 
 #include <rdf_graph/graph.h>
@@ -307,6 +308,30 @@ private slots:
             QEXPECT_FAIL("", "the graph misreads an escaped literal typed with a prefixed name",
                          Continue);
         QCOMPARE(objectsOf(body, vcard("MedicareExpire")), QStringList{value});
+    }
+
+    // The profile and observations are read back by the line reader too.
+    void lineReaderReadsTheBodies_data() { roundTrip_data(); }
+    void lineReaderReadsTheBodies() {
+        QFETCH(QString, value);
+        OrderedMap<QString> profile = formMap();
+        profile.insert("address", value);
+        const OrderedMap<QString> read =
+            HealthData(genPrivateProfileBody(profile, "https://id.example/")).getVcardInfo();
+        QCOMPARE(read.value("Address"), value);
+        QCOMPARE(read.value("fn"), QStringLiteral("Ava Nguyen"));
+        QCOMPARE(read.value("Permission"), QStringLiteral("Yes"));
+
+        const OrderedMap<QString> obs{{"Height", value},
+                                      {"Weight", "80"},
+                                      {"WaistCircumference", "90"},
+                                      {"SmokingStatus", "No"},
+                                      {"TimeStamp", "20230412T093015"}};
+        const OrderedMap<QString> observations =
+            HealthData(genMyCollectiveObsBody({}, obs, "Ava")).getVcardInfo();
+        QCOMPARE(observations.value("Height"), value);
+        QCOMPARE(observations.value("Weight"), QStringLiteral("80"));
+        QCOMPARE(observations.value("name"), QStringLiteral("Ava"));
     }
 
     void profileEditKeepsEveryOtherStoredValue() {
