@@ -377,6 +377,11 @@ private slots:
         QTest::newRow("not turtle") << "vcard:Address \"x\";";
         QTest::newRow("no subject") << publishedPrefixes;
         QTest::newRow("broken literal") << QString(firstRunProfile).replace("\"Female\"", "\"Fem");
+        // A second line of the value in another form would keep the old text.
+        QTest::newRow("value in another form")
+            << QString(firstRunProfile)
+                   .replace(":me\n",
+                            ":me\n    <http://www.w3.org/2006/vcard/ns#Address> \"old\";\n");
     }
     void profileEditRefusesWhatIsNoProfile() {
         QFETCH(QString, stored);

@@ -178,10 +178,13 @@ QString editPrivateProfileBody(const QString &storedBody, const QString &key,
             const QString predicate = QString::fromLatin1(row.predicate);
             const QString iri = (predicate.startsWith("foaf:") ? ns::foaf : ns::vcard) +
                                 predicate.section(QLatin1Char(':'), 1);
-            const bool held =
-                std::any_of(doc.statements().cbegin(), doc.statements().cend(),
-                            [&](const TextTriple &t) { return t.pre == iri && t.obj == value; });
-            if (!held)
+            // Every statement of the value now holds the new text.
+            QStringList held;
+            for (const TextTriple &t : doc.statements()) {
+                if (t.pre == iri)
+                    held << t.obj;
+            }
+            if (held.isEmpty() || held.count(value) != held.size())
                 throw std::runtime_error("value not written");
         }
     } catch (const std::exception &) {
