@@ -23,7 +23,8 @@ QString genPrivateProfileBody(const OrderedMap<QString> &profile, const QString 
 // The same, with the issuer read from the login's access token (its payload
 // is decoded without a signature check). Throws std::runtime_error when the
 // token cannot be decoded or has no "iss" claim.
-QString genPrivateProfileBody(const OrderedMap<QString> &profile, const solid_oidc::AuthData &authData);
+QString genPrivateProfileBody(const OrderedMap<QString> &profile,
+                              const solid_oidc::AuthData &authData);
 // The "iss" claim of an access token; throws std::runtime_error without one.
 QString accessTokenIssuer(const QString &accessToken);
 
@@ -38,8 +39,9 @@ QString editPrivateProfileBody(const QString &storedBody, const QString &key, co
 // Sets profile[key] = value and answers the body to store: the stored body
 // edited, or, when nothing is stored yet (the empty text), the body built
 // from the profile map.
-QString updatePrivateProfileBody(OrderedMap<QString> &profile, const QString &key, const QString &value,
-                                 const QString &storedBody, const QString &issuer);
+QString updatePrivateProfileBody(OrderedMap<QString> &profile, const QString &key,
+                                 const QString &value, const QString &storedBody,
+                                 const QString &issuer);
 
 // The patient id of a pod account name ("given-family"), from the
 // deployment's table; nothing when the name is not in it.
@@ -56,8 +58,8 @@ QString genEncPrivateProfileFileBody(const QString &name);
 // "WaistCircumference", "SmokingStatus" and "TimeStamp"; each new history is
 // the stored one, "," and the new value (the new value alone when nothing is
 // stored).
-QString genMyCollectiveObsBody(const OrderedMap<QString> &history, const OrderedMap<QString> &newValues,
-                               const QString &name);
+QString genMyCollectiveObsBody(const OrderedMap<QString> &history,
+                               const OrderedMap<QString> &newValues, const QString &name);
 
 // The initial plain text of observations.ttl.
 QString observationsTemplate();
