@@ -17,6 +17,11 @@ plovar_setting(PLOVAR_ONTOLOGY_NAMESPACE_BASE "https://ontology.plovar.example.o
 # --- Login ------------------------------------------------------------------
 plovar_setting(PLOVAR_REDIRECT_PORT "4400" "Loopback port of the login redirect listener")
 
+# --- Deployment tables --------------------------------------------------------
+plovar_setting(PLOVAR_POD_ACCOUNT_TABLE
+    "ava-nguyen=p10001;ben-carter=p10002;chloe-wong=p10003;daniel-reid=p10004;ella-brooks=p10005;finn-walsh=p10006;grace-kelly=p10007;harry-lim=p10008;isla-moore=p10009;jack-turner=p10010"
+    "Pod account names (given-family, lower case) and their patient ids, as name=id pairs joined by ;")
+
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
 add_library(plovar_settings INTERFACE)

@@ -25,6 +25,19 @@ QString clientPredicates(const QString &name) {
     return base() + QStringLiteral("/predicates/") + name + QLatin1Char('#');
 }
 
+QString shData() {
+    return base() + QStringLiteral("/data/solid-health#");
+}
+
+QString shOnto() {
+    return QString::fromUtf8(plovar::settings::ontologyNamespaceBase) +
+           QStringLiteral("/onto/solid-health#");
+}
+
+QString logIdPredicates() {
+    return clientPredicates(QStringLiteral("logid"));
+}
+
 QString activityLogIdPredicates() {
     return clientPredicates(QStringLiteral("activityLogid"));
 }
@@ -43,6 +56,10 @@ QString medicalPredicates() {
 
 QString analyticPredicates() {
     return clientPredicates(QStringLiteral("analytic"));
+}
+
+QString surveyPredicates() {
+    return clientPredicates(QStringLiteral("survey"));
 }
 
 QString consentPredicates() {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace models {
+
+// Reads an ISO 8601 date-time: a date with or without "-" (year of four to
+// six digits, optionally signed), optionally a time after "T" or a blank
+// (hours, optional minutes and seconds, each optionally after ":", an optional
+// fraction after "." or ","), and an optional zone ("Z", "z" or a signed
+// offset, optionally after a blank). Without a zone the time is local time.
+// Answers nothing for any other text or a date or time out of range.
+std::optional<QDateTime> parseIsoDateTime(const QString &text);
+
+// "yyyy-MM-dd HH:mm:ss" of an ISO date-time, with the clock time as written
+// (no conversion to local time); nothing when the text does not parse.
+std::optional<QString> convertToDateTime(const QString &text);
+
+} // namespace models
