@@ -1,0 +1,63 @@
+#include "screens/main/placeholder_page.h"
+
+#include "constants/colours.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace plovar {
+
+PlaceholderPage::PlaceholderPage(const QString &screen, const QString &title, const QString &detail,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_screen(screen) {
+    QString name = screen;
+    if (!name.isEmpty())
+        name[0] = name[0].toLower();
+    setObjectName(name);
+    setProperty("placeholder", true);
+    setAutoFillBackground(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch(1);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("placeholderPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(
+        QStringLiteral("#placeholderPanel { background: %1; border-radius: 16px; }")
+            .arg(panelBgColor().name()));
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(24, 24, 24, 24);
+    panelLayout->setSpacing(12);
+
+    auto *heading = new QLabel(title, panel);
+    heading->setObjectName(QStringLiteral("placeholderTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    heading->setAlignment(Qt::AlignCenter);
+    QFont headingFont = heading->font();
+    headingFont.setPixelSize(22);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+
+    auto *text = new QLabel(detail, panel);
+    text->setObjectName(QStringLiteral("placeholderText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    QFont textFont = text->font();
+    textFont.setPixelSize(15);
+    text->setFont(textFont);
+    QPalette textPalette = text->palette();
+    textPalette.setColor(QPalette::WindowText, stripTextColor());
+    text->setPalette(textPalette);
+
+    panelLayout->addWidget(heading);
+    panelLayout->addWidget(text);
+    layout->addWidget(panel);
+    layout->addStretch(2);
+}
+
+} // namespace plovar

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <solid_oidc/auth_data.h>
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace models {
+class SecureKey;
+}
+
+namespace plovar {
+
+// The in-memory holder of the security key typed in this run; the shell only
+// carries it from screen to screen and hands it to the key functions.
+using SecureKey = models::SecureKey;
+using SecureKeyHolder = std::shared_ptr<SecureKey>;
+using AuthDataPtr = std::shared_ptr<const solid_oidc::AuthData>;
+
+// What a new main screen is given: the page name and the signed-in state.
+// Values a caller does not give stay absent.
+struct MainScreenArgs {
+    AuthDataPtr authData;
+    QString webId;
+    QString page;
+    std::optional<QString> plainKey;
+    std::optional<bool> keyValid;
+    SecureKeyHolder secureKeyObject;
+    std::optional<bool> rememberKey;
+};
+
+} // namespace plovar
