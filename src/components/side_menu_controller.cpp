@@ -24,14 +24,14 @@ const std::vector<SideMenuController::EntryInfo> &SideMenuController::entries() 
 
 SideMenuController::SideMenuController(AuthDataPtr authData, QString webId, QString page,
                                        bool active, SecureKeyHolder secureKeyObject,
-                                       const ShellServices &services, QObject *parent)
+                                       ShellServices services, QObject *parent)
     : QObject(parent)
     , m_authData(std::move(authData))
     , m_webId(std::move(webId))
     , m_page(std::move(page))
     , m_active(active)
     , m_secureKeyObject(std::move(secureKeyObject))
-    , m_services(services) {}
+    , m_services(std::move(services)) {}
 
 bool SideMenuController::isHighlighted(Entry entry) const {
     for (const EntryInfo &info : entries()) {

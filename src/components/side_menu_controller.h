@@ -34,7 +34,7 @@ public:
     static const std::vector<EntryInfo> &entries();
 
     SideMenuController(AuthDataPtr authData, QString webId, QString page, bool active,
-                       SecureKeyHolder secureKeyObject, const ShellServices &services,
+                       SecureKeyHolder secureKeyObject, ShellServices services,
                        QObject *parent = nullptr);
 
     bool active() const { return m_active; }
@@ -60,7 +60,7 @@ private:
     QString m_page;
     bool m_active;
     SecureKeyHolder m_secureKeyObject;
-    const ShellServices &m_services;
+    ShellServices m_services;
 };
 
 } // namespace plovar

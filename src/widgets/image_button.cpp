@@ -2,6 +2,7 @@
 
 #include "utils/icons.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace plovar {
@@ -22,6 +23,12 @@ void ImageButton::setBox(const QSize &box) {
     setFixedSize(box);
 }
 
+void ImageButton::focusInEvent(QFocusEvent *event) {
+    m_keyboardFocus =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void ImageButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
@@ -32,7 +39,7 @@ void ImageButton::paintEvent(QPaintEvent *) {
     const QSizeF shown = m_pixmap.deviceIndependentSize();
     const QPointF origin((width() - shown.width()) / 2, (height() - shown.height()) / 2);
     painter.drawPixmap(origin, m_pixmap);
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }

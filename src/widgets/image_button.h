@@ -19,12 +19,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QString m_resource;
     QSize m_box;
     QPixmap m_pixmap; // drawn for m_pixmapSize at the pixmap's own ratio
     QSize m_pixmapSize;
+    bool m_keyboardFocus = false; // the focus frame shows only for keyboard focus
 };
 
 } // namespace plovar

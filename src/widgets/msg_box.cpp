@@ -60,7 +60,8 @@ QColor darkerTint(const QColor &colour) {
                             qBound(0.0, hsl.lightnessF() - 0.1, 1.0), hsl.alphaF());
 }
 
-MsgBoxGeometry msgBoxGeometry(double w, double h, qsizetype messageLength, double titleHeight) {
+MsgBoxGeometry msgBoxGeometry(double w, double h, qsizetype messageLength, double titleHeight,
+                              double availableWidth) {
     using Class = MsgBoxGeometry::ScreenClass;
     MsgBoxGeometry g{};
     g.screenClass = w <= 730 ? Class::Mobile : w <= 1050 ? Class::Tablet : Class::Desktop;
@@ -73,7 +74,8 @@ MsgBoxGeometry msgBoxGeometry(double w, double h, qsizetype messageLength, doubl
                                            : 0.3;
     const double overhang = 0.02 * h;
     const double boxHeight = w > 0 ? h * (perWidth / w) * g.lengthFactor : 0;
-    g.box = QRectF(margin, overhang, w - 2 * margin, boxHeight);
+    const double across = availableWidth >= 0 ? qMin(w, availableWidth) : w;
+    g.box = QRectF(margin, overhang, qMax(0.0, across - 2 * margin), boxHeight);
     g.widgetHeight = overhang + boxHeight;
 
     const double textLeft = mobile ? 0.12 * w : 0.05 * w;
@@ -112,7 +114,8 @@ MsgBox::MsgBox(const QString &kind, const QString &title, const QString &message
 }
 
 void MsgBox::relayout(const QSize &window) {
-    m_geometry = msgBoxGeometry(window.width(), window.height(), m_message.size());
+    const double available = isVisible() ? width() : -1;
+    m_geometry = msgBoxGeometry(window.width(), window.height(), m_message.size(), -1, available);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(qMax(1, qRound(m_geometry.titleSize)));
     titleFont.setWeight(QFont::DemiBold);
@@ -121,7 +124,7 @@ void MsgBox::relayout(const QSize &window) {
     const int titleWidth = qMax(1, int(m_geometry.title.width()));
     const int titleHeight = m_title->heightForWidth(titleWidth);
     m_geometry = msgBoxGeometry(window.width(), window.height(), m_message.size(),
-                                titleHeight > 0 ? titleHeight : -1);
+                                titleHeight > 0 ? titleHeight : -1, available);
     QFont textFont = m_text->font();
     textFont.setPixelSize(qMax(1, qRound(m_geometry.messageSize)));
     m_text->setFont(textFont);
@@ -129,6 +132,11 @@ void MsgBox::relayout(const QSize &window) {
     m_text->setGeometry(m_geometry.message.toRect());
     setFixedHeight(qCeil(m_geometry.widgetHeight));
     update();
+}
+
+void MsgBox::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    relayout(window()->size());
 }
 
 void MsgBox::paintEvent(QPaintEvent *) {

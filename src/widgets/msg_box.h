@@ -32,8 +32,10 @@ struct MsgBoxGeometry {
     double messageSize;
     double widgetHeight;
 };
+// The box is as wide as the screen less the margins, or narrower where the
+// widget is given less (availableWidth).
 MsgBoxGeometry msgBoxGeometry(double screenWidth, double screenHeight, qsizetype messageLength,
-                              double titleHeight = -1);
+                              double titleHeight = -1, double availableWidth = -1);
 
 // A rounded box in the kind's colour with the kind's icon on a badge above its
 // top edge, bubbles in its bottom-left corner, a white title and message.
@@ -49,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void relayout(const QSize &window);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "components/side_menu.h"
+#include "components/top_header.h"
+#include "screens/main/bottom_bar.h"
 #include "screens/main/main_screen_controller.h"
 
 #include <QPointer>
@@ -9,10 +12,6 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace plovar {
-
-class BottomBar;
-class SideMenu;
-class TopHeader;
 
 // The one navigation target of the signed-in app: shows the page screen of
 // its page name, framed for the window's width (top header and side menu from

@@ -21,11 +21,11 @@ MainScreenArgs pageArgs(const MainScreenArgs &from, const QString &page) {
 
 } // namespace
 
-MainScreenController::MainScreenController(MainScreenArgs args, const ShellServices &services,
+MainScreenController::MainScreenController(MainScreenArgs args, ShellServices services,
                                            QObject *parent)
     : QObject(parent)
     , m_args(std::move(args))
-    , m_services(services)
+    , m_services(std::move(services))
     , m_page(findPage(m_args.page)) {
     if (m_page.selectedIndex != PageEntry::unchangedIndex)
         m_selectedIndex = m_page.selectedIndex;

@@ -21,8 +21,7 @@ namespace plovar {
 class MainScreenController : public QObject {
     Q_OBJECT
 public:
-    MainScreenController(MainScreenArgs args, const ShellServices &services,
-                         QObject *parent = nullptr);
+    MainScreenController(MainScreenArgs args, ShellServices services, QObject *parent = nullptr);
 
     // The labels of the bottom-bar items, in order; they double as the
     // category and subject of the activity-log entry of a tap.
@@ -53,7 +52,7 @@ private:
     Move moveAfterCheck(int index, const KeyCheckResult &check, bool remember) const;
 
     MainScreenArgs m_args;
-    const ShellServices &m_services;
+    ShellServices m_services;
     const PageEntry &m_page;
     int m_selectedIndex = 0;
 };
