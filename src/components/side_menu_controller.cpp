@@ -55,12 +55,7 @@ QString SideMenuController::footerText() const {
 }
 
 MainScreenArgs SideMenuController::argsFor(const QString &page) const {
-    MainScreenArgs args;
-    args.authData = m_authData;
-    args.webId = m_webId;
-    args.page = page;
-    args.secureKeyObject = m_secureKeyObject;
-    return args;
+    return MainScreenArgs{m_authData, m_webId, m_page, {}, {}, m_secureKeyObject, {}}.on(page);
 }
 
 void SideMenuController::tap(Entry entry) {

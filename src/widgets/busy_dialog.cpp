@@ -3,6 +3,7 @@
 #include "constants/colours.h"
 #include "screens/main/navigator.h"
 #include "widgets/loading_indicator.h"
+#include "widgets/plain_label.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -41,17 +42,8 @@ BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
     column->addWidget(m_indicator, 0, Qt::AlignHCenter);
     column->addSpacing(12);
 
-    auto *text = new QLabel(message, box);
-    text->setObjectName(QStringLiteral("busyMessage"));
-    text->setTextFormat(Qt::PlainText);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    QFont font = text->font();
-    font.setPixelSize(20);
-    text->setFont(font);
-    QPalette white = text->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    text->setPalette(white);
+    auto *text =
+        plainLabel(message, 20, QFont::Normal, Qt::white, box, QStringLiteral("busyMessage"));
     column->addWidget(text);
     column->addSpacing(20);
 

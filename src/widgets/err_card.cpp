@@ -4,6 +4,7 @@
 #include "utils/icons.h"
 #include "utils/responsive.h"
 #include "utils/window_size_watcher.h"
+#include "widgets/plain_label.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -11,27 +12,6 @@
 #include <QVBoxLayout>
 
 namespace plovar {
-
-namespace {
-
-QLabel *blackLabel(QWidget *parent, const QString &text, int size, QFont::Weight weight,
-                   const char *name) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 ErrCard::ErrCard(const QString &iconName, const QColor &iconColour, const QString &title,
                  const QString &message, QWidget *parent)
@@ -64,9 +44,11 @@ ErrCard::ErrCard(const QString &iconName, const QColor &iconColour, const QStrin
         tintedPixmap(iconPath(iconName), iconColour, QSize(55, 55), card->devicePixelRatioF()));
     column->addWidget(circle, 0, Qt::AlignHCenter);
     column->addSpacing(10);
-    column->addWidget(blackLabel(card, title, 20, QFont::Medium, "errCardTitle"));
+    column->addWidget(
+        plainLabel(title, 20, QFont::Medium, Qt::black, card, QStringLiteral("errCardTitle")));
     column->addSpacing(10);
-    column->addWidget(blackLabel(card, message, 15, QFont::Normal, "errCardMessage"));
+    column->addWidget(
+        plainLabel(message, 15, QFont::Normal, Qt::black, card, QStringLiteral("errCardMessage")));
     m_row->addWidget(card, 8);
 
     new WindowSizeWatcher(this, [this](const QSize &window) {

@@ -1,6 +1,7 @@
 #include "widgets/loading_screen.h"
 
 #include "constants/colours.h"
+#include "widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -70,15 +71,8 @@ QWidget *loadingScreen(QWidget *parent) {
     ring->setFixedSize(50, 50);
     column->addWidget(ring, 0, Qt::AlignHCenter);
     column->addSpacing(25);
-    auto *text = new QLabel(QStringLiteral("Loading.. Please wait!"), panel);
-    text->setObjectName(QStringLiteral("loadingText"));
-    text->setAlignment(Qt::AlignCenter);
-    QFont font = text->font();
-    font.setPixelSize(20);
-    text->setFont(font);
-    QPalette textPalette = text->palette();
-    textPalette.setColor(QPalette::WindowText, Qt::white);
-    text->setPalette(textPalette);
+    auto *text = plainLabel(QStringLiteral("Loading.. Please wait!"), 20, QFont::Normal, Qt::white,
+                            panel, QStringLiteral("loadingText"));
     column->addWidget(text);
     column->addStretch(1);
     outer->addWidget(panel, 0, Qt::AlignCenter);

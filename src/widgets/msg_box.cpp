@@ -2,6 +2,7 @@
 
 #include "utils/icons.h"
 #include "utils/window_size_watcher.h"
+#include "widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -30,18 +31,6 @@ const Kind &kindOf(const QString &name) {
             return kind;
     }
     return otherKind;
-}
-
-QLabel *whiteLabel(QWidget *parent, const QString &text, const char *name) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
 }
 
 } // namespace
@@ -105,8 +94,10 @@ MsgBox::MsgBox(const QString &kind, const QString &title, const QString &message
     : QWidget(parent)
     , m_kind(kind)
     , m_message(message)
-    , m_title(whiteLabel(this, title, "msgBoxTitle"))
-    , m_text(whiteLabel(this, message, "msgBoxMessage")) {
+    , m_title(plainLabel(title, 16, QFont::DemiBold, Qt::white, this, QStringLiteral("msgBoxTitle"),
+                         Qt::AlignLeft | Qt::AlignTop))
+    , m_text(plainLabel(message, 14, QFont::Normal, Qt::white, this,
+                        QStringLiteral("msgBoxMessage"), Qt::AlignLeft | Qt::AlignTop)) {
     setObjectName(QStringLiteral("msgBox"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     new WindowSizeWatcher(this, [this](const QSize &window) { relayout(window); });
@@ -118,7 +109,6 @@ void MsgBox::relayout(const QSize &window) {
     m_geometry = msgBoxGeometry(window.width(), window.height(), m_message.size(), -1, available);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(qMax(1, qRound(m_geometry.titleSize)));
-    titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     // The title takes the lines it needs; the message the rest of the box.
     const int titleWidth = qMax(1, int(m_geometry.title.width()));

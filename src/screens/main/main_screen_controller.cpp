@@ -8,19 +8,6 @@
 
 namespace plovar {
 
-namespace {
-
-MainScreenArgs pageArgs(const MainScreenArgs &from, const QString &page) {
-    MainScreenArgs args;
-    args.authData = from.authData;
-    args.webId = from.webId;
-    args.page = page;
-    args.secureKeyObject = from.secureKeyObject;
-    return args;
-}
-
-} // namespace
-
 MainScreenController::MainScreenController(MainScreenArgs args, ShellServices services,
                                            QObject *parent)
     : QObject(parent)
@@ -59,7 +46,7 @@ void MainScreenController::tapBottomBar(int index) {
     if (index < 0 || index >= bottomBarLabels().size())
         return;
     if (expired()) {
-        emit moveRequested({Move::Kind::ResetAll, Move::Screen::Main, pageArgs(m_args, "home")});
+        emit moveRequested({Move::Kind::ResetAll, Move::Screen::Main, m_args.on("home")});
         return;
     }
     const QStringList &labels = bottomBarLabels();
@@ -96,7 +83,7 @@ Move MainScreenController::moveAfterCheck(int index, const KeyCheckResult &check
     if (!check.valid) {
         // Every item leads to the key input. Home resets the stack first, so
         // the settings page then stands alone.
-        MainScreenArgs args = pageArgs(m_args, "setting");
+        MainScreenArgs args = m_args.on("setting");
         args.keyValid = false;
         args.rememberKey = remember;
         return {index == 0 ? Move::Kind::ResetAll : Move::Kind::ReplaceTop, Move::Screen::Main,
@@ -104,19 +91,19 @@ Move MainScreenController::moveAfterCheck(int index, const KeyCheckResult &check
     }
     switch (index) {
     case 0: {
-        MainScreenArgs args = pageArgs(m_args, "home");
+        MainScreenArgs args = m_args.on("home");
         args.plainKey = check.plainKey;
         return {Move::Kind::ResetAll, Move::Screen::Main, args};
     }
     case 1:
-        return {Move::Kind::ReplaceTop, Move::Screen::Main, pageArgs(m_args, "healthdata")};
+        return {Move::Kind::ReplaceTop, Move::Screen::Main, m_args.on("healthdata")};
     case 2: {
-        MainScreenArgs args = pageArgs(m_args, "lifestyle");
+        MainScreenArgs args = m_args.on("lifestyle");
         args.plainKey = check.plainKey;
         return {Move::Kind::ReplaceTop, Move::Screen::Main, args};
     }
     case 3: {
-        MainScreenArgs args = pageArgs(m_args, "setting");
+        MainScreenArgs args = m_args.on("setting");
         args.keyValid = true;
         args.rememberKey = remember;
         return {Move::Kind::ReplaceTop, Move::Screen::Main, args};

@@ -1,6 +1,7 @@
 #include "screens/main/placeholder_page.h"
 
 #include "constants/colours.h"
+#include "widgets/plain_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,27 +33,10 @@ PlaceholderPage::PlaceholderPage(const QString &screen, const QString &title, co
     panelLayout->setContentsMargins(24, 24, 24, 24);
     panelLayout->setSpacing(12);
 
-    auto *heading = new QLabel(title, panel);
-    heading->setObjectName(QStringLiteral("placeholderTitle"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(22);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-
-    auto *text = new QLabel(detail, panel);
-    text->setObjectName(QStringLiteral("placeholderText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    QFont textFont = text->font();
-    textFont.setPixelSize(15);
-    text->setFont(textFont);
-    QPalette textPalette = text->palette();
-    textPalette.setColor(QPalette::WindowText, stripTextColor());
-    text->setPalette(textPalette);
+    auto *heading = plainLabel(title, 22, QFont::Bold, colour(argb::black87), panel,
+                               QStringLiteral("placeholderTitle"));
+    auto *text = plainLabel(detail, 15, QFont::Normal, stripTextColor(), panel,
+                            QStringLiteral("placeholderText"));
 
     panelLayout->addWidget(heading);
     panelLayout->addWidget(text);

@@ -29,6 +29,11 @@ struct MainScreenArgs {
     std::optional<bool> keyValid;
     SecureKeyHolder secureKeyObject;
     std::optional<bool> rememberKey;
+
+    // The same login, WebID and key holder on another page, with no optional values.
+    MainScreenArgs on(const QString &otherPage) const {
+        return {authData, webId, otherPage, {}, {}, secureKeyObject, {}};
+    }
 };
 
 } // namespace plovar
