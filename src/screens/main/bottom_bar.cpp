@@ -71,6 +71,13 @@ BottomBar::BottomBar(int currentIndex, QWidget *parent)
     }
 }
 
+void BottomBar::setCurrentIndex(int index)
+{
+    m_current = index;
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items[i]->setSelected(i == index);
+}
+
 void BottomBar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);

@@ -31,6 +31,7 @@ public:
     explicit BottomBar(int currentIndex, QWidget *parent = nullptr);
 
     int currentIndex() const { return m_current; }
+    void setCurrentIndex(int index);
     BottomBarItem *item(int index) const { return m_items.value(index); }
 
 signals:

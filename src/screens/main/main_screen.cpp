@@ -63,8 +63,11 @@ void MainScreen::rebuild() {
         connect(m_bottomBar, &BottomBar::tapped, m_controller, &MainScreenController::tapBottomBar);
         m_layout->addWidget(m_bottomBar);
     }
-    if (m_bottomBar)
+    if (m_bottomBar) {
+        // A tap changes the index without redrawing the bar; the next build shows it.
+        m_bottomBar->setCurrentIndex(m_controller->selectedIndex());
         m_bottomBar->setVisible(frame.bottomBar);
+    }
     // The header's shadow falls on the body.
     if (m_header)
         m_header->raise();

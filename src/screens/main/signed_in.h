@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace models {
-class SecureKey;
+struct SecureKey;
 }
 
 namespace plovar {
