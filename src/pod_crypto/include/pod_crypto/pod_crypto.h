@@ -93,6 +93,7 @@ Result<QByteArray> aesCbcDecrypt(const QByteArray &key, const QByteArray &iv,
 
 // ---- RSA ------------------------------------------------------------------
 class RsaPublicKey;
+struct RsaKeyAccess;
 
 class RsaPrivateKey {
 public:
@@ -103,15 +104,20 @@ public:
     RsaPrivateKey(RsaPrivateKey &&other) noexcept;
     RsaPrivateKey &operator=(RsaPrivateKey &&other) noexcept;
 
+    // Fewer than 2048 bits are refused.
     static Result<RsaPrivateKey> generate(int bits = 2048);
     // Generation on a worker thread; the future answers on completion.
     static QFuture<Result<RsaPrivateKey>> generateAsync(int bits = 2048);
 
+    // The readers refuse a key whose numbers disagree (n = pq, d, CRT values).
     // PEM in PKCS#1 ("RSA PRIVATE KEY") or PKCS#8 ("PRIVATE KEY") armour.
     static Result<RsaPrivateKey> fromPem(const QByteArray &pem);
     // DER of an RSAPrivateKey (PKCS#1) or a PrivateKeyInfo (PKCS#8).
     static Result<RsaPrivateKey> fromPkcs1Der(const QByteArray &der);
     static Result<RsaPrivateKey> fromPkcs8Der(const QByteArray &der);
+    // A JWK with "kty":"RSA", "n", "e", "d" and either all or none of
+    // "p", "q", "dp", "dq", "qi".
+    static Result<RsaPrivateKey> fromJwk(const QJsonObject &jwk);
 
     bool isNull() const;
     int bits() const;
@@ -131,8 +137,8 @@ public:
 
 private:
     struct Impl;
-    std::shared_ptr<Impl> d;
-    friend class RsaPublicKey;
+    std::shared_ptr<const Impl> d;
+    friend struct RsaKeyAccess;
 };
 
 class RsaPublicKey {
@@ -155,8 +161,8 @@ public:
 
 private:
     struct Impl;
-    std::shared_ptr<Impl> d;
-    friend class RsaPrivateKey;
+    std::shared_ptr<const Impl> d;
+    friend struct RsaKeyAccess;
 };
 
 // ---- Elliptic curve (ID token checks) -------------------------------------

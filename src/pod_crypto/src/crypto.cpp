@@ -1,1 +1,0 @@
-#include "pod_crypto/pod_crypto.h"
