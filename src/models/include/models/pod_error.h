@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QException>
+#include <QString>
+
+namespace models {
+
+// A pod call that failed. The message is the text the screens show; it never
+// holds a token, a proof or key material.
+class PodError : public QException {
+public:
+    explicit PodError(QString message);
+
+    QString message() const { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    void raise() const override { throw *this; }
+    PodError *clone() const override { return new PodError(*this); }
+
+private:
+    QString m_message;
+    QByteArray m_what;
+};
+
+// The request never got an HTTP answer (no connection, name lookup, TLS).
+// The message is the HTTP client's own error text.
+class TransportError : public PodError {
+public:
+    using PodError::PodError;
+    void raise() const override { throw *this; }
+    TransportError *clone() const override { return new TransportError(*this); }
+};
+
+// A Turtle text or a text in the app's own formats that a reader cannot take.
+class ReaderError : public PodError {
+public:
+    using PodError::PodError;
+    void raise() const override { throw *this; }
+    ReaderError *clone() const override { return new ReaderError(*this); }
+};
+
+} // namespace models

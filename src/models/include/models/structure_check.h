@@ -1,0 +1,30 @@
+#pragma once
+
+#include <solid_oidc/auth_data.h>
+
+#include <QFuture>
+#include <QStringList>
+
+namespace models {
+
+// What the structure check found missing, each list in probe order.
+struct MissingResources {
+    QStringList folders;     // folder URLs, without their trailing "/"
+    QStringList files;       // file URLs
+    QStringList folderNames; // folder paths, e.g. "solid-health/updates"
+    QStringList fileNames;   // bare file names, e.g. "public-key.ttl" or ".acl"
+};
+
+struct StructureCheck {
+    bool allExist = true; // no probe answered "not-exist"
+    MissingResources missing;
+};
+
+// Probes every folder and file of the layout, one request after the other
+// (9 folders, then 21 files), under the WebID of the access token's "webid"
+// claim. Only a 404 counts as missing; refused probes count as present.
+// Fails before any request when the token names no WebID, and with the
+// request's error when a probe gets no HTTP answer.
+QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData);
+
+} // namespace models

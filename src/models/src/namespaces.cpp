@@ -1,0 +1,52 @@
+#include "models/namespaces.h"
+
+#include <plovar/settings.h>
+
+namespace models::ns {
+
+namespace {
+QString linkTo(const char *type) {
+    return QStringLiteral("<%1%2>; rel=\"type\"").arg(QLatin1String(ldp), QLatin1String(type));
+}
+QString base() {
+    return QString::fromUtf8(plovar::settings::clientNamespaceBase);
+}
+} // namespace
+
+QString ldpResourceLink() {
+    return linkTo("Resource");
+}
+
+QString ldpBasicContainerLink() {
+    return linkTo("BasicContainer");
+}
+
+QString clientPredicates(const QString &name) {
+    return base() + QStringLiteral("/predicates/") + name + QLatin1Char('#');
+}
+
+QString activityLogIdPredicates() {
+    return clientPredicates(QStringLiteral("activityLogid"));
+}
+
+QString dataPredicates() {
+    return clientPredicates(QStringLiteral("data"));
+}
+
+QString termsPredicates() {
+    return clientPredicates(QStringLiteral("terms"));
+}
+
+QString medicalPredicates() {
+    return clientPredicates(QStringLiteral("medical"));
+}
+
+QString analyticPredicates() {
+    return clientPredicates(QStringLiteral("analytic"));
+}
+
+QString consentPredicates() {
+    return base() + QStringLiteral("/predicates#");
+}
+
+} // namespace models::ns

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rdf {
+
+// The text for the inside of a double-quoted Turtle or SPARQL string: \" \\ \n \r \t,
+// and \uXXXX for the other control characters (U+0000 to U+001F and U+007F).
+std::string escapeString(std::string_view text);
+
+// The text for the inside of <...>: characters that an IRI reference cannot hold
+// (controls, space, <>"{}|^`\) as \uXXXX.
+std::string escapeIri(std::string_view iri);
+
+// True when text can stand unescaped after "prefix:" and reads back unchanged.
+bool isLocalName(std::string_view text);
+
+} // namespace rdf

@@ -1,0 +1,260 @@
+#include "grammar_parser.h"
+
+#include "actions.h"
+#include "errors.h"
+#include "grammar.h"
+#include "reader_state.h"
+#include "unicode.h"
+
+#include "../src/context.h"
+#include "../src/node.h"
+
+#include "rdf_graph/error.h"
+#include "rdf_graph/escape.h"
+#include "rdf_graph/iri.h"
+#include "rdf_graph/namespace.h"
+
+#include <tao/pegtl/contrib/limit_depth.hpp>
+
+#include <algorithm>
+
+namespace rdf::turtle {
+namespace {
+
+using detail::Node;
+using detail::TermAccess;
+
+const Node *nodeOf(const Term &term) {
+    return TermAccess::node(term);
+}
+
+ParseError errorAt(std::string_view text, std::size_t offset, std::string_view message) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t line = 1 + std::size_t(std::count(before.begin(), before.end(), '\n'));
+    const std::string_view lineText =
+        lineStart == std::string_view::npos ? before : before.substr(lineStart + 1);
+    return ParseError(std::string(message), line, 1 + countCodePoints(lineText));
+}
+
+template<typename Rule>
+struct depth_action : tao::pegtl::limit_depth<1000> {};
+
+} // namespace
+
+ReaderState::ReaderState(std::string_view text, const Context &ctx, std::string base,
+                         detail::TripleSet &triples)
+    : begin_(text.data())
+    , triples_(triples)
+    , firstTriple_(triples.size())
+    , ctx_(ctx)
+    , base_(std::move(base)) {
+    for (const auto &[key, iri] : ctx_) {
+        if (key.ends_with(':'))
+            prefixes_.insert_or_assign(key.substr(0, key.size() - 1), std::string(iri.value()));
+    }
+    // Datatypes and rdf:type share the library's own terms.
+    for (const URIRef *term :
+         {&XSD::string(), &XSD::integer(), &XSD::decimal(), &XSD::double_(), &XSD::boolean(),
+          &XSD::int_(), &XSD::float_(), &XSD::dateTime(), &XSD::dateTimeStamp(), &RDF::type()})
+        interner_.add(nodeOf(*term));
+}
+
+void ReaderState::iriRef(const char *begin, const char *end) {
+    const std::string_view written(begin, std::size_t(end - begin));
+    if (written.find('\\') == std::string_view::npos) {
+        term_ = interner_.uri(written);
+        return;
+    }
+    text_.clear();
+    if (const std::size_t bad = appendUnescaped(text_, written); bad != std::string_view::npos)
+        throw SyntaxError{offsetOf(begin) + bad, std::string(invalidCodePoint)};
+    term_ = interner_.uri(text_);
+}
+
+void ReaderState::prefixedName(const char *begin, const char *end) {
+    const std::string_view written(begin, std::size_t(end - begin));
+    const std::size_t colon = written.find(':');
+    const std::string_view prefix = written.substr(0, colon);
+    const std::string_view local = written.substr(colon + 1);
+    const auto found = prefixes_.find(prefix);
+    if (found != prefixes_.end()) {
+        text_.assign(found->second);
+        appendLocalName(text_, local);
+        term_ = interner_.uri(text_);
+        return;
+    }
+    // Declared later in the text, or not at all: finish() decides.
+    const auto known = pendingByName_.find(written);
+    if (known != pendingByName_.end()) {
+        term_ = pending_[known->second].node;
+        return;
+    }
+    PendingName name{std::string(written), std::string(prefix), {}, offsetOf(begin), nullptr};
+    appendLocalName(name.local, local);
+    name.node = detail::newUri(written, detail::hashUri(written), true);
+    pendingNodes_.emplace_back(name.node);
+    pendingByNode_.emplace(name.node, pending_.size());
+    pendingByName_.emplace(name.written, pending_.size());
+    term_ = name.node;
+    pending_.push_back(std::move(name));
+}
+
+void ReaderState::typeKeyword() {
+    usedTypeKeyword_ = true;
+    term_ = nodeOf(RDF::type());
+}
+
+void ReaderState::stringBody(const char *begin, const char *end) {
+    const std::string_view written(begin, std::size_t(end - begin));
+    if (written.find('\\') == std::string_view::npos) {
+        value_ = written;
+        return;
+    }
+    text_.clear();
+    if (const std::size_t bad = appendUnescaped(text_, written); bad != std::string_view::npos)
+        throw SyntaxError{offsetOf(begin) + bad, std::string(invalidCodePoint)};
+    value_ = text_;
+}
+
+void ReaderState::langTag(const char *begin, const char *end) {
+    if (end - begin > 0xFFFF)
+        throw SyntaxError{offsetOf(begin), std::string(languageTagTooLong)};
+    lang_.assign(begin, end);
+    hasLang_ = true;
+}
+
+void ReaderState::datatype() {
+    datatype_ = term_;
+}
+
+void ReaderState::rdfLiteral() {
+    if (hasLang_) {
+        term_ = interner_.literal(value_, nullptr, lang_);
+        hasLang_ = false;
+    } else {
+        term_ = interner_.literal(value_, datatype_ ? datatype_ : nodeOf(XSD::string()), {});
+        datatype_ = nullptr;
+    }
+}
+
+void ReaderState::numericLiteral(const char *begin, const char *end, const URIRef &type) {
+    term_ = interner_.literal(std::string_view(begin, std::size_t(end - begin)), nodeOf(type), {});
+}
+
+void ReaderState::booleanLiteral(const char *begin, const char *end) {
+    term_ = interner_.literal(std::string_view(begin, std::size_t(end - begin)),
+                              nodeOf(XSD::boolean()), {});
+}
+
+void ReaderState::object() {
+    Triple triple{TermAccess::uriRef(detail::retained(subject_)),
+                  TermAccess::uriRef(detail::retained(predicate_)),
+                  TermAccess::term(detail::retained(term_))};
+    if (subject_->pending || predicate_->pending || term_->pending ||
+        (term_->datatype && term_->datatype->pending)) {
+        triples_.append(std::move(triple));
+    } else {
+        triples_.insert(std::move(triple));
+    }
+}
+
+void ReaderState::declaredPrefix(const char *begin, const char *end) {
+    declaredPrefix_.assign(begin, end);
+}
+
+void ReaderState::prefixDirective() {
+    detail::setEntry(ctx_, declaredPrefix_, TermAccess::uriRef(detail::retained(term_)));
+    prefixes_.insert_or_assign(declaredPrefix_.substr(0, declaredPrefix_.size() - 1),
+                               std::string(term_->value()));
+}
+
+void ReaderState::baseDirective() {
+    if (!detail::findEntry(ctx_, ":"))
+        detail::setEntry(ctx_, "BASE", TermAccess::uriRef(detail::retained(term_)));
+    base_ = resolveIri(base_, term_->value());
+}
+
+void ReaderState::refuse(const char *at, std::string_view message) const {
+    throw SyntaxError{offsetOf(at), std::string(message)};
+}
+
+void ReaderState::unterminated(std::string_view message) const {
+    throw SyntaxError{offsetOf(tokenStart_ ? tokenStart_ : begin_), std::string(message)};
+}
+
+const Node *ReaderState::resolvePending(const Node *node) {
+    return pending_[pendingByNode_.at(node)].resolved;
+}
+
+void ReaderState::finish() {
+    if (pending_.empty())
+        return;
+    for (PendingName &name : pending_) {
+        const auto found = prefixes_.find(name.prefix);
+        if (found == prefixes_.end()) {
+            std::string message = name.prefix.empty()
+                                      ? std::string(undefinedBase)
+                                      : std::string(undefinedNamespace) + name.prefix +
+                                            std::string(undefinedNamespaceEnd);
+            throw SyntaxError{name.offset, message + name.written + ")"};
+        }
+        name.resolved = interner_.uri(found->second + name.local);
+    }
+    std::vector<Triple> &items = triples_.items();
+    for (std::size_t i = firstTriple_; i < items.size(); ++i) {
+        Triple &t = items[i];
+        if (nodeOf(t.sub)->pending)
+            t.sub = TermAccess::uriRef(detail::retained(resolvePending(nodeOf(t.sub))));
+        if (nodeOf(t.pre)->pending)
+            t.pre = TermAccess::uriRef(detail::retained(resolvePending(nodeOf(t.pre))));
+        const Node *obj = nodeOf(t.obj);
+        if (obj->pending) {
+            t.obj = TermAccess::term(detail::retained(resolvePending(obj)));
+        } else if (obj->datatype && obj->datatype->pending) {
+            const Node *typed = interner_.literal(obj->value(), resolvePending(obj->datatype), {});
+            t.obj = TermAccess::term(detail::retained(typed));
+        }
+    }
+    triples_.dedupe(firstTriple_);
+}
+
+ReadResult read(std::string_view text, const Context &ctx, std::string_view base,
+                detail::TripleSet &triples) {
+    if (const std::size_t bad = findInvalidUtf8(text); bad != std::string_view::npos)
+        throw errorAt(text, bad, invalidUtf8);
+    ReaderState state(text, ctx, std::string(base), triples);
+    try {
+        memory_input<tracking_mode::lazy, eol::lf_crlf> in(text.data(), text.size(), "");
+        parse<start, action, control>(in, state);
+        state.finish();
+    } catch (const parse_error &e) {
+        throw errorAt(text, e.positions().empty() ? 0 : e.positions().front().byte, e.message());
+    } catch (const SyntaxError &e) {
+        throw errorAt(text, e.offset, e.message);
+    }
+    return {std::move(state.ctx()), std::move(state.base()), state.usedTypeKeyword()};
+}
+
+void checkSyntax(std::string_view text) {
+    if (const std::size_t bad = findInvalidUtf8(text); bad != std::string_view::npos)
+        throw errorAt(text, bad, invalidUtf8);
+    try {
+        memory_input<tracking_mode::lazy, eol::lf_crlf> in(text.data(), text.size(), "");
+        parse<start, depth_action, must_if<errors>::control>(in);
+    } catch (const parse_error &e) {
+        throw errorAt(text, e.positions().empty() ? 0 : e.positions().front().byte, e.message());
+    }
+}
+
+} // namespace rdf::turtle
+
+namespace rdf {
+
+bool isLocalName(std::string_view text) {
+    tao::pegtl::memory_input<> in(text.data(), text.size(), "");
+    return tao::pegtl::parse<turtle::raw_local>(in);
+}
+
+} // namespace rdf

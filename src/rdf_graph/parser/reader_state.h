@@ -1,0 +1,109 @@
+#pragma once
+
+#include "../src/interner.h"
+#include "../src/triple_set.h"
+
+#include "rdf_graph/graph.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rdf::turtle {
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+template<typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
+// An error found by an action, at a byte offset of the text.
+struct SyntaxError {
+    std::size_t offset;
+    std::string message;
+};
+
+// What the actions build while a text is read: the prefixes in effect, the
+// context and base the graph takes over at the end, and the triples, which go
+// straight into the graph's set (the caller removes them again on failure).
+class ReaderState {
+public:
+    ReaderState(std::string_view text, const Context &ctx, std::string base,
+                detail::TripleSet &triples);
+
+    // Called by the actions with the matched bytes.
+    void iriRef(const char *begin, const char *end);
+    void prefixedName(const char *begin, const char *end);
+    void typeKeyword();
+    void stringBody(const char *begin, const char *end);
+    void langTag(const char *begin, const char *end);
+    void datatype();
+    void rdfLiteral();
+    void numericLiteral(const char *begin, const char *end, const URIRef &type);
+    void booleanLiteral(const char *begin, const char *end);
+    void subject() { subject_ = term_; }
+    void verb() { predicate_ = term_; }
+    void object();
+    void declaredPrefix(const char *begin, const char *end);
+    void prefixDirective();
+    void baseDirective();
+    [[noreturn]] void refuse(const char *at, std::string_view message) const;
+
+    // Where a string or IRI began, for the message of one left open.
+    void tokenStart(const char *at) { tokenStart_ = at; }
+    [[noreturn]] void unterminated(std::string_view message) const;
+
+    // Resolves the names whose prefix was declared after their use.
+    void finish();
+
+    Context &ctx() { return ctx_; }
+    std::string &base() { return base_; }
+    bool usedTypeKeyword() const { return usedTypeKeyword_; }
+
+private:
+    struct PendingName {
+        std::string written;
+        std::string prefix;
+        std::string local;
+        std::size_t offset;
+        const detail::Node *node;
+        const detail::Node *resolved = nullptr;
+    };
+
+    std::size_t offsetOf(const char *at) const { return std::size_t(at - begin_); }
+    const detail::Node *resolvePending(const detail::Node *node);
+
+    const char *begin_;
+    detail::Interner interner_;
+    detail::TripleSet &triples_;
+    std::size_t firstTriple_;
+    TextMap<std::string> prefixes_; // without ":" -> IRI
+    Context ctx_;
+    std::string base_;
+    bool usedTypeKeyword_ = false;
+
+    // Borrowed from interner_, which keeps them alive.
+    const detail::Node *subject_ = nullptr;
+    const detail::Node *predicate_ = nullptr;
+    const detail::Node *term_ = nullptr;
+    const detail::Node *datatype_ = nullptr;
+    std::string text_;       // a decoded token
+    std::string_view value_; // the last string's value, in the text or in text_
+    std::string lang_;
+    bool hasLang_ = false;
+    std::string declaredPrefix_;
+    const char *tokenStart_ = nullptr;
+
+    std::vector<PendingName> pending_;
+    TextMap<std::size_t> pendingByName_;
+    std::unordered_map<const detail::Node *, std::size_t> pendingByNode_;
+    std::vector<detail::NodeRef> pendingNodes_;
+};
+
+} // namespace rdf::turtle
