@@ -9,6 +9,7 @@
 #include "screens/main/main_screen.h"
 #include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
+#include "screens/main/secure_storage.h"
 #include "utils/theme.h"
 
 #include <QApplication>
@@ -486,6 +487,32 @@ private slots:
                           Qt::LeftButton);
         QTRY_COMPARE(window.navigator->top()->objectName(), QStringLiteral("loginAgainScreen"));
         QCOMPARE(window.navigator->depth(), 1);
+    }
+
+    // The app's own services read the key and the remember flag from the
+    // app-wide key store; the holder's key stands in when none is stored.
+    void appServicesReadTheAppKeyStore() {
+        auto store = std::make_unique<models::MemoryKeyStore>();
+        models::MemoryKeyStore *memory = store.get();
+        setSecureStorageForTests(std::move(store));
+        const ShellServices services = defaultShellServices();
+        auto holder = std::make_shared<models::SecureKey>(models::SecureKey{"typed-key"});
+
+        QFuture<QString> typed = services.getSecureKeyPlain(holder, testWebId);
+        QTRY_VERIFY(typed.isFinished());
+        QCOMPARE(typed.result(), QStringLiteral("typed-key"));
+        QFuture<QString> none = services.getSecureKeyPlain(nullptr, testWebId);
+        QTRY_VERIFY(none.isFinished());
+        QCOMPARE(none.result(), QString());
+
+        memory->set(testWebId, "stored-key");
+        memory->set(testWebId + "-checkbox", "true");
+        QFuture<QString> stored = services.getSecureKeyPlain(holder, testWebId);
+        QFuture<bool> remember = services.getEncKeyCheckbox(testWebId);
+        QTRY_VERIFY(stored.isFinished() && remember.isFinished());
+        QCOMPARE(stored.result(), QStringLiteral("stored-key"));
+        QVERIFY(remember.result());
+        setSecureStorageForTests(nullptr);
     }
 
     void headerLogoOpensTheCommunitySite() {

@@ -71,8 +71,7 @@ BottomBar::BottomBar(int currentIndex, QWidget *parent)
     }
 }
 
-void BottomBar::setCurrentIndex(int index)
-{
+void BottomBar::setCurrentIndex(int index) {
     m_current = index;
     for (int i = 0; i < m_items.size(); ++i)
         m_items[i]->setSelected(i == index);

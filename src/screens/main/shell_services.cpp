@@ -1,7 +1,9 @@
 #include "screens/main/shell_services.h"
 
-#include "utils/shell_log.h"
+#include "screens/main/secure_storage.h"
 
+#include <models/activity_log.h>
+#include <models/key_store.h>
 #include <solid_oidc/url_launcher.h>
 
 #include <QPromise>
@@ -17,7 +19,7 @@ QFuture<T> unavailable() {
     QPromise<T> promise;
     promise.start();
     promise.setException(std::make_exception_ptr(
-        std::runtime_error("The security key services are not available in this build.")));
+        std::runtime_error("The security key check is not available in this build.")));
     promise.finish();
     return promise.future();
 }
@@ -26,18 +28,19 @@ QFuture<T> unavailable() {
 
 ShellServices defaultShellServices() {
     ShellServices services;
-    services.getSecureKeyPlain = [](const SecureKeyHolder &, const QString &) {
-        return unavailable<QString>();
+    services.getSecureKeyPlain = [](const SecureKeyHolder &holder, const QString &webId) {
+        return models::getSecureKeyPlain(secureStorage(), holder ? *holder : SecureKey{}, webId);
     };
     services.verifyEncKey = [](const QString &, const solid_oidc::AuthData &) {
         return unavailable<bool>();
     };
-    services.getEncKeyCheckbox = [](const QString &) {
-        return unavailable<bool>();
+    services.getEncKeyCheckbox = [](const QString &webId) {
+        return models::getEncKeyCheckbox(secureStorage(), webId);
     };
-    services.writeLogData = [](const QString &, const solid_oidc::AuthData &, const QString &,
-                               const QString &subject, const QString &activity) {
-        qCDebug(lcShell) << "activity log not available:" << subject << activity;
+    services.writeLogData = [](const QString &webId, const solid_oidc::AuthData &authData,
+                               const QString &category, const QString &subject,
+                               const QString &activity) {
+        models::writeLogData(webId, authData, category, subject, activity);
     };
     services.now = [] {
         return QDateTime::currentDateTimeUtc();

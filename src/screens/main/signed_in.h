@@ -1,5 +1,6 @@
 #pragma once
 
+#include <models/secure_key.h>
 #include <solid_oidc/auth_data.h>
 
 #include <QString>
@@ -7,14 +8,10 @@
 #include <memory>
 #include <optional>
 
-namespace models {
-struct SecureKey;
-}
-
 namespace plovar {
 
-// The in-memory holder of the security key typed in this run; the shell only
-// carries it from screen to screen and hands it to the key functions.
+// The in-memory holder of the security key typed in this run, shared by the
+// screens of one login; the shell carries it and hands it to the key functions.
 using SecureKey = models::SecureKey;
 using SecureKeyHolder = std::shared_ptr<SecureKey>;
 using AuthDataPtr = std::shared_ptr<const solid_oidc::AuthData>;
