@@ -15,16 +15,14 @@ struct CapturedRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
 
-    QByteArray header(const QByteArray &name) const
-    {
+    QByteArray header(const QByteArray &name) const {
         for (const auto &[key, value] : headers) {
             if (key.compare(name, Qt::CaseInsensitive) == 0)
                 return value;
         }
         return {};
     }
-    bool hasHeader(const QByteArray &name) const
-    {
+    bool hasHeader(const QByteArray &name) const {
         for (const auto &entry : headers) {
             if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
                 return true;
@@ -41,8 +39,7 @@ public:
         QByteArray body;
     };
 
-    CaptureServer()
-    {
+    CaptureServer() {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -61,16 +58,16 @@ public:
     }
 
     // "http://localhost:PORT" followed by the path.
-    QByteArray url(const QByteArray &path) const
-    {
+    QByteArray url(const QByteArray &path) const {
         return "http://localhost:" + QByteArray::number(m_server.serverPort()) + path;
     }
     void answer(const QByteArray &path, Canned reply) { m_replies.insert(path, std::move(reply)); }
+    // The reply for every path without its own.
+    void answerOthers(Canned reply) { m_default = std::move(reply); }
     const QList<CapturedRequest> &requests() const { return m_requests; }
 
 private:
-    bool takeRequest(QTcpSocket *socket, QByteArray *buffer)
-    {
+    bool takeRequest(QTcpSocket *socket, QByteArray *buffer) {
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
             return false;
@@ -96,16 +93,18 @@ private:
         buffer->remove(0, end + 4 + length);
         m_requests.append(request);
 
-        const Canned reply = m_replies.value(request.path);
+        const Canned reply = m_replies.value(request.path, m_default);
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\n";
         for (const auto &[name, value] : reply.headers)
             response += name + ": " + value + "\r\n";
-        response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
+        response +=
+            "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
         socket->write(response);
         return true;
     }
 
     QTcpServer m_server;
     QHash<QByteArray, Canned> m_replies;
+    Canned m_default;
     QList<CapturedRequest> m_requests;
 };

@@ -19,9 +19,7 @@ namespace {
 class FixedClock : public solid_oidc::Clock {
 public:
     explicit FixedClock(QDateTime at)
-        : m_at(std::move(at))
-    {
-    }
+        : m_at(std::move(at)) {}
     QDateTime now() const override { return m_at; }
     QFuture<void> delay(std::chrono::milliseconds) override { return QtFuture::makeReadyFuture(); }
 
@@ -29,12 +27,14 @@ private:
     QDateTime m_at;
 };
 
-QString tokenWithPayload(const QJsonObject &payload)
-{
-    const QByteArray header = QByteArray(R"({"alg":"ES256"})").toBase64(QByteArray::Base64UrlEncoding
-                                                                        | QByteArray::OmitTrailingEquals);
-    const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact)
-                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+QString tokenWithPayload(const QJsonObject &payload) {
+    const QByteArray header =
+        QByteArray(R"({"alg":"ES256"})")
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray body =
+        QJsonDocument(payload)
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QString::fromLatin1(header + '.' + body + ".c2ln");
 }
 
@@ -44,12 +44,12 @@ class TestLayoutState : public QObject {
     Q_OBJECT
 
 private slots:
-    void layoutListsNineFoldersAndTwentyOneFiles()
-    {
-        QCOMPARE(layout::folders(),
-                 (QStringList{"solid-health", "solid-health/updates", "solid-health/sharing", "solid-health/shared",
-                              "solid-health/personal", "solid-health/medical", "solid-health/encryption",
-                              "solid-health/logs", "solid-health/diary"}));
+    void layoutListsNineFoldersAndTwentyOneFiles() {
+        QCOMPARE(
+            layout::folders(),
+            (QStringList{"solid-health", "solid-health/updates", "solid-health/sharing",
+                         "solid-health/shared", "solid-health/personal", "solid-health/medical",
+                         "solid-health/encryption", "solid-health/logs", "solid-health/diary"}));
         QStringList paths;
         for (const layout::LayoutFile &file : layout::files())
             paths.append(file.path());
@@ -81,8 +81,7 @@ private slots:
         QCOMPARE(layout::files().at(8).guardedName(), QString());
     }
 
-    void podUrlsReplaceTheWebIdEnding()
-    {
+    void podUrlsReplaceTheWebIdEnding() {
         const QString webId = QStringLiteral("https://pod.example/jane/profile/card#me");
         QCOMPARE(layout::podUrl(webId, layout::activityLogPath()),
                  QStringLiteral("https://pod.example/jane/solid-health/logs/activity-log.ttl"));
@@ -91,8 +90,7 @@ private slots:
                  QStringLiteral("https://pod.example/jane/solid-health/updates/"));
     }
 
-    void appStateStartsWithItsInitialValues()
-    {
+    void appStateStartsWithItsInitialValues() {
         AppState state;
         QCOMPARE(state.settingTabIndex(), 0);
         QCOMPARE(state.updateFiles(), ContainerList());
@@ -104,15 +102,14 @@ private slots:
         QCOMPARE(state.profData().keys().last(), QStringLiteral("patientID"));
         QCOMPARE(state.profData().value("dob"), QString());
         QCOMPARE(state.bushMedTypes().keys(),
-                 (QStringList{"Flying Fox", "Dugong", "Green Ants", "Yams", "Wild Honey (sugar bag)",
-                              "Noni fruit (burn mayee)", "Other"}));
+                 (QStringList{"Flying Fox", "Dugong", "Green Ants", "Yams",
+                              "Wild Honey (sugar bag)", "Noni fruit (burn mayee)", "Other"}));
         QCOMPARE(state.mainlandMeats().keys().at(3), QStringLiteral("Flying fox"));
         QCOMPARE(state.seafoodTypes().size(), 11);
         QCOMPARE(state.fruitVegTypes().value("Taro"), false);
     }
 
-    void settingAValueTellsItsWatchersOnce()
-    {
+    void settingAValueTellsItsWatchersOnce() {
         AppState state;
         QSignalSpy tab(&state, &AppState::settingTabIndexChanged);
         QSignalSpy files(&state, &AppState::updateFilesChanged);
@@ -135,30 +132,31 @@ private slots:
         QCOMPARE(state.profData().keys().first(), QStringLiteral("name"));
     }
 
-    void activityLogLineAndItsUpdate()
-    {
-        const FixedClock clock(QDateTime(QDate(2023, 4, 12), QTime(9, 30, 15), Qt::LocalTime).toUTC());
-        const ActivityLogLine entry = buildActivityLogLine("Medical", "Appointments", "goto-new-page", clock);
+    void activityLogLineAndItsUpdate() {
+        const FixedClock clock(
+            QDateTime(QDate(2023, 4, 12), QTime(9, 30, 15), Qt::LocalTime).toUTC());
+        const ActivityLogLine entry =
+            buildActivityLogLine("Medical", "Appointments", "goto-new-page", clock);
         QCOMPARE(entry.timeStamp, QStringLiteral("20230412T093015"));
         QCOMPARE(entry.line, QStringLiteral("20230412T093015;Medical;Appointments;goto-new-page"));
         const QString update = activityLogInsert(entry.line, entry.timeStamp);
-        QCOMPARE(update, QStringLiteral("INSERT DATA {<%120230412T093015> <%2log> "
-                                        "\"<20230412T093015;Medical;Appointments;goto-new-page>\"};")
-                             .arg(ns::activityLogIdPredicates(), ns::dataPredicates()));
+        QCOMPARE(update, "INSERT DATA {<" + ns::activityLogIdPredicates() + "20230412T093015> <" +
+                             ns::dataPredicates() +
+                             "log> \"<20230412T093015;Medical;Appointments;goto-new-page>\"};");
         QVERIFY(ns::activityLogIdPredicates().endsWith("/predicates/activityLogid#"));
         // A quote in a caller's text stays inside the literal.
         QVERIFY(activityLogInsert("a\"b\\c", "20230412T093015").contains("\"<a\\\"b\\\\c>\"}"));
     }
 
-    void webIdComesFromTheTokenClaim_data()
-    {
+    void webIdComesFromTheTokenClaim_data() {
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("webId");
         const QString webId = QStringLiteral("http://localhost:3000/jane/profile/card#me");
         QTest::newRow("claim") << tokenWithPayload({{"webid", webId}, {"sub", webId}}) << webId;
         QTest::newRow("no claim") << tokenWithPayload({{"sub", webId}}) << QString();
         QTest::newRow("claim not a text") << tokenWithPayload({{"webid", 3}}) << QString();
-        QTest::newRow("not a WebID") << tokenWithPayload({{"webid", "http://localhost:3000/jane/"}}) << QString();
+        QTest::newRow("not a WebID")
+            << tokenWithPayload({{"webid", "http://localhost:3000/jane/"}}) << QString();
         QTest::newRow("other scheme")
             << tokenWithPayload({{"webid", "file:///jane/profile/card#me"}}) << QString();
         QTest::newRow("not a JWT") << QStringLiteral("garbage") << QString();
@@ -166,8 +164,7 @@ private slots:
         QTest::newRow("empty") << QString() << QString();
     }
 
-    void webIdComesFromTheTokenClaim()
-    {
+    void webIdComesFromTheTokenClaim() {
         QFETCH(QString, token);
         QFETCH(QString, webId);
         if (webId.isEmpty()) {
@@ -177,8 +174,7 @@ private slots:
         QCOMPARE(webIdFromAccessToken(token), webId);
     }
 
-    void podNamesAreChecked_data()
-    {
+    void podNamesAreChecked_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("safe");
         QTest::newRow("file") << "a_20230101T000000.ttl" << true;
@@ -194,15 +190,14 @@ private slots:
         QTest::newRow("empty") << "" << false;
     }
 
-    void podNamesAreChecked()
-    {
+    void podNamesAreChecked() {
         QFETCH(QString, name);
         QTEST(isSafePodName(name), "safe");
     }
 
-    void containerBodyIsOneTriple()
-    {
-        QCOMPARE(dirBody(), QStringLiteral("<> <http://purl.org/dc/terms/title> \"Basic container\" ."));
+    void containerBodyIsOneTriple() {
+        QCOMPARE(dirBody(),
+                 QStringLiteral("<> <http://purl.org/dc/terms/title> \"Basic container\" ."));
     }
 };
 

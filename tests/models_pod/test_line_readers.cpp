@@ -46,7 +46,7 @@ const char *const rewrittenProfile =
     vcard:fn "Jane Citizen";
     vcard:bday "1990-01-01";
     vcard:role "Teacher";
-    vcard:note "say \"hi\"; then\nleave";
+    vcard:note "say \"hi\"; then\nleave \U0001f48a";
     foaf:name "Jane Citizen".
 )";
 
@@ -99,7 +99,7 @@ private slots:
         const StringMap rewritten{{"fn", "Jane Citizen"},
                                   {"bday", "1990-01-01"},
                                   {"role", "Teacher"},
-                                  {"note", "say \"hi\"; then\nleave"},
+                                  {"note", QStringLiteral("say \"hi\"; then\nleave 💊")},
                                   {"name", "Jane Citizen"}};
         QTest::newRow("prefixed, rewritten") << QString::fromUtf8(rewrittenProfile) << rewritten;
         QTest::newRow("empty") << QString() << StringMap();

@@ -1,7 +1,7 @@
 // The request layer, the structure check and the activity log against the
 // real Solid server, plus the faults only a canned peer can show.
 #include "capture_server.h"
-#include "pod_login.h"
+#include "login.h"
 #include "solid_server.h"
 #include "wait.h"
 
@@ -12,8 +12,11 @@
 #include <models/rest_api.h>
 #include <models/structure_check.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QTest>
 
 using namespace models;
@@ -23,8 +26,7 @@ namespace {
 
 // The future's value; the test fails when it does not finish or fails.
 template<typename T>
-T valueOf(const QFuture<T> &future)
-{
+T valueOf(const QFuture<T> &future) {
     if (!waitFor(future, 60000))
         qFatal("a pod call did not finish");
     return future.result();
@@ -32,8 +34,7 @@ T valueOf(const QFuture<T> &future)
 
 // The message of the future's failure, "" when it succeeded.
 template<typename T>
-QString failureOf(QFuture<T> future)
-{
+QString failureOf(QFuture<T> future) {
     if (!waitFor(future, 60000))
         qFatal("a pod call did not finish");
     try {
@@ -43,6 +44,8 @@ QString failureOf(QFuture<T> future)
         return {};
     } catch (const PodError &error) {
         return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
     }
 }
 
@@ -58,36 +61,33 @@ private:
     solid_oidc::AuthData otherAuth;
 
     QString ownerUrl(const QString &path) const { return layout::podUrl(owner.webId, path); }
-    QString proofFor(const solid_oidc::AuthData &auth, const QString &url, const QByteArray &method) const
-    {
+    QString proofFor(const solid_oidc::AuthData &auth, const QString &url,
+                     const QByteArray &method) const {
         return makeProof(getRsaInfoAccessToken(auth), url, method);
     }
 
     // The owner's file as an anonymous or owner GET reads it, for checks.
-    QString read(const QString &url)
-    {
+    QString read(const QString &url) {
         return valueOf(fetchPrvData(url, ownerAuth.accessToken, proofFor(ownerAuth, url, "GET")));
     }
 
-    QString put(const QString &url, const QString &body)
-    {
-        return valueOf(updatePodFile(url, proofFor(ownerAuth, url, "PUT"), ownerAuth.accessToken, body));
+    QString put(const QString &url, const QString &body) {
+        return valueOf(
+            updatePodFile(url, proofFor(ownerAuth, url, "PUT"), ownerAuth.accessToken, body));
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         SolidServer &server = SolidServer::shared();
         owner = server.createAccount("owner");
         other = server.createAccount("other");
         QVERIFY(!owner.webId.isEmpty() && !other.webId.isEmpty());
-        ownerAuth = logIn(owner);
-        otherAuth = logIn(other);
+        ownerAuth = login(server, owner);
+        otherAuth = login(server, other);
         QVERIFY(!ownerAuth.accessToken.isEmpty() && !otherAuth.accessToken.isEmpty());
     }
 
-    void freshPodMissesEveryFolderAndFile()
-    {
+    void freshPodMissesEveryFolderAndFile() {
         const StructureCheck check = valueOf(initialStructureTest(ownerAuth));
         QVERIFY(!check.allExist);
         QStringList folderUrls;
@@ -107,9 +107,7 @@ private slots:
         QCOMPARE(check.missing.files.size(), 21);
     }
 
-    void creatingTheLayoutCompletesTheStructure()
-    {
-        const QString root = layout::podRoot(owner.webId);
+    void creatingTheLayoutCompletesTheStructure() {
         for (const QString &folder : layout::folders()) {
             const qsizetype slash = folder.lastIndexOf('/');
             const QString name = folder.mid(slash + 1);
@@ -118,17 +116,19 @@ private slots:
                      QStringLiteral("ok"));
         }
         for (const layout::LayoutFile &file : layout::files()) {
-            const QString body = file.isAcl()
-                                     ? QStringLiteral("@prefix acl: <http://www.w3.org/ns/auth/acl#>.\n"
-                                                      "<#owner> a acl:Authorization; acl:accessTo <./%1>; "
-                                                      "acl:agent <%2>; acl:mode acl:Control, acl:Read, acl:Write.")
-                                           .arg(file.guardedName(), owner.webId)
-                                     : QStringLiteral("<#me> <%1title> \"%2\".").arg(ns::dcterms, file.name);
+            const QString body =
+                file.isAcl()
+                    ? QStringLiteral("@prefix acl: <http://www.w3.org/ns/auth/acl#>.\n"
+                                     "<#owner> a acl:Authorization; acl:accessTo <./%1>; "
+                                     "acl:agent <%2>; acl:mode acl:Control, acl:Read, acl:Write.")
+                          .arg(file.guardedName(), owner.webId)
+                    : QStringLiteral("<#me> <%1title> \"%2\".").arg(ns::dcterms, file.name);
             const QString answer =
-                file.isAcl() ? valueOf(createItem(true, file.name, body, owner.webId, ownerAuth, file.folder, true,
-                                                  QStringLiteral("text/turtle")))
-                             : valueOf(createItem(true, file.name, body, owner.webId, ownerAuth,
-                                                  file.folder + '/', false, QStringLiteral("text/turtle")));
+                file.isAcl()
+                    ? valueOf(createItem(true, file.name, body, owner.webId, ownerAuth, file.folder,
+                                         true, QStringLiteral("text/turtle")))
+                    : valueOf(createItem(true, file.name, body, owner.webId, ownerAuth,
+                                         file.folder + '/', false, QStringLiteral("text/turtle")));
             QCOMPARE(answer, QStringLiteral("ok"));
         }
         const StructureCheck check = valueOf(initialStructureTest(ownerAuth));
@@ -137,11 +137,9 @@ private slots:
         QVERIFY(check.missing.folderNames.isEmpty() && check.missing.fileNames.isEmpty());
         // The files were posted under their Slug names.
         QVERIFY(read(ownerUrl("solid-health/sharing/public-key.ttl")).contains("public-key.ttl"));
-        QVERIFY(root.endsWith('/'));
     }
 
-    void oneMissingAclIsReported()
-    {
+    void oneMissingAclIsReported() {
         const QString acl = ownerUrl("solid-health/shared/.acl");
         QCOMPARE(valueOf(deleteItem(ownerAuth, acl)), QStringLiteral("ok"));
         const StructureCheck check = valueOf(initialStructureTest(ownerAuth));
@@ -149,46 +147,48 @@ private slots:
         QCOMPARE(check.missing.files, QStringList{acl});
         QCOMPARE(check.missing.fileNames, QStringList{".acl"});
         QVERIFY(check.missing.folders.isEmpty());
-        QCOMPARE(valueOf(createItem(true, ".acl", "", owner.webId, ownerAuth, "solid-health/shared", true,
-                                    QStringLiteral("text/turtle"))),
+        QCOMPARE(valueOf(createItem(true, ".acl", "", owner.webId, ownerAuth, "solid-health/shared",
+                                    true, QStringLiteral("text/turtle"))),
                  QStringLiteral("ok"));
     }
 
-    void anotherAccountsProbesCountAsPresent()
-    {
-        // The other account's token on the owner's pod: every probe is refused.
-        solid_oidc::AuthData mixed = otherAuth;
-        // initialStructureTest takes the WebID from the token, so probe by hand.
+    void anotherAccountsProbesCountAsPresent() {
+        // The other account's token on the owner's pod: the probe is refused.
         const QString url = ownerUrl("solid-health/logs/activity-log.ttl");
-        QCOMPARE(valueOf(checkResourceExistsNew(url, otherAuth.accessToken, proofFor(otherAuth, url, "GET"), false)),
+        QCOMPARE(valueOf(checkResourceExistsNew(url, otherAuth.accessToken,
+                                                proofFor(otherAuth, url, "GET"), false)),
                  QStringLiteral("other-error"));
-        QCOMPARE(valueOf(checkResourceExistsNew(url, ownerAuth.accessToken, proofFor(ownerAuth, url, "GET"), true)),
+        QCOMPARE(valueOf(checkResourceExistsNew(url, ownerAuth.accessToken,
+                                                proofFor(ownerAuth, url, "GET"), true)),
                  QStringLiteral("exist"));
         const QString missing = ownerUrl("solid-health/nothing.ttl");
         QCOMPARE(valueOf(checkResourceExistsNew(missing, ownerAuth.accessToken,
                                                 proofFor(ownerAuth, missing, "GET"), false)),
                  QStringLiteral("not-exist"));
-        Q_UNUSED(mixed);
     }
 
-    void unauthenticatedProbe()
-    {
-        QCOMPARE(valueOf(checkResourceExists(layout::podRoot(owner.webId))), QStringLiteral("exist"));
+    void unauthenticatedProbe() {
+        QCOMPARE(valueOf(checkResourceExists(layout::podRoot(owner.webId))),
+                 QStringLiteral("exist"));
         // Owner-only: refused anonymously, also when it is missing.
-        QCOMPARE(valueOf(checkResourceExists(ownerUrl("solid-health/diary/"))), QStringLiteral("other-error"));
-        QCOMPARE(valueOf(checkResourceExists(ownerUrl("solid-health/nothing/"))), QStringLiteral("other-error"));
+        QCOMPARE(valueOf(checkResourceExists(ownerUrl("solid-health/diary/"))),
+                 QStringLiteral("other-error"));
+        QCOMPARE(valueOf(checkResourceExists(ownerUrl("solid-health/nothing/"))),
+                 QStringLiteral("other-error"));
     }
 
-    void readsAnswerTheirWords()
-    {
+    void readsAnswerTheirWords() {
         const QString file = ownerUrl("solid-health/medical/communicare.ttl");
         const QString missing = ownerUrl("solid-health/medical/none.ttl");
         const QString refused = QStringLiteral("http://localhost:1/x.ttl");
         // fetchPrvData hides every failure.
         QVERIFY(read(file).contains("communicare.ttl"));
-        QCOMPARE(valueOf(fetchPrvData(file, otherAuth.accessToken, proofFor(otherAuth, file, "GET"))), QString());
+        QCOMPARE(
+            valueOf(fetchPrvData(file, otherAuth.accessToken, proofFor(otherAuth, file, "GET"))),
+            QString());
         QCOMPARE(read(missing), QString());
-        QCOMPARE(valueOf(fetchPrvData(refused, ownerAuth.accessToken, proofFor(ownerAuth, refused, "GET"))),
+        QCOMPARE(valueOf(fetchPrvData(refused, ownerAuth.accessToken,
+                                      proofFor(ownerAuth, refused, "GET"))),
                  QString());
         // fetchSharedData tells a refusal from the rest.
         auto shared = [&](const solid_oidc::AuthData &auth, const QString &url) {
@@ -197,56 +197,69 @@ private slots:
         QVERIFY(valueOf(shared(ownerAuth, file)).contains("communicare.ttl"));
         QCOMPARE(valueOf(shared(otherAuth, file)), QStringLiteral("permission denied"));
         QCOMPARE(valueOf(shared(ownerAuth, missing)), QStringLiteral("error"));
-        QCOMPARE(valueOf(fetchSharedData(file, QStringLiteral("garbage"), QStringLiteral("garbage"))),
-                 QStringLiteral("error"));
-        QVERIFY_THROWS_EXCEPTION(TransportError, shared(ownerAuth, refused).waitForFinished());
+        QCOMPARE(
+            valueOf(fetchSharedData(file, QStringLiteral("garbage"), QStringLiteral("garbage"))),
+            QStringLiteral("error"));
+        QFuture<QString> unsent = shared(ownerAuth, refused);
+        QVERIFY(waitFor(unsent));
+        QVERIFY_THROWS_EXCEPTION(TransportError, unsent.waitForFinished());
         // fetchPermissionLog raises.
         const QString log = ownerUrl(layout::permissionsLogPath());
         QVERIFY(valueOf(fetchPermissionLog(ownerAuth, log)).contains("permissions-log.ttl"));
-        QCOMPARE(failureOf(fetchPermissionLog(otherAuth, log)), QString::fromLatin1(message::loadFailed));
-        QCOMPARE(failureOf(fetchPermissionLog(ownerAuth, missing)), QString::fromLatin1(message::loadFailed));
+        QCOMPARE(failureOf(fetchPermissionLog(otherAuth, log)),
+                 QString::fromLatin1(message::loadFailed));
+        QCOMPARE(failureOf(fetchPermissionLog(ownerAuth, missing)),
+                 QString::fromLatin1(message::loadFailed));
     }
 
-    void writesAnswerTheirWords()
-    {
+    void writesAnswerTheirWords() {
         const QString file = ownerUrl("solid-health/medical/observations.ttl");
         const QString fresh = ownerUrl("solid-health/medical/fresh.ttl");
         // PUT: only 205 (an existing file replaced) is "ok".
         QCOMPARE(put(file, QStringLiteral("<#me> <#v> \"1\".")), QStringLiteral("ok"));
         QCOMPARE(put(fresh, QStringLiteral("<#me> <#v> \"1\".")), QStringLiteral("error"));
-        QCOMPARE(valueOf(updatePodFile(file, proofFor(otherAuth, file, "PUT"), otherAuth.accessToken, "x")),
+        QCOMPARE(valueOf(updatePodFile(file, proofFor(otherAuth, file, "PUT"),
+                                       otherAuth.accessToken, "x")),
                  QStringLiteral("error"));
         QVERIFY(read(file).contains("\"1\""));
         // PATCH: 205, and 201 for a file the update creates, are "ok".
-        auto patch = [&](const solid_oidc::AuthData &auth, const QString &url, const QString &query) {
+        auto patch = [&](const solid_oidc::AuthData &auth, const QString &url,
+                         const QString &query) {
             return updateProfile(url, auth.accessToken, proofFor(auth, url, "PATCH"), query);
         };
-        QCOMPARE(valueOf(patch(ownerAuth, file, "INSERT DATA {<#me> <#w> \"2\"};")), QStringLiteral("ok"));
+        QCOMPARE(valueOf(patch(ownerAuth, file, "INSERT DATA {<#me> <#w> \"2\"};")),
+                 QStringLiteral("ok"));
         const QString created = ownerUrl("solid-health/medical/patched.ttl");
-        QCOMPARE(valueOf(patch(ownerAuth, created, "INSERT DATA {<#me> <#w> \"3\"};")), QStringLiteral("ok"));
+        QCOMPARE(valueOf(patch(ownerAuth, created, "INSERT DATA {<#me> <#w> \"3\"};")),
+                 QStringLiteral("ok"));
         QVERIFY(read(created).contains("\"3\""));
         QCOMPARE(failureOf(patch(otherAuth, file, "INSERT DATA {<#me> <#w> \"4\"};")),
                  QString::fromLatin1(message::writeFailed));
-        QCOMPARE(failureOf(patch(ownerAuth, file, "INSERT {{ nonsense")), QString::fromLatin1(message::writeFailed));
+        QCOMPARE(failureOf(patch(ownerAuth, file, "INSERT {{ nonsense")),
+                 QString::fromLatin1(message::writeFailed));
         QVERIFY(!read(file).contains("\"4\""));
         // DELETE: 205 only.
         QCOMPARE(valueOf(deleteItem(ownerAuth, fresh)), QStringLiteral("ok"));
-        QCOMPARE(failureOf(deleteItem(ownerAuth, fresh)), QString::fromLatin1(message::deleteFailed));
-        QCOMPARE(failureOf(deleteItem(otherAuth, created)), QString::fromLatin1(message::deleteFailed));
+        QCOMPARE(failureOf(deleteItem(ownerAuth, fresh)),
+                 QString::fromLatin1(message::deleteFailed));
+        QCOMPARE(failureOf(deleteItem(otherAuth, created)),
+                 QString::fromLatin1(message::deleteFailed));
         QVERIFY(read(created).contains("\"3\""));
         // POST into another account's pod.
-        QCOMPARE(failureOf(createItem(false, "intruder", QString(), owner.webId, otherAuth, "solid-health/")),
+        QCOMPARE(failureOf(createItem(false, "intruder", QString(), owner.webId, otherAuth,
+                                      "solid-health/")),
                  QString::fromLatin1(message::createFailed));
     }
 
-    void nonAsciiBodiesArriveWhole()
-    {
+    void nonAsciiBodiesArriveWhole() {
         const QString file = ownerUrl("solid-health/medical/observations.ttl");
         const QString text = QStringLiteral("Zoë Ngāti 💊 “quoted”");
-        QCOMPARE(valueOf(updateProfile(file, ownerAuth.accessToken, proofFor(ownerAuth, file, "PATCH"),
-                                       QStringLiteral("INSERT DATA {<#me> <#name> \"%1\"};").arg(text))),
-                 QStringLiteral("ok"));
-        QVERIFY(read(file).contains(text));
+        QCOMPARE(
+            valueOf(updateProfile(file, ownerAuth.accessToken, proofFor(ownerAuth, file, "PATCH"),
+                                  QStringLiteral("INSERT DATA {<#me> <#name> \"%1\"};").arg(text))),
+            QStringLiteral("ok"));
+        // The server writes characters outside the BMP as \U escapes.
+        QVERIFY(read(file).contains(QStringLiteral("\"Zoë Ngāti \\U0001f48a “quoted”\"")));
 
         CaptureServer peer;
         peer.answer("/f.ttl", {205, {}, {}});
@@ -260,39 +273,45 @@ private slots:
         QCOMPARE(patchRequest.header("Content-Length"), QByteArray::number(query.toUtf8().size()));
         QVERIFY(query.toUtf8().size() > query.size());
         QCOMPARE(patchRequest.body, query.toUtf8());
-        QCOMPARE(patchRequest.header("Content-Type"), QByteArray("application/sparql-update; charset=utf-8"));
+        QCOMPARE(patchRequest.header("Content-Type"),
+                 QByteArray("application/sparql-update; charset=utf-8"));
         QCOMPARE(patchRequest.header("Authorization"), QByteArray("DPoP token"));
         QCOMPARE(patchRequest.header("DPoP"), QByteArray("proof"));
         QCOMPARE(patchRequest.header("Accept"), QByteArray("*/*"));
         QCOMPARE(patchRequest.header("Connection").toLower(), QByteArray("keep-alive"));
-        QCOMPARE(peer.requests().at(1).header("Content-Type"), QByteArray("text/turtle; charset=utf-8"));
-        QCOMPARE(peer.requests().at(1).header("Content-Length"), QByteArray::number(text.toUtf8().size()));
+        QCOMPARE(peer.requests().at(1).header("Content-Type"),
+                 QByteArray("text/turtle; charset=utf-8"));
+        QCOMPARE(peer.requests().at(1).header("Content-Length"),
+                 QByteArray::number(text.toUtf8().size()));
     }
 
-    void probesSendTheirOwnHeaders()
-    {
+    void probesSendTheirOwnHeaders() {
         CaptureServer peer;
         peer.answer("/c/", {204, {}, {}});
         const QString url = QString::fromLatin1(peer.url("/c/"));
-        QCOMPARE(valueOf(checkResourceExistsNew(url, "token", "proof", true)), QStringLiteral("exist"));
-        QCOMPARE(valueOf(checkResourceExistsNew(url, "token", "proof", false)), QStringLiteral("exist"));
+        QCOMPARE(valueOf(checkResourceExistsNew(url, "token", "proof", true)),
+                 QStringLiteral("exist"));
+        QCOMPARE(valueOf(checkResourceExistsNew(url, "token", "proof", false)),
+                 QStringLiteral("exist"));
         QCOMPARE(valueOf(checkResourceExists(url)), QStringLiteral("exist"));
         QCOMPARE(peer.requests().size(), 3);
         const CapturedRequest &file = peer.requests().at(0);
         QCOMPARE(file.header("Content-Type"), QByteArray("*/*"));
-        QCOMPARE(file.header("Link"), QByteArray("<http://www.w3.org/ns/ldp#Resource>; rel=\"type\""));
+        QCOMPARE(file.header("Link"),
+                 QByteArray("<http://www.w3.org/ns/ldp#Resource>; rel=\"type\""));
         QVERIFY(!file.hasHeader("Accept"));
         const CapturedRequest &folder = peer.requests().at(1);
         QCOMPARE(folder.header("Content-Type"), QByteArray("application/octet-stream"));
-        QCOMPARE(folder.header("Link"), QByteArray("<http://www.w3.org/ns/ldp#BasicContainer>; rel=\"type\""));
+        QCOMPARE(folder.header("Link"),
+                 QByteArray("<http://www.w3.org/ns/ldp#BasicContainer>; rel=\"type\""));
         QCOMPARE(folder.header("DPoP"), QByteArray("proof"));
         const CapturedRequest &anonymous = peer.requests().at(2);
         QVERIFY(!anonymous.hasHeader("Authorization") && !anonymous.hasHeader("DPoP"));
-        QCOMPARE(anonymous.header("Link"), QByteArray("<http://www.w3.org/ns/ldp#BasicContainer>; rel=\"type\""));
+        QCOMPARE(anonymous.header("Link"),
+                 QByteArray("<http://www.w3.org/ns/ldp#BasicContainer>; rel=\"type\""));
     }
 
-    void tokensNeverFollowARedirectToAnotherOrigin()
-    {
+    void tokensNeverFollowARedirectToAnotherOrigin() {
         CaptureServer elsewhere;
         elsewhere.answer("/x", {200, {}, "stolen"});
         CaptureServer pod;
@@ -302,10 +321,12 @@ private slots:
         const QString away = QString::fromLatin1(pod.url("/away"));
         QCOMPARE(valueOf(fetchPrvData(away, "token", "proof")), QString());
         QCOMPARE(valueOf(fetchSharedData(away, "token", "proof")), QStringLiteral("error"));
-        QCOMPARE(valueOf(checkResourceExistsNew(away, "token", "proof", false)), QStringLiteral("other-error"));
+        QCOMPARE(valueOf(checkResourceExistsNew(away, "token", "proof", false)),
+                 QStringLiteral("other-error"));
         QCOMPARE(failureOf(updateProfile(away, "token", "proof", "INSERT DATA {};")),
                  QString::fromLatin1(message::writeFailed));
-        QCOMPARE(failureOf(fetchPermissionLog(ownerAuth, away)), QString::fromLatin1(message::loadFailed));
+        QCOMPARE(failureOf(fetchPermissionLog(ownerAuth, away)),
+                 QString::fromLatin1(message::loadFailed));
         QCOMPARE(elsewhere.requests().size(), 0);
         // On its own origin a redirect is followed.
         QCOMPARE(valueOf(fetchPrvData(QString::fromLatin1(pod.url("/here")), "token", "proof")),
@@ -318,41 +339,47 @@ private slots:
         QVERIFY(!elsewhere.requests().at(0).hasHeader("Authorization"));
     }
 
-    void listingAsTheServerWritesIt()
-    {
+    void listingAsTheServerWritesIt() {
         const QString updates = ownerUrl(layout::updatesFolderPath());
-        for (const char *name : {"a_20230101T000000.ttl", "b_20230202T101010.ttl", "updateTime.ttl"})
-            QCOMPARE(valueOf(createItem(true, name, "<#me> <#v> \"1\".", owner.webId, ownerAuth,
-                                        "solid-health/updates/", false, QStringLiteral("text/turtle"))),
-                     QStringLiteral("ok"));
-        QCOMPARE(valueOf(createItem(false, "archive", QString(), owner.webId, ownerAuth, "solid-health/updates/")),
+        for (const char *name :
+             {"a_20230101T000000.ttl", "b_20230202T101010.ttl", "updateTime.ttl"})
+            QCOMPARE(
+                valueOf(createItem(true, name, "<#me> <#v> \"1\".", owner.webId, ownerAuth,
+                                   "solid-health/updates/", false, QStringLiteral("text/turtle"))),
+                QStringLiteral("ok"));
+        QCOMPARE(valueOf(createItem(false, "archive", QString(), owner.webId, ownerAuth,
+                                    "solid-health/updates/")),
                  QStringLiteral("ok"));
         const ContainerList list = valueOf(getContainerList(ownerAuth, updates));
         QCOMPARE(list.folders, QStringList{"archive"});
         QStringList files = list.files;
         files.sort();
-        QCOMPARE(files, (QStringList{"a_20230101T000000.ttl", "b_20230202T101010.ttl", "updateTime.ttl"}));
+        QCOMPARE(files,
+                 (QStringList{"a_20230101T000000.ttl", "b_20230202T101010.ttl", "updateTime.ttl"}));
         const ContainerList root = valueOf(getContainerList(ownerAuth, ownerUrl("solid-health/")));
         QStringList folders = root.folders;
         folders.sort();
-        QCOMPARE(folders, (QStringList{"diary", "encryption", "logs", "medical", "personal", "shared", "sharing",
-                                       "updates"}));
-        QCOMPARE(failureOf(getContainerList(otherAuth, updates)), QString::fromLatin1(message::loadFailed));
+        QCOMPARE(folders, (QStringList{"diary", "encryption", "logs", "medical", "personal",
+                                       "shared", "sharing", "updates"}));
+        QCOMPARE(failureOf(getContainerList(otherAuth, updates)),
+                 QString::fromLatin1(message::loadFailed));
         QCOMPARE(failureOf(getContainerList(ownerAuth, ownerUrl("solid-health/nothing/"))),
                  QString::fromLatin1(message::loadFailed));
     }
 
-    void badListingsAreRefusedOrFiltered()
-    {
+    void badListingsAreRefusedOrFiltered() {
         CaptureServer pod;
-        pod.answer("/c/", {200, {{"Content-Type", "text/turtle"}},
-                           "@prefix ldp: <http://www.w3.org/ns/ldp#>.\n"
-                           "<> ldp:contains <ok.ttl>, <sub/>, <../up.ttl>, <a/b.ttl>, <%2E%2E/x.ttl>,\n"
-                           "    <http://elsewhere.example/c/x.ttl>, <deep/er/>, <" +
-                               pod.url("/c/full.ttl") + ">."});
+        pod.answer("/c/",
+                   {200,
+                    {{"Content-Type", "text/turtle"}},
+                    "@prefix ldp: <http://www.w3.org/ns/ldp#>.\n"
+                    "<> ldp:contains <ok.ttl>, <sub/>, <../up.ttl>, <a/b.ttl>, <%2E%2E/x.ttl>,\n"
+                    "    <http://elsewhere.example/c/x.ttl>, <deep/er/>, <" +
+                        pod.url("/c/full.ttl") + ">."});
         pod.answer("/text/", {200, {{"Content-Type", "text/plain"}}, "this is { not turtle"});
         pod.answer("/empty/", {200, {{"Content-Type", "text/turtle"}}, ""});
-        const ContainerList list = valueOf(getContainerList(ownerAuth, QString::fromLatin1(pod.url("/c/"))));
+        const ContainerList list =
+            valueOf(getContainerList(ownerAuth, QString::fromLatin1(pod.url("/c/"))));
         QCOMPARE(list.folders, QStringList{"sub"});
         QCOMPARE(list.files, (QStringList{"ok.ttl", "full.ttl"}));
         QCOMPARE(failureOf(getContainerList(ownerAuth, QString::fromLatin1(pod.url("/text/")))),
@@ -361,8 +388,7 @@ private slots:
                  QString::fromLatin1(message::loadFailed));
     }
 
-    void badInputFailsBeforeAnyRequest()
-    {
+    void badInputFailsBeforeAnyRequest() {
         CaptureServer pod;
         const QString webId = QString::fromLatin1(pod.url("/profile/card#me"));
         QCOMPARE(failureOf(createItem(true, "x.ttl", "", webId, ownerAuth, "solid-health/")),
@@ -380,36 +406,79 @@ private slots:
         // A token without its WebID claim stops the structure check.
         solid_oidc::AuthData noClaim = ownerAuth;
         noClaim.accessToken = QStringLiteral("eyJhbGciOiJFUzI1NiJ9.eyJzdWIiOiJ4In0.c2ln");
-        QCOMPARE(failureOf(initialStructureTest(noClaim)), QStringLiteral("The access token names no WebID."));
+        QCOMPARE(failureOf(initialStructureTest(noClaim)),
+                 QStringLiteral("The access token names no WebID."));
         QCOMPARE(pod.requests().size(), 0);
     }
 
-    void surveyReadsBothFiles()
-    {
+    void structureCheckProbesInOrderAndCountsRefusalsAsPresent_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("allExist");
+        QTest::newRow("all missing") << 404 << false;
+        QTest::newRow("all refused") << 403 << true;
+        QTest::newRow("server error") << 500 << true;
+    }
+
+    void structureCheckProbesInOrderAndCountsRefusalsAsPresent() {
+        QFETCH(int, status);
+        CaptureServer pod;
+        pod.answerOthers({status, {}, {}});
+        const QString webId = QString::fromLatin1(pod.url("/jane/profile/card#me"));
+        solid_oidc::AuthData auth = ownerAuth;
+        auth.accessToken = QString::fromLatin1(
+            "eyJhbGciOiJFUzI1NiJ9." +
+            QJsonDocument(QJsonObject{{"webid", webId}})
+                .toJson(QJsonDocument::Compact)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) +
+            ".c2ln");
+        const StructureCheck check = valueOf(initialStructureTest(auth));
+        QTEST(check.allExist, "allExist");
+        QStringList paths;
+        QSet<QByteArray> proofs;
+        for (const CapturedRequest &request : pod.requests()) {
+            QCOMPARE(request.method, QByteArray("GET"));
+            paths.append(QString::fromLatin1(request.path));
+            proofs.insert(request.header("DPoP"));
+            QCOMPARE(request.header("Link"),
+                     QByteArray("<http://www.w3.org/ns/ldp#BasicContainer>; rel=\"type\""));
+        }
+        QStringList expected;
+        for (const QString &folder : layout::folders())
+            expected.append("/jane/" + folder + '/');
+        for (const layout::LayoutFile &file : layout::files())
+            expected.append("/jane/" + file.path());
+        QCOMPARE(paths, expected);
+        QCOMPARE(proofs.size(), 30);
+        QCOMPARE(check.missing.files.size(), status == 404 ? 21 : 0);
+        QCOMPARE(check.missing.folders.size(), status == 404 ? 9 : 0);
+    }
+
+    void surveyReadsBothFiles() {
         const QString privateUrl = layout::podUrl(owner.webId, layout::surveyPrivatePath);
-        QCOMPARE(put(privateUrl, "<#me> <#answer> \"yes\"."), QStringLiteral("error")); // created: 201
+        QCOMPARE(put(privateUrl, "<#me> <#answer> \"yes\"."),
+                 QStringLiteral("error"));                      // created: 201
         const QString publicUrl = layout::podRoot(owner.webId); // readable by anyone
-        const SurveyTexts texts = valueOf(
-            fetchSurveyData(privateUrl, publicUrl, ownerAuth.accessToken, proofFor(ownerAuth, privateUrl, "GET")));
+        const SurveyTexts texts = valueOf(fetchSurveyData(
+            privateUrl, publicUrl, ownerAuth.accessToken, proofFor(ownerAuth, privateUrl, "GET")));
         QVERIFY(texts.privateText.contains("\"yes\""));
         QVERIFY(texts.publicText.contains("ldp:contains"));
         // An unreadable private file reads as ""; a refused public read fails the call.
-        const SurveyTexts refused = valueOf(fetchSurveyData(privateUrl, publicUrl, otherAuth.accessToken,
-                                                            proofFor(otherAuth, privateUrl, "GET")));
+        const SurveyTexts refused = valueOf(fetchSurveyData(
+            privateUrl, publicUrl, otherAuth.accessToken, proofFor(otherAuth, privateUrl, "GET")));
         QCOMPARE(refused.privateText, QString());
         QVERIFY(!failureOf(fetchSurveyData(privateUrl, privateUrl, ownerAuth.accessToken,
                                            proofFor(ownerAuth, privateUrl, "GET")))
                      .isEmpty());
     }
 
-    void activityLogEntriesLand()
-    {
+    void activityLogEntriesLand() {
         const QString log = ownerUrl(layout::activityLogPath());
-        QFuture<void> first = writeLogData(owner.webId, ownerAuth, "Medical", "Appointments", "goto-new-page");
+        QFuture<void> first =
+            writeLogData(owner.webId, ownerAuth, "Medical", "Appointments", "goto-new-page");
         QFuture<void> second = writeLogData(owner.webId, ownerAuth, "Home", "Profile", "view-data");
         QVERIFY(first.isFinished() && second.isFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(read(log).contains(";Medical;Appointments;goto-new-page>")
-                                     && read(log).contains(";Home;Profile;view-data>"),
+        QTRY_VERIFY_WITH_TIMEOUT(read(log).contains(";Medical;Appointments;goto-new-page>") &&
+                                     read(log).contains(";Home;Profile;view-data>"),
                                  20000);
         const ActivityLogLine entry = buildActivityLogLine("LoginScreen", "loginButton", "login");
         QCOMPARE(valueOf(addActivityLogLine(owner.webId, ownerAuth, entry.line, entry.timeStamp)),
@@ -417,11 +486,11 @@ private slots:
         QVERIFY(read(log).contains(entry.line));
     }
 
-    void refusedLogWritesReachNoCaller()
-    {
+    void refusedLogWritesReachNoCaller() {
         const QString log = ownerUrl(layout::activityLogPath());
         const QString before = read(log);
-        QFuture<void> dropped = writeLogData(owner.webId, otherAuth, "Privacy", "Intruder", "view-data");
+        QFuture<void> dropped =
+            writeLogData(owner.webId, otherAuth, "Privacy", "Intruder", "view-data");
         QVERIFY(dropped.isFinished());
         dropped.waitForFinished(); // no exception
         const ActivityLogLine entry = buildActivityLogLine("Privacy", "Intruder", "edit-data");

@@ -3,11 +3,11 @@
 #include "models/pod_error.h"
 #include "models_logging.h"
 
-#include <QCoreApplication>
+#include <solid_oidc/http_util.h>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QPromise>
 
 #include <memory>
@@ -15,8 +15,6 @@
 namespace models {
 
 namespace {
-
-QPointer<QNetworkAccessManager> givenManager;
 
 bool carriesBody(const QByteArray &method) {
     return method == "POST" || method == "PUT" || method == "PATCH";
@@ -36,26 +34,13 @@ QString forLog(const QByteArray &method, const QUrl &url) {
 
 } // namespace
 
-QNetworkAccessManager &networkAccessManager() {
-    if (givenManager)
-        return *givenManager;
-    static QNetworkAccessManager *own = [] {
-        auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
-        return manager;
-    }();
-    return *own;
-}
-
-void setNetworkAccessManager(QNetworkAccessManager *manager) {
-    givenManager = manager;
-}
-
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials) {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers) {
-        if (carriesBody(method) && name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+        if (carriesBody(method) && !body.isEmpty() &&
+            name.compare("Content-Type", Qt::CaseInsensitive) == 0)
             request.setRawHeader(name, withCharset(value));
         else
             request.setRawHeader(name, value);
@@ -66,7 +51,7 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                              ? QNetworkRequest::SameOriginRedirectPolicy
                              : QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    QNetworkAccessManager &manager = networkAccessManager();
+    QNetworkAccessManager &manager = solid_oidc::networkAccessManager();
     QNetworkReply *reply = nullptr;
     if (method == "GET")
         reply = manager.get(request);

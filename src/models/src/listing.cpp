@@ -1,11 +1,47 @@
+#include "models/namespaces.h"
+#include "models_logging.h"
 #include "pod_request.h"
+
+#include <rdf_graph/error.h>
+#include <rdf_graph/graph.h>
 
 namespace models::detail {
 
 ContainerList parseListing(const QByteArray &body, const QString &containerUrl) {
-    Q_UNUSED(body);
-    Q_UNUSED(containerUrl);
-    return {};
+    rdf::Graph graph;
+    try {
+        if (body.trimmed().isEmpty())
+            throw rdf::Error("an empty listing");
+        graph.parseTurtle(body.toStdString(), containerUrl.toStdString());
+    } catch (const rdf::Error &error) {
+        qCWarning(lcModels) << "the listing of" << containerUrl << "is not Turtle:" << error.what();
+        throw PodError(QLatin1String(message::loadFailed));
+    }
+    const std::string contains = std::string(ns::ldp) + "contains";
+    const std::string container = containerUrl.toStdString();
+    ContainerList list;
+    for (const rdf::Triple &triple : graph.triples()) {
+        if (triple.pre.value() != contains || !triple.obj.isUriRef() ||
+            graph.resolve(triple.sub).value() != container)
+            continue;
+        const rdf::URIRef resolved = graph.resolve(triple.obj.toUriRef());
+        const std::string_view item = resolved.value();
+        // Only direct children: one path segment under the container, a
+        // folder with its "/".
+        QString name;
+        if (item.size() > container.size() && item.substr(0, container.size()) == container)
+            name = QString::fromUtf8(item.substr(container.size()).data(),
+                                     qsizetype(item.size() - container.size()));
+        const bool folder = name.endsWith(QLatin1Char('/'));
+        if (folder)
+            name.chop(1);
+        if (!isSafePodName(name)) {
+            qCWarning(lcModels) << "ignored an item of the listing of" << containerUrl;
+            continue;
+        }
+        (folder ? list.folders : list.files).append(name);
+    }
+    return list;
 }
 
 } // namespace models::detail

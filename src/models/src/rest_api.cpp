@@ -5,10 +5,8 @@
 #include "models_logging.h"
 #include "pod_request.h"
 
-#if __has_include(<solid_oidc/dpop.h>)
 #include <solid_oidc/dpop.h>
-#define PLOVAR_HAVE_DPOP 1
-#endif
+#include <solid_oidc/solid_oidc.h>
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -109,15 +107,8 @@ QString webIdFromAccessToken(const QString &accessToken) {
 
 QString makeProof(const RsaInfoAccessToken &credentials, const QString &url,
                   const QByteArray &method) {
-#ifdef PLOVAR_HAVE_DPOP
     return solid_oidc::genDpopToken(url, credentials.keyPair, credentials.pubKeyJwk,
                                     QString::fromLatin1(method));
-#else
-    Q_UNUSED(credentials);
-    Q_UNUSED(url);
-    Q_UNUSED(method);
-    throw PodError(QStringLiteral("no proofs yet"));
-#endif
 }
 
 QString dirBody() {
@@ -271,12 +262,8 @@ QFuture<SurveyTexts> fetchSurveyData(const QString &privateUrl, const QString &p
                                      const QString &token, const QString &proof) {
     return fetchPrvData(privateUrl, token, proof)
         .then([publicUrl](const QString &privateText) {
-#ifdef PLOVAR_HAVE_DPOP
-            return solid_oidc::fetchProfileData(publicUrl).then(
-#else
-            return QtFuture::makeReadyFuture(publicUrl).then(
-#endif
-                [privateText](const QString &publicText) {
+            return solid_oidc::fetchProfileData(QUrl(publicUrl))
+                .then([privateText](const QString &publicText) {
                     return SurveyTexts{privateText, publicText};
                 });
         })

@@ -7,26 +7,22 @@
 
 namespace solid_oidc {
 
-bool DesktopUrlLauncher::openUrl(const QUrl &url)
-{
+bool DesktopUrlLauncher::openUrl(const QUrl &url) {
     return QDesktopServices::openUrl(url);
 }
 
-QDateTime SystemClock::now() const
-{
+QDateTime SystemClock::now() const {
     return QDateTime::currentDateTimeUtc();
 }
 
-QFuture<void> SystemClock::delay(std::chrono::milliseconds duration)
-{
+QFuture<void> SystemClock::delay(std::chrono::milliseconds duration) {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QTimer::singleShot(duration, [promise] { promise->finish(); });
     return promise->future();
 }
 
-SystemClock &SystemClock::instance()
-{
+SystemClock &SystemClock::instance() {
     static SystemClock clock;
     return clock;
 }

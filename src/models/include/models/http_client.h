@@ -8,15 +8,7 @@
 
 #include <utility>
 
-class QNetworkAccessManager;
-
 namespace models {
-
-// The one network access manager of the app. The app may hand in its own
-// (it must live on the UI thread and outlive every request); otherwise one is
-// made on first use.
-QNetworkAccessManager &networkAccessManager();
-void setNetworkAccessManager(QNetworkAccessManager *manager);
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -30,11 +22,14 @@ enum class Credentials {
     Attached, // the request carries a token or proof: redirects stay on its origin
 };
 
-// Sends one request and answers the server's reply, whatever its status.
-// Headers are sent as given, in order. A body is sent as given; a request with
-// a body method (POST, PUT, PATCH) gets "; charset=utf-8" added to a
-// Content-Type that names no charset. At most five redirects are followed.
-// A request that gets no HTTP answer fails with TransportError.
+// Sends one request on the app's one network access manager (the login
+// library's, solid_oidc::networkAccessManager()) and answers the server's
+// reply, whatever its status. Headers are sent as given, in order. A POST, PUT
+// or PATCH with a body gets "; charset=utf-8" added to a Content-Type that
+// names no charset; one without a body does not (the server would keep a new
+// container's charset as a blank node in its listing, which the graph refuses).
+// At most five redirects are followed. A request that gets no HTTP answer
+// fails with TransportError.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);

@@ -43,6 +43,9 @@ struct AuthData {
     std::chrono::seconds expiresIn{0};
     QString logoutUrl; // "null" when the issuer has no end-session endpoint
 
+    // The WebID of the login: the access token's "webid" claim.
+    QString webId() const;
+
     static QStringList keys();
 };
 

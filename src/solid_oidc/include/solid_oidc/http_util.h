@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+namespace solid_oidc {
+
+// The network access manager of the login library: the one set by the app, or
+// one of its own made on first use (owned by the application object).
+QNetworkAccessManager &networkAccessManager();
+void setNetworkAccessManager(QNetworkAccessManager *manager);
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+using FormFields = QList<QPair<QString, QString>>;
+
+// A reply as it came: status (0 when no reply came), content type and body.
+struct HttpReply {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// Sends one request and answers the reply; a transport failure (no status)
+// fails the future with a LoginError. Redirects are not followed for requests
+// with a body; other requests follow at most five that are no less safe.
+QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
+                               const HttpHeaders &headers = {}, const QByteArray &body = {});
+
+// Whether a reply's answers hold secrets, and so must stay out of error texts.
+enum class Secrecy { Plain, Secret };
+
+// The decoded body of a reply: JSON when its content type is
+// "application/json", else the text. Throws OpenIdException for an OAuth error
+// object (whatever the status) and HttpRequestException for other statuses
+// outside 200-299.
+QJsonValue processResponse(const QUrl &url, const HttpReply &reply,
+                           Secrecy secrecy = Secrecy::Plain);
+
+// GET without extra headers, answering the processed body.
+QFuture<QJsonValue> get(const QUrl &uri);
+// POST of form fields (form-encoded), answering the processed body.
+QFuture<QJsonValue> post(const QUrl &uri, const FormFields &body, const HttpHeaders &headers = {},
+                         Secrecy secrecy = Secrecy::Plain);
+
+// "application/x-www-form-urlencoded" text of the fields, in order.
+QByteArray formEncode(const FormFields &fields);
+
+// "Basic " and the Base64 of "<client id>:<client secret>".
+QByteArray basicAuthorization(const QString &clientId, const QString &clientSecret);
+
+// Whether the address may carry the login: https, or http to a loopback host.
+bool isSecureOrLoopback(const QUrl &url);
+
+} // namespace solid_oidc

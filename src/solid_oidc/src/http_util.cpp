@@ -1,0 +1,169 @@
+#include "solid_oidc/http_util.h"
+
+#include "logging.h"
+#include "solid_oidc/errors.h"
+
+#include <pod_crypto/pod_crypto.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QPromise>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace solid_oidc {
+
+namespace {
+
+QPointer<QNetworkAccessManager> &managerSlot() {
+    static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+// Logs carry the address without its query: queries can hold codes and hints.
+QString logUrl(const QUrl &url) {
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
+
+QJsonValue decodeJson(const QByteArray &body, const QUrl &url) {
+    // Wrapped in an array so that any JSON value, not only objects, decodes.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        throw LoginError(QStringLiteral("%1 answered invalid JSON.").arg(url.host()));
+    return document.array().first();
+}
+
+} // namespace
+
+QNetworkAccessManager &networkAccessManager() {
+    QPointer<QNetworkAccessManager> &manager = managerSlot();
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+void setNetworkAccessManager(QNetworkAccessManager *manager) {
+    managerSlot() = manager;
+}
+
+QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
+                               const HttpHeaders &headers, const QByteArray &body) {
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (body.isEmpty() && method != "POST") {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setMaximumRedirectsAllowed(5);
+    } else {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+    }
+
+    auto promise = std::make_shared<QPromise<HttpReply>>();
+    promise->start();
+    QNetworkReply *reply = networkAccessManager().sendCustomRequest(request, method, body);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method] {
+        reply->deleteLater();
+        HttpReply result;
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QUrl url = reply->request().url();
+        if (result.status == 0) {
+            qCWarning(lcOidc).noquote()
+                << method << logUrl(url) << "failed:" << reply->errorString();
+            promise->setException(std::make_exception_ptr(LoginError(
+                QStringLiteral("Could not reach %1: %2").arg(url.host(), reply->errorString()))));
+            promise->finish();
+            return;
+        }
+        result.contentType = reply->rawHeader("Content-Type");
+        result.body = reply->readAll();
+        qCDebug(lcOidc).noquote() << method << logUrl(url) << result.status;
+        promise->addResult(std::move(result));
+        promise->finish();
+    });
+    return promise->future();
+}
+
+QJsonValue processResponse(const QUrl &url, const HttpReply &reply,
+                           Secrecy secrecy) {
+    const qsizetype semicolon = reply.contentType.indexOf(';');
+    const QByteArray type = semicolon < 0 ? reply.contentType : reply.contentType.left(semicolon);
+    const QJsonValue value = type == "application/json" ? decodeJson(reply.body, url)
+                                                        : QJsonValue(QString::fromUtf8(reply.body));
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (object.value(QLatin1String("error")).isString()) {
+            const QJsonValue description = object.value(QLatin1String("error_description"));
+            throw OpenIdException(object.value(QLatin1String("error")).toString(),
+                                  description.isString() ? std::optional(description.toString())
+                                                         : std::nullopt);
+        }
+    }
+    if (reply.status >= 200 && reply.status < 300)
+        return value;
+    throw HttpRequestException(reply.status, value, secrecy == Secrecy::Secret);
+}
+
+QFuture<QJsonValue> get(const QUrl &uri) {
+    return sendRequest("GET", uri).then([uri](const HttpReply &reply) {
+        return processResponse(uri, reply);
+    });
+}
+
+QFuture<QJsonValue> post(const QUrl &uri, const FormFields &body, const HttpHeaders &headers,
+                         Secrecy secrecy) {
+    HttpHeaders all = headers;
+    bool hasType = false;
+    for (const auto &header : headers)
+        hasType = hasType || header.first.compare("content-type", Qt::CaseInsensitive) == 0;
+    if (!hasType)
+        all.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+    return sendRequest("POST", uri, all, formEncode(body))
+        .then([uri, secrecy](const HttpReply &reply) {
+            return processResponse(uri, reply, secrecy);
+        });
+}
+
+QByteArray formEncode(const FormFields &fields) {
+    QByteArray text;
+    for (const auto &[name, value] : fields) {
+        if (!text.isEmpty())
+            text += '&';
+        // Form encoding: a blank becomes "+", everything outside the unreserved set is escaped.
+        text += QUrl::toPercentEncoding(name, " ").replace(' ', '+') + '=' +
+                QUrl::toPercentEncoding(value, " ").replace(' ', '+');
+    }
+    return text;
+}
+
+QByteArray basicAuthorization(const QString &clientId, const QString &clientSecret) {
+    return "Basic " +
+           pod_crypto::base64Encode((clientId + QLatin1Char(':') + clientSecret).toLatin1());
+}
+
+bool isSecureOrLoopback(const QUrl &url) {
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace solid_oidc

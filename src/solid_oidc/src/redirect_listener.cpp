@@ -1,0 +1,198 @@
+#include "redirect_listener.h"
+
+#include "logging.h"
+#include "solid_oidc/errors.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <map>
+
+namespace solid_oidc {
+
+namespace {
+
+// A request head larger than this is not a browser's redirect.
+constexpr qsizetype maxHeadSize = 16 * 1024;
+
+QString withoutTrailingSlash(QString text) {
+    if (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+const QByteArray RedirectListener::successPage =
+    "<html><h1>Login successful. You can now close this "
+    "window!</h1><script>window.close();</script></html>\n";
+const QByteArray RedirectListener::failurePage =
+    "<html><h1>Login failed. Please close this window and try again in the app.</h1></html>\n";
+
+RedirectListener &RedirectListener::forPort(int port) {
+    // Lives for the run, like the port table it stands for; owned by the application object.
+    static std::map<int, RedirectListener *> listeners;
+    auto it = listeners.find(port);
+    if (it == listeners.end() || !it->second) {
+        auto *listener = new RedirectListener(port);
+        listener->setParent(QCoreApplication::instance());
+        it = listeners.insert_or_assign(port, listener).first;
+    }
+    return *it->second;
+}
+
+RedirectListener::RedirectListener(int port)
+    : m_port(port) {}
+
+bool RedirectListener::isOpen() const {
+    return !m_servers.isEmpty();
+}
+
+void RedirectListener::open() {
+    if (isOpen())
+        return;
+    auto *v4 = new QTcpServer(this);
+    if (!v4->listen(QHostAddress::LocalHost, quint16(m_port))) {
+        const QString reason = v4->errorString();
+        delete v4;
+        qCWarning(lcOidc).noquote() << "cannot listen on port" << m_port << ':' << reason;
+        throw LoginError(
+            QStringLiteral("The login cannot receive the browser's answer: port %1 is in "
+                           "use by another program. Close that program and try again.")
+                .arg(m_port));
+    }
+    m_servers.append(v4);
+    // "localhost" may resolve to the IPv6 loopback first; listen there too when it is free.
+    auto *v6 = new QTcpServer(this);
+    if (v6->listen(QHostAddress::LocalHostIPv6, quint16(m_port)))
+        m_servers.append(v6);
+    else
+        delete v6;
+    for (QTcpServer *server : std::as_const(m_servers))
+        connect(server, &QTcpServer::newConnection, this, [this, server] { onConnection(server); });
+    qCInfo(lcOidc).noquote() << "server started" << m_port;
+}
+
+QFuture<RedirectListener::Parameters> RedirectListener::wait(const QString &state,
+                                                             const QString &issuer) {
+    open();
+    auto promise = std::make_shared<QPromise<Parameters>>();
+    promise->start();
+    m_waiting.insert(state, Waiting{issuer, promise});
+    return promise->future();
+}
+
+void RedirectListener::fail(const QString &state, std::exception_ptr error) {
+    const auto it = m_waiting.find(state);
+    if (it == m_waiting.end())
+        return;
+    const std::shared_ptr<QPromise<Parameters>> promise = it->promise;
+    m_waiting.erase(it);
+    promise->setException(error);
+    promise->finish();
+    closeIfIdle();
+}
+
+void RedirectListener::closeIfIdle() {
+    if (!m_waiting.isEmpty() || !isOpen())
+        return;
+    for (QTcpServer *server : std::as_const(m_servers)) {
+        server->close();
+        server->deleteLater();
+    }
+    m_servers.clear();
+    // Connections that never sent a request (spare browser connections) go too.
+    const QList<QTcpSocket *> idle = m_heads.keys();
+    m_heads.clear();
+    for (QTcpSocket *socket : idle) {
+        socket->abort();
+        socket->deleteLater();
+    }
+    qCDebug(lcOidc).noquote() << "redirect listener closed" << m_port;
+}
+
+void RedirectListener::onConnection(QTcpServer *server) {
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
+        socket->setParent(this);
+        m_heads.insert(socket, {});
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_heads.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void RedirectListener::onReadable(QTcpSocket *socket) {
+    const auto it = m_heads.find(socket);
+    if (it == m_heads.end()) {
+        socket->readAll(); // the request was answered; anything after it is dropped
+        return;
+    }
+    *it += socket->readAll();
+    const QByteArray head = *it;
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (head.size() > maxHeadSize) {
+            m_heads.erase(it);
+            answer(socket, "400 Bad Request", "<html><h1>Bad request</h1></html>\n");
+        }
+        return;
+    }
+    m_heads.erase(it);
+    // "GET /?code=...&state=... HTTP/1.1"
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.") ||
+        !requestLine[1].startsWith('/')) {
+        answer(socket, "400 Bad Request", "<html><h1>Bad request</h1></html>\n");
+        return;
+    }
+    handle(socket, requestLine[1]);
+}
+
+void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
+    const QUrlQuery query(QUrl::fromEncoded(target).query(QUrl::FullyEncoded));
+    Parameters parameters;
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
+        parameters.insert(name, value);
+
+    const auto it = m_waiting.find(parameters.value(QStringLiteral("state")));
+    if (!parameters.contains(QStringLiteral("state")) || it == m_waiting.end()) {
+        // Another path, a stale or a foreign redirect: the page, and nothing else.
+        answer(socket, "200 OK", successPage);
+        return;
+    }
+
+    const Waiting waiting = *it;
+    m_waiting.erase(it);
+    const auto iss = parameters.constFind(QStringLiteral("iss"));
+    if (iss != parameters.constEnd() &&
+        withoutTrailingSlash(*iss) != withoutTrailingSlash(waiting.issuer)) {
+        qCWarning(lcOidc) << "redirect from another issuer refused";
+        answer(socket, "200 OK", failurePage);
+        waiting.promise->setException(std::make_exception_ptr(LoginError(
+            QStringLiteral("The login's answer came from another server than the one asked."))));
+    } else if (parameters.contains(QStringLiteral("error"))) {
+        qCInfo(lcOidc).noquote() << "login refused:" << parameters.value(QStringLiteral("error"));
+        answer(socket, "200 OK", failurePage);
+        waiting.promise->addResult(parameters);
+    } else {
+        answer(socket, "200 OK", successPage);
+        waiting.promise->addResult(parameters);
+    }
+    waiting.promise->finish();
+    closeIfIdle();
+}
+
+void RedirectListener::answer(QTcpSocket *socket, const QByteArray &status,
+                              const QByteArray &page) {
+    socket->write("HTTP/1.1 " + status + "\r\nContent-type: text/html\r\nContent-Length: " +
+                  QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+    // Kept until the page is out, also when the listener closes meanwhile.
+    socket->disconnectFromHost();
+}
+
+} // namespace solid_oidc

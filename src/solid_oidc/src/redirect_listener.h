@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace solid_oidc {
+
+// The loopback HTTP listener that receives the browser's redirect. One per
+// port for the whole run; it listens while at least one login waits on it and
+// closes its port as soon as none does.
+//
+// Each connection is read on its own until its request head is complete, so
+// an idle connection (browsers open spare ones) or a garbage one never holds
+// up another. A redirect is matched to its login by "state" first; a matching
+// redirect that names another issuer ("iss") or carries "error" ends that
+// login with the failure page. Every other request gets the success page and
+// changes nothing.
+class RedirectListener : public QObject {
+    Q_OBJECT
+public:
+    using Parameters = QMap<QString, QString>;
+
+    static RedirectListener &forPort(int port);
+
+    // Registers a login by its state and opens the port if it is not open.
+    // Throws LoginError when the port cannot be opened.
+    QFuture<Parameters> wait(const QString &state, const QString &issuer);
+    // Ends a waiting login with the error; closes the port when none waits.
+    void fail(const QString &state, std::exception_ptr error);
+    bool isWaiting(const QString &state) const { return m_waiting.contains(state); }
+    bool isOpen() const;
+
+    static const QByteArray successPage;
+    static const QByteArray failurePage;
+
+private:
+    explicit RedirectListener(int port);
+    void open();
+    void closeIfIdle();
+    void onConnection(QTcpServer *server);
+    void onReadable(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &page);
+    void handle(QTcpSocket *socket, const QByteArray &target);
+
+    struct Waiting {
+        QString issuer;
+        std::shared_ptr<QPromise<Parameters>> promise;
+    };
+
+    int m_port;
+    QList<QTcpServer *> m_servers;
+    QHash<QString, Waiting> m_waiting;
+    QHash<QTcpSocket *, QByteArray> m_heads;
+};
+
+} // namespace solid_oidc

@@ -1,0 +1,321 @@
+// The loopback redirect listener: where it listens, which redirects reach a
+// login, and that every way a login ends frees the port.
+#include "manual_clock.h"
+#include "wait.h"
+
+#include <solid_oidc/authenticator.h>
+#include <solid_oidc/errors.h>
+
+#include <plovar/settings.h>
+
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace solid_oidc;
+using plovar::test::ManualClock;
+using plovar::test::waitFor;
+
+namespace {
+
+constexpr int port = plovar::settings::redirectPort;
+
+// Notes the address and opens nothing, like a browser tab the patient ignores.
+class RecordingLauncher : public UrlLauncher {
+public:
+    bool openUrl(const QUrl &url) override {
+        opened.append(url);
+        return answer;
+    }
+    QList<QUrl> opened;
+    bool answer = true;
+};
+
+std::shared_ptr<const Client>
+testClient(const QString &authorizationEndpoint = "http://localhost:9/auth") {
+    const QJsonObject metadata{{"issuer", "http://localhost:9/"},
+                               {"authorization_endpoint", authorizationEndpoint},
+                               {"token_endpoint", "http://localhost:9/token"}};
+    return std::make_shared<const Client>(
+        std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)), "client-1", "secret-1");
+}
+
+struct Page {
+    QByteArray status;
+    QByteArray body;
+};
+
+// One raw HTTP exchange with the listener over its own connection.
+Page request(const QByteArray &bytes, const QHostAddress &address = QHostAddress::LocalHost) {
+    QTcpSocket socket;
+    socket.connectToHost(address, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(bytes);
+    QByteArray answer;
+    QDeadlineTimer deadline(10000);
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+        QCoreApplication::processEvents();
+    }
+    answer += socket.readAll();
+    const qsizetype split = answer.indexOf("\r\n\r\n");
+    return {answer.left(answer.indexOf("\r\n")), split < 0 ? QByteArray() : answer.mid(split + 4)};
+}
+
+Page redirect(const QString &query, const QHostAddress &address = QHostAddress::LocalHost) {
+    return request("GET /?" + query.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n\r\n", address);
+}
+
+bool portIsFree() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
+QString stateOf(const QUrl &url) {
+    return QUrlQuery(url).queryItemValue("state");
+}
+
+} // namespace
+
+class TestOidcListener : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QTRY_VERIFY(portIsFree()); }
+
+    void listensOnLoopbackOnly() {
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        QVERIFY(isRedirectListenerOpen(port));
+        QCOMPARE(launcher.opened.size(), 1);
+        QCOMPARE(QUrlQuery(launcher.opened[0]).queryItemValue("redirect_uri", QUrl::FullyDecoded),
+                 QStringLiteral("http://localhost:%1/").arg(port));
+        for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+            if (address.isLoopback() || address.isLinkLocal())
+                continue;
+            QTcpSocket socket;
+            socket.connectToHost(address, port);
+            QVERIFY2(!socket.waitForConnected(1000), qPrintable(address.toString()));
+        }
+        // The IPv6 loopback answers too where the machine has one.
+        QTcpSocket v6;
+        v6.connectToHost(QHostAddress::LocalHostIPv6, port);
+        const bool hasV6 = v6.waitForConnected(1000);
+        v6.abort();
+        const Page page = redirect("state=" + stateOf(launcher.opened[0]),
+                                   hasV6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost);
+        QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
+        QVERIFY(waitFor(login));
+        QVERIFY(!isRedirectListenerOpen(port));
+    }
+
+    void goodRedirectGetsTheSuccessPageAndReachesItsLogin() {
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        const QString state = stateOf(launcher.opened.value(0));
+        // A redirect without a code (nothing to exchange): the parameters are the response.
+        const Page page = redirect("state=" + state + "&iss=http%3A%2F%2Flocalhost%3A9%2F&extra=1");
+        QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
+        QCOMPARE(page.body,
+                 QByteArray("<html><h1>Login successful. You can now close this window!</h1>"
+                            "<script>window.close();</script></html>\n"));
+        QVERIFY(waitFor(login));
+        QCOMPARE(login.result().currentResponse().text("extra").value(), QStringLiteral("1"));
+        QVERIFY(portIsFree());
+    }
+
+    void otherRequestsGetThePageAndChangeNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("other path")
+            << QByteArray("GET /favicon.ico HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        QTest::newRow("wrong state")
+            << QByteArray("GET /?state=not-this-one&code=abc HTTP/1.1\r\n\r\n");
+        QTest::newRow("no state") << QByteArray("GET /?code=abc HTTP/1.1\r\n\r\n");
+    }
+
+    void otherRequestsGetThePageAndChangeNothing() {
+        QFETCH(QByteArray, bytes);
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        const Page page = request(bytes);
+        QVERIFY(page.body.contains("Login successful"));
+        QTest::qWait(50);
+        QVERIFY(!login.isFinished());
+        QVERIFY(isRedirectListenerOpen(port));
+        redirect("state=" + stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(login));
+    }
+
+    void errorRedirectFailsTheLoginWithTheFailurePage() {
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        const Page page =
+            redirect("error=access_denied&error_description=User%20cancelled%20the%20interaction."
+                     "&state=" +
+                     stateOf(launcher.opened[0]));
+        QVERIFY(page.body.contains("Login failed"));
+        QVERIFY(!page.body.contains("successful"));
+        QVERIFY(waitFor(login));
+        try {
+            login.result();
+            QFAIL("the login went on");
+        } catch (const OpenIdException &error) {
+            QCOMPARE(error.error(), QStringLiteral("access_denied"));
+            QCOMPARE(error.errorDescription().value(),
+                     QStringLiteral("User cancelled the interaction."));
+        }
+        QVERIFY(portIsFree());
+    }
+
+    void redirectFromAnotherIssuerIsRefused() {
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        const Page page = redirect("code=abc&state=" + stateOf(launcher.opened[0]) +
+                                   "&iss=https%3A%2F%2Fevil.example%2F");
+        QVERIFY(page.body.contains("Login failed"));
+        QVERIFY(waitFor(login));
+        QVERIFY_THROWS_EXCEPTION(LoginError, login.result());
+    }
+
+    void garbageAndIdleConnectionsDoNotBlockTheRedirect() {
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+
+        // A spare connection that never speaks, and one that stops halfway.
+        QTcpSocket idle;
+        idle.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(idle.waitForConnected(2000));
+        QTcpSocket halfway;
+        halfway.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(halfway.waitForConnected(2000));
+        halfway.write("GET /?state=");
+        halfway.flush();
+
+        QCOMPARE(request("\x01\x02\xff garbage\r\n\r\n").status,
+                 QByteArray("HTTP/1.1 400 Bad Request"));
+        QCOMPARE(request(QByteArray(20000, 'A')).status, QByteArray("HTTP/1.1 400 Bad Request"));
+        QVERIFY(!login.isFinished());
+
+        redirect("state=" + stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(login));
+        login.result();
+        // The spare connections were closed with the listener.
+        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(halfway.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(portIsFree());
+    }
+
+    void givingUpFreesThePort_data() {
+        QTest::addColumn<bool>("timeout");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("timed out") << true;
+    }
+
+    void givingUpFreesThePort() {
+        QFETCH(bool, timeout);
+        RecordingLauncher launcher;
+        LoginCanceller canceller;
+        ManualClock clock;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        authenticator.setCanceller(&canceller);
+        authenticator.setClock(&clock);
+        QFuture<Credential> login = authenticator.authorize();
+        QVERIFY(!portIsFree());
+        QCOMPARE(clock.requestedDelays(),
+                 QList<std::chrono::milliseconds>({std::chrono::minutes(10)}));
+        if (timeout) {
+            clock.advance(std::chrono::minutes(9));
+            QCoreApplication::processEvents();
+            QVERIFY(!login.isFinished());
+            clock.advance(std::chrono::minutes(1));
+        } else {
+            canceller.cancel();
+        }
+        QVERIFY(waitFor(login, 1000));
+        try {
+            login.result();
+            QFAIL("the login went on");
+        } catch (const LoginCancelled &error) {
+            QCOMPARE(error.message().contains("too long"), timeout);
+        }
+        QVERIFY(portIsFree());
+    }
+
+    void takenPortIsAClearError() {
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::LocalHost, port));
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        QVERIFY(login.isFinished());
+        try {
+            login.result();
+            QFAIL("no error");
+        } catch (const LoginError &error) {
+            QVERIFY2(error.message().contains(QString::number(port)) &&
+                         error.message().contains("in use"),
+                     error.what());
+        }
+        QVERIFY(launcher.opened.isEmpty());
+    }
+
+    void browserThatCannotOpenFailsAtOnce_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<bool>("launcherAnswer");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("no browser") << "http://localhost:9/auth" << false << 1;
+        // Plain http to another host is never handed to the browser.
+        QTest::newRow("unsafe address") << "http://idp.example/auth" << true << 0;
+        QTest::newRow("other scheme") << "file:///etc/passwd" << true << 0;
+    }
+
+    void browserThatCannotOpenFailsAtOnce() {
+        QFETCH(QString, endpoint);
+        QFETCH(bool, launcherAnswer);
+        QFETCH(int, opened);
+        RecordingLauncher launcher;
+        launcher.answer = launcherAnswer;
+        Authenticator authenticator(testClient(endpoint), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        QVERIFY(login.isFinished());
+        try {
+            login.result();
+            QFAIL("no error");
+        } catch (const LoginError &error) {
+            QVERIFY2(error.message().startsWith("Could not launch " + endpoint), error.what());
+        }
+        QCOMPARE(launcher.opened.size(), opened);
+        QVERIFY(portIsFree());
+    }
+
+    void twoWaitingLoginsShareTheListener() {
+        RecordingLauncher launcher;
+        Authenticator first(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        Authenticator second(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> one = first.authorize();
+        QFuture<Credential> two = second.authorize();
+        QCOMPARE(launcher.opened.size(), 2);
+        redirect("state=" + stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(one));
+        QVERIFY(!two.isFinished());
+        QVERIFY(isRedirectListenerOpen(port));
+        redirect("state=" + stateOf(launcher.opened[1]));
+        QVERIFY(waitFor(two));
+        QVERIFY(!isRedirectListenerOpen(port));
+        // A late repeat of a finished login's redirect reaches nobody.
+        QVERIFY(portIsFree());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOidcListener)
+#include "test_oidc_listener.moc"
