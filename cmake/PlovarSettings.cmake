@@ -22,6 +22,20 @@ plovar_setting(PLOVAR_POD_ACCOUNT_TABLE
     "ava-nguyen=p10001;ben-carter=p10002;chloe-wong=p10003;daniel-reid=p10004;ella-brooks=p10005;finn-walsh=p10006;grace-kelly=p10007;harry-lim=p10008;isla-moore=p10009;jack-turner=p10010"
     "Pod account names (given-family, lower case) and their patient ids, as name=id pairs joined by ;")
 
+# --- Web sites -----------------------------------------------------------------
+plovar_setting(PLOVAR_CLIENT_SITE "https://www.plovar.example.org/"
+    "Web site of the client health service (About dialog, login card image)")
+plovar_setting(PLOVAR_COMMUNITY_SITE "https://community.plovar.example.org/"
+    "Web site of the client's community (logos, About dialog)")
+plovar_setting(PLOVAR_MAKER_SITE "https://apps.plovar.example.org/"
+    "Web site of the app's maker (About dialog)")
+plovar_setting(PLOVAR_CLIENT_SERVICE_NAME "the PLOVAR Community Health Service"
+    "Link text naming the client health service in the About dialog")
+plovar_setting(PLOVAR_MAKER_NAME "the PLOVAR Digital Health Team"
+    "Link text naming the app's maker in the About dialog")
+plovar_setting(PLOVAR_HEALTH_REFERENCE_PAGE "https://www.health.example.org/healthy-weight/bmi-and-waist"
+    "Public health reference page on body-mass index and waist measures (dial hints)")
+
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
 add_library(plovar_settings INTERFACE)

@@ -1,12 +1,20 @@
-#include "screens/main/main_window.h"
+#include "screens/main/my_app.h"
+#include "utils/theme.h"
+
+#include <plovar/settings.h>
 
 #include <QApplication>
+#include <QLocale>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
+    plovar::silenceDebugPrint();
     QApplication app(argc, argv);
-    QApplication::setApplicationName("plovar-patient");
-    plovar::MainWindow window;
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("plovar-patient"));
+    QApplication::setApplicationVersion(QString::fromUtf8(plovar::settings::appVersion));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    plovar::applyAppTheme(app);
+
+    plovar::MyApp plovarApp;
+    plovarApp.start();
     return QApplication::exec();
 }

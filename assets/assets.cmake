@@ -1,0 +1,63 @@
+# The app's pictures and icons, compiled into the app as Qt resources under
+# ":/assets/...". Every picture has an SVG source in assets/; the ones that the
+# app loads as PNG are rendered at build time by tools/svg_to_png.
+
+set(PLOVAR_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
+
+# Loaded as SVG at run time.
+set(plovar_svg_assets
+    icons/check.svg
+    icons/close.svg
+    icons/dinner_dining.svg
+    icons/handshake.svg
+    icons/health_and_safety.svg
+    icons/home.svg
+    icons/info.svg
+    icons/phone.svg
+    icons/question_mark.svg
+    icons/settings.svg
+    icons/touch_app.svg
+    icons/update.svg
+    images/plovar_logo.svg
+    types/back.svg
+    types/bubbles.svg)
+
+# Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
+# size they are shown at, so they stay sharp on high-density screens.
+set(plovar_png_assets
+    "images/plovar_logo_small 260 260"
+    "images/plovar_logo_full 1140 420"
+    "images/culturally_safe_care 900 240"
+    "images/dunmoral_thumbnail_app 1920 1200")
+
+function(plovar_add_assets target)
+    set(png_files)
+    foreach(entry ${plovar_png_assets})
+        separate_arguments(parts UNIX_COMMAND "${entry}")
+        list(GET parts 0 name)
+        list(GET parts 1 width)
+        list(GET parts 2 height)
+        set(source ${PLOVAR_ASSETS_DIR}/${name}.svg)
+        set(output ${CMAKE_CURRENT_BINARY_DIR}/assets/${name}.png)
+        get_filename_component(output_dir ${output} DIRECTORY)
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+            COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+                    $<TARGET_FILE:svg_to_png> ${source} ${output} ${width} ${height}
+            DEPENDS svg_to_png ${source}
+            COMMENT "Rendering assets/${name}.png"
+            VERBATIM)
+        list(APPEND png_files ${output})
+        set_source_files_properties(${output} PROPERTIES GENERATED TRUE)
+    endforeach()
+
+    set(svg_files)
+    foreach(name ${plovar_svg_assets})
+        list(APPEND svg_files ${PLOVAR_ASSETS_DIR}/${name})
+    endforeach()
+
+    qt_add_resources(${target} plovar_svg_assets PREFIX "/" BASE ${PROJECT_SOURCE_DIR}
+                     FILES ${svg_files})
+    qt_add_resources(${target} plovar_png_assets PREFIX "/" BASE ${CMAKE_CURRENT_BINARY_DIR}
+                     FILES ${png_files})
+endfunction()

@@ -1,0 +1,41 @@
+#include "components/profile_menu_item.h"
+
+#include "constants/colours.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace plovar {
+
+ProfileMenuItem::ProfileMenuItem(const QString &label, QWidget *parent)
+    : QWidget(parent) {
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *text = new QLabel(label, this);
+    text->setObjectName(QStringLiteral("sectionLabel"));
+    text->setTextFormat(Qt::PlainText);
+    QFont font = text->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, colour(argb::inactive));
+    text->setPalette(palette);
+    layout->addWidget(text);
+    layout->addSpacing(10);
+
+    auto *divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("sectionDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, colour(argb::inactive));
+    divider->setPalette(line);
+    layout->addWidget(divider, 1);
+}
+
+} // namespace plovar

@@ -1,0 +1,109 @@
+#include "screens/main/my_app.h"
+
+#include "screens/main/navigator.h"
+#include "screens/main/page_table.h"
+#include "utils/shell_log.h"
+
+#include <plovar/settings.h>
+
+#include <QEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace plovar {
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void dropDebugMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtDebugMsg)
+        return;
+    if (previousHandler) {
+        previousHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    std::fflush(stderr);
+}
+
+// Finishes the set-up once the window system has shown the window: gives it
+// the focus and takes it off always-on-top.
+class ShownOnce : public QObject {
+public:
+    explicit ShownOnce(QWidget *window)
+        : QObject(window)
+        , m_window(window) {
+        window->winId(); // makes the native window, whose expose tells us it is shown
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Expose && m_window->windowHandle() == watched &&
+            m_window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, &ShownOnce::finish, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void finish() {
+        m_window->activateWindow();
+        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        m_window->show(); // a flag change hides the window
+        qCDebug(lcShell) << "window shown";
+        deleteLater();
+    }
+
+    QWidget *m_window;
+};
+
+} // namespace
+
+void silenceDebugPrint() {
+    QtMessageHandler previous = qInstallMessageHandler(dropDebugMessages);
+    if (previous != dropDebugMessages)
+        previousHandler = previous;
+}
+
+void setUpWindow(QWidget *window) {
+    Qt::WindowStates state = window->windowState();
+    state &= ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized);
+    window->setWindowState(state);
+    window->resize(414, 873);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window->setWindowTitle(QString::fromUtf8(settings::appName));
+    new ShownOnce(window);
+    window->show();
+    window->raise();
+}
+
+MyApp::MyApp(QObject *parent)
+    : QObject(parent) {
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("appWindow"));
+    window->setWindowTitle(QString::fromUtf8(settings::appName));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *host = new QStackedWidget(window);
+    host->setObjectName(QStringLiteral("routeHost"));
+    layout->addWidget(host);
+    m_window = window;
+    m_navigator = new Navigator(host);
+}
+
+MyApp::~MyApp() {
+    delete m_window.data();
+}
+
+void MyApp::start() {
+    m_navigator->resetAll(makeLoginScreen());
+    setUpWindow(m_window);
+}
+
+} // namespace plovar

@@ -1,0 +1,60 @@
+#include "screens/main/shell_services.h"
+
+#include "screens/main/secure_storage.h"
+
+#include <models/activity_log.h>
+#include <models/key_store.h>
+#include <solid_oidc/url_launcher.h>
+
+#include <QPromise>
+
+#include <stdexcept>
+
+namespace plovar {
+
+namespace {
+
+template<typename T>
+QFuture<T> unavailable() {
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(std::make_exception_ptr(
+        std::runtime_error("The security key check is not available in this build.")));
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+ShellServices defaultShellServices() {
+    ShellServices services;
+    services.getSecureKeyPlain = [](const SecureKeyHolder &holder, const QString &webId) {
+        return models::getSecureKeyPlain(secureStorage(), holder ? *holder : SecureKey{}, webId);
+    };
+    services.verifyEncKey = [](const QString &, const solid_oidc::AuthData &) {
+        return unavailable<bool>();
+    };
+    services.getEncKeyCheckbox = [](const QString &webId) {
+        return models::getEncKeyCheckbox(secureStorage(), webId);
+    };
+    services.writeLogData = [](const QString &webId, const solid_oidc::AuthData &authData,
+                               const QString &category, const QString &subject,
+                               const QString &activity) {
+        models::writeLogData(webId, authData, category, subject, activity);
+    };
+    services.now = [] {
+        return QDateTime::currentDateTimeUtc();
+    };
+    services.openUrl = [](const QUrl &url) {
+        solid_oidc::DesktopUrlLauncher launcher;
+        return launcher.openUrl(url);
+    };
+    return services;
+}
+
+ShellServices &shellServices() {
+    static ShellServices services = defaultShellServices();
+    return services;
+}
+
+} // namespace plovar

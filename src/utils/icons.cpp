@@ -1,0 +1,97 @@
+#include "utils/icons.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace plovar {
+
+namespace {
+
+// Draws an SVG icon tinted with one colour at whatever size is asked for.
+class TintedSvgIconEngine final : public QIconEngine {
+public:
+    TintedSvgIconEngine(QString resource, QColor colour)
+        : m_resource(std::move(resource))
+        , m_colour(std::move(colour)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, tintedPixmap(m_resource, colourFor(mode), rect.size(), ratio));
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override {
+        return tintedPixmap(m_resource, colourFor(mode), size);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        return tintedPixmap(m_resource, colourFor(mode), size, scale);
+    }
+
+    QIconEngine *clone() const override { return new TintedSvgIconEngine(m_resource, m_colour); }
+
+private:
+    QColor colourFor(QIcon::Mode mode) const {
+        if (mode != QIcon::Disabled)
+            return m_colour;
+        QColor faded = m_colour;
+        faded.setAlphaF(m_colour.alphaF() * 0.38);
+        return faded;
+    }
+
+    QString m_resource;
+    QColor m_colour;
+};
+
+} // namespace
+
+QString iconPath(const QString &name) {
+    return QStringLiteral(":/assets/icons/") + name + QStringLiteral(".svg");
+}
+
+QPixmap tintedPixmap(const QString &resource, const QColor &colour, const QSize &size,
+                     qreal devicePixelRatio) {
+    if (size.isEmpty())
+        return {};
+    QSvgRenderer renderer(resource);
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon tintedIcon(const QString &name, const QColor &colour) {
+    return QIcon(new TintedSvgIconEngine(iconPath(name), colour));
+}
+
+QPixmap picture(const QString &resource, const QSize &size, qreal devicePixelRatio) {
+    if (size.isEmpty())
+        return {};
+    const QSize pixels = size * devicePixelRatio;
+    QPixmap pixmap;
+    if (resource.endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer renderer(resource);
+        const QSize target = renderer.defaultSize().scaled(pixels, Qt::KeepAspectRatio);
+        QImage image(target, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        pixmap = QPixmap::fromImage(std::move(image));
+    } else {
+        pixmap = QPixmap(resource).scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+} // namespace plovar

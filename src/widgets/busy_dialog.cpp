@@ -1,0 +1,127 @@
+#include "widgets/busy_dialog.h"
+
+#include "constants/colours.h"
+#include "screens/main/navigator.h"
+#include "widgets/loading_indicator.h"
+#include "widgets/plain_label.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPromise>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace plovar {
+
+BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
+                       std::function<void()> updateStateCallback, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_updateStateCallback(std::move(updateStateCallback)) {
+    setObjectName(QStringLiteral("busyDialog"));
+    setModal(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    QList<QColor> colours;
+    for (QRgb value : kDefaultQelColors)
+        colours.append(colour(value));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(50, 50, 50, 50);
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("busyBox"));
+    box->setFixedSize(150, 250);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_indicator = new LoadingIndicator(indicatorIndex, colours, 4, box);
+    m_indicator->setFixedSize(100, 100);
+    column->addStretch(1);
+    column->addWidget(m_indicator, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+
+    auto *text =
+        plainLabel(message, 20, QFont::Normal, Qt::white, box, QStringLiteral("busyMessage"));
+    column->addWidget(text);
+    column->addSpacing(20);
+
+    if (m_updateStateCallback) {
+        m_cancel = new QPushButton(QStringLiteral("Cancel"), box);
+        m_cancel->setObjectName(QStringLiteral("busyCancel"));
+        m_cancel->setCursor(Qt::PointingHandCursor);
+        m_cancel->setDefault(false);
+        m_cancel->setAutoDefault(false);
+        connect(m_cancel, &QPushButton::clicked, this, [this] {
+            if (m_updateStateCallback)
+                m_updateStateCallback();
+            m_closing = true;
+            QDialog::reject();
+        });
+        column->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    outer->addWidget(box, 0, Qt::AlignCenter);
+
+    if (parent)
+        parent->window()->installEventFilter(this);
+}
+
+void BusyDialog::reject() {
+    // Escape and the like: only code (or Cancel) closes the busy dialog.
+    if (m_closing)
+        QDialog::reject();
+}
+
+void BusyDialog::closeEvent(QCloseEvent *event) {
+    if (!m_closing && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void BusyDialog::showEvent(QShowEvent *event) {
+    coverWindow();
+    QDialog::showEvent(event);
+}
+
+bool BusyDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (parentWidget() && watched == parentWidget()->window() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        coverWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+// Covers the app window, like a barrier in front of its page.
+void BusyDialog::coverWindow() {
+    if (QWidget *parent = parentWidget()) {
+        QWidget *window = parent->window();
+        setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+    }
+}
+
+void BusyDialog::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+QFuture<void> showAnimationDialog(QWidget *context, int indicatorIndex, const QString &message,
+                                  std::function<void()> updateStateCallback) {
+    if (Navigator *navigator = Navigator::of(context)) {
+        return navigator->showDialog(new BusyDialog(
+            indicatorIndex, message, std::move(updateStateCallback), navigator->host()));
+    }
+    // Outside a navigator the dialog still opens; it ends when it is closed.
+    auto *dialog = new BusyDialog(indicatorIndex, message, std::move(updateStateCallback), context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QObject::connect(dialog, &QDialog::finished, dialog, [promise] { promise->finish(); });
+    QObject::connect(dialog, &QObject::destroyed, [promise] { promise->finish(); });
+    dialog->open();
+    return promise->future();
+}
+
+} // namespace plovar

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+
+#include <functional>
+
+class QPushButton;
+
+namespace plovar {
+
+class LoadingIndicator;
+
+// The busy dialog: an animated indicator and a message over a dimmed window.
+// A tap outside, Escape or the window's close button do not close it. With a
+// cancel callback it has a "Cancel" button that runs the callback and then
+// closes the dialog; without one only code closes it.
+class BusyDialog : public QDialog {
+    Q_OBJECT
+public:
+    BusyDialog(int indicatorIndex, const QString &message,
+               std::function<void()> updateStateCallback, QWidget *parent = nullptr);
+
+    LoadingIndicator *indicator() const { return m_indicator; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void coverWindow();
+
+    LoadingIndicator *m_indicator;
+    QPushButton *m_cancel = nullptr;
+    std::function<void()> m_updateStateCallback;
+    bool m_closing = false;
+};
+
+// Opens the busy dialog as a dialog route of the context's navigator and
+// answers a future that finishes when the dialog is closed. The caller closes
+// it when its work is done (Navigator::pop or Navigator::remove), on every path.
+QFuture<void> showAnimationDialog(QWidget *context, int indicatorIndex, const QString &message,
+                                  std::function<void()> updateStateCallback = {});
+
+} // namespace plovar

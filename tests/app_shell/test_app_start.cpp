@@ -1,0 +1,71 @@
+// Start-up: the window set-up and the silenced debug channel.
+#include "screens/main/my_app.h"
+#include "screens/main/navigator.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace plovar;
+
+namespace {
+
+QStringList captured;
+void capture(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    captured.append(QString::number(type) + QLatin1Char(':') + message);
+}
+
+void verifyNormalWindow(QWidget *window) {
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Taken off always-on-top once shown.
+    QTRY_VERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(window->size(), QSize(414, 873));
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QCOMPARE(window->windowTitle(), QStringLiteral("PLOVAR Patient"));
+}
+
+} // namespace
+
+class TestAppStart : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAfterStart() {
+        MyApp app;
+        app.start();
+        verifyNormalWindow(app.window());
+        // The route stack starts on the login screen.
+        QCOMPARE(app.navigator()->depth(), 1);
+        QCOMPARE(app.navigator()->top()->objectName(), QStringLiteral("loginScreen"));
+    }
+
+    void restoredWindowStatesEndNormal_data() {
+        QTest::addColumn<int>("state");
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("minimised") << int(Qt::WindowMinimized);
+        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    }
+    void restoredWindowStatesEndNormal() {
+        QFETCH(int, state);
+        QWidget window;
+        window.setWindowState(Qt::WindowStates(state));
+        window.show();
+        setUpWindow(&window);
+        verifyNormalWindow(&window);
+    }
+
+    void debugChannelIsSilenced() {
+        captured.clear();
+        qInstallMessageHandler(capture);
+        silenceDebugPrint();
+        qDebug("a debug print");
+        qInfo("an info line");
+        qWarning("a warning");
+        qInstallMessageHandler(nullptr);
+        QCOMPARE(captured.size(), 2);
+        QVERIFY(captured[0].endsWith(QStringLiteral("an info line")));
+        QVERIFY(captured[1].endsWith(QStringLiteral("a warning")));
+    }
+};
+
+QTEST_MAIN(TestAppStart)
+#include "test_app_start.moc"

@@ -1,0 +1,218 @@
+// The busy dialog, the message boxes, the empty-state card, the loading panel
+// and the drawer.
+#include "components/profile_menu_item.h"
+#include "components/side_menu.h"
+#include "screens/main/navigator.h"
+#include "utils/theme.h"
+#include "widgets/busy_dialog.h"
+#include "widgets/drawer.h"
+#include "widgets/err_card.h"
+#include "widgets/loading_indicator.h"
+#include "widgets/loading_screen.h"
+#include "widgets/msg_box.h"
+#include "widgets/shared_controls.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidgetItem>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace plovar;
+
+namespace {
+
+struct Window {
+    Window(int width = 414, int height = 873) {
+        widget.resize(width, height);
+        host = new QStackedWidget(&widget);
+        host->setGeometry(widget.rect());
+        page = new QWidget;
+        navigator = new Navigator(host);
+        navigator->push(page);
+        widget.show();
+    }
+    QWidget widget;
+    QStackedWidget *host;
+    QWidget *page;
+    Navigator *navigator;
+};
+
+} // namespace
+
+class TestSharedDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyAppTheme(*qApp); }
+
+    void busyDialogWithoutCancelStaysUntilCodeClosesIt() {
+        Window window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QFuture<void> closed = showAnimationDialog(window.page, 17, "Creating resources!");
+        auto *dialog = qobject_cast<BusyDialog *>(window.navigator->top());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(dialog->isModal());
+        QVERIFY(!dialog->cancelButton());
+        QVERIFY(dialog->findChildren<QPushButton *>().isEmpty());
+        QCOMPARE(dialog->findChild<QLabel *>("busyMessage")->text(),
+                 QStringLiteral("Creating resources!"));
+        QCOMPARE(dialog->indicator()->kind(), LoadingIndicator::multipleScalingBalls);
+        QTRY_VERIFY(dialog->indicator()->isRunning());
+        const qreal phase = dialog->indicator()->phase();
+        QTRY_VERIFY(dialog->indicator()->phase() != phase);
+
+        // Escape, a tap beside the box and a reject do not close it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        dialog->reject();
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!closed.isFinished());
+
+        // The caller pops its route.
+        QPointer<BusyDialog> gone = dialog;
+        window.navigator->pop();
+        QVERIFY(closed.isFinished());
+        QCOMPARE(window.navigator->top(), window.page);
+        QTRY_VERIFY(gone.isNull());
+    }
+
+    void busyDialogCancelRunsTheCallbackThenCloses() {
+        Window window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QStringList events;
+        QPointer<BusyDialog> dialog;
+        QFuture<void> closed = showAnimationDialog(window.page, 7, "Logging in...", [&] {
+            events.append(dialog && dialog->isVisible() ? "callback while open"
+                                                        : "callback after close");
+        });
+        dialog = qobject_cast<BusyDialog *>(window.navigator->top());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->indicator()->kind(), LoadingIndicator::rotatingBalls);
+        QVERIFY(dialog->cancelButton());
+        QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Cancel"));
+        QTRY_VERIFY(dialog->cancelButton()->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QCOMPARE(events, QStringList{"callback while open"});
+        QVERIFY(closed.isFinished());
+        QCOMPARE(window.navigator->depth(), 1);
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    void busyDialogIsReplacedByTheNextPage() {
+        Window window;
+        QFuture<void> closed = showAnimationDialog(window.page, 7, "Logging in...", [] {});
+        auto *next = new QWidget;
+        window.navigator->replaceTop(next);
+        QVERIFY(closed.isFinished());
+        QCOMPARE(window.navigator->routes(), (QList<QWidget *>{window.page, next}));
+    }
+
+    void messageBoxesByKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("width");
+        for (const char *kind : {"failure", "success", "warning", "help", "acknowledge", "hello"}) {
+            for (int width : {414, 900, 1200})
+                QTest::addRow("%s at %d", kind, width) << kind << width;
+        }
+    }
+    void messageBoxesByKind() {
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        QWidget window;
+        window.resize(width, 873);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 40, 0, 0);
+        MsgBox *box = buildMsgBox(&window, kind, "Welcome!", "<b>Texts are shown as written.</b>");
+        layout->addWidget(box);
+        layout->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const MsgBoxGeometry g = box->geometryNow();
+        QCOMPARE(g.box.width(), msgBoxGeometry(width, 873, 34).box.width());
+        QCOMPARE(box->height(), qCeil(g.widgetHeight));
+        auto *title = box->findChild<QLabel *>("msgBoxTitle");
+        auto *message = box->findChild<QLabel *>("msgBoxMessage");
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QCOMPARE(title->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(g.box.contains(message->geometry()));
+
+        // The box is painted in the kind's colour, the badge in its darker tint.
+        const QImage image = box->grab().toImage();
+        const QPoint inBox(int(g.box.right() - 10), int(g.box.center().y()));
+        QCOMPARE(image.pixelColor(inBox).rgb(), getContentColour(kind).rgb());
+        const QPoint inBadge(int(g.badge.center().x()), int(g.badge.top() + 3));
+        const QColor badge = image.pixelColor(inBadge);
+        QVERIFY2(qAbs(badge.red() - darkerTint(getContentColour(kind)).red()) < 8,
+                 qPrintable(badge.name()));
+    }
+
+    void errCardTakesItsFlexByWidth() {
+        for (int width : {414, 1030}) {
+            QWidget window;
+            window.resize(width, 600);
+            auto *layout = new QVBoxLayout(&window);
+            ErrCard *card = buildErrCard(&window, "info", Qt::darkYellow, "No Update Data!",
+                                         "Updates appear here when available.");
+            layout->addWidget(card);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_COMPARE(card->flex(), width >= 1030 ? 10 : 8);
+            QCOMPARE(card->findChild<QWidget *>("errCardPanel")->height(), 160);
+            QCOMPARE(card->findChild<QLabel *>("errCardTitle")->text(),
+                     QStringLiteral("No Update Data!"));
+        }
+    }
+
+    void loadingPanelAndSmallParts() {
+        std::unique_ptr<QWidget> loading(loadingScreen());
+        QCOMPARE(loading->findChild<QWidget *>("loadingPanel")->size(), QSize(300, 200));
+        QCOMPARE(loading->findChild<QLabel *>("loadingText")->text(),
+                 QStringLiteral("Loading.. Please wait!"));
+        QCOMPARE(loading->findChild<QWidget *>("progressRing")->size(), QSize(50, 50));
+
+        std::unique_ptr<QTableWidgetItem> bold(dataCell("Name", true));
+        std::unique_ptr<QTableWidgetItem> plain(dataCell("Anna"));
+        QCOMPARE(bold->font().weight(), QFont::Bold);
+        QCOMPARE(plain->font().weight(), QFont::Normal);
+
+        std::unique_ptr<QWidget> gap(bottomHeight());
+        QCOMPARE(gap->height(), 100);
+
+        std::unique_ptr<TouchFingerOval> help(touchFingerOval("<i>not markup</i>"));
+        QCOMPARE(help->toolTipDuration(), 4000);
+        QVERIFY(help->toolTip().contains("&lt;i&gt;not markup&lt;/i&gt;"));
+
+        ProfileMenuItem section("PERSONAL");
+        QCOMPARE(section.findChild<QLabel *>("sectionLabel")->text(), QStringLiteral("PERSONAL"));
+    }
+
+    void drawerClosesByTheMenusCloseButtonAndByTheDimmedPage() {
+        QWidget page;
+        page.resize(414, 873);
+        auto *menu = new SideMenu(nullptr, "http://localhost:3000/alice/profile/card#me",
+                                  "lifestyle", true, nullptr);
+        auto *drawer = new Drawer(menu, &page);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!drawer->isOpen());
+        drawer->openDrawer();
+        QVERIFY(drawer->isOpen());
+        QVERIFY(menu->width() <= 304);
+        QTest::mouseClick(menu->findChild<QWidget *>("sideMenuClose"), Qt::LeftButton);
+        QVERIFY(!drawer->isOpen());
+        drawer->openDrawer();
+        QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(400, 400));
+        QVERIFY(!drawer->isOpen());
+    }
+};
+
+QTEST_MAIN(TestSharedDialogs)
+#include "test_shared_dialogs.moc"

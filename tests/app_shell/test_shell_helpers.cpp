@@ -1,0 +1,353 @@
+// Width classes, text helpers, token expiry, the health categories and the
+// message-box sizing rules.
+#include "shell_fixture.h"
+
+#include "components/side_menu_controller.h"
+#include "constants/app_texts.h"
+#include "constants/health_categories.h"
+#include "utils/responsive.h"
+#include "utils/text_helpers.h"
+#include "utils/token_expiry.h"
+#include "widgets/msg_box.h"
+#include "widgets/shared_controls.h"
+
+#include <plovar/settings.h>
+
+#include <QTest>
+
+using namespace plovar;
+
+class TestShellHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void widthClasses_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("smallMobile");
+        QTest::addColumn<bool>("mobile");
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<bool>("largeDesktop");
+        QTest::newRow("414") << 414.0 << true << true << false << false;
+        QTest::newRow("499.9") << 499.9 << true << true << false << false;
+        QTest::newRow("500") << 500.0 << false << true << false << false;
+        QTest::newRow("1029.9") << 1029.9 << false << true << false << false;
+        QTest::newRow("1030") << 1030.0 << false << false << true << false;
+        QTest::newRow("1199.9") << 1199.9 << false << false << true << false;
+        QTest::newRow("1200") << 1200.0 << false << false << true << true;
+    }
+    void widthClasses() {
+        QFETCH(double, width);
+        QFETCH(bool, smallMobile);
+        QFETCH(bool, mobile);
+        QFETCH(bool, desktop);
+        QFETCH(bool, largeDesktop);
+        QCOMPARE(Responsive::isSmallMobile(width), smallMobile);
+        QCOMPARE(Responsive::isMobile(width), mobile);
+        QCOMPARE(Responsive::isDesktop(width), desktop);
+        QCOMPARE(Responsive::isLargeDesktop(width), largeDesktop);
+    }
+
+    void responsiveSwitchFollowsItsOwnWidth() {
+        auto *narrow = new QWidget;
+        auto *wide = new QWidget;
+        Responsive layout(narrow, wide);
+        layout.resize(1029, 300);
+        layout.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        QCOMPARE(layout.current(), narrow);
+        QVERIFY(narrow->isVisible() && !wide->isVisible());
+        layout.resize(1030, 300);
+        QTRY_VERIFY(wide->isVisible());
+        QVERIFY(!narrow->isVisible());
+    }
+
+    void modifyName_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("two parts") << "anna-smith"
+                                   << "Anna Smith";
+        QTest::newRow("no dash") << "anna"
+                                 << "anna";
+        QTest::newRow("two dashes") << "anna-maria-smith"
+                                    << "anna-maria-smith";
+        QTest::newRow("leading dash") << "-smith"
+                                      << " Smith";
+        QTest::newRow("trailing dash") << "anna-"
+                                       << "Anna ";
+        QTest::newRow("rest unchanged") << "mcDonald-o'NEIL"
+                                        << "McDonald O'NEIL";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void modifyName() {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QCOMPARE(plovar::modifyName(input), output);
+    }
+
+    void capitalizeFirstLetter() {
+        QCOMPARE(plovar::capitalizeFirstLetter(QString()), QString());
+        QCOMPARE(plovar::capitalizeFirstLetter(QStringLiteral("john")), QStringLiteral("John"));
+        QCOMPARE(plovar::capitalizeFirstLetter(QStringLiteral("éva smith")),
+                 QStringLiteral("Éva smith"));
+    }
+
+    void convertToDateTime_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("plain") << "2023-04-12 09:30:15"
+                               << "2023-04-12 09:30:15";
+        QTest::newRow("T") << "2023-04-12T09:30:15"
+                           << "2023-04-12 09:30:15";
+        QTest::newRow("compact") << "20230412T093015"
+                                 << "2023-04-12 09:30:15";
+        QTest::newRow("date only") << "2023-04-12"
+                                   << "2023-04-12 00:00:00";
+        QTest::newRow("minutes only") << "2023-04-12T09:30"
+                                      << "2023-04-12 09:30:00";
+        QTest::newRow("fraction") << "2023-04-12T09:30:15.678"
+                                  << "2023-04-12 09:30:15";
+        QTest::newRow("UTC keeps its clock") << "2023-04-12T23:30:15Z"
+                                             << "2023-04-12 23:30:15";
+        QTest::newRow("offset to UTC") << "2023-04-12T09:30:15+09:30"
+                                       << "2023-04-12 00:00:15";
+    }
+    void convertToDateTime() {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QCOMPARE(plovar::convertToDateTime(input), output);
+    }
+
+    void convertToDateTimeRejectsOtherTexts_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("empty") << "";
+        QTest::newRow("words") << "yesterday";
+        QTest::newRow("month 13") << "2023-13-01";
+        QTest::newRow("day 30 of February") << "2023-02-30T10:00:00";
+        QTest::newRow("trailing text") << "2023-04-12T09:30:15 please";
+    }
+    void convertToDateTimeRejectsOtherTexts() {
+        QFETCH(QString, input);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, plovar::convertToDateTime(input));
+    }
+
+    void getNameFromWebId_data() {
+        const QString server = QString::fromUtf8(settings::defaultSolidServer);
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("webid") << server + "alice/profile/card#me"
+                               << "alice";
+        QTest::newRow("resource") << server + "alice/solid-health/logs/x.ttl"
+                                  << "x.ttl";
+        QTest::newRow("other server") << "https://pod.example/bob/profile/card#me"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void getNameFromWebId() {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QCOMPARE(plovar::getNameFromWebId(input), output);
+    }
+
+    void activityWordsByPosition() {
+        const QStringList &words = userActivityList();
+        QCOMPARE(words.size(), 10);
+        QCOMPARE(words.first(), QStringLiteral("goto-new-page"));
+        QCOMPARE(words[5], QStringLiteral("audio-listen"));
+        QCOMPARE(words.last(), QStringLiteral("login"));
+    }
+
+    void versionTextAndSideMenuFooter() {
+        const QString version = versionText(QStringLiteral("1.2.3"));
+        QCOMPARE(version, QStringLiteral("Version 1.2.3\nPRE-RELEASE PILOT"));
+        QCOMPARE(SideMenuController::footerText(version, test::testWebId),
+                 version + QStringLiteral("\nhttp://localhost:3000/\nalice"));
+        // A user name that also occurs in the server's address leaves the address whole.
+        QCOMPARE(SideMenuController::footerText(
+                     version, QStringLiteral("https://alice.example/alice/profile/card#me")),
+                 version + QStringLiteral("\nhttps://alice.example/\nalice"));
+    }
+
+    void tokenExpiry() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime expiry = now.addSecs(300);
+        const QString token = test::makeToken(expiry);
+        QCOMPARE(plovar::tokenExpiry(token)->toSecsSinceEpoch(), expiry.toSecsSinceEpoch());
+        QVERIFY(!isTokenExpired(token, now));
+        QVERIFY(isTokenExpired(token, expiry));
+        QVERIFY(isTokenExpired(token, expiry.addSecs(1)));
+        // A token that cannot be read cannot be used.
+        QVERIFY(isTokenExpired(QString(), now));
+        QVERIFY(isTokenExpired(QStringLiteral("not.a-token.!!"), now));
+        QVERIFY(isTokenExpired(QStringLiteral("e30.e30.e30"), now)); // {} payload: no "exp"
+    }
+
+    void categories_data() {
+        QTest::addColumn<QString>("measure");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("category");
+        const struct {
+            const char *measure, *value, *category;
+        } rows[] = {
+            {"bmi", "18.5", "Underweight"},
+            {"bmi", "18.51", "Normal"},
+            {"bmi", "25", "Normal"},
+            {"bmi", "30", "Overweight"},
+            {"bmi", "35", "Obese"},
+            {"bmi", "35.01", "Extremely Obese"},
+            {"bmi", " 22 ", "Normal"},
+            {"male", "0.3499", "Thin"},
+            {"male", "0.35", "Slim"},
+            {"male", "0.4299", "Slim"},
+            {"male", "0.43", "Healthy"},
+            {"male", "0.53", "Overweight"},
+            {"male", "0.63", "Obese"},
+            {"female", "0.42", "Healthy"},
+            {"female", "0.49", "Overweight"},
+            {"female", "0.5799", "Overweight"},
+            {"female", "0.58", "Obese"},
+            {"egfr", "14.99", "Stage 5"},
+            {"egfr", "15", "Stage 4"},
+            {"egfr", "30", "Stage 3b"},
+            {"egfr", "45", "Stage 3a"},
+            {"egfr", "60", "Stage 2"},
+            {"egfr", "89.9", "Stage 2"},
+            {"egfr", "90", "Stage 1"},
+            {"acr", "2.49", "Macroal buminuria"},
+            {"acr", "2.5", "Microal buminuria"},
+            {"acr", "24.9", "Microal buminuria"},
+            {"acr", "25", "Normal buminuria"},
+            {"acr", "0", "No record"},
+            {"cholesterol", "5.19", "Desirable"},
+            {"cholesterol", "5.2", "Borderline high"},
+            {"cholesterol", "6.1", "High"},
+            {"cholesterol", "7", "Very High"},
+        };
+        for (const auto &row : rows) {
+            QTest::addRow("%s %s", row.measure, row.value)
+                << row.measure << row.value << row.category;
+        }
+        for (const char *measure : {"bmi", "male", "female", "egfr", "acr", "cholesterol"}) {
+            for (const char *value : {"", "abc", "-3", "0", "nan", "inf"})
+                QTest::addRow("%s '%s'", measure, value) << measure << value << "No record";
+        }
+    }
+    void categories() {
+        QFETCH(QString, measure);
+        QFETCH(QString, value);
+        QFETCH(QString, category);
+        const QHash<QString, QString (*)(const QString &)> functions = {
+            {"bmi", bmiCategory},
+            {"male", waistToHeightRatioMaleCategory},
+            {"female", waistToHeightRatioFemaleCategory},
+            {"egfr", eGFRCategory},
+            {"acr", acrCategory},
+            {"cholesterol", cholesterolCategory}};
+        QCOMPARE(functions.value(measure)(value), category);
+    }
+
+    void hba1cConversionAndAxes() {
+        QCOMPARE(equationA1CToPercent({}), QList<double>());
+        QCOMPARE(equationA1CToPercent({48, 20}), (QList<double>{6.54, 3.98}));
+        QCOMPARE(roundDouble(0.125), 0.13);
+        QCOMPARE(roundDouble(-0.125), -0.13);
+        QCOMPARE(HbA1cYAxisRange().size(), 13);
+        QCOMPARE(HbA1cYAxisRange().first(), 20.0);
+        QCOMPARE(HbA1cYAxisRange().last(), 140.0);
+        QCOMPARE(HbA1cPercentYAxisRange().size(), 12);
+        QCOMPARE(HbA1cPercentYAxisRange().first(), 4.0);
+        QCOMPARE(HbA1cPercentYAxisRange().last(), 15.0);
+        QCOMPARE(hba1cChartPercentYLabels(), (QList<double>{15.0, 6.5, 5.7}));
+        QCOMPARE(bmiUnit(), QStringLiteral("kg/m²"));
+        QVERIFY(doubleBloodPressureExplain().startsWith("Systolic and diastolic"));
+        QCOMPARE(chartHeightCombinedRow(1000.0), 260.0);
+        QCOMPARE(chartHeightSingleRow(1029.0), 0.48 * 1029);
+        QCOMPARE(chartHeightSingleRow(1030.0), 0.46 * 1030);
+        QCOMPARE(touchFingerHintString(QStringLiteral("Female")),
+                 QStringLiteral("The classification used here is that commonly suggested for "
+                                "Females\n(") +
+                     QString::fromUtf8(settings::healthReferencePage) + QStringLiteral(")."));
+    }
+
+    void messageKinds_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<uint>("colour");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("failure") << "failure" << 0xFFC72C41u << "close";
+        QTest::newRow("success") << "success" << 0xFF2D6A4Fu << "check";
+        QTest::newRow("warning") << "warning" << 0xFFFCA652u << "info";
+        QTest::newRow("help") << "help" << 0xFF3282B8u << "question_mark";
+        QTest::newRow("acknowledge") << "acknowledge" << 0xFF64ACDCu << "handshake";
+        QTest::newRow("other") << "welcome" << 0xFFFC9052u << "info";
+        QTest::newRow("case matters") << "Failure" << 0xFFFC9052u << "info";
+    }
+    void messageKinds() {
+        QFETCH(QString, kind);
+        QFETCH(uint, colour);
+        QFETCH(QString, icon);
+        QCOMPARE(getContentColour(kind).rgba(), QRgb(colour));
+        QCOMPARE(msgIcon(kind), icon);
+    }
+
+    void darkerTintLowersLightness() {
+        const QColor base = getContentColour(QStringLiteral("help"));
+        QVERIFY(qAbs(darkerTint(base).lightnessF() - (base.lightnessF() - 0.1)) < 0.001);
+        QCOMPARE(darkerTint(QColor(Qt::black)).lightnessF(), 0.0);
+    }
+
+    void messageBoxSizing_data() {
+        using Class = MsgBoxGeometry::ScreenClass;
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("screenClass");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("margin");
+        QTest::addColumn<double>("perWidth");
+        QTest::newRow("730 mobile") << 730.0 << 10 << int(Class::Mobile) << 0.125 << 0.01 << 650.0;
+        QTest::newRow("731 tablet") << 731.0 << 10 << int(Class::Tablet) << 0.125 << 0.03 << 1000.0;
+        QTest::newRow("1050 tablet")
+            << 1050.0 << 10 << int(Class::Tablet) << 0.125 << 0.03 << 1000.0;
+        QTest::newRow("1051 desktop")
+            << 1051.0 << 10 << int(Class::Desktop) << 0.125 << 0.04 << 1500.0;
+        QTest::newRow("199 chars") << 414.0 << 199 << int(Class::Mobile) << 0.125 << 0.01 << 650.0;
+        QTest::newRow("200 chars") << 414.0 << 200 << int(Class::Mobile) << 0.19 << 0.01 << 650.0;
+        QTest::newRow("399 chars") << 414.0 << 399 << int(Class::Mobile) << 0.19 << 0.01 << 650.0;
+        QTest::newRow("400 chars") << 414.0 << 400 << int(Class::Mobile) << 0.25 << 0.01 << 650.0;
+        QTest::newRow("599 chars") << 414.0 << 599 << int(Class::Mobile) << 0.25 << 0.01 << 650.0;
+        QTest::newRow("600 chars") << 414.0 << 600 << int(Class::Mobile) << 0.3 << 0.01 << 650.0;
+        QTest::newRow("5000 chars") << 414.0 << 5000 << int(Class::Mobile) << 0.3 << 0.01 << 650.0;
+    }
+    void messageBoxSizing() {
+        QFETCH(double, width);
+        QFETCH(int, length);
+        QFETCH(int, screenClass);
+        QFETCH(double, factor);
+        QFETCH(double, margin);
+        QFETCH(double, perWidth);
+        const double height = 873;
+        const MsgBoxGeometry g = msgBoxGeometry(width, height, length);
+        QCOMPARE(int(g.screenClass), screenClass);
+        QCOMPARE(g.lengthFactor, factor);
+        QCOMPARE(g.box.left(), margin * width);
+        QCOMPARE(g.box.width(), width - 2 * margin * width);
+        QCOMPARE(g.box.height(), height * (perWidth / width) * factor);
+        // The badge stands 0.02 h above the box, its icon 0.015 h below the badge's top.
+        QCOMPARE(g.box.top() - g.badge.top(), 0.02 * height);
+        QCOMPARE(g.badge.height(), 0.06 * height);
+        QCOMPARE(g.badgeIcon.top() - g.badge.top(), 0.015 * height);
+        const bool mobile = screenClass == int(MsgBoxGeometry::ScreenClass::Mobile);
+        QCOMPARE(g.title.left() - g.box.left(), (mobile ? 0.12 : 0.05) * width);
+        QCOMPARE(g.title.left() - g.badge.left(), (mobile ? 0.075 : 0.035) * width);
+        QCOMPARE(g.titleSize, (mobile ? 0.025 : 0.03) * height);
+        QCOMPARE(g.messageSize, 0.016 * height);
+        QCOMPARE(g.bubbles.bottomLeft(), g.box.bottomLeft());
+    }
+
+    void tooltipDuration() {
+        QCOMPARE(TouchFingerOval::tooltipDurationMs(QString(200, QLatin1Char('a'))), 4000);
+        QCOMPARE(TouchFingerOval::tooltipDurationMs(QString(201, QLatin1Char('a'))), 8000);
+    }
+};
+
+QTEST_MAIN(TestShellHelpers)
+#include "test_shell_helpers.moc"

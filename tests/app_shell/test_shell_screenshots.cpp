@@ -1,0 +1,220 @@
+// Renders the main screen and the shared dialogs to PNG files in the build
+// tree, for people to look at, and checks that the pictures are not blank.
+#include "shell_fixture.h"
+
+#include "components/side_menu.h"
+#include "constants/app_texts.h"
+#include "screens/main/main_screen.h"
+#include "screens/main/navigator.h"
+#include "utils/theme.h"
+#include "widgets/busy_dialog.h"
+#include "widgets/drawer.h"
+#include "widgets/err_card.h"
+#include "widgets/msg_box.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+const QString outputDir = QStringLiteral(PLOVAR_SCREENSHOT_DIR);
+
+// Enough colours and enough that is not the background.
+void verifyNotBlank(const QImage &image) {
+    QSet<QRgb> colours;
+    qsizetype notWhite = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb pixel = image.pixel(x, y);
+            colours.insert(pixel);
+            if (qGray(pixel) < 240)
+                ++notWhite;
+        }
+    }
+    const qsizetype sampled = qsizetype(image.width() / 2) * (image.height() / 2);
+    QVERIFY2(colours.size() > 30, qPrintable(QString::number(colours.size())));
+    QVERIFY2(notWhite * 20 > sampled, qPrintable(QString::number(notWhite)));
+}
+
+void save(const QImage &image, const QString &name) {
+    QDir().mkpath(outputDir);
+    const QString path = outputDir + QLatin1Char('/') + name;
+    QVERIFY(image.save(path));
+    qInfo("wrote %s", qPrintable(path));
+}
+
+struct Window {
+    explicit Window(int width) {
+        widget.resize(width, 873);
+        auto *layout = new QVBoxLayout(&widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        host = new QStackedWidget(&widget);
+        layout->addWidget(host);
+        navigator = new Navigator(host);
+    }
+    QWidget widget;
+    QStackedWidget *host;
+    Navigator *navigator;
+};
+
+// The window with the top dialog drawn where it stands.
+QImage withDialog(Window &window) {
+    QImage image = window.widget.grab().toImage();
+    if (auto *dialog = qobject_cast<QDialog *>(window.navigator->top())) {
+        QPainter painter(&image);
+        const QPoint at = dialog->mapToGlobal(QPoint()) - window.widget.mapToGlobal(QPoint());
+        painter.drawPixmap(at, dialog->grab());
+    }
+    return image;
+}
+
+} // namespace
+
+class TestShellScreenshots : public QObject {
+    Q_OBJECT
+    FakeServices fake;
+
+private slots:
+    void initTestCase() {
+        applyAppTheme(*qApp);
+        setApplicationVersion(versionText(QStringLiteral("0.9.0")));
+        shellServices() = fake.services();
+    }
+    void cleanupTestCase() { shellServices() = defaultShellServices(); }
+
+    void mainScreen_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("414") << 414 << "home";
+        QTest::newRow("1200") << 1200 << "home";
+        QTest::newRow("414 medical") << 414 << "healthdata";
+        QTest::newRow("1200 privacy") << 1200 << "setting";
+    }
+    void mainScreen() {
+        QFETCH(int, width);
+        QFETCH(QString, page);
+        Window window(width);
+        window.navigator->push(new MainScreen(signedIn(page, makeAuth(fake.now.addSecs(3600)))));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        const QImage image = window.widget.grab().toImage();
+        QCOMPARE(image.size(), QSize(width, 873));
+        verifyNotBlank(image);
+        save(image, QStringLiteral("main_screen_%1_%2.png").arg(width).arg(page));
+    }
+
+    void loginAgainInPlaceOfThePage() {
+        Window window(414);
+        window.navigator->push(new MainScreen(signedIn("home", makeAuth(fake.now.addSecs(-5)))));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        save(window.widget.grab().toImage(), QStringLiteral("main_screen_414_expired.png"));
+    }
+
+    void sideMenuAsDrawer() {
+        Window window(414);
+        auto *main = new MainScreen(signedIn("lifestyle", makeAuth(fake.now.addSecs(3600))));
+        window.navigator->push(main);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        auto *drawer = new Drawer(new SideMenu(main->controller()->args().authData, testWebId,
+                                               "lifestyle", true, nullptr),
+                                  main->pageScreen());
+        drawer->openDrawer();
+        auto *entries = drawer->findChild<QScrollArea *>("sideMenuEntries");
+        QTRY_VERIFY(!entries->verticalScrollBar()->isVisible());
+        const QImage image = window.widget.grab().toImage();
+        verifyNotBlank(image);
+        save(image, QStringLiteral("side_menu_drawer_414.png"));
+    }
+
+    void busyDialogs_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("logging in") << 7 << true;
+        QTest::newRow("creating resources") << 17 << false;
+    }
+    void busyDialogs() {
+        QFETCH(int, kind);
+        QFETCH(bool, cancel);
+        Window window(414);
+        window.navigator->push(new MainScreen(signedIn("home", makeAuth(fake.now.addSecs(3600)))));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        showAnimationDialog(window.host, kind, cancel ? "Logging in..." : "Creating resources!",
+                            cancel ? std::function<void()>([] {}) : std::function<void()>());
+        QTRY_VERIFY(window.navigator->top()->isVisible());
+        QTest::qWait(300); // let the animation move on from its first frame
+        const QImage image = withDialog(window);
+        verifyNotBlank(image);
+        save(image, QStringLiteral("busy_dialog_%1.png").arg(kind));
+    }
+
+    void aboutDialog() {
+        Window window(414);
+        window.navigator->push(new MainScreen(signedIn("home", makeAuth(fake.now.addSecs(3600)))));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        performMove(window.navigator->topPage(), {Move::Kind::ShowAbout, Move::Screen::Main, {}});
+        auto *dialog = qobject_cast<QDialog *>(window.navigator->top());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        const QImage image = dialog->grab().toImage();
+        verifyNotBlank(image);
+        save(image, QStringLiteral("about_dialog_414.png"));
+    }
+
+    void messageBoxesAndCards_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void messageBoxesAndCards() {
+        QFETCH(int, width);
+        // The boxes size themselves by the window; the column scrolls.
+        QScrollArea window;
+        window.resize(width, 873);
+        window.setWidgetResizable(true);
+        auto *column = new QWidget;
+        column->setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 30, 0, 30);
+        layout->setSpacing(40);
+        const struct {
+            const char *kind, *title, *message;
+        } boxes[] = {
+            {"failure", "Failed!", "The file could not be written. Try again in a while."},
+            {"success", "Saved!", "Your diary entry is stored in your POD."},
+            {"warning", "Warning!", "Some of your health data is missing."},
+            {"help", "Need help?", "Tap the hand icons to learn what each value means."},
+            {"acknowledge", "Welcome!", "Thank you for taking part in the trial."},
+        };
+        for (const auto &box : boxes)
+            layout->addWidget(buildMsgBox(column, box.kind, box.title, box.message));
+        layout->addWidget(buildErrCard(column, "update", QColor(0xFF2E7D32), "Coming soon!",
+                                       "Stay tuned for more updates."));
+        layout->addStretch(1);
+        window.setWidget(column);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.height(), 873);
+        QTRY_VERIFY(column->height() >= column->minimumSizeHint().height());
+        const QImage image = column->grab().toImage();
+        verifyNotBlank(image);
+        save(image, QStringLiteral("message_boxes_%1.png").arg(width));
+    }
+};
+
+QTEST_MAIN(TestShellScreenshots)
+#include "test_shell_screenshots.moc"
