@@ -304,9 +304,6 @@ private slots:
         QCOMPARE(again, editPrivateProfileBody(firstRunProfile, "address", "2 High St"));
 
         // A date row: the same text, typed.
-        if (value.contains(QRegularExpression("[\"\\\\\\x00-\\x1f\\x7f]")))
-            QEXPECT_FAIL("", "the graph misreads an escaped literal typed with a prefixed name",
-                         Continue);
         QCOMPARE(objectsOf(body, vcard("MedicareExpire")), QStringList{value});
     }
 
