@@ -38,6 +38,8 @@ inline constexpr const char *createFailed = "Failed to create resource! Try agai
 inline constexpr const char *deleteFailed = "Failed to delete resource! Try again in a while.";
 inline constexpr const char *writeFailed = "Failed to write profile data! Try again in a while.";
 inline constexpr const char *logWriteFailed = "Failed to write log data! Try again in a while.";
+inline constexpr const char *fetchFileFailed =
+    "Failed to fetch file content! Try again in a while.";
 } // namespace message
 
 // What every authenticated request needs from the login record.
