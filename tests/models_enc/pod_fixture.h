@@ -8,11 +8,19 @@
 #include "solid_server.h"
 #include "wait.h"
 
+#include <models/enc_files.h>
+#include <models/initial_files.h>
+#include <models/key_files.h>
+#include <models/namespaces.h>
+#include <models/ontology.h>
 #include <models/pod_error.h>
 #include <models/pod_layout.h>
 #include <models/rest_api.h>
 
+#include <QHash>
 #include <QTest>
+
+#include <optional>
 
 namespace plovar::test {
 
@@ -81,5 +89,79 @@ struct PodOwner {
         return failureOf(models::deleteItem(auth, url(path)));
     }
 };
+
+// A pod set up as the first run leaves it: both key files, the five
+// encrypted data files and a consent document under the master key, all
+// made here from the security key.
+struct SeededPod {
+    QString securityKey;
+    QHash<QString, QString> records; // the plain record of each data file, by file name
+    QList<models::IndKeyMaterial> material;
+    std::optional<pod_crypto::RsaPrivateKey> transferKey; // opens the clinic's update files
+    QByteArray consentDocument;                           // the "PDF" in the consent document
+
+    // The pod path of a data file.
+    static QString pathOf(const QString &fileName) {
+        for (const models::layout::LayoutFile &file : models::layout::files()) {
+            if (file.name == fileName)
+                return file.path();
+        }
+        return {};
+    }
+};
+
+// The consent document as the clinic writes it: the PDF's Base64 text under
+// the master key.
+inline QString consentText(const models::WrappedValue &wrapped) {
+    return QStringLiteral("@prefix : <#>.\n@prefix medical: <%1>.\n:me\n    medical:ivz \"%2\";\n"
+                          "    medical:encryptVal \"%3\".")
+        .arg(models::ns::medicalPredicates(), wrapped.ivz, wrapped.value);
+}
+
+inline SeededPod seedPod(const PodOwner &owner, const QString &securityKey) {
+    using namespace models;
+    SeededPod pod;
+    pod.securityKey = securityKey;
+    const QString name = QStringLiteral("Ann Example");
+    pod.records = {
+        {"communicare.ttl", "@prefix sh-data: <https://clinic.example/data#>.\n"
+                            "sh-data:AppointmentEntry-1 sh-data:location \"Main clinic\"."},
+        {"observations.ttl", genMyCollectiveObsBody({},
+                                                    {{"Height", "170"},
+                                                     {"Weight", "81"},
+                                                     {"WaistCircumference", "90"},
+                                                     {"SmokingStatus", "No"},
+                                                     {"TimeStamp", "20240101T101010"}},
+                                                    name)},
+        {"blood-glucose.ttl", bloodGlucoseTemplate()},
+        {"profile.ttl", genPrivateProfileBody({{"name", name}, {"address", "1 Shore Road"}},
+                                              QStringLiteral("http://localhost/"))},
+        {"diary.ttl", QStringLiteral("<#d> <http://purl.org/dc/terms/title> \"Diary\".")},
+    };
+    const pod_crypto::SecureBytes master = deriveMasterKey(securityKey);
+    const auto mainKey = pod_crypto::RsaPrivateKey::generate();
+    pod.transferKey = pod_crypto::RsaPrivateKey::generate().value();
+    const WrappedValue prv = wrapValue(mainKey.value().toPkcs8Pem().bytes(), master);
+    const WrappedValue trans = wrapValue(pod.transferKey->toPkcs8Pem().bytes(), master);
+    const QString encKeysUrl = owner.url(layout::encKeysPath());
+    if (owner.put(layout::encKeysPath(),
+                  genEncKeyBody(keyCheckValue(securityKey), prv.value, prv.ivz, trans.value,
+                                trans.ivz, encKeysUrl)) != "ok")
+        qFatal("the key check file was not written");
+    pod.material = createIndKeys(securityKey, pod.records);
+    if (owner.put(layout::indKeysPath(), genIndKeyFileBody(pod.material)) != "ok")
+        qFatal("the per-file keys were not written");
+    for (const IndKeyMaterial &m : pod.material) {
+        const QString envelope =
+            encryptedFileEnvelope(dataFileTitle(m.fileName), m.ivz, m.encryptVal, name);
+        if (owner.put(pod.pathOf(m.fileName), envelope) != "ok")
+            qFatal("a data file was not written");
+    }
+    pod.consentDocument = QByteArray("%PDF-1.4 consent of Ann Example");
+    const WrappedValue consent = wrapValue(pod.consentDocument.toBase64(), master);
+    if (owner.put(layout::consentPath(), consentText(consent)) != "ok")
+        qFatal("the consent document was not written");
+    return pod;
+}
 
 } // namespace plovar::test
