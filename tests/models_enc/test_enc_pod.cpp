@@ -6,8 +6,10 @@
 
 #include <models/enc_requests.h>
 #include <models/enc_values.h>
+#include <models/key_change.h>
 #include <models/key_files.h>
 #include <models/key_store.h>
+#include <models/readers.h>
 #include <models/secure_key.h>
 #include <models/verify_enc_key.h>
 
@@ -22,6 +24,7 @@ namespace {
 
 const QString securityKey = QStringLiteral("Tide-Pool-Morning-7");
 const QString wrongKey = QStringLiteral("Tide-Pool-Evening-7");
+const QString newKey = QStringLiteral("Harbour-Lights-2");
 
 // The server's own transport, with a log of the methods sent.
 HttpTransport recording(QStringList *methods) {
@@ -52,6 +55,37 @@ int statementsNamed(const QString &text, const QString &baseUrl, const QString &
             ++count;
     }
     return count;
+}
+
+// Refuses the first PUT of the file with the status (0: the request gets no
+// answer), and hands every other request to the server.
+HttpTransport refusingFirstPut(const QString &fileName, int status, QStringList *methods) {
+    auto refused = std::make_shared<bool>(false);
+    return [=](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
+               const QByteArray &body, Credentials credentials) {
+        methods->append(QString::fromLatin1(method) + u' ' + url.fileName());
+        if (method == "PUT" && url.fileName() == fileName && !*refused) {
+            *refused = true;
+            if (status == 0)
+                return QtFuture::makeExceptionalFuture<HttpReply>(
+                    std::make_exception_ptr(TransportError("Connection closed")));
+            return QtFuture::makeReadyFuture(HttpReply{status, "refused", {}});
+        }
+        return sendRequest(method, url, headers, body, credentials);
+    };
+}
+
+// The consent document's PDF, opened with the security key ("" when it does not open).
+QByteArray openConsent(const QString &text, const QString &key) {
+    const OrderedMap<QString> values = HealthData(text).getFileInfo();
+    const auto iv = pod_crypto::base64Decode(values.value("ivz").toLatin1());
+    const auto cipher = pod_crypto::base64Decode(values.value("encryptVal").toLatin1());
+    if (!iv || !cipher)
+        return {};
+    const auto plain = pod_crypto::aesCbcDecrypt(deriveMasterKey(key).bytes(), *iv, *cipher);
+    if (!plain)
+        return {};
+    return QByteArray::fromBase64(plain.value());
 }
 
 template<typename E, typename T>
@@ -360,6 +394,124 @@ private slots:
                                              "AAAAAAAAAAAAAAAAAAAAAA==", recording(&methods))),
                  QLatin1String(message::writeFailed));
         QCOMPARE(methods, QStringList{"GET empty.ttl"});
+    }
+
+    // ---- The key change -------------------------------------------------------
+
+    void keyChangeOfAWrongKeyWritesNothing() {
+        QStringList methods;
+        QVERIFY(failureAs<KeyError>(changeSecurityKey(store, wrongKey, newKey, owner.auth,
+                                                      owner.webId(), recording(&methods))));
+        QCOMPARE(methods,
+                 (QStringList{"GET enc-keys.ttl", "GET ind-keys.ttl", "GET consent_pdf.ttl"}));
+        QVERIFY(store.names().isEmpty());
+    }
+
+    void keyChangeWithARefusedWritePutsTheFilesBack_data() {
+        QTest::addColumn<QString>("refusedFile");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("puts");
+        const QString enc = "PUT enc-keys.ttl", ind = "PUT ind-keys.ttl",
+                      consent = "PUT consent_pdf.ttl";
+        QTest::newRow("first write, 412") << "enc-keys.ttl" << 412 << QStringList{enc};
+        QTest::newRow("second write, 500") << "ind-keys.ttl" << 500 << QStringList{enc, ind, enc};
+        QTest::newRow("second write, 403") << "ind-keys.ttl" << 403 << QStringList{enc, ind, enc};
+        QTest::newRow("second write, no answer")
+            << "ind-keys.ttl" << 0 << QStringList{enc, ind, ind, enc};
+        QTest::newRow("consent, 500")
+            << "consent_pdf.ttl" << 500 << QStringList{enc, ind, consent, ind, enc};
+    }
+    void keyChangeWithARefusedWritePutsTheFilesBack() {
+        QFETCH(QString, refusedFile);
+        QFETCH(int, status);
+        QFETCH(QStringList, puts);
+        const QString before = owner.read(layout::encKeysPath());
+        QStringList methods;
+        QCOMPARE(valueOf(changeSecurityKey(store, securityKey, newKey, owner.auth, owner.webId(),
+                                           refusingFirstPut(refusedFile, status, &methods))),
+                 QStringLiteral("error"));
+        QCOMPARE(methods.filter("PUT"), puts);
+        // The pod opens with the old key only, and the store is as it was.
+        QVERIFY(store.names().isEmpty());
+        QVERIFY(valueOf(verifyEncKey(securityKey, owner.auth)));
+        QCOMPARE(owner.read(layout::encKeysPath()), before);
+        for (const QString &fileName : layout::encryptedDataFiles()) {
+            QCOMPARE(read(fileName, securityKey), pod.records.value(fileName));
+            QCOMPARE(read(fileName, newKey), QString());
+        }
+        QCOMPARE(openConsent(owner.read(layout::consentPath()), securityKey), pod.consentDocument);
+    }
+
+    void keyChangeOpensEverythingWithTheNewKeyOnly() {
+        QHash<QString, QString> envelopes;
+        for (const QString &fileName : layout::encryptedDataFiles())
+            envelopes.insert(fileName, owner.read(SeededPod::pathOf(fileName)));
+        QStringList methods;
+        QCOMPARE(valueOf(changeSecurityKey(store, securityKey, newKey, owner.auth, owner.webId(),
+                                           recording(&methods))),
+                 QStringLiteral("ok"));
+        QCOMPARE(methods.filter("PUT"),
+                 (QStringList{"PUT enc-keys.ttl", "PUT ind-keys.ttl", "PUT consent_pdf.ttl"}));
+        QCOMPARE(store.value(secureKeyEntry(owner.webId())), std::optional<QString>(newKey));
+        store.erase(secureKeyEntry(owner.webId()));
+
+        QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
+        QVERIFY(!valueOf(verifyEncKey(securityKey, owner.auth)));
+        for (const QString &fileName : layout::encryptedDataFiles()) {
+            // The data files are not rewritten; their keys open with the new key only.
+            QCOMPARE(owner.read(SeededPod::pathOf(fileName)), envelopes.value(fileName));
+            QCOMPARE(read(fileName, newKey), pod.records.value(fileName));
+            QCOMPARE(read(fileName, securityKey), QString());
+        }
+        const QString consent = owner.read(layout::consentPath());
+        QCOMPARE(openConsent(consent, newKey), pod.consentDocument);
+        QCOMPARE(openConsent(consent, securityKey), QByteArray());
+        // The consent document keeps its own form; only its two values changed.
+        QVERIFY(consent.startsWith("@prefix : <#>.\n@prefix medical: <"));
+        pod.securityKey = newKey;
+    }
+
+    void keyChangeWithoutAConsentDocument() {
+        QCOMPARE(owner.remove(layout::consentPath()), QString());
+        QStringList methods;
+        QCOMPARE(valueOf(changeSecurityKey(store, newKey, securityKey, owner.auth, owner.webId(),
+                                           recording(&methods))),
+                 QStringLiteral("ok"));
+        QCOMPARE(methods.filter("PUT"), (QStringList{"PUT enc-keys.ttl", "PUT ind-keys.ttl"}));
+        for (const QString &fileName : layout::encryptedDataFiles())
+            QCOMPARE(read(fileName, securityKey), pod.records.value(fileName));
+        store.erase(secureKeyEntry(owner.webId()));
+        pod.securityKey = securityKey;
+    }
+
+    void keyChangeWithAFailingStoreKeepsThePodWritten() {
+        store.setFault(MemoryKeyStore::Operation::Write,
+                       KeyStoreError(KeyStoreError::Kind::Denied, "denied"));
+        QVERIFY(failureAs<KeyStoreError>(
+            changeSecurityKey(store, securityKey, newKey, owner.auth, owner.webId())));
+        store.setFault(MemoryKeyStore::Operation::Write, std::nullopt);
+        QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
+        QCOMPARE(read(QStringLiteral("diary.ttl"), newKey), pod.records.value("diary.ttl"));
+        QCOMPARE(valueOf(changeSecurityKey(store, newKey, securityKey, owner.auth, owner.webId())),
+                 QStringLiteral("ok"));
+        store.erase(secureKeyEntry(owner.webId()));
+    }
+
+    void keyFileWritesNameTheVersionTheyWereBuiltOn() {
+        const KeyChangePlan plan =
+            valueOf(prepareKeyChange(securityKey, newKey, owner.auth, owner.webId()));
+        QVERIFY(!plan.encKeys.etag.isEmpty() && !plan.indKeys.etag.isEmpty());
+        QVERIFY(!plan.consent);
+        QCOMPARE(valueOf(updateEncKeyFile(plan, owner.auth)), QStringLiteral("ok"));
+        QCOMPARE(valueOf(updateIndKeyFile(plan, owner.auth)), QStringLiteral("ok"));
+        QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
+        QCOMPARE(read(QStringLiteral("profile.ttl"), newKey), pod.records.value("profile.ttl"));
+        // The files changed since the plan was read: its writes are refused.
+        QCOMPARE(valueOf(updateEncKeyFile(plan, owner.auth)), QStringLiteral("error"));
+        QCOMPARE(valueOf(updateIndKeyFile(plan, owner.auth)), QStringLiteral("error"));
+        QCOMPARE(valueOf(changeSecurityKey(store, newKey, securityKey, owner.auth, owner.webId())),
+                 QStringLiteral("ok"));
+        store.erase(secureKeyEntry(owner.webId()));
     }
 
     void cleanupTestCase() {

@@ -42,6 +42,8 @@ inline constexpr const char *logWriteFailed = "Failed to write log data! Try aga
 inline constexpr const char *writeConflict =
     "The record was changed elsewhere first, so your change was not saved. Please check it "
     "and try again.";
+inline constexpr const char *keyChangeUnfinished =
+    "The security key change failed and not every key file could be put back as it was.";
 inline constexpr const char *fetchFileFailed =
     "Failed to fetch file content! Try again in a while.";
 } // namespace message
