@@ -45,8 +45,7 @@ struct ShellServices {
     std::shared_ptr<solid_oidc::Clock> clock;
 };
 
-// The app-wide services. Until the key store and pod services are wired in,
-// the key functions fail with a message saying so.
+// The app-wide services.
 ShellServices &shellServices();
 // The services the app starts with.
 ShellServices defaultShellServices();
