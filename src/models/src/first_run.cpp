@@ -2,11 +2,11 @@
 
 #include "key_crypto.h"
 #include "models/enc_files.h"
+#include "models/enc_values.h"
 #include "models/http_client.h"
 #include "models/key_files.h"
 #include "models/ontology.h"
 #include "models/pod_layout.h"
-#include "models/readers.h"
 #include "models/rest_api.h"
 #include "models_logging.h"
 #include "pod_request.h"
@@ -41,10 +41,8 @@ QFuture<QString> readKeyFile(const solid_oidc::AuthData &authData, const QString
 
 // A private key of enc-keys.ttl opened under the master key; null when it
 // does not open (or what opens is no key).
-RsaPrivateKey openPrivateKey(const OrderedMap<SubjectValue> &values, const char *valueName,
-                             const char *ivName, const SecureBytes &masterKey) {
-    const QString value = values.value(QLatin1String(valueName)).value;
-    const QString ivz = values.value(QLatin1String(ivName)).value;
+RsaPrivateKey openPrivateKey(const QString &value, const QString &ivz,
+                             const SecureBytes &masterKey) {
     if (value.isEmpty() || ivz.isEmpty())
         throw KeyError(QStringLiteral("The key file holds no private key."));
     const auto pem = detail::decryptBase64(value, ivz, masterKey.bytes());
@@ -62,42 +60,41 @@ struct StoredRead {
 };
 
 void takePrivateKeys(StoredRead &read, const QString &text) {
-    const OrderedMap<SubjectValue> values = getFileContent(text);
+    const EncKeysValues values = readEncKeysValues(text);
     if (read.needs.mainPublicKey) {
-        read.keys.mainKey = openPrivateKey(values, "prvKey", "ivz", read.masterKey);
+        read.keys.mainKey = openPrivateKey(values.prvKey, values.ivz, read.masterKey);
         read.opens = read.opens && !read.keys.mainKey.isNull();
     }
     if (read.needs.fileTransferPublicKey) {
         read.keys.fileTransferKey =
-            openPrivateKey(values, "fileTransPrvKey", "fileTransIvz", read.masterKey);
+            openPrivateKey(values.fileTransPrvKey, values.fileTransIvz, read.masterKey);
         read.opens = read.opens && !read.keys.fileTransferKey.isNull();
     }
 }
 
 void takeFileKeys(StoredRead &read, const QString &text) {
-    const OrderedMap<OrderedMap<QString>> entries = getEncFileContent(text);
-    const QString prefix = indKeyEntryName(QString());
-    QStringList names = read.needs.dataFiles;
-    if (names.isEmpty()) {
+    QList<IndKeyEntry> entries;
+    if (read.needs.dataFiles.isEmpty()) {
         // Only to prove that the typed key opens what the pod holds.
-        for (const QString &subject : entries.keys()) {
-            if (subject.startsWith(prefix))
-                names.append(subject.mid(prefix.size()));
+        entries = readIndKeyEntries(text);
+    } else {
+        for (const QString &name : std::as_const(read.needs.dataFiles)) {
+            const std::optional<IndKeyEntry> entry = readIndKeyEntry(text, name);
+            if (!entry)
+                throw KeyError(
+                    QStringLiteral("The per-file key file has no key for %1.").arg(name));
+            entries.append(*entry);
         }
     }
-    for (const QString &name : std::as_const(names)) {
-        const QString entryName = indKeyEntryName(name);
-        if (!entries.contains(entryName))
-            throw KeyError(QStringLiteral("The per-file key file has no key for %1.").arg(name));
-        const OrderedMap<QString> values = entries.value(entryName);
-        const IndKeyEntry entry{entryName, values.value("filePath"), values.value("ivz"),
-                                values.value("indKey")};
+    const QString prefix = indKeyEntryName(QString());
+    for (const IndKeyEntry &entry : std::as_const(entries)) {
         auto fileKey = decryptIndKey(entry, read.masterKey);
         if (!fileKey) {
             read.opens = false;
             return;
         }
-        read.keys.fileKeys.insert(name, std::move(fileKey).value());
+        read.keys.fileKeys.insert(entry.name.mid(entry.name.indexOf(prefix) + prefix.size()),
+                                  std::move(fileKey).value());
     }
 }
 

@@ -131,8 +131,12 @@ void LoginRoad::start(const QString &serverText) {
 
     solid_oidc::getIssuer(serverText)
         .then(this,
-              [stillWanted, options](const QString &issuer) {
+              [stillWanted, options, serverText](const QString &issuer) {
                   stillWanted();
+                  if (issuer.isEmpty())
+                      throw solid_oidc::LoginError(
+                          QStringLiteral("No Solid server was found for \"%1\".")
+                              .arg(serverText.trimmed()));
                   qCDebug(lcShell) << "login at" << issuer;
                   return solid_oidc::authenticate(QUrl(issuer), solid_oidc::defaultScopes(),
                                                   options);
