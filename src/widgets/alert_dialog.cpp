@@ -3,6 +3,7 @@
 #include "constants/colours.h"
 #include "screens/main/navigator.h"
 #include "widgets/plain_label.h"
+#include "widgets/scroll_fit.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@ AlertDialog::AlertDialog(const QString &title, const QString &message, bool dism
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_message);
+    fitScrolledHeight(scroll);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
                                          "{ background: transparent; }"));
     scroll->setMaximumHeight(360);

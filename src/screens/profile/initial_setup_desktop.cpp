@@ -14,6 +14,7 @@
 #include "widgets/msg_box.h"
 #include "widgets/plain_label.h"
 #include "widgets/resource_creation_text.h"
+#include "widgets/scroll_fit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -161,6 +162,7 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
     showResources(m_missing);
 
     m_scroll->setWidget(page);
+    fitScrolledHeight(m_scroll);
     outer->addWidget(m_scroll, 1);
 
     // LOGOUT, below the list at the right.
@@ -228,7 +230,6 @@ QWidget *InitialSetupDesktop::makeWelcome(QWidget *parent) {
 QWidget *InitialSetupDesktop::makeForm(QWidget *parent) {
     auto *form = new QWidget(parent);
     form->setObjectName(QStringLiteral("setupForm"));
-    form->setStyleSheet(fieldStyle);
     auto *layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -313,6 +314,7 @@ QLineEdit *InitialSetupDesktop::addTextField(QVBoxLayout *layout, QWidget *paren
     layout->addWidget(fieldLabel(label, parent));
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(field);
+    edit->setStyleSheet(fieldStyle);
     edit->setAccessibleName(label);
     layout->addWidget(edit);
     addMessage(layout, parent, field);
@@ -327,6 +329,7 @@ QComboBox *InitialSetupDesktop::addChoiceField(QVBoxLayout *layout, QWidget *par
     row->setSpacing(6);
     auto *combo = new QComboBox(parent);
     combo->setObjectName(field);
+    combo->setStyleSheet(fieldStyle);
     combo->setAccessibleName(label);
     combo->addItems(choices);
     combo->setPlaceholderText(hint);

@@ -49,6 +49,14 @@ InitialSetupScreen::InitialSetupScreen(AuthDataPtr authData, QString webId,
         .onFailed(this, [this] { showFailure(QStringLiteral("Unknown error.")); });
 }
 
+void InitialSetupScreen::loadedScreen(const models::MissingResources &missing) {
+    if (m_form)
+        m_form->deleteLater();
+    m_form = new InitialSetupDesktop(missing, m_authData, m_webId, m_holder, this);
+    m_stack->addWidget(m_form);
+    m_stack->setCurrentWidget(m_form);
+}
+
 void InitialSetupScreen::showFailure(const QString &reason) {
     qCWarning(lcShell) << "first-run structure check failed:" << reason;
     m_failed = true;
@@ -57,7 +65,7 @@ void InitialSetupScreen::showFailure(const QString &reason) {
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 20);
     layout->addWidget(buildErrCard(view, QStringLiteral("error"), QColor(0xF4, 0x43, 0x36),
-                                   QStringLiteral("Your Solid Pod could not be checked"), reason));
+                                   QStringLiteral("Could not check your pod"), reason));
     layout->addSpacing(24);
     auto *submission = new SetupSubmission(m_authData, m_webId, m_holder, shellServices(), view);
     auto *logout = new QPushButton(QStringLiteral("LOGOUT"), view);

@@ -2,6 +2,8 @@
 
 #include "screens/main/signed_in.h"
 
+#include <models/structure_check.h>
+
 #include <QWidget>
 
 class QStackedLayout;
@@ -21,6 +23,8 @@ public:
 
     // The form, once the check has answered.
     InitialSetupDesktop *form() const { return m_form; }
+    // Shows the form for what the check found missing.
+    void loadedScreen(const models::MissingResources &missing);
     bool checkFailed() const { return m_failed; }
 
 private:
