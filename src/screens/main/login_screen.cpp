@@ -10,6 +10,7 @@
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
 #include "widgets/divider.h"
+#include "widgets/filled_button.h"
 #include "widgets/image_button.h"
 #include "widgets/plain_label.h"
 
@@ -38,21 +39,6 @@ constexpr int cardPadding = 30;
 const char *const acknowledgement =
     "We acknowledge the Traditional Custodians of the lands on which the work of this project "
     "was done, and pay our respects to their Elders past, present and emerging.";
-
-QPushButton *cardButton(const QString &text, const QString &objectName, const QString &style,
-                        QWidget *parent) {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(44);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QPushButton#%1 { %2 border: none; border-radius: 10px; "
-                                         "padding: 8px 12px; }"
-                                         "QPushButton#%1:hover { border: 2px solid #B89A5E; }"
-                                         "QPushButton#%1:focus { border: 2px solid #8D7442; }")
-                              .arg(objectName, style));
-    return button;
-}
 
 } // namespace
 
@@ -160,14 +146,13 @@ QWidget *LoginScreen::makeCard() {
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(15);
-    m_getPod = cardButton(QStringLiteral("GET A POD"), QStringLiteral("getPodButton"),
-                          QStringLiteral("background: #B3E5FC; color: #616161; font-weight: bold; "
-                                         "font-size: 14px;"),
-                          card);
-    m_login = cardButton(QStringLiteral("LOGIN"), QStringLiteral("loginButton"),
-                         QStringLiteral("background: #DBBA78; color: white; font-weight: bold; "
-                                        "font-size: 14px; letter-spacing: 2px;"),
-                         card);
+    m_getPod = filledButton(QStringLiteral("GET A POD"), QStringLiteral("getPodButton"),
+                            QStringLiteral("background: #B3E5FC; color: #616161; font-size: 14px;"),
+                            10, card);
+    m_login = filledButton(
+        QStringLiteral("LOGIN"), QStringLiteral("loginButton"),
+        QStringLiteral("background: #DBBA78; color: white; font-size: 14px; letter-spacing: 2px;"),
+        10, card);
     connect(m_getPod, &QPushButton::clicked, this, &LoginScreen::getAPod);
     connect(m_login, &QPushButton::clicked, this, &LoginScreen::login);
     buttons->addWidget(m_getPod, 1);

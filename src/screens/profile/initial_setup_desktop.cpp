@@ -11,6 +11,7 @@
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
 #include "widgets/divider.h"
+#include "widgets/filled_button.h"
 #include "widgets/msg_box.h"
 #include "widgets/plain_label.h"
 #include "widgets/resource_creation_text.h"
@@ -66,20 +67,6 @@ QLabel *fieldLabel(const QString &text, QWidget *parent) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     label->setFont(font);
     return label;
-}
-
-QPushButton *formButton(const QString &text, const QString &objectName, const QString &style,
-                        QWidget *parent) {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(44);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QPushButton#%1 { %2 border: none; border-radius: 8px; "
-                                         "font-size: 15px; font-weight: bold; padding: 8px; }"
-                                         "QPushButton#%1:focus { border: 2px solid #8D7442; }")
-                              .arg(objectName, style));
-    return button;
 }
 
 // A round badge with a white icon in it.
@@ -141,10 +128,12 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(20);
-    auto *submit = formButton(QStringLiteral("SUBMIT"), QStringLiteral("submitButton"),
-                              QStringLiteral("background: #DBBA78; color: white;"), column);
-    auto *reset = formButton(QStringLiteral("RESET"), QStringLiteral("resetButton"),
-                             QStringLiteral("background: #E0E0E0; color: #BE4E0E;"), column);
+    auto *submit = filledButton(
+        QStringLiteral("SUBMIT"), QStringLiteral("submitButton"),
+        QStringLiteral("background: #DBBA78; color: white; font-size: 15px;"), 8, column);
+    auto *reset = filledButton(
+        QStringLiteral("RESET"), QStringLiteral("resetButton"),
+        QStringLiteral("background: #E0E0E0; color: #BE4E0E; font-size: 15px;"), 8, column);
     connect(submit, &QPushButton::clicked, this, &InitialSetupDesktop::submit);
     connect(reset, &QPushButton::clicked, this, &InitialSetupDesktop::reset);
     buttons->addWidget(submit, 1);
