@@ -471,7 +471,7 @@ private slots:
     void typedValuesAreStoredAndReadBackUnchanged() {
         const Account account = newAccount("quotes");
         FormInput input;
-        input.name = QStringLiteral("Ann \"Rosie\" O'Neil; Jr \\ the 2nd");
+        input.name = QStringLiteral("Ann \"Rosie\" O'Neil;\nJr \\ the 2nd");
         input.email = QStringLiteral("\"ann\\\";x\"@example.org");
         const MainScreenArgs done = road->setUpPod(account, input);
         QVERIFY(done.authData);

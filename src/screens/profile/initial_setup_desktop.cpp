@@ -173,6 +173,8 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
     logoutRow->addWidget(logoutButton);
     outer->addLayout(logoutRow);
 
+    // The key pairs take a moment to make: they are made while the patient types.
+    m_submission->prepareKeys(m_missing);
     connect(m_submission, &SetupSubmission::checked, this, &InitialSetupDesktop::showResources);
     connect(m_submission, &SetupSubmission::wrongKey, this, [this] {
         showAlertDialog(this, QStringLiteral("ERROR!"),

@@ -40,6 +40,28 @@ void SetupSubmission::fail(const std::shared_ptr<Attempt> &attempt, const QStrin
     emit failed(attempt->busy ? QLatin1String(creationFailed) : reason);
 }
 
+QFuture<void> SetupSubmission::makeKeys(const models::FirstRunNeeds &needs) {
+    // After what is being made, make what is still missing (usually nothing).
+    if (m_making.isRunning()) {
+        m_making =
+            m_making
+                .then(this, [this, needs] { return models::makeFormKeys(m_formKeys, needs, this); })
+                .unwrap();
+    } else {
+        m_making = models::makeFormKeys(m_formKeys, needs, this);
+    }
+    return m_making;
+}
+
+void SetupSubmission::prepareKeys(const models::MissingResources &missing) {
+    const models::FirstRunNeeds needs = models::firstRunNeeds(missing);
+    if (!needs.newKeyPairs && !needs.newFileKeys)
+        return;
+    makeKeys(needs).onFailed(this, [](const std::exception &error) {
+        qCWarning(lcShell) << "key material not made ahead:" << error.what();
+    });
+}
+
 void SetupSubmission::submit(const setup::SetupFormValues &values) {
     if (m_running)
         return;
@@ -67,7 +89,7 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
               [this, attempt](bool keyOk) {
                   if (!keyOk)
                       throw WrongKey{};
-                  return models::makeFormKeys(m_formKeys, attempt->needs, this);
+                  return makeKeys(attempt->needs);
               })
         .unwrap()
         .then(this,

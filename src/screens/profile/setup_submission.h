@@ -52,6 +52,11 @@ public:
     // Whether the last submission could keep the remembered key in memory only.
     bool keyKeptInMemoryOnly() const { return m_inMemoryOnly; }
 
+    // Starts making the key material that the missing resources call for,
+    // ahead of SUBMIT, so that the patient does not wait for it then. A
+    // submission waits for what is being made and makes nothing twice.
+    void prepareKeys(const models::MissingResources &missing);
+
     // Runs the submission for the form's values, which have passed the checks.
     void submit(const setup::SetupFormValues &values);
 
@@ -73,12 +78,14 @@ signals:
 private:
     struct Attempt;
     void fail(const std::shared_ptr<Attempt> &attempt, const QString &reason);
+    QFuture<void> makeKeys(const models::FirstRunNeeds &needs);
 
     AuthDataPtr m_authData;
     QString m_webId;
     SecureKeyHolder m_holder;
     ShellServices m_services;
     std::shared_ptr<models::FirstRunKeys> m_formKeys;
+    QFuture<void> m_making; // the key material being made
     bool m_running = false;
     bool m_inMemoryOnly = false;
 };
