@@ -1,12 +1,11 @@
 #include "screens/profile/setup_submission.h"
 
+#include "screens/main/logout.h"
 #include "screens/main/secure_storage.h"
 #include "utils/shell_log.h"
 
-#include <models/app_state.h>
 #include <models/enc_client.h>
 #include <models/key_store.h>
-#include <solid_oidc/solid_oidc.h>
 
 namespace plovar {
 
@@ -174,22 +173,8 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
 }
 
 void SetupSubmission::logout() {
-    const AuthDataPtr authData = m_authData;
-    const ShellServices services = m_services;
-    secureStorage()
-        .remove(models::secureKeyEntry(m_webId))
-        .then(this,
-              [authData, services] {
-                  return solid_oidc::logout(authData ? authData->logoutUrl : QStringLiteral("null"),
-                                            services.launcher.get(), services.clock.get());
-              })
-        .unwrap()
-        .then(this,
-              [this](bool) {
-                  models::AppState::instance().setSettingTabIndex(0);
-                  models::AppState::instance().setMedicalDataInfo({});
-                  emit loggedOut();
-              })
+    logOut(m_authData, m_webId, m_services, this)
+        .then(this, [this] { emit loggedOut(); })
         .onFailed(this,
                   [this](const std::exception &error) {
                       qCWarning(lcShell) << "logout failed:" << error.what();
