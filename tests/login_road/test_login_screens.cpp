@@ -325,8 +325,7 @@ private slots:
         models::MissingResources resources;
         resources.fileNames = {"enc-keys.ttl", "ind-keys.ttl"};
         const models::FirstRunNeeds needs = models::firstRunNeeds(resources);
-        QObject context;
-        auto made = models::makeFormKeys(keys, needs, &context);
+        auto made = models::makeFormKeys(keys, needs);
         // The event loop keeps running while the pairs are made.
         int ticks = 0;
         while (!made.isFinished()) {
@@ -339,7 +338,7 @@ private slots:
         QCOMPARE(keys->fileKeys.size(), 5);
         const QByteArray first = keys->mainKey.toPkcs1Pem().bytes();
         const QByteArray fileKey = keys->fileKeys.value("diary.ttl").bytes();
-        QVERIFY(waitFor(models::makeFormKeys(keys, needs, &context)));
+        QVERIFY(waitFor(models::makeFormKeys(keys, needs)));
         QCOMPARE(keys->mainKey.toPkcs1Pem().bytes(), first);
         QCOMPARE(keys->fileKeys.value("diary.ttl").bytes(), fileKey);
     }
@@ -347,8 +346,7 @@ private slots:
     void fileValuesUseTheKeysGiven() {
         auto keys = std::make_shared<models::FirstRunKeys>();
         const models::FirstRunNeeds needs = models::firstRunNeeds(everythingMissing());
-        QObject context;
-        QVERIFY(waitFor(models::makeFormKeys(keys, needs, &context)));
+        QVERIFY(waitFor(models::makeFormKeys(keys, needs)));
         const QHash<QString, QString> bodies{{"profile.ttl", "profile body"}};
         const models::InitialFileValues values =
             models::firstRunFileValues(webId, "Alice", "the key", bodies, *keys, needs);

@@ -5,11 +5,14 @@
 #include "models/enc_values.h"
 #include "models/http_client.h"
 #include "models/key_files.h"
+#include "models/lasting_context.h"
 #include "models/ontology.h"
 #include "models/pod_layout.h"
 #include "models/rest_api.h"
 #include "models_logging.h"
 #include "pod_request.h"
+
+#include <QObject>
 
 #include <stdexcept>
 
@@ -181,14 +184,14 @@ FirstRunNeeds firstRunNeeds(const MissingResources &missing) {
     return needs;
 }
 
-QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const FirstRunNeeds &needs,
-                           QObject *context) {
+QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const FirstRunNeeds &needs) {
     if (needs.newFileKeys && form->fileKeys.isEmpty()) {
         for (const QString &name : layout::encryptedDataFiles())
             form->fileKeys.insert(name, SecureBytes(pod_crypto::randomBytes(fileKeyLength)));
     }
     if (!needs.newKeyPairs)
         return QtFuture::makeReadyFuture();
+    QObject *context = lastingContext();
     const auto make = [form, context](RsaPrivateKey FirstRunKeys::*slot) {
         if (!((*form).*slot).isNull())
             return QtFuture::makeReadyFuture();

@@ -10,7 +10,10 @@
 #include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 
+#include <models/lasting_context.h>
 #include <models/structure_check.h>
+
+#include <QPointer>
 
 #include <QPushButton>
 #include <QStackedLayout>
@@ -35,18 +38,24 @@ InitialSetupScreen::InitialSetupScreen(AuthDataPtr authData, QString webId,
                 std::make_exception_ptr(std::runtime_error("Not signed in.")));
         return models::initialStructureTest(*m_authData);
     };
+    // The check may end after the page has been left: it answers through a
+    // lasting context, and only while the page is there.
+    QPointer<InitialSetupScreen> self(this);
     check()
-        .then(this,
-              [this](const models::StructureCheck &result) {
-                  m_form =
-                      new InitialSetupDesktop(result.missing, m_authData, m_webId, m_holder, this);
-                  m_stack->addWidget(m_form);
-                  m_stack->setCurrentWidget(m_form);
+        .then(models::lastingContext(),
+              [self](const models::StructureCheck &result) {
+                  if (self)
+                      self->loadedScreen(result.missing);
               })
-        .onFailed(
-            this,
-            [this](const std::exception &error) { showFailure(QString::fromUtf8(error.what())); })
-        .onFailed(this, [this] { showFailure(QStringLiteral("Unknown error.")); });
+        .onFailed(models::lastingContext(),
+                  [self](const std::exception &error) {
+                      if (self)
+                          self->showFailure(QString::fromUtf8(error.what()));
+                  })
+        .onFailed(models::lastingContext(), [self] {
+            if (self)
+                self->showFailure(QStringLiteral("Unknown error."));
+        });
 }
 
 void InitialSetupScreen::loadedScreen(const models::MissingResources &missing) {

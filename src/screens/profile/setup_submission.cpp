@@ -41,13 +41,13 @@ void SetupSubmission::fail(const std::shared_ptr<Attempt> &attempt, const QStrin
 
 QFuture<void> SetupSubmission::makeKeys(const models::FirstRunNeeds &needs) {
     // After what is being made, make what is still missing (usually nothing).
+    // The chain holds no reference to this object: it may go before the keys are made.
+    const std::shared_ptr<models::FirstRunKeys> form = m_formKeys;
     if (m_making.isRunning()) {
         m_making =
-            m_making
-                .then(this, [this, needs] { return models::makeFormKeys(m_formKeys, needs, this); })
-                .unwrap();
+            m_making.then([form, needs] { return models::makeFormKeys(form, needs); }).unwrap();
     } else {
-        m_making = models::makeFormKeys(m_formKeys, needs, this);
+        m_making = models::makeFormKeys(form, needs);
     }
     return m_making;
 }
@@ -56,7 +56,7 @@ void SetupSubmission::prepareKeys(const models::MissingResources &missing) {
     const models::FirstRunNeeds needs = models::firstRunNeeds(missing);
     if (!needs.newKeyPairs && !needs.newFileKeys)
         return;
-    makeKeys(needs).onFailed(this, [](const std::exception &error) {
+    makeKeys(needs).onFailed([](const std::exception &error) {
         qCWarning(lcShell) << "key material not made ahead:" << error.what();
     });
 }
@@ -173,6 +173,9 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
 }
 
 void SetupSubmission::logout() {
+    // Not in the middle of a submission: its next step would find the form gone.
+    if (m_running)
+        return;
     logOut(m_authData, m_webId, m_services, this)
         .then(this, [this] { emit loggedOut(); })
         .onFailed(this,

@@ -24,7 +24,6 @@
 
 #include <QFuture>
 #include <QHash>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -66,11 +65,11 @@ struct FirstRunKeys {
 
 // Makes what the needs call for and the form's material still lacks: the
 // two key pairs one after the other, each on a worker thread, and the five
-// per-file keys. Material the form already has is never made again. The
-// material is stored on the context's thread, and dropped when the context
-// goes; the future fails with KeyError when a key pair cannot be made.
-QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const FirstRunNeeds &needs,
-                           QObject *context);
+// per-file keys. Material the form already has is never made again. Call it
+// on the thread of the app's event loop: the pairs are stored there, also when
+// the screen that asked for them has gone meanwhile. The future fails with
+// KeyError when a key pair cannot be made.
+QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const FirstRunNeeds &needs);
 
 // The material the needs take from the pod's key files, opened under the
 // security key: the private keys of enc-keys.ttl (storedKeyPairs) and the
