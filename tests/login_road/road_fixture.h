@@ -55,7 +55,8 @@ public:
     std::function<bool(const QByteArray &method, const QNetworkRequest &request)> refuse;
     int requests = 0;
     int refused = 0;
-    QStringList seen; // "METHOD path"
+    QStringList seen;                                      // "METHOD path"
+    std::function<void(const QString &request)> onRequest; // told of each request as it starts
 
     static QByteArray methodOf(Operation op, const QNetworkRequest &request) {
         switch (op) {
@@ -80,6 +81,8 @@ protected:
         ++requests;
         const QByteArray method = methodOf(op, request);
         seen.append(QString::fromLatin1(method) + QLatin1Char(' ') + request.url().path());
+        if (onRequest)
+            onRequest(seen.last());
         if (refuse && refuse(method, request)) {
             ++refused;
             QNetworkRequest broken = request;
