@@ -12,8 +12,7 @@
 
 namespace {
 
-std::vector<std::string> tripleTexts(const rdf::Graph &graph)
-{
+std::vector<std::string> tripleTexts(const rdf::Graph &graph) {
     std::vector<std::string> texts;
     for (const rdf::Triple &triple : graph.triples())
         texts.push_back(triple.toString());
@@ -23,8 +22,7 @@ std::vector<std::string> tripleTexts(const rdf::Graph &graph)
 
 // A written @base turns relative IRIs into absolute ones on reading, and an OWL
 // datatype with an empty value is written as a name: such graphs read back otherwise.
-bool readsBackExactly(const rdf::Graph &graph)
-{
+bool readsBackExactly(const rdf::Graph &graph) {
     for (const auto &[key, iri] : graph.ctx()) {
         if (key == "BASE")
             return false;
@@ -41,8 +39,7 @@ bool readsBackExactly(const rdf::Graph &graph)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     rdf::Graph graph;
     try {
