@@ -476,6 +476,30 @@ private slots:
         QCOMPARE(Issuer::discoveryUrl(QUrl(issuer)).toString(), discovery);
     }
 
+    void issuersCompareOneTrailingSlashAside_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("equal") << "https://idp.example/"
+                               << "https://idp.example/" << true;
+        QTest::newRow("one slash less") << "https://idp.example/"
+                                        << "https://idp.example" << true;
+        QTest::newRow("other host") << "https://idp.example/"
+                                    << "https://evil.example/" << false;
+        QTest::newRow("other path") << "https://idp.example/a"
+                                    << "https://idp.example/b/" << false;
+        QTest::newRow("two slashes") << "https://idp.example//"
+                                     << "https://idp.example" << false;
+    }
+
+    void issuersCompareOneTrailingSlashAside() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(isSameIssuer(a, b), same);
+        QCOMPARE(isSameIssuer(b, a), same);
+    }
+
     void authMethodChoice_data() {
         QTest::addColumn<QJsonValue>("methods");
         QTest::addColumn<QString>("chosen");

@@ -2,6 +2,7 @@
 
 #include "logging.h"
 #include "solid_oidc/errors.h"
+#include "solid_oidc/issuer.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -17,12 +18,6 @@ namespace {
 
 // A request head larger than this is not a browser's redirect.
 constexpr qsizetype maxHeadSize = 16 * 1024;
-
-QString withoutTrailingSlash(QString text) {
-    if (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    return text;
-}
 
 } // namespace
 
@@ -169,8 +164,7 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
     const Waiting waiting = *it;
     m_waiting.erase(it);
     const auto iss = parameters.constFind(QStringLiteral("iss"));
-    if (iss != parameters.constEnd() &&
-        withoutTrailingSlash(*iss) != withoutTrailingSlash(waiting.issuer)) {
+    if (iss != parameters.constEnd() && !isSameIssuer(*iss, waiting.issuer)) {
         qCWarning(lcOidc) << "redirect from another issuer refused";
         answer(socket, "200 OK", failurePage);
         waiting.promise->setException(std::make_exception_ptr(LoginError(
