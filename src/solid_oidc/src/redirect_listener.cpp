@@ -5,6 +5,7 @@
 #include "solid_oidc/issuer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -28,15 +29,15 @@ const QByteArray RedirectListener::failurePage =
     "<html><h1>Login failed. Please close this window and try again in the app.</h1></html>\n";
 
 RedirectListener &RedirectListener::forPort(int port) {
-    // Lives for the run, like the port table it stands for; owned by the application object.
-    static std::map<int, RedirectListener *> listeners;
-    auto it = listeners.find(port);
-    if (it == listeners.end() || !it->second) {
-        auto *listener = new RedirectListener(port);
+    // Owned by the application object; the table only watches them, so a
+    // listener that went with its application is made anew.
+    static std::map<int, QPointer<RedirectListener>> listeners;
+    QPointer<RedirectListener> &listener = listeners[port];
+    if (!listener) {
+        listener = new RedirectListener(port);
         listener->setParent(QCoreApplication::instance());
-        it = listeners.insert_or_assign(port, listener).first;
     }
-    return *it->second;
+    return *listener;
 }
 
 RedirectListener::RedirectListener(int port)
