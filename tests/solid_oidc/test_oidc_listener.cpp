@@ -251,9 +251,18 @@ private slots:
         QVERIFY(portIsFree());
     }
 
+    void takenPortIsAClearError_data() {
+        QTest::addColumn<QHostAddress>("taken");
+        QTest::newRow("IPv4 loopback") << QHostAddress(QHostAddress::LocalHost);
+        // A browser may try "localhost" on the IPv6 loopback first.
+        QTest::newRow("IPv6 loopback") << QHostAddress(QHostAddress::LocalHostIPv6);
+    }
+
     void takenPortIsAClearError() {
+        QFETCH(QHostAddress, taken);
         QTcpServer squatter;
-        QVERIFY(squatter.listen(QHostAddress::LocalHost, port));
+        if (!squatter.listen(taken, port))
+            QSKIP("this machine cannot listen on that address");
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
@@ -267,6 +276,9 @@ private slots:
                      error.what());
         }
         QVERIFY(launcher.opened.isEmpty());
+        QVERIFY(!isRedirectListenerOpen(port));
+        if (taken.protocol() == QAbstractSocket::IPv6Protocol)
+            QVERIFY(portIsFree());
     }
 
     void browserThatCannotOpenFailsAtOnce_data() {

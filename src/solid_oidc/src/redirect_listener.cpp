@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include <map>
+#include <memory>
 
 namespace solid_oidc {
 
@@ -50,23 +51,28 @@ bool RedirectListener::isOpen() const {
 void RedirectListener::open() {
     if (isOpen())
         return;
-    auto *v4 = new QTcpServer(this);
-    if (!v4->listen(QHostAddress::LocalHost, quint16(m_port))) {
-        const QString reason = v4->errorString();
-        delete v4;
+    const auto inUse = [this](const QString &reason) {
         qCWarning(lcOidc).noquote() << "cannot listen on port" << m_port << ':' << reason;
-        throw LoginError(
+        return LoginError(
             QStringLiteral("The login cannot receive the browser's answer: port %1 is in "
                            "use by another program. Close that program and try again.")
                 .arg(m_port));
-    }
-    m_servers.append(v4);
-    // "localhost" may resolve to the IPv6 loopback first; listen there too when it is free.
-    auto *v6 = new QTcpServer(this);
-    if (v6->listen(QHostAddress::LocalHostIPv6, quint16(m_port)))
-        m_servers.append(v6);
-    else
-        delete v6;
+    };
+    auto v4 = std::make_unique<QTcpServer>(this);
+    if (!v4->listen(QHostAddress::LocalHost, quint16(m_port)))
+        throw inUse(v4->errorString());
+    // "localhost" may resolve to the IPv6 loopback first, so listen there too. A
+    // machine may have none; but a program that holds it would be handed the
+    // login's code by such a browser, so that fails the login.
+    auto v6 = std::make_unique<QTcpServer>(this);
+    const bool hasV6 = v6->listen(QHostAddress::LocalHostIPv6, quint16(m_port));
+    if (!hasV6 && v6->serverError() == QAbstractSocket::AddressInUseError)
+        throw inUse(v6->errorString());
+    if (!hasV6)
+        qCDebug(lcOidc).noquote() << "no IPv6 loopback:" << v6->errorString();
+    m_servers.append(v4.release());
+    if (hasV6)
+        m_servers.append(v6.release());
     for (QTcpServer *server : std::as_const(m_servers))
         connect(server, &QTcpServer::newConnection, this, [this, server] { onConnection(server); });
     qCInfo(lcOidc).noquote() << "server started" << m_port;
