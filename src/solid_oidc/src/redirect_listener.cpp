@@ -176,8 +176,12 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
         answer(socket, "200 OK", failurePage);
         waiting.promise->setException(std::make_exception_ptr(LoginError(
             QStringLiteral("The login's answer came from another server than the one asked."))));
-    } else if (parameters.contains(QStringLiteral("error"))) {
-        qCInfo(lcOidc).noquote() << "login refused:" << parameters.value(QStringLiteral("error"));
+    } else if (parameters.contains(QStringLiteral("error")) ||
+               parameters.value(QStringLiteral("code")).isEmpty()) {
+        // The login fails on these (Flow::callback): the page says so.
+        qCInfo(lcOidc).noquote() << "login refused:"
+                                 << parameters.value(QStringLiteral("error"),
+                                                     QStringLiteral("no code"));
         answer(socket, "200 OK", failurePage);
         waiting.promise->addResult(parameters);
     } else {
