@@ -351,7 +351,8 @@ private slots:
             login.result();
             QFAIL("no error");
         } catch (const LoginError &error) {
-            QVERIFY2(error.message().startsWith("Could not launch " + endpoint), error.what());
+            // The query (state, challenge, client id) stays out of the text.
+            QCOMPARE(error.message(), "Could not launch " + endpoint);
         }
         QCOMPARE(launcher.opened.size(), opened);
         QVERIFY(portIsFree());

@@ -237,9 +237,10 @@ private slots:
         options.launcher = &browser;
         const QString failure =
             failureOf(authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options));
-        QVERIFY2(failure.startsWith("Could not launch " +
-                                    SolidServer::shared().baseUrl().toString() + ".oidc/auth?"),
-                 qPrintable(failure));
+        // The authorization address's query (state, challenge, client id) stays out of the text.
+        QCOMPARE(failure,
+                 "Could not launch " + SolidServer::shared().baseUrl().toString() + ".oidc/auth");
+        QCOMPARE(browser.openedUrls().size(), 1);
         QVERIFY(portIsFree());
     }
 
@@ -277,6 +278,7 @@ private slots:
         const QString code =
             QUrlQuery(browser.deliveredRedirect()).queryItemValue("code", QUrl::FullyDecoded);
         QVERIFY(!code.isEmpty());
+        const QUrlQuery authorization(browser.openedUrls().value(0));
         const QStringList pemLines =
             QString::fromLatin1(logged.rsaInfo.rsa.privateKeyPem.bytes()).split('\n');
         const QMap<QString, QString> secrets{
@@ -285,6 +287,8 @@ private slots:
             {"ID token signature", logged.idToken->toCompactString().section('.', 2)},
             {"refresh token", logged.refreshToken},
             {"authorization code", code},
+            {"state", authorization.queryItemValue("state")},
+            {"code challenge", authorization.queryItemValue("code_challenge")},
             {"client secret", logged.client->clientSecret()},
             {"private key PEM", pemLines.value(1)},
             {"private key PEM, later line", pemLines.value(10)},

@@ -276,18 +276,22 @@ QFuture<QString> getIssuer(const QString &text) {
 }
 
 void urlLauncher(const QUrl &url, UrlLauncher &launcher) {
-    if (!launcher.openUrl(url))
-        throw LoginError(QStringLiteral("Could not launch ") + url.toString());
+    // Addresses come from the server's metadata: only https, or http to this
+    // machine, goes to the browser. The text leaves out the query: it holds the
+    // login's state and challenge, or the ID token of a logout.
+    if (!isSecureOrLoopback(url) || !launcher.openUrl(url))
+        throw LoginError(QStringLiteral("Could not launch ") +
+                         url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString());
 }
 
 QFuture<bool> logout(const QString &logoutUrl, UrlLauncher *launcher, Clock *clock) {
     if (logoutUrl == QLatin1String("null"))
         return QtFuture::makeReadyFuture(true);
-    const QUrl url(logoutUrl);
-    // The address holds the ID token as its hint: the error text leaves the query out.
-    if (!isSecureOrLoopback(url) || !launcherOr(launcher).openUrl(url))
-        return QtFuture::makeExceptionalFuture<bool>(std::make_exception_ptr(LoginError(
-            QStringLiteral("Could not launch ") + url.adjusted(QUrl::RemoveQuery).toString())));
+    try {
+        urlLauncher(QUrl(logoutUrl), launcherOr(launcher));
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<bool>(std::current_exception());
+    }
     return clockOr(clock).delay(std::chrono::seconds(4)).then([] { return true; });
 }
 
