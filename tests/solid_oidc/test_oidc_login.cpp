@@ -437,6 +437,12 @@ private slots:
                            {"token_endpoint_auth_methods_supported",
                             QJsonArray{"client_secret_post"}}}
             << "The issuer offers no usable client authentication method.";
+        QTest::newRow("keys over plain http to another host")
+            << QJsonObject{{"registration_endpoint", "/reg"},
+                           {"token_endpoint", "/token"},
+                           {"jwks_uri", "http://idp.example/jwks"},
+                           {"token_endpoint_auth_methods_supported", "client_secret_basic"}}
+            << "The issuer's endpoints must use https://.";
         QTest::newRow("no registration endpoint")
             << QJsonObject{{"token_endpoint", "/token"},
                            {"token_endpoint_auth_methods_supported",

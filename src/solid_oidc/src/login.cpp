@@ -146,7 +146,11 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
                   if (!registration || !token)
                       throw LoginError(
                           QStringLiteral("The issuer names no registration or token endpoint."));
-                  for (const QUrl &endpoint : {*registration, *token}) {
+                  // The key set too: whoever could swap it could forge the ID token.
+                  QList<QUrl> endpoints{*registration, *token};
+                  if (const std::optional<QUrl> jwks = metadata.jwksUri())
+                      endpoints.append(*jwks);
+                  for (const QUrl &endpoint : std::as_const(endpoints)) {
                       if (!isSecureOrLoopback(endpoint))
                           throw LoginError(
                               QStringLiteral("The issuer's endpoints must use https://."));
