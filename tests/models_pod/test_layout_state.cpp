@@ -159,6 +159,12 @@ private slots:
             << tokenWithPayload({{"webid", "http://localhost:3000/jane/"}}) << QString();
         QTest::newRow("other scheme")
             << tokenWithPayload({{"webid", "file:///jane/profile/card#me"}}) << QString();
+        const QString secure = QStringLiteral("https://pod.example/jane/profile/card#me");
+        QTest::newRow("https") << tokenWithPayload({{"webid", secure}}) << secure;
+        // The token and proof would travel in clear to another host.
+        QTest::newRow("plain http to another host")
+            << tokenWithPayload({{"webid", "http://pod.example/jane/profile/card#me"}})
+            << QString();
         QTest::newRow("not a JWT") << QStringLiteral("garbage") << QString();
         QTest::newRow("bad Base64") << QStringLiteral("a.%%%.c") << QString();
         QTest::newRow("empty") << QString() << QString();

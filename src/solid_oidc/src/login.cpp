@@ -57,13 +57,6 @@ std::shared_ptr<const Client> clientFrom(std::shared_ptr<const Issuer> issuer,
     return std::make_shared<const Client>(std::move(issuer), id.toString(), secret.toString());
 }
 
-bool isWebId(const QString &webId) {
-    const QUrl url(webId, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
-           webId.endsWith(QLatin1String("profile/card#me"));
-}
-
 // What one login carries from step to step.
 struct Login {
     QStringList scopes;
@@ -91,10 +84,7 @@ void checkTokens(const Login &login, const QJsonObject &jwks) {
     idToken.verify(jwks, {login.issuer->metadata().issuer().value_or(QString()),
                           login.client->clientId(), login.credential->nonce().value_or(QString()),
                           clockOr(login.options.clock).now()});
-    const auto claims = decodeJwtClaims(login.tokenResponse.accessToken().value_or(QString()));
-    const QString webId = claims ? claims->value(QLatin1String("webid")).toString() : QString();
-    if (!isWebId(webId) || webId != idToken.claims().value(QLatin1String("webid")).toString())
-        throw LoginError(QStringLiteral("The server named no valid WebID for this login."));
+    loginWebId(login.tokenResponse.accessToken().value_or(QString()), idToken.claims());
 }
 
 AuthData authDataOf(const Login &login) {
