@@ -630,6 +630,30 @@ private slots:
             getIssuerUri("<#me> solid:oidcIssuer <", "https://pod.example/alice/profile/card#me"));
     }
 
+    // Other layers read the access token's "exp" and "webid" this way; what it
+    // cannot read, they treat as unusable.
+    void claimsAreReadWithoutTheSignature_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("JWT") << unsignedToken({{"exp", 1700000000}}) << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("two parts") << "e30.e30" << false;
+        QTest::newRow("four parts") << "e30.e30.e30.e30" << false;
+        QTest::newRow("broken Base64") << "e30.%%%.c2ln" << false;
+        QTest::newRow("padded Base64") << "e30.e30=.c2ln" << false;
+        QTest::newRow("claims not an object") << "e30.W10.c2ln" << false; // []
+        QTest::newRow("claims not JSON") << "e30.bm9wZQ.c2ln" << false;   // nope
+    }
+
+    void claimsAreReadWithoutTheSignature() {
+        QFETCH(QString, token);
+        QFETCH(bool, readable);
+        const std::optional<QJsonObject> claims = decodeJwtClaims(token);
+        QCOMPARE(claims.has_value(), readable);
+        if (readable)
+            QCOMPARE(claims->value("exp").toInteger(), 1700000000);
+    }
+
     // Every pod request sends the login's token and proof to the WebID's server.
     void loginWebIdMustBeSafe_data() {
         QTest::addColumn<QJsonValue>("accessWebId");
