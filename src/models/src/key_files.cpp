@@ -1,7 +1,9 @@
 #include "models/key_files.h"
 
+#include "models/namespaces.h"
+
 #include "key_crypto.h"
-#include "key_vocabulary.h"
+#include "turtle_access.h"
 
 #include <array>
 
@@ -29,7 +31,7 @@ constexpr int fileKeyLength = 32;
 constexpr const char *entryPrefix = "indEncFile-";
 
 QString terms(const char *local) {
-    return vocab::termsPredicates() + QLatin1String(local);
+    return ns::termsPredicates() + QLatin1String(local);
 }
 
 // "    <predicate> "value"" and its end mark.
@@ -39,7 +41,7 @@ QString valueLine(const QString &predicate, const QString &value, const char *en
 
 QString titleLine(const QString &fileUrl) {
     return QStringLiteral("<%1> <%2title> \"Encryption keys\";")
-        .arg(fileUrl, QLatin1String(vocab::dcterms));
+        .arg(fileUrl, QLatin1String(ns::dcterms));
 }
 
 // A file URL that can stand in angle brackets as it is (Turtle IRIREF).
@@ -92,7 +94,7 @@ void checkFileKey(const SecureBytes &keyText) {
 // ---- Predicates -------------------------------------------------------------------
 
 QString ivzPred() {
-    return vocab::medicalPredicates() + QStringLiteral("ivz");
+    return ns::medicalPredicates() + QStringLiteral("ivz");
 }
 QString encKeyPred() {
     return terms("encKey");
@@ -206,11 +208,11 @@ QString genIndKeyFileBody(const QList<IndKeyMaterial> &indKeys) {
 }
 
 QString updateIndKeyFileBody(const QList<IndKeyEntry> &entries) {
-    QString text =
-        vocab::healthPrefixLines() + QStringLiteral("\n:me\n"
-                                                    "    a foaf:PersonalProfileDocument;\n"
-                                                    "    terms:title \"Haverly Encryption Keys\";\n"
-                                                    "    sh-onto:hasIndEncFile");
+    QString text = detail::healthPrefixLines() +
+                   QStringLiteral("\n:me\n"
+                                  "    a foaf:PersonalProfileDocument;\n"
+                                  "    terms:title \"Haverly Encryption Keys\";\n"
+                                  "    sh-onto:hasIndEncFile");
     qsizetype counter = 1;
     for (const IndKeyEntry &entry : entries) {
         if (!isPlainLocalName(entry.name))

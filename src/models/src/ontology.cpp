@@ -212,11 +212,7 @@ std::optional<QString> podAccountPatientId(const QString &accountName) {
 QString encryptedFileEnvelope(const QString &title, const QString &iv, const QString &cipher,
                               const QString &name) {
     return QStringList{
-        prefixLine("", "#"),
-        prefixLine("foaf", ns::foaf),
-        prefixLine("terms", ns::dcterms),
-        prefixLine("sh-data", ns::shData()),
-        prefixLine("sh-onto", ns::shOnto()),
+        detail::healthPrefixLines(),
         ":me",
         "    a foaf:PersonalProfileDocument;",
         property("terms:title", quoted(title)) + ";",
