@@ -36,12 +36,14 @@ QString terms(const char *local) {
 
 // "    <predicate> "value"" and its end mark.
 QString valueLine(const QString &predicate, const QString &value, const char *end) {
-    return QStringLiteral("    <%1> \"%2\"").arg(predicate, value) + QLatin1String(end);
+    return QStringLiteral("    ") + detail::iriRef(predicate) + u' ' + detail::quoted(value) +
+           QLatin1String(end);
 }
 
 QString titleLine(const QString &fileUrl) {
-    return QStringLiteral("<%1> <%2title> \"Encryption keys\";")
-        .arg(fileUrl, QLatin1String(ns::dcterms));
+    return detail::iriRef(fileUrl) + u' ' +
+           detail::iriRef(QLatin1String(ns::dcterms) + QStringLiteral("title")) +
+           QStringLiteral(" \"Encryption keys\";");
 }
 
 // A file URL that can stand in angle brackets as it is (Turtle IRIREF).
@@ -226,10 +228,11 @@ QString updateIndKeyFileBody(const QList<IndKeyEntry> &entries) {
             !detail::isPlainLiteral(entry.indKey))
             throw KeyError(QStringLiteral("A key entry has a malformed value"));
         text += QStringLiteral("\nsh-data:%1\n"
-                               "    sh-onto:filePath \"%2\";\n"
-                               "    sh-onto:ivz \"%3\";\n"
-                               "    sh-onto:indKey \"%4\".\n")
-                    .arg(entry.name, entry.filePath, entry.ivz, entry.indKey);
+                               "    sh-onto:filePath %2;\n"
+                               "    sh-onto:ivz %3;\n"
+                               "    sh-onto:indKey %4.\n")
+                    .arg(entry.name, detail::quoted(entry.filePath), detail::quoted(entry.ivz),
+                         detail::quoted(entry.indKey));
     }
     return text;
 }
