@@ -293,11 +293,11 @@ void TestKeyStore::encryptClientFailsWhenTheFileCannotBeRead() {
     EncryptClient client(authData(), webId, store, podWith({}));
     auto future = client.verifyEncKey(securityKey);
     QVERIFY(settle(future));
-    QVERIFY_THROWS_EXCEPTION(KeyError, future.waitForFinished());
+    QVERIFY_THROWS_EXCEPTION(PodError, future.waitForFinished());
     try {
         client.fetchFile("solid-health/encryption/enc-keys.ttl").waitForFinished();
         QFAIL("A 404 must fail");
-    } catch (const KeyError &error) {
+    } catch (const PodError &error) {
         QCOMPARE(error.message(), QString("Failed to fetch file content! Try again in a while."));
     }
     QCOMPARE(store.value("encKey"), std::nullopt);

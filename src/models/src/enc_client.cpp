@@ -1,6 +1,7 @@
 #include "models/enc_client.h"
 
 #include "models/key_files.h"
+#include "models/rest_api.h"
 #include "models_logging.h"
 
 namespace models {
@@ -17,7 +18,7 @@ QFuture<QString> EncryptClient::fetchFile(const QString &path) {
     url.replace(QLatin1String("profile/card#me"), path);
     return m_transport(url).then([](const Reply &reply) {
         if (reply.status != 200)
-            throw KeyError(QStringLiteral("Failed to fetch file content! Try again in a while."));
+            throw PodError(QLatin1String(message::fetchFileFailed));
         return QString::fromUtf8(reply.body);
     });
 }
