@@ -4,6 +4,7 @@
 #include "log_watch.h"
 #include "pod_fixture.h"
 
+#include <models/enc_client.h>
 #include <models/enc_requests.h>
 #include <models/enc_values.h>
 #include <models/key_change.h>
@@ -166,6 +167,20 @@ private slots:
         QCOMPARE(owner.put(layout::encKeysPath(), encKeysText(keyCheckValue(securityKey))),
                  QStringLiteral("ok"));
         QCOMPARE(valueOf(verifyEncKey(typed, owner.auth)), matches);
+    }
+
+    void encryptionClientReadsThroughTheRequestLayer() {
+        MemoryKeyStore keys;
+        EncryptClient client(std::make_shared<const solid_oidc::AuthData>(owner.auth),
+                             owner.webId(), keys);
+        QVERIFY(!valueOf(client.verifyEncKey(wrongKey)));
+        QCOMPARE(keys.names(), QStringList());
+        QVERIFY(valueOf(client.verifyEncKey(securityKey)));
+        QTRY_COMPARE(
+            keys.value(QLatin1String(encKeyEntry)),
+            std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())));
+        QCOMPARE(failureOf(client.fetchFile(QStringLiteral("solid-health/absent.ttl"))),
+                 QLatin1String(message::fetchFileFailed));
     }
 
     // ---- Reading the encrypted files ---------------------------------------

@@ -66,8 +66,8 @@ EncryptClient::Transport podWith(const QHash<QString, QString> &files,
         if (asked)
             asked->append(url);
         if (!files.contains(url))
-            return QtFuture::makeReadyFuture(EncryptClient::Reply{404, "Not found"});
-        return QtFuture::makeReadyFuture(EncryptClient::Reply{200, files.value(url).toUtf8()});
+            return QtFuture::makeReadyFuture(EncryptClient::Reply{404, "Not found", {}});
+        return QtFuture::makeReadyFuture(EncryptClient::Reply{200, files.value(url).toUtf8(), {}});
     };
 }
 
