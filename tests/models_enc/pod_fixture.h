@@ -102,11 +102,7 @@ struct SeededPod {
 
     // The pod path of a data file.
     static QString pathOf(const QString &fileName) {
-        for (const models::layout::LayoutFile &file : models::layout::files()) {
-            if (file.name == fileName)
-                return file.path();
-        }
-        return {};
+        return QStringLiteral("solid-health/") + models::layout::dataFilePath(fileName);
     }
 };
 

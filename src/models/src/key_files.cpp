@@ -1,31 +1,16 @@
 #include "models/key_files.h"
 
 #include "models/namespaces.h"
+#include "models/pod_layout.h"
 
 #include "key_crypto.h"
 #include "turtle_access.h"
-
-#include <array>
 
 namespace models {
 
 using pod_crypto::SecureBytes;
 
 namespace {
-
-// The encrypted data files in the order the key file lists them, with their
-// paths under solid-health/.
-struct DataFile {
-    const char *name;
-    const char *path;
-};
-constexpr std::array<DataFile, 5> dataFiles{{
-    {"communicare.ttl", "medical/communicare.ttl"},
-    {"observations.ttl", "medical/observations.ttl"},
-    {"blood-glucose.ttl", "medical/blood-glucose.ttl"},
-    {"profile.ttl", "personal/profile.ttl"},
-    {"diary.ttl", "diary/diary.ttl"},
-}};
 
 constexpr int fileKeyLength = 32;
 constexpr const char *entryPrefix = "indEncFile-";
@@ -183,8 +168,7 @@ QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
                                     const QHash<QString, QString> &initialBodies) {
     const SecureBytes masterKey = deriveMasterKey(securityKey);
     QList<IndKeyMaterial> result;
-    for (const DataFile &file : dataFiles) {
-        const QString name = QLatin1String(file.name);
+    for (const QString &name : layout::encryptedDataFiles()) {
         SecureBytes fileKey(pod_crypto::randomBytes(fileKeyLength));
         const WrappedValue data = detail::encryptFresh(
             initialBodies.value(name, QStringLiteral(" ")).toUtf8(), fileKey.bytes());
@@ -198,13 +182,8 @@ QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
 QString genIndKeyFileBody(const QList<IndKeyMaterial> &indKeys) {
     QList<IndKeyEntry> entries;
     for (const IndKeyMaterial &material : indKeys) {
-        QString path;
-        for (const DataFile &file : dataFiles) {
-            if (material.fileName == QLatin1String(file.name))
-                path = QLatin1String(file.path);
-        }
-        entries.append(
-            {indKeyEntryName(material.fileName), path, material.indKeyIvz, material.indKey});
+        entries.append({indKeyEntryName(material.fileName), layout::dataFilePath(material.fileName),
+                        material.indKeyIvz, material.indKey});
     }
     return updateIndKeyFileBody(entries);
 }
