@@ -61,19 +61,6 @@ QString updatesPath(const QString &name) {
     return layout::updatesFolderPath() + name;
 }
 
-template<typename E, typename T>
-bool failsWith(QFuture<T> future) {
-    if (!waitFor(future, 60000))
-        qFatal("a pod call did not finish");
-    try {
-        future.result();
-    } catch (const E &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 // The objects of (subject, predicate) in a stored text.
 QStringList objectsIn(const QString &text, const QString &base, const QString &subject,
                       const QString &predicate) {
@@ -220,9 +207,9 @@ private slots:
                                        SecureKey{key});
         };
         if (error == "KeyError")
-            QVERIFY(failsWith<KeyError>(call()));
+            QVERIFY(failureAs<KeyError>(call()));
         else
-            QVERIFY(failsWith<ReaderError>(call()));
+            QVERIFY(failureAs<ReaderError>(call()));
     }
 
     void aMissingUpdateFileFails() {
