@@ -516,7 +516,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        QStringList secrets{securityKey,
+        QStringList secrets{"PRIVATE KEY",
+                            securityKey,
                             wrongKey,
                             keyCheckValue(securityKey),
                             QString::fromLatin1(deriveMasterKey(securityKey).bytes()),

@@ -379,7 +379,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        QStringList secrets{securityKey,
+        QStringList secrets{"PRIVATE KEY",
+                            securityKey,
                             wrongKey,
                             QString::fromLatin1(deriveMasterKey(securityKey).bytes()),
                             owner.auth.accessToken,
