@@ -90,6 +90,19 @@ private slots:
                  QStringLiteral("https://pod.example/jane/solid-health/updates/"));
     }
 
+    void encryptedDataFilesAreNamedInKeyFileOrder() {
+        QCOMPARE(layout::encryptedDataFiles(),
+                 (QStringList{"communicare.ttl", "observations.ttl", "blood-glucose.ttl",
+                              "profile.ttl", "diary.ttl"}));
+        QStringList paths;
+        for (const QString &name : layout::encryptedDataFiles())
+            paths << layout::dataFilePath(name);
+        QCOMPARE(paths, (QStringList{"medical/communicare.ttl", "medical/observations.ttl",
+                                     "medical/blood-glucose.ttl", "personal/profile.ttl",
+                                     "diary/diary.ttl"}));
+        QCOMPARE(layout::dataFilePath("enc-keys.ttl"), QString());
+    }
+
     void appStateStartsWithItsInitialValues() {
         AppState state;
         QCOMPARE(state.settingTabIndex(), 0);

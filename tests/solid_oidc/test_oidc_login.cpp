@@ -54,19 +54,6 @@ QString proofFor(const AuthData &auth, const QUrl &url, const QString &method) {
     return genDpopToken(url.toString(), auth.rsaInfo.rsa, auth.rsaInfo.pubKeyJwk, method);
 }
 
-template<typename T>
-QString failureOf(QFuture<T> future) {
-    if (!waitFor(future, 60000))
-        return QStringLiteral("(not finished)");
-    try {
-        future.waitForFinished();
-        static_cast<void>(future.result());
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
 bool portIsFree() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, plovar::settings::redirectPort);

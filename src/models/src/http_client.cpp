@@ -75,6 +75,7 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
         HttpReply answer;
         answer.status = status.toInt();
         answer.body = reply->readAll();
+        answer.etag = reply->rawHeader("ETag");
         qCDebug(lcModels) << what << answer.status;
         promise->addResult(std::move(answer));
         promise->finish();

@@ -1,9 +1,15 @@
 #include "models/pod_error.h"
 
+#include "models/rest_api.h"
+
 namespace models {
 
 PodError::PodError(QString message)
     : m_message(std::move(message))
     , m_what(m_message.toUtf8()) {}
+
+WriteConflict::WriteConflict(QString latestText)
+    : PodError(QLatin1String(message::writeConflict))
+    , m_latestText(std::move(latestText)) {}
 
 } // namespace models

@@ -129,6 +129,36 @@ QFuture<QString> fetchPrvData(const QString &url, const QString &token, const QS
         .onFailed([] { return QString(); });
 }
 
+QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, const QString &url,
+                                      const HttpTransport &transport) {
+    return guarded<VersionedText>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, url, "GET");
+        return transport("GET", QUrl(url), readHeaders(credentials.accessToken, proof), {},
+                         Credentials::Attached)
+            .then([](const HttpReply &reply) {
+                return VersionedText{
+                    reply.status, reply.status == 200 ? QString::fromUtf8(reply.body) : QString(),
+                    reply.etag};
+            });
+    });
+}
+
+QFuture<HttpReply> sendIfMatch(const solid_oidc::AuthData &authData, const QByteArray &method,
+                               const QString &url, const QByteArray &contentType,
+                               const QString &body, const QByteArray &etag,
+                               const HttpTransport &transport) {
+    return guarded<HttpReply>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, url, method);
+        const QByteArray bytes = body.toUtf8();
+        HttpHeaders headers = writeHeaders(credentials.accessToken, proof, contentType, bytes);
+        if (!etag.isEmpty())
+            headers.append({QByteArray("If-Match"), etag});
+        return transport(method, QUrl(url), headers, bytes, Credentials::Attached);
+    });
+}
+
 QFuture<ContainerList> getContainerList(const solid_oidc::AuthData &authData,
                                         const QString &containerUrl) {
     return guarded<ContainerList>([&] {

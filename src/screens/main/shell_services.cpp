@@ -4,36 +4,17 @@
 
 #include <models/activity_log.h>
 #include <models/key_store.h>
+#include <models/verify_enc_key.h>
 #include <solid_oidc/url_launcher.h>
 
-#include <QPromise>
-
-#include <stdexcept>
-
 namespace plovar {
-
-namespace {
-
-template<typename T>
-QFuture<T> unavailable() {
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(std::make_exception_ptr(
-        std::runtime_error("The security key check is not available in this build.")));
-    promise.finish();
-    return promise.future();
-}
-
-} // namespace
 
 ShellServices defaultShellServices() {
     ShellServices services;
     services.getSecureKeyPlain = [](const SecureKeyHolder &holder, const QString &webId) {
         return models::getSecureKeyPlain(secureStorage(), holder ? *holder : SecureKey{}, webId);
     };
-    services.verifyEncKey = [](const QString &, const solid_oidc::AuthData &) {
-        return unavailable<bool>();
-    };
+    services.verifyEncKey = models::verifyEncKey;
     services.getEncKeyCheckbox = [](const QString &webId) {
         return models::getEncKeyCheckbox(secureStorage(), webId);
     };

@@ -33,8 +33,7 @@ struct ShellServices {
     std::function<bool(const QUrl &url)> openUrl;
 };
 
-// The app-wide services. Until the key store and pod services are wired in,
-// the key functions fail with a message saying so.
+// The app-wide services.
 ShellServices &shellServices();
 // The services the app starts with.
 ShellServices defaultShellServices();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <utility>
 
 namespace models {
@@ -15,6 +16,7 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 struct HttpReply {
     int status = 0; // the HTTP status of the last answer
     QByteArray body;
+    QByteArray etag; // the answer's ETag header, as sent ("" when none)
 };
 
 enum class Credentials {
@@ -33,5 +35,11 @@ enum class Credentials {
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);
+
+// What sends a request: sendRequest, or in a test a stand-in that refuses
+// some requests and hands the others to sendRequest.
+using HttpTransport = std::function<QFuture<HttpReply>(
+    const QByteArray &method, const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
+    Credentials credentials)>;
 
 } // namespace models

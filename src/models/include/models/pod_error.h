@@ -40,4 +40,21 @@ public:
     ReaderError *clone() const override { return new ReaderError(*this); }
 };
 
+// A write that the server refused because the file had changed since the
+// read it was built from (412): someone else wrote first and nothing of this
+// write was stored. latestText() holds the record as it was read again after
+// the refusal, where the call could open it ("" otherwise).
+class WriteConflict : public PodError {
+public:
+    explicit WriteConflict(QString latestText = {});
+
+    QString latestText() const { return m_latestText; }
+
+    void raise() const override { throw *this; }
+    WriteConflict *clone() const override { return new WriteConflict(*this); }
+
+private:
+    QString m_latestText;
+};
+
 } // namespace models

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/container_list.h"
+#include "models/http_client.h"
 
 #include <solid_oidc/auth_data.h>
 
@@ -38,6 +39,13 @@ inline constexpr const char *createFailed = "Failed to create resource! Try agai
 inline constexpr const char *deleteFailed = "Failed to delete resource! Try again in a while.";
 inline constexpr const char *writeFailed = "Failed to write profile data! Try again in a while.";
 inline constexpr const char *logWriteFailed = "Failed to write log data! Try again in a while.";
+inline constexpr const char *writeConflict =
+    "The record was changed elsewhere first, so your change was not saved. Please check it "
+    "and try again.";
+inline constexpr const char *keyChangeUnfinished =
+    "The security key change failed and not every key file could be put back as it was.";
+inline constexpr const char *fetchFileFailed =
+    "Failed to fetch file content! Try again in a while.";
 } // namespace message
 
 // What every authenticated request needs from the login record.
@@ -67,6 +75,28 @@ bool isSafePodName(const QString &name);
 
 // GET with the proof given: 200 answers the body, anything else "".
 QFuture<QString> fetchPrvData(const QString &url, const QString &token, const QString &proof);
+
+// A read that also answers the version of what it read, for a write that
+// must be built on it (If-Match).
+struct VersionedText {
+    int status = 0;
+    QString text;    // the body ("" unless the status is 200)
+    QByteArray etag; // the resource's ETag ("" when the server sent none)
+};
+
+// GET with its own fresh proof; answers whatever the status. A request that
+// gets no HTTP answer fails with TransportError.
+QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, const QString &url,
+                                      const HttpTransport &transport = sendRequest);
+
+// PUT or PATCH of the body with its own fresh proof, taken by the server
+// only while the resource is still at the version etag (If-Match; no
+// condition when etag is empty). Answers the server's reply whatever its
+// status: 412 means someone else wrote first.
+QFuture<HttpReply> sendIfMatch(const solid_oidc::AuthData &authData, const QByteArray &method,
+                               const QString &url, const QByteArray &contentType,
+                               const QString &body, const QByteArray &etag,
+                               const HttpTransport &transport = sendRequest);
 
 // Lists a container (URL ending in "/"): its direct children, folders without
 // their "/" and files, in listing order. Fails with "Failed to load profile

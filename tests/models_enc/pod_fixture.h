@@ -1,0 +1,134 @@
+#pragma once
+
+// What the pod tests of the encrypted files share: a logged-in owner, waits
+// on the pod calls, and plain reads and writes as the owner for seeding and
+// checking files.
+
+#include "login.h"
+#include "solid_server.h"
+#include "wait.h"
+
+#include <models/enc_files.h>
+#include <models/initial_files.h>
+#include <models/key_files.h>
+#include <models/namespaces.h>
+#include <models/ontology.h>
+#include <models/pod_error.h>
+#include <models/pod_layout.h>
+#include <models/rest_api.h>
+
+#include <QHash>
+#include <QTest>
+
+#include <optional>
+
+namespace plovar::test {
+
+// The owner of a pod on the shared test server, logged in.
+struct PodOwner {
+    Account account;
+    solid_oidc::AuthData auth;
+
+    bool logIn(const QString &podName) {
+        SolidServer &server = SolidServer::shared();
+        account = server.createAccount(podName);
+        if (account.webId.isEmpty())
+            return false;
+        auth = login(server, account);
+        return !auth.accessToken.isEmpty();
+    }
+
+    const QString &webId() const { return account.webId; }
+    QString url(const QString &path) const { return models::layout::podUrl(account.webId, path); }
+
+    QString proof(const QString &fileUrl, const QByteArray &method) const {
+        return models::makeProof(models::getRsaInfoAccessToken(auth), fileUrl, method);
+    }
+    // The text of a pod file ("" when it cannot be read).
+    QString read(const QString &path) const {
+        const QString fileUrl = url(path);
+        return valueOf(models::fetchPrvData(fileUrl, auth.accessToken, proof(fileUrl, "GET")));
+    }
+    // Writes a whole Turtle file by PUT (missing folders are made); "ok"
+    // when the server took it.
+    QString put(const QString &path, const QString &body) const {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        return valueOf(models::createItem(true, path.mid(slash + 1), body, account.webId, auth,
+                                          path.left(slash), true, QStringLiteral("text/turtle")));
+    }
+    QString remove(const QString &path) const {
+        return failureOf(models::deleteItem(auth, url(path)));
+    }
+};
+
+// A pod set up as the first run leaves it: both key files, the five
+// encrypted data files and a consent document under the master key, all
+// made here from the security key.
+struct SeededPod {
+    QString securityKey;
+    QHash<QString, QString> records; // the plain record of each data file, by file name
+    QList<models::IndKeyMaterial> material;
+    std::optional<pod_crypto::RsaPrivateKey> transferKey; // opens the clinic's update files
+    QByteArray consentDocument;                           // the "PDF" in the consent document
+
+    // The pod path of a data file.
+    static QString pathOf(const QString &fileName) {
+        return QStringLiteral("solid-health/") + models::layout::dataFilePath(fileName);
+    }
+};
+
+// The consent document as the clinic writes it: the PDF's Base64 text under
+// the master key.
+inline QString consentText(const models::WrappedValue &wrapped) {
+    return QStringLiteral("@prefix : <#>.\n@prefix medical: <%1>.\n:me\n    medical:ivz \"%2\";\n"
+                          "    medical:encryptVal \"%3\".")
+        .arg(models::ns::medicalPredicates(), wrapped.ivz, wrapped.value);
+}
+
+inline SeededPod seedPod(const PodOwner &owner, const QString &securityKey) {
+    using namespace models;
+    SeededPod pod;
+    pod.securityKey = securityKey;
+    const QString name = QStringLiteral("Ann Example");
+    pod.records = {
+        {"communicare.ttl", "@prefix sh-data: <https://clinic.example/data#>.\n"
+                            "sh-data:AppointmentEntry-1 sh-data:location \"Main clinic\"."},
+        {"observations.ttl", genMyCollectiveObsBody({},
+                                                    {{"Height", "170"},
+                                                     {"Weight", "81"},
+                                                     {"WaistCircumference", "90"},
+                                                     {"SmokingStatus", "No"},
+                                                     {"TimeStamp", "20240101T101010"}},
+                                                    name)},
+        {"blood-glucose.ttl", bloodGlucoseTemplate()},
+        {"profile.ttl", genPrivateProfileBody({{"name", name}, {"address", "1 Shore Road"}},
+                                              QStringLiteral("http://localhost/"))},
+        {"diary.ttl", QStringLiteral("<#d> <http://purl.org/dc/terms/title> \"Diary\".")},
+    };
+    const pod_crypto::SecureBytes master = deriveMasterKey(securityKey);
+    const auto mainKey = pod_crypto::RsaPrivateKey::generate();
+    pod.transferKey = pod_crypto::RsaPrivateKey::generate().value();
+    const WrappedValue prv = wrapValue(mainKey.value().toPkcs8Pem().bytes(), master);
+    const WrappedValue trans = wrapValue(pod.transferKey->toPkcs8Pem().bytes(), master);
+    const QString encKeysUrl = owner.url(layout::encKeysPath());
+    if (owner.put(layout::encKeysPath(),
+                  genEncKeyBody(keyCheckValue(securityKey), prv.value, prv.ivz, trans.value,
+                                trans.ivz, encKeysUrl)) != "ok")
+        qFatal("the key check file was not written");
+    pod.material = createIndKeys(securityKey, pod.records);
+    if (owner.put(layout::indKeysPath(), genIndKeyFileBody(pod.material)) != "ok")
+        qFatal("the per-file keys were not written");
+    for (const IndKeyMaterial &m : pod.material) {
+        const QString envelope =
+            encryptedFileEnvelope(dataFileTitle(m.fileName), m.ivz, m.encryptVal, name);
+        if (owner.put(pod.pathOf(m.fileName), envelope) != "ok")
+            qFatal("a data file was not written");
+    }
+    pod.consentDocument = QByteArray("%PDF-1.4 consent of Ann Example");
+    const WrappedValue consent = wrapValue(pod.consentDocument.toBase64(), master);
+    if (owner.put(layout::consentPath(), consentText(consent)) != "ok")
+        qFatal("the consent document was not written");
+    return pod;
+}
+
+} // namespace plovar::test
