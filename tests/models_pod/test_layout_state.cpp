@@ -207,6 +207,10 @@ private slots:
         QTest::newRow("control") << "a\nb" << false;
         QTest::newRow("encoded control") << "a%0Ab" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("query") << "a?b" << false;
+        QTest::newRow("fragment") << "c#d" << false;
+        QTest::newRow("encoded query") << "a%3Fb.ttl" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
     }
 
     void podNamesAreChecked() {

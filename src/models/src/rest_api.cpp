@@ -113,7 +113,10 @@ QString dirBody() {
 bool isSafePodName(const QString &name) {
     const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
     for (const QString &form : {name, decoded}) {
-        if (form.isEmpty() || form.contains(QLatin1Char('/')) ||
+        // "?" and "#" would end the path and "\\" is a separator to some
+        // servers: each could point the request at another resource.
+        if (form.isEmpty() || form.contains(QLatin1Char('/')) || form.contains(QLatin1Char('\\')) ||
+            form.contains(QLatin1Char('?')) || form.contains(QLatin1Char('#')) ||
             form.contains(QLatin1String("..")) || hasControlCharacter(form))
             return false;
     }
