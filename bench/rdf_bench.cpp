@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -136,13 +137,29 @@ int main(int argc, char **argv) {
         }
     }
 
-    std::string text = readFile(path);
-    if (text.size() < sizeMb * 1000000) {
-        text = generateTurtle(sizeMb * 1000000);
-        std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+    // The file is made in a child process, and the programs are timed before this
+    // process grows: a child's peak memory counts its parent's at the fork.
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) < sizeMb * 1000000 || error) {
+        if (const pid_t pid = fork(); pid == 0) {
+            const std::string text = generateTurtle(sizeMb * 1000000);
+            std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+            _exit(0);
+        } else {
+            waitpid(pid, nullptr, 0);
+        }
     }
-    const double fileMb = double(text.size()) / (1024.0 * 1024.0);
+    const std::string self = "/proc/self/exe";
+    const Summary parseProcess = measureProcess({self, "--child-parse", path}, runs);
+    const Summary serializeProcess = measureProcess({self, "--child-serialize", path}, runs);
+    const Summary check = measureProcess({PLOVAR_TURTLE_CHECK, path}, runs);
+    const std::string serdiPath = PLOVAR_SERDI;
+    Summary serdi{0, 0};
+    if (!serdiPath.empty())
+        serdi = measureProcess({serdiPath, "-i", "turtle", "-o", "ntriples", path}, runs);
 
+    std::string text = readFile(path);
+    const double fileMb = double(text.size()) / (1024.0 * 1024.0);
     std::vector<double> parseTimes;
     rdf::Graph graph;
     for (int i = 0; i < runs; ++i) {
@@ -161,17 +178,6 @@ int main(int argc, char **argv) {
         serializeTimes.push_back(seconds(start, Clock::now()));
     }
     const double outputMb = double(graph.serializedText().size()) / (1024.0 * 1024.0);
-    graph = rdf::Graph();
-    std::string().swap(text);
-
-    const std::string self = "/proc/self/exe";
-    const Summary parseProcess = measureProcess({self, "--child-parse", path}, runs);
-    const Summary serializeProcess = measureProcess({self, "--child-serialize", path}, runs);
-    const Summary check = measureProcess({PLOVAR_TURTLE_CHECK, path}, runs);
-    const std::string serdiPath = PLOVAR_SERDI;
-    Summary serdi{0, 0};
-    if (!serdiPath.empty())
-        serdi = measureProcess({serdiPath, "-i", "turtle", "-o", "ntriples", path}, runs);
 
     const double parse = median(parseTimes);
     const double serialize = median(serializeTimes);

@@ -1,5 +1,6 @@
 #include "utils/text_helpers.h"
 
+#include <models/iso_date_time.h>
 #include <plovar/settings.h>
 
 #include <QDateTime>
@@ -30,28 +31,10 @@ QString capitalizeFirstLetter(const QString &text) {
 }
 
 QString convertToDateTime(const QString &text) {
-    // Date with or without "-", an optional time after "T" or a blank (with or
-    // without ":"), an optional fraction and an optional zone.
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
-                       R"((?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
-                       R"(\s?(?:([zZ])|([+-])(\d\d)(?::?(\d\d))?)?)?$)"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
+    const std::optional<QString> written = models::convertToDateTime(text);
+    if (!written)
         throw std::invalid_argument("Invalid date format");
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        throw std::invalid_argument("Invalid date format");
-
-    // Kept in UTC so that a local daylight-saving gap cannot change the clock time.
-    QDateTime dateTime(date, time, Qt::UTC);
-    if (m.hasCaptured(9)) {
-        const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
-        const int offset = sign * (m.captured(10).toInt() * 3600 + m.captured(11).toInt() * 60);
-        dateTime = QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
-    }
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return *written;
 }
 
 QString getNameFromWebId(const QString &text) {

@@ -108,8 +108,10 @@ private slots:
                                   << "2023-04-12 09:30:15";
         QTest::newRow("UTC keeps its clock") << "2023-04-12T23:30:15Z"
                                              << "2023-04-12 23:30:15";
-        QTest::newRow("offset to UTC") << "2023-04-12T09:30:15+09:30"
-                                       << "2023-04-12 00:00:15";
+        QTest::newRow("offset keeps its clock") << "2023-04-12T09:30:15+09:30"
+                                                << "2023-04-12 09:30:15";
+        QTest::newRow("lower-case t") << "2023-04-12t09:30:15"
+                                      << "2023-04-12 09:30:15";
     }
     void convertToDateTime() {
         QFETCH(QString, input);

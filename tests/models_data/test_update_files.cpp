@@ -1,5 +1,6 @@
 // The update-file entries: the time stamp rewritten, the order, and the names
 // that are skipped.
+#include <models/rest_api.h>
 #include <models/update_files.h>
 
 #include <QTest>
@@ -102,7 +103,7 @@ private slots:
     void safeNames() {
         QFETCH(QString, name);
         QFETCH(bool, safe);
-        QCOMPARE(isSafeResourceName(name), safe);
+        QCOMPARE(isSafePodName(name), safe);
     }
 };
 

@@ -24,35 +24,6 @@
 
 namespace plovar::test {
 
-// The future's value; the test run stops when it does not finish or fails.
-template<typename T>
-T valueOf(const QFuture<T> &future) {
-    if (!waitFor(future, 60000))
-        qFatal("a pod call did not finish");
-    try {
-        return future.result();
-    } catch (const std::exception &error) {
-        qFatal("a pod call failed: %s", error.what());
-    }
-}
-
-// The message of the future's failure, "" when it succeeded.
-template<typename T>
-QString failureOf(QFuture<T> future) {
-    if (!waitFor(future, 60000))
-        qFatal("a pod call did not finish");
-    try {
-        future.waitForFinished();
-        if constexpr (!std::is_void_v<T>)
-            future.result();
-        return {};
-    } catch (const models::PodError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
-}
-
 // The owner of a pod on the shared test server, logged in.
 struct PodOwner {
     Account account;
@@ -102,11 +73,7 @@ struct SeededPod {
 
     // The pod path of a data file.
     static QString pathOf(const QString &fileName) {
-        for (const models::layout::LayoutFile &file : models::layout::files()) {
-            if (file.name == fileName)
-                return file.path();
-        }
-        return {};
+        return QStringLiteral("solid-health/") + models::layout::dataFilePath(fileName);
     }
 };
 

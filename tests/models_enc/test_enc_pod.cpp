@@ -4,6 +4,7 @@
 #include "log_watch.h"
 #include "pod_fixture.h"
 
+#include <models/enc_client.h>
 #include <models/enc_requests.h>
 #include <models/enc_values.h>
 #include <models/key_change.h>
@@ -45,16 +46,18 @@ HttpTransport refusingPatches(int status) {
     };
 }
 
-// How many statements of the text have a predicate with the local name.
-int statementsNamed(const QString &text, const QString &baseUrl, const QString &localName) {
+// Whether the stored envelope holds exactly one IV and one value.
+bool holdsOneEnvelope(const QString &text) {
     rdf::Graph graph;
-    graph.parseTurtle(text.toStdString(), baseUrl.toStdString());
-    int count = 0;
+    graph.parseTurtle(text.toStdString(), "https://pod.example/file.ttl");
+    int ivz = 0;
+    int values = 0;
     for (const rdf::Triple &triple : graph.triples()) {
-        if (QString::fromStdString(std::string(triple.pre.value())).endsWith(u'#' + localName))
-            ++count;
+        const QString predicate = QString::fromStdString(std::string(triple.pre.value()));
+        ivz += predicate.endsWith(QLatin1String("#ivz")) ? 1 : 0;
+        values += predicate.endsWith(QLatin1String("#encryptVal")) ? 1 : 0;
     }
-    return count;
+    return ivz == 1 && values == 1;
 }
 
 // Refuses the first PUT of the file with the status (0: the request gets no
@@ -86,19 +89,6 @@ QByteArray openConsent(const QString &text, const QString &key) {
     if (!plain)
         return {};
     return QByteArray::fromBase64(plain.value());
-}
-
-template<typename E, typename T>
-std::optional<E> failureAs(QFuture<T> future) {
-    if (!waitFor(future, 60000))
-        qFatal("a pod call did not finish");
-    try {
-        future.result();
-    } catch (const E &error) {
-        return error;
-    } catch (...) {
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -166,6 +156,20 @@ private slots:
         QCOMPARE(owner.put(layout::encKeysPath(), encKeysText(keyCheckValue(securityKey))),
                  QStringLiteral("ok"));
         QCOMPARE(valueOf(verifyEncKey(typed, owner.auth)), matches);
+    }
+
+    void encryptionClientReadsThroughTheRequestLayer() {
+        MemoryKeyStore keys;
+        EncryptClient client(std::make_shared<const solid_oidc::AuthData>(owner.auth),
+                             owner.webId(), keys);
+        QVERIFY(!valueOf(client.verifyEncKey(wrongKey)));
+        QCOMPARE(keys.names(), QStringList());
+        QVERIFY(valueOf(client.verifyEncKey(securityKey)));
+        QTRY_COMPARE(
+            keys.value(QLatin1String(encKeyEntry)),
+            std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())));
+        QCOMPARE(failureOf(client.fetchFile(QStringLiteral("solid-health/absent.ttl"))),
+                 QLatin1String(message::fetchFileFailed));
     }
 
     // ---- Reading the encrypted files ---------------------------------------
@@ -285,8 +289,7 @@ private slots:
         QCOMPARE(conflict->latestText(), first);
         // One IV and one value: the first edit, whole.
         const QString stored = owner.read(path);
-        QCOMPARE(statementsNamed(stored, owner.url(path), "ivz"), 1);
-        QCOMPARE(statementsNamed(stored, owner.url(path), "encryptVal"), 1);
+        QVERIFY(holdsOneEnvelope(stored));
         QCOMPARE(read(fileName, securityKey), first);
         pod.records.insert(fileName, first);
     }
@@ -302,8 +305,7 @@ private slots:
                  QStringLiteral("ok"));
         const QString stored = owner.read(path);
         QCOMPARE(readEnvelope(stored).ivz.size(), 24);
-        QCOMPARE(statementsNamed(stored, owner.url(path), "ivz"), 1);
-        QCOMPARE(statementsNamed(stored, owner.url(path), "encryptVal"), 1);
+        QVERIFY(holdsOneEnvelope(stored));
         QCOMPARE(read(fileName, securityKey), body);
     }
 
@@ -328,8 +330,7 @@ private slots:
         const EncEnvelope after = readEnvelope(stored);
         QVERIFY(after.ivz != before.ivz && after.encryptVal != before.encryptVal);
         QCOMPARE(after.ivz, QString::fromLatin1(iv.toBase64()));
-        QCOMPARE(statementsNamed(stored, owner.url(path), "ivz"), 1);
-        QCOMPARE(statementsNamed(stored, owner.url(path), "encryptVal"), 1);
+        QVERIFY(holdsOneEnvelope(stored));
         QCOMPARE(read(fileName, securityKey), update);
         pod.records.insert(fileName, update);
     }
@@ -515,7 +516,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        QStringList secrets{securityKey,
+        QStringList secrets{"PRIVATE KEY",
+                            securityKey,
                             wrongKey,
                             keyCheckValue(securityKey),
                             QString::fromLatin1(deriveMasterKey(securityKey).bytes()),

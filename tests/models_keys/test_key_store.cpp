@@ -66,8 +66,8 @@ EncryptClient::Transport podWith(const QHash<QString, QString> &files,
         if (asked)
             asked->append(url);
         if (!files.contains(url))
-            return QtFuture::makeReadyFuture(EncryptClient::Reply{404, "Not found"});
-        return QtFuture::makeReadyFuture(EncryptClient::Reply{200, files.value(url).toUtf8()});
+            return QtFuture::makeReadyFuture(EncryptClient::Reply{404, "Not found", {}});
+        return QtFuture::makeReadyFuture(EncryptClient::Reply{200, files.value(url).toUtf8(), {}});
     };
 }
 
@@ -293,11 +293,11 @@ void TestKeyStore::encryptClientFailsWhenTheFileCannotBeRead() {
     EncryptClient client(authData(), webId, store, podWith({}));
     auto future = client.verifyEncKey(securityKey);
     QVERIFY(settle(future));
-    QVERIFY_THROWS_EXCEPTION(KeyError, future.waitForFinished());
+    QVERIFY_THROWS_EXCEPTION(PodError, future.waitForFinished());
     try {
         client.fetchFile("solid-health/encryption/enc-keys.ttl").waitForFinished();
         QFAIL("A 404 must fail");
-    } catch (const KeyError &error) {
+    } catch (const PodError &error) {
         QCOMPARE(error.message(), QString("Failed to fetch file content! Try again in a while."));
     }
     QCOMPARE(store.value("encKey"), std::nullopt);

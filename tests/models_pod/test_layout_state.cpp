@@ -90,6 +90,19 @@ private slots:
                  QStringLiteral("https://pod.example/jane/solid-health/updates/"));
     }
 
+    void encryptedDataFilesAreNamedInKeyFileOrder() {
+        QCOMPARE(layout::encryptedDataFiles(),
+                 (QStringList{"communicare.ttl", "observations.ttl", "blood-glucose.ttl",
+                              "profile.ttl", "diary.ttl"}));
+        QStringList paths;
+        for (const QString &name : layout::encryptedDataFiles())
+            paths << layout::dataFilePath(name);
+        QCOMPARE(paths, (QStringList{"medical/communicare.ttl", "medical/observations.ttl",
+                                     "medical/blood-glucose.ttl", "personal/profile.ttl",
+                                     "diary/diary.ttl"}));
+        QCOMPARE(layout::dataFilePath("enc-keys.ttl"), QString());
+    }
+
     void appStateStartsWithItsInitialValues() {
         AppState state;
         QCOMPARE(state.settingTabIndex(), 0);
@@ -159,6 +172,12 @@ private slots:
             << tokenWithPayload({{"webid", "http://localhost:3000/jane/"}}) << QString();
         QTest::newRow("other scheme")
             << tokenWithPayload({{"webid", "file:///jane/profile/card#me"}}) << QString();
+        const QString secure = QStringLiteral("https://pod.example/jane/profile/card#me");
+        QTest::newRow("https") << tokenWithPayload({{"webid", secure}}) << secure;
+        // The token and proof would travel in clear to another host.
+        QTest::newRow("plain http to another host")
+            << tokenWithPayload({{"webid", "http://pod.example/jane/profile/card#me"}})
+            << QString();
         QTest::newRow("not a JWT") << QStringLiteral("garbage") << QString();
         QTest::newRow("bad Base64") << QStringLiteral("a.%%%.c") << QString();
         QTest::newRow("empty") << QString() << QString();
@@ -188,6 +207,10 @@ private slots:
         QTest::newRow("control") << "a\nb" << false;
         QTest::newRow("encoded control") << "a%0Ab" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("query") << "a?b" << false;
+        QTest::newRow("fragment") << "c#d" << false;
+        QTest::newRow("encoded query") << "a%3Fb.ttl" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
     }
 
     void podNamesAreChecked() {

@@ -22,35 +22,6 @@
 using namespace models;
 using namespace plovar::test;
 
-namespace {
-
-// The future's value; the test fails when it does not finish or fails.
-template<typename T>
-T valueOf(const QFuture<T> &future) {
-    if (!waitFor(future, 60000))
-        qFatal("a pod call did not finish");
-    return future.result();
-}
-
-// The message of the future's failure, "" when it succeeded.
-template<typename T>
-QString failureOf(QFuture<T> future) {
-    if (!waitFor(future, 60000))
-        qFatal("a pod call did not finish");
-    try {
-        future.waitForFinished();
-        if constexpr (!std::is_void_v<T>)
-            future.result();
-        return {};
-    } catch (const PodError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
-}
-
-} // namespace
-
 class TestPodRequests : public QObject {
     Q_OBJECT
 

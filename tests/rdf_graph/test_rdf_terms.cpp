@@ -14,10 +14,10 @@ void recordLog(rdf::LogLevel level, std::string_view logger, std::string_view me
                               QString::fromUtf8(bytes(logger)), QString::fromUtf8(bytes(message)));
 }
 
-rdf::Term makeTerm(const QByteArray &spec) {
+rdf::Term makeTerm(const QByteArray &written) {
     // "iri:<text>", "lit:<text>" (inferred), "lit:<text>^^<iri>", "lit:<text>@<tag>"
-    const std::string_view text = view(spec).substr(4);
-    if (spec.startsWith("iri:"))
+    const std::string_view text = view(written).substr(4);
+    if (written.startsWith("iri:"))
         return rdf::URIRef(text);
     if (const auto at = text.find("^^"); at != std::string_view::npos)
         return rdf::Literal(text.substr(0, at), rdf::URIRef(text.substr(at + 2)));

@@ -1,5 +1,6 @@
 // The loopback redirect listener: where it listens, which redirects reach a
 // login, and that every way a login ends frees the port.
+#include "fake_http.h"
 #include "manual_clock.h"
 #include "wait.h"
 
@@ -32,15 +33,6 @@ public:
     QList<QUrl> opened;
     bool answer = true;
 };
-
-std::shared_ptr<const Client>
-testClient(const QString &authorizationEndpoint = "http://localhost:9/auth") {
-    const QJsonObject metadata{{"issuer", "http://localhost:9/"},
-                               {"authorization_endpoint", authorizationEndpoint},
-                               {"token_endpoint", "http://localhost:9/token"}};
-    return std::make_shared<const Client>(
-        std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)), "client-1", "secret-1");
-}
 
 struct Page {
     QByteArray status;
@@ -84,7 +76,26 @@ QString stateOf(const QUrl &url) {
 class TestOidcListener : public QObject {
     Q_OBJECT
 
+private:
+    // The token endpoint: answers every code exchange with a token.
+    FakeHttp tokens;
+
+    std::shared_ptr<const Client>
+    testClient(const QString &authorizationEndpoint = "http://localhost:9/auth") const {
+        const QJsonObject metadata{{"issuer", "http://localhost:9/"},
+                                   {"authorization_endpoint", authorizationEndpoint},
+                                   {"token_endpoint", tokens.url("/token").toString()}};
+        return std::make_shared<const Client>(
+            std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)), "client-1",
+            "secret-1");
+    }
+
 private slots:
+    void initTestCase() {
+        tokens.on("/token", {200, "application/json",
+                             R"({"access_token":"at-1","token_type":"DPoP","expires_in":3600})"});
+    }
+
     void init() { QTRY_VERIFY(portIsFree()); }
 
     void listensOnLoopbackOnly() {
@@ -107,7 +118,7 @@ private slots:
         v6.connectToHost(QHostAddress::LocalHostIPv6, port);
         const bool hasV6 = v6.waitForConnected(1000);
         v6.abort();
-        const Page page = redirect("state=" + stateOf(launcher.opened[0]),
+        const Page page = redirect("code=abc&state=" + stateOf(launcher.opened[0]),
                                    hasV6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost);
         QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
         QVERIFY(waitFor(login));
@@ -119,14 +130,50 @@ private slots:
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
         const QString state = stateOf(launcher.opened.value(0));
-        // A redirect without a code (nothing to exchange): the parameters are the response.
-        const Page page = redirect("state=" + state + "&iss=http%3A%2F%2Flocalhost%3A9%2F&extra=1");
+        const qsizetype exchanges = tokens.seen.size();
+        const Page page =
+            redirect("code=the-code&state=" + state + "&iss=http%3A%2F%2Flocalhost%3A9%2F&extra=1");
         QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
         QCOMPARE(page.body,
                  QByteArray("<html><h1>Login successful. You can now close this window!</h1>"
                             "<script>window.close();</script></html>\n"));
         QVERIFY(waitFor(login));
-        QCOMPARE(login.result().currentResponse().text("extra").value(), QStringLiteral("1"));
+        QCOMPARE(login.result().currentResponse().accessToken().value(), QStringLiteral("at-1"));
+        QCOMPARE(tokens.seen.size(), exchanges + 1);
+        QVERIFY(tokens.seen.last().body.startsWith("grant_type=authorization_code&code=the-code&"));
+        QVERIFY(portIsFree());
+    }
+
+    // Tokens come from the token endpoint only: a redirect that brings its own
+    // (or nothing to exchange) ends the login.
+    void redirectWithoutACodeFailsTheLogin_data() {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("state only") << "";
+        QTest::newRow("empty code") << "code=&";
+        QTest::newRow("access token in the query")
+            << "access_token=forged&token_type=DPoP&expires_in=3600&";
+        QTest::newRow("refresh token in the query") << "refresh_token=injected&";
+    }
+
+    void redirectWithoutACodeFailsTheLogin() {
+        QFETCH(QString, query);
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        const qsizetype exchanges = tokens.seen.size();
+        const Page page = redirect(query + "state=" + stateOf(launcher.opened.value(0)));
+        QVERIFY(page.body.contains("Login failed"));
+        QVERIFY(waitFor(login));
+        try {
+            login.result();
+            QFAIL("the login went on");
+        } catch (const LoginError &error) {
+            QCOMPARE(
+                error.message(),
+                QStringLiteral("The server's answer to the login holds no authorization code."));
+        }
+        QTest::qWait(50);
+        QCOMPARE(tokens.seen.size(), exchanges);
         QVERIFY(portIsFree());
     }
 
@@ -149,7 +196,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!login.isFinished());
         QVERIFY(isRedirectListenerOpen(port));
-        redirect("state=" + stateOf(launcher.opened[0]));
+        redirect("code=abc&state=" + stateOf(launcher.opened[0]));
         QVERIFY(waitFor(login));
     }
 
@@ -206,7 +253,7 @@ private slots:
         QCOMPARE(request(QByteArray(20000, 'A')).status, QByteArray("HTTP/1.1 400 Bad Request"));
         QVERIFY(!login.isFinished());
 
-        redirect("state=" + stateOf(launcher.opened[0]));
+        redirect("code=abc&state=" + stateOf(launcher.opened[0]));
         QVERIFY(waitFor(login));
         login.result();
         // The spare connections were closed with the listener.
@@ -251,9 +298,18 @@ private slots:
         QVERIFY(portIsFree());
     }
 
+    void takenPortIsAClearError_data() {
+        QTest::addColumn<QHostAddress>("taken");
+        QTest::newRow("IPv4 loopback") << QHostAddress(QHostAddress::LocalHost);
+        // A browser may try "localhost" on the IPv6 loopback first.
+        QTest::newRow("IPv6 loopback") << QHostAddress(QHostAddress::LocalHostIPv6);
+    }
+
     void takenPortIsAClearError() {
+        QFETCH(QHostAddress, taken);
         QTcpServer squatter;
-        QVERIFY(squatter.listen(QHostAddress::LocalHost, port));
+        if (!squatter.listen(taken, port))
+            QSKIP("this machine cannot listen on that address");
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
@@ -267,6 +323,9 @@ private slots:
                      error.what());
         }
         QVERIFY(launcher.opened.isEmpty());
+        QVERIFY(!isRedirectListenerOpen(port));
+        if (taken.protocol() == QAbstractSocket::IPv6Protocol)
+            QVERIFY(portIsFree());
     }
 
     void browserThatCannotOpenFailsAtOnce_data() {
@@ -292,7 +351,8 @@ private slots:
             login.result();
             QFAIL("no error");
         } catch (const LoginError &error) {
-            QVERIFY2(error.message().startsWith("Could not launch " + endpoint), error.what());
+            // The query (state, challenge, client id) stays out of the text.
+            QCOMPARE(error.message(), "Could not launch " + endpoint);
         }
         QCOMPARE(launcher.opened.size(), opened);
         QVERIFY(portIsFree());
@@ -305,11 +365,11 @@ private slots:
         QFuture<Credential> one = first.authorize();
         QFuture<Credential> two = second.authorize();
         QCOMPARE(launcher.opened.size(), 2);
-        redirect("state=" + stateOf(launcher.opened[0]));
+        redirect("code=abc&state=" + stateOf(launcher.opened[0]));
         QVERIFY(waitFor(one));
         QVERIFY(!two.isFinished());
         QVERIFY(isRedirectListenerOpen(port));
-        redirect("state=" + stateOf(launcher.opened[1]));
+        redirect("code=abc&state=" + stateOf(launcher.opened[1]));
         QVERIFY(waitFor(two));
         QVERIFY(!isRedirectListenerOpen(port));
         // A late repeat of a finished login's redirect reaches nobody.

@@ -54,19 +54,6 @@ QString proofFor(const AuthData &auth, const QUrl &url, const QString &method) {
     return genDpopToken(url.toString(), auth.rsaInfo.rsa, auth.rsaInfo.pubKeyJwk, method);
 }
 
-template<typename T>
-QString failureOf(QFuture<T> future) {
-    if (!waitFor(future, 60000))
-        return QStringLiteral("(not finished)");
-    try {
-        future.waitForFinished();
-        static_cast<void>(future.result());
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
 bool portIsFree() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, plovar::settings::redirectPort);
@@ -237,9 +224,10 @@ private slots:
         options.launcher = &browser;
         const QString failure =
             failureOf(authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options));
-        QVERIFY2(failure.startsWith("Could not launch " +
-                                    SolidServer::shared().baseUrl().toString() + ".oidc/auth?"),
-                 qPrintable(failure));
+        // The authorization address's query (state, challenge, client id) stays out of the text.
+        QCOMPARE(failure,
+                 "Could not launch " + SolidServer::shared().baseUrl().toString() + ".oidc/auth");
+        QCOMPARE(browser.openedUrls().size(), 1);
         QVERIFY(portIsFree());
     }
 
@@ -277,6 +265,7 @@ private slots:
         const QString code =
             QUrlQuery(browser.deliveredRedirect()).queryItemValue("code", QUrl::FullyDecoded);
         QVERIFY(!code.isEmpty());
+        const QUrlQuery authorization(browser.openedUrls().value(0));
         const QStringList pemLines =
             QString::fromLatin1(logged.rsaInfo.rsa.privateKeyPem.bytes()).split('\n');
         const QMap<QString, QString> secrets{
@@ -285,6 +274,8 @@ private slots:
             {"ID token signature", logged.idToken->toCompactString().section('.', 2)},
             {"refresh token", logged.refreshToken},
             {"authorization code", code},
+            {"state", authorization.queryItemValue("state")},
+            {"code challenge", authorization.queryItemValue("code_challenge")},
             {"client secret", logged.client->clientSecret()},
             {"private key PEM", pemLines.value(1)},
             {"private key PEM, later line", pemLines.value(10)},
@@ -433,6 +424,12 @@ private slots:
                            {"token_endpoint_auth_methods_supported",
                             QJsonArray{"client_secret_post"}}}
             << "The issuer offers no usable client authentication method.";
+        QTest::newRow("keys over plain http to another host")
+            << QJsonObject{{"registration_endpoint", "/reg"},
+                           {"token_endpoint", "/token"},
+                           {"jwks_uri", "http://idp.example/jwks"},
+                           {"token_endpoint_auth_methods_supported", "client_secret_basic"}}
+            << "The issuer's endpoints must use https://.";
         QTest::newRow("no registration endpoint")
             << QJsonObject{{"token_endpoint", "/token"},
                            {"token_endpoint_auth_methods_supported",

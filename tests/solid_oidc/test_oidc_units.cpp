@@ -64,6 +64,14 @@ QString signJws(const QJsonObject &header, const QJsonObject &claims,
                                pod_crypto::base64UrlEncode(key.signSha256(input).value()));
 }
 
+// A JWT with the claims and no real signature, as decoders without a check see it.
+QString unsignedToken(const QJsonObject &claims) {
+    return QString::fromLatin1("e30." +
+                               base64Unpadded(pod_crypto::base64UrlEncode(
+                                   QJsonDocument(claims).toJson(QJsonDocument::Compact))) +
+                               ".c2ln");
+}
+
 } // namespace
 
 class TestOidcUnits : public QObject {
@@ -476,6 +484,30 @@ private slots:
         QCOMPARE(Issuer::discoveryUrl(QUrl(issuer)).toString(), discovery);
     }
 
+    void issuersCompareOneTrailingSlashAside_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("equal") << "https://idp.example/"
+                               << "https://idp.example/" << true;
+        QTest::newRow("one slash less") << "https://idp.example/"
+                                        << "https://idp.example" << true;
+        QTest::newRow("other host") << "https://idp.example/"
+                                    << "https://evil.example/" << false;
+        QTest::newRow("other path") << "https://idp.example/a"
+                                    << "https://idp.example/b/" << false;
+        QTest::newRow("two slashes") << "https://idp.example//"
+                                     << "https://idp.example" << false;
+    }
+
+    void issuersCompareOneTrailingSlashAside() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(isSameIssuer(a, b), same);
+        QCOMPARE(isSameIssuer(b, a), same);
+    }
+
     void authMethodChoice_data() {
         QTest::addColumn<QJsonValue>("methods");
         QTest::addColumn<QString>("chosen");
@@ -596,6 +628,79 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             LoginError,
             getIssuerUri("<#me> solid:oidcIssuer <", "https://pod.example/alice/profile/card#me"));
+    }
+
+    // Other layers read the access token's "exp" and "webid" this way; what it
+    // cannot read, they treat as unusable.
+    void claimsAreReadWithoutTheSignature_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("JWT") << unsignedToken({{"exp", 1700000000}}) << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("two parts") << "e30.e30" << false;
+        QTest::newRow("four parts") << "e30.e30.e30.e30" << false;
+        QTest::newRow("broken Base64") << "e30.%%%.c2ln" << false;
+        QTest::newRow("padded Base64") << "e30.e30=.c2ln" << false;
+        QTest::newRow("claims not an object") << "e30.W10.c2ln" << false; // []
+        QTest::newRow("claims not JSON") << "e30.bm9wZQ.c2ln" << false;   // nope
+    }
+
+    void claimsAreReadWithoutTheSignature() {
+        QFETCH(QString, token);
+        QFETCH(bool, readable);
+        const std::optional<QJsonObject> claims = decodeJwtClaims(token);
+        QCOMPARE(claims.has_value(), readable);
+        if (readable)
+            QCOMPARE(claims->value("exp").toInteger(), 1700000000);
+    }
+
+    // Every pod request sends the login's token and proof to the WebID's server.
+    void loginWebIdMustBeSafe_data() {
+        QTest::addColumn<QJsonValue>("accessWebId");
+        QTest::addColumn<QJsonValue>("idWebId");
+        QTest::addColumn<QString>("failure");
+        const QString noWebId = QStringLiteral("The server named no valid WebID for this login.");
+        const auto row = [](const char *name, const QString &webId, const QString &failure) {
+            QTest::newRow(name) << QJsonValue(webId) << QJsonValue(webId) << failure;
+        };
+        row("https", "https://pod.example/alice/profile/card#me", "");
+        row("http localhost", "http://localhost:3000/alice/profile/card#me", "");
+        row("http 127.0.0.1", "http://127.0.0.1:3000/alice/profile/card#me", "");
+        row("http ::1", "http://[::1]:3000/alice/profile/card#me", "");
+        row("http to another host", "http://pod.example/alice/profile/card#me",
+            "The WebID http://pod.example/alice/profile/card#me must start with https://.");
+        row("http to a localhost lookalike", "http://localhost.example.org/a/profile/card#me",
+            "The WebID http://localhost.example.org/a/profile/card#me must start with https://.");
+        row("other scheme", "ftp://pod.example/alice/profile/card#me", noWebId);
+        row("no profile ending", "https://pod.example/alice/", noWebId);
+        QTest::newRow("ID token names another")
+            << QJsonValue("https://pod.example/alice/profile/card#me")
+            << QJsonValue("https://pod.example/bob/profile/card#me") << noWebId;
+        QTest::newRow("no claim") << QJsonValue(QJsonValue::Undefined)
+                                  << QJsonValue(QJsonValue::Undefined) << noWebId;
+    }
+
+    void loginWebIdMustBeSafe() {
+        QFETCH(QJsonValue, accessWebId);
+        QFETCH(QJsonValue, idWebId);
+        QFETCH(QString, failure);
+        QJsonObject accessClaims{{"sub", "x"}};
+        QJsonObject idClaims{{"sub", "x"}};
+        if (!accessWebId.isUndefined())
+            accessClaims.insert("webid", accessWebId);
+        if (!idWebId.isUndefined())
+            idClaims.insert("webid", idWebId);
+        const QString token = unsignedToken(accessClaims);
+        if (failure.isEmpty()) {
+            QCOMPARE(loginWebId(token, idClaims), accessWebId.toString());
+            return;
+        }
+        try {
+            loginWebId(token, idClaims);
+            QFAIL("accepted");
+        } catch (const LoginError &error) {
+            QCOMPARE(error.message(), failure);
+        }
     }
 
     void authDataKeysAreInRecordOrder() {

@@ -3,15 +3,19 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFuture>
+#include <QString>
 #include <QThread>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
 
 namespace plovar::test {
 
 // Runs the event loop until the future is finished or the time is up; answers
 // whether it finished. Only tests wait like this; app code chains continuations.
 template<typename T>
-bool waitFor(const QFuture<T> &future, int timeoutMs = 60000)
-{
+bool waitFor(const QFuture<T> &future, int timeoutMs = 60000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!future.isFinished() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -19,6 +23,51 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 60000)
             QThread::msleep(1);
     }
     return future.isFinished();
+}
+
+// The future's value; the test run stops when it does not finish or fails.
+template<typename T>
+T valueOf(const QFuture<T> &future, int timeoutMs = 60000) {
+    if (!waitFor(future, timeoutMs))
+        qFatal("a call did not finish in time");
+    try {
+        return future.result();
+    } catch (const std::exception &error) {
+        qFatal("a call failed: %s", error.what());
+    }
+}
+
+// The text of the future's failure, "" when it succeeded.
+template<typename T>
+QString failureOf(QFuture<T> future, int timeoutMs = 60000) {
+    if (!waitFor(future, timeoutMs))
+        qFatal("a call did not finish in time");
+    try {
+        future.waitForFinished();
+        if constexpr (!std::is_void_v<T>)
+            future.result();
+        return {};
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("an unknown failure");
+    }
+}
+
+// The future's failure when it is of the type E, else nothing.
+template<typename E, typename T>
+std::optional<E> failureAs(QFuture<T> future, int timeoutMs = 60000) {
+    if (!waitFor(future, timeoutMs))
+        qFatal("a call did not finish in time");
+    try {
+        future.waitForFinished();
+        if constexpr (!std::is_void_v<T>)
+            future.result();
+    } catch (const E &error) {
+        return error;
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 } // namespace plovar::test

@@ -5,7 +5,7 @@
 #include "models/rest_api.h"
 #include "models_logging.h"
 #include "pod_request.h"
-#include "turtle_text.h"
+#include "turtle_access.h"
 
 namespace models {
 
@@ -16,9 +16,9 @@ ActivityLogLine buildActivityLogLine(const QString &category, const QString &sub
 }
 
 QString activityLogInsert(const QString &line, const QString &timeStamp) {
-    return QStringLiteral("INSERT DATA {<%1%2> <%3log> \"%4\"};")
+    return QStringLiteral("INSERT DATA {<%1%2> <%3log> %4};")
         .arg(ns::activityLogIdPredicates(), timeStamp, ns::dataPredicates(),
-             detail::escapeString(QLatin1Char('<') + line + QLatin1Char('>')));
+             detail::quoted(QLatin1Char('<') + line + QLatin1Char('>')));
 }
 
 QFuture<QString> addActivityLogLine(const QString &webId, const solid_oidc::AuthData &authData,

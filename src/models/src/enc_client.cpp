@@ -1,9 +1,28 @@
 #include "models/enc_client.h"
 
 #include "models/key_files.h"
+#include "models/pod_layout.h"
+#include "models/rest_api.h"
 #include "models_logging.h"
 
 namespace models {
+
+namespace {
+
+// The authenticated GET of the request layer, with a fresh proof per read.
+EncryptClient::Transport requestLayer(std::shared_ptr<const solid_oidc::AuthData> authData) {
+    return [authData](const QString &url) {
+        return fetchVersioned(*authData, url).then([](const VersionedText &read) {
+            return HttpReply{read.status, read.text.toUtf8(), read.etag};
+        });
+    };
+}
+
+} // namespace
+
+EncryptClient::EncryptClient(std::shared_ptr<const solid_oidc::AuthData> authData, QString webId,
+                             KeyStore &store)
+    : EncryptClient(authData, std::move(webId), store, requestLayer(authData)) {}
 
 EncryptClient::EncryptClient(std::shared_ptr<const solid_oidc::AuthData> authData, QString webId,
                              KeyStore &store, Transport transport)
@@ -13,11 +32,9 @@ EncryptClient::EncryptClient(std::shared_ptr<const solid_oidc::AuthData> authDat
     , m_transport(std::move(transport)) {}
 
 QFuture<QString> EncryptClient::fetchFile(const QString &path) {
-    QString url = m_webId;
-    url.replace(QLatin1String("profile/card#me"), path);
-    return m_transport(url).then([](const Reply &reply) {
+    return m_transport(layout::podUrl(m_webId, path)).then([](const Reply &reply) {
         if (reply.status != 200)
-            throw KeyError(QStringLiteral("Failed to fetch file content! Try again in a while."));
+            throw PodError(QLatin1String(message::fetchFileFailed));
         return QString::fromUtf8(reply.body);
     });
 }

@@ -1,7 +1,8 @@
 #include "models/enc_files.h"
 
+#include "models/namespaces.h"
+
 #include "key_crypto.h"
-#include "key_vocabulary.h"
 #include "models_logging.h"
 
 namespace models {
@@ -97,8 +98,7 @@ QString envelopeUpdateQuery(const EncEnvelope &stored, const EncEnvelope &update
         if (!pod_crypto::base64Decode(value.toLatin1()))
             throw KeyError(QStringLiteral("An envelope value is not Base64"));
     }
-    const QString prefixes =
-        QStringLiteral("PREFIX : <#> PREFIX sh-onto: <%1> ").arg(vocab::ontologyNamespace());
+    const QString prefixes = QStringLiteral("PREFIX : <#> PREFIX sh-onto: <%1> ").arg(ns::shOnto());
     if (stored.ivz == updated.ivz) {
         return prefixes + QStringLiteral("DELETE DATA {:me sh-onto:encryptVal \"%1\";}; "
                                          "INSERT DATA {:me sh-onto:encryptVal \"%2\";};")

@@ -104,8 +104,8 @@ QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
             encryptUpdatedFileBody(body, state.envelope, state.entry, securityKey);
         if (updated.newCiphertext.isEmpty())
             throw KeyError(
-                QStringLiteral("The record could not be encrypted with the security key; "
-                               "nothing was written."));
+                QStringLiteral("The record could not be encrypted under its key; nothing was "
+                               "written."));
         if (!updated.ivzIsNew && updated.newCiphertext == updated.oldCiphertext)
             return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
         const QString query =

@@ -305,19 +305,4 @@ QFuture<bool> createFirstRunResources(const solid_oidc::AuthData &authData, cons
     return createNext(run);
 }
 
-EncryptClient::Transport authenticatedGet(std::shared_ptr<const solid_oidc::AuthData> authData) {
-    return [authData](const QString &url) {
-        return detail::guarded<EncryptClient::Reply>([&] {
-            const RsaInfoAccessToken credentials = getRsaInfoAccessToken(*authData);
-            const QString proof = makeProof(credentials, url, "GET");
-            return sendRequest("GET", QUrl(url),
-                               detail::readHeaders(credentials.accessToken, proof), {},
-                               Credentials::Attached)
-                .then([](const HttpReply &reply) {
-                    return EncryptClient::Reply{reply.status, reply.body};
-                });
-        });
-    };
-}
-
 } // namespace models

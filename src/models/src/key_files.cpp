@@ -1,9 +1,10 @@
 #include "models/key_files.h"
 
-#include "key_crypto.h"
-#include "key_vocabulary.h"
+#include "models/namespaces.h"
+#include "models/pod_layout.h"
 
-#include <array>
+#include "key_crypto.h"
+#include "turtle_access.h"
 
 namespace models {
 
@@ -11,35 +12,23 @@ using pod_crypto::SecureBytes;
 
 namespace {
 
-// The encrypted data files in the order the key file lists them, with their
-// paths under solid-health/.
-struct DataFile {
-    const char *name;
-    const char *path;
-};
-constexpr std::array<DataFile, 5> dataFiles{{
-    {"communicare.ttl", "medical/communicare.ttl"},
-    {"observations.ttl", "medical/observations.ttl"},
-    {"blood-glucose.ttl", "medical/blood-glucose.ttl"},
-    {"profile.ttl", "personal/profile.ttl"},
-    {"diary.ttl", "diary/diary.ttl"},
-}};
-
 constexpr int fileKeyLength = 32;
 constexpr const char *entryPrefix = "indEncFile-";
 
 QString terms(const char *local) {
-    return vocab::termsPredicates() + QLatin1String(local);
+    return ns::termsPredicates() + QLatin1String(local);
 }
 
 // "    <predicate> "value"" and its end mark.
 QString valueLine(const QString &predicate, const QString &value, const char *end) {
-    return QStringLiteral("    <%1> \"%2\"").arg(predicate, value) + QLatin1String(end);
+    return QStringLiteral("    ") + detail::iriRef(predicate) + u' ' + detail::quoted(value) +
+           QLatin1String(end);
 }
 
 QString titleLine(const QString &fileUrl) {
-    return QStringLiteral("<%1> <%2title> \"Encryption keys\";")
-        .arg(fileUrl, QLatin1String(vocab::dcterms));
+    return detail::iriRef(fileUrl) + u' ' +
+           detail::iriRef(QLatin1String(ns::dcterms) + QStringLiteral("title")) +
+           QStringLiteral(" \"Encryption keys\";");
 }
 
 // A file URL that can stand in angle brackets as it is (Turtle IRIREF).
@@ -92,7 +81,7 @@ void checkFileKey(const SecureBytes &keyText) {
 // ---- Predicates -------------------------------------------------------------------
 
 QString ivzPred() {
-    return vocab::medicalPredicates() + QStringLiteral("ivz");
+    return ns::medicalPredicates() + QStringLiteral("ivz");
 }
 QString encKeyPred() {
     return terms("encKey");
@@ -185,8 +174,7 @@ QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
                                     const QHash<QString, SecureBytes> &fileKeys) {
     const SecureBytes masterKey = deriveMasterKey(securityKey);
     QList<IndKeyMaterial> result;
-    for (const DataFile &file : dataFiles) {
-        const QString name = QLatin1String(file.name);
+    for (const QString &name : layout::encryptedDataFiles()) {
         SecureBytes fileKey = fileKeys.value(name);
         if (fileKey.size() != fileKeyLength)
             fileKey = SecureBytes(pod_crypto::randomBytes(fileKeyLength));
@@ -202,23 +190,18 @@ QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
 QString genIndKeyFileBody(const QList<IndKeyMaterial> &indKeys) {
     QList<IndKeyEntry> entries;
     for (const IndKeyMaterial &material : indKeys) {
-        QString path;
-        for (const DataFile &file : dataFiles) {
-            if (material.fileName == QLatin1String(file.name))
-                path = QLatin1String(file.path);
-        }
-        entries.append(
-            {indKeyEntryName(material.fileName), path, material.indKeyIvz, material.indKey});
+        entries.append({indKeyEntryName(material.fileName), layout::dataFilePath(material.fileName),
+                        material.indKeyIvz, material.indKey});
     }
     return updateIndKeyFileBody(entries);
 }
 
 QString updateIndKeyFileBody(const QList<IndKeyEntry> &entries) {
-    QString text =
-        vocab::healthPrefixLines() + QStringLiteral("\n:me\n"
-                                                    "    a foaf:PersonalProfileDocument;\n"
-                                                    "    terms:title \"Haverly Encryption Keys\";\n"
-                                                    "    sh-onto:hasIndEncFile");
+    QString text = detail::healthPrefixLines() +
+                   QStringLiteral("\n:me\n"
+                                  "    a foaf:PersonalProfileDocument;\n"
+                                  "    terms:title \"Haverly Encryption Keys\";\n"
+                                  "    sh-onto:hasIndEncFile");
     qsizetype counter = 1;
     for (const IndKeyEntry &entry : entries) {
         if (!isPlainLocalName(entry.name))
@@ -232,10 +215,11 @@ QString updateIndKeyFileBody(const QList<IndKeyEntry> &entries) {
             !detail::isPlainLiteral(entry.indKey))
             throw KeyError(QStringLiteral("A key entry has a malformed value"));
         text += QStringLiteral("\nsh-data:%1\n"
-                               "    sh-onto:filePath \"%2\";\n"
-                               "    sh-onto:ivz \"%3\";\n"
-                               "    sh-onto:indKey \"%4\".\n")
-                    .arg(entry.name, entry.filePath, entry.ivz, entry.indKey);
+                               "    sh-onto:filePath %2;\n"
+                               "    sh-onto:ivz %3;\n"
+                               "    sh-onto:indKey %4.\n")
+                    .arg(entry.name, detail::quoted(entry.filePath), detail::quoted(entry.ivz),
+                         detail::quoted(entry.indKey));
     }
     return text;
 }

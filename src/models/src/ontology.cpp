@@ -5,8 +5,8 @@
 
 #include <plovar/settings.h>
 #include <solid_oidc/auth_data.h>
+#include <solid_oidc/jwt.h>
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
@@ -125,14 +125,10 @@ QString genPrivateProfileBody(const OrderedMap<QString> &profile,
 }
 
 QString accessTokenIssuer(const QString &accessToken) {
-    const QStringList parts = accessToken.split(QLatin1Char('.'));
-    const auto payload = QByteArray::fromBase64Encoding(
-        parts.value(1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
-                                       QByteArray::AbortOnBase64DecodingErrors);
-    if (parts.size() < 2 || !payload)
+    const std::optional<QJsonObject> claims = solid_oidc::decodeJwtClaims(accessToken);
+    if (!claims)
         throw std::runtime_error("The access token cannot be decoded.");
-    const QJsonObject claims = QJsonDocument::fromJson(*payload).object();
-    const QString issuer = claims.value("iss").toString();
+    const QString issuer = claims->value("iss").toString();
     if (issuer.isEmpty())
         throw std::runtime_error("The access token has no issuer.");
     return issuer;
@@ -216,11 +212,7 @@ std::optional<QString> podAccountPatientId(const QString &accountName) {
 QString encryptedFileEnvelope(const QString &title, const QString &iv, const QString &cipher,
                               const QString &name) {
     return QStringList{
-        prefixLine("", "#"),
-        prefixLine("foaf", ns::foaf),
-        prefixLine("terms", ns::dcterms),
-        prefixLine("sh-data", ns::shData()),
-        prefixLine("sh-onto", ns::shOnto()),
+        detail::healthPrefixLines(),
         ":me",
         "    a foaf:PersonalProfileDocument;",
         property("terms:title", quoted(title)) + ";",

@@ -58,6 +58,16 @@ const QStringList &encryptedDataFiles() {
     return list;
 }
 
+QString dataFilePath(const QString &fileName) {
+    if (!encryptedDataFiles().contains(fileName))
+        return {};
+    for (const LayoutFile &file : files()) {
+        if (file.name == fileName)
+            return file.path().mid(qstrlen(folder::root) + 1);
+    }
+    return {};
+}
+
 QString path(const char *folderPath, const char *fileName) {
     return QLatin1String(folderPath) + QLatin1Char('/') + QLatin1String(fileName);
 }

@@ -6,6 +6,7 @@
 #include "pod_request.h"
 
 #include <solid_oidc/dpop.h>
+#include <solid_oidc/http_util.h>
 #include <solid_oidc/jwt.h>
 #include <solid_oidc/solid_oidc.h>
 
@@ -93,6 +94,9 @@ QString webIdFromAccessToken(const QString &accessToken) {
     if (!webId.endsWith(QLatin1String(layout::webIdEnding)) || !url.isValid() ||
         (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         throw PodError(QStringLiteral("The access token names no WebID."));
+    // Every pod request sends the login's token and proof there.
+    if (!solid_oidc::isSecureOrLoopback(url))
+        throw PodError(QStringLiteral("The WebID %1 must start with https://.").arg(webId));
     return webId;
 }
 
@@ -109,7 +113,10 @@ QString dirBody() {
 bool isSafePodName(const QString &name) {
     const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
     for (const QString &form : {name, decoded}) {
-        if (form.isEmpty() || form.contains(QLatin1Char('/')) ||
+        // "?" and "#" would end the path and "\\" is a separator to some
+        // servers: each could point the request at another resource.
+        if (form.isEmpty() || form.contains(QLatin1Char('/')) || form.contains(QLatin1Char('\\')) ||
+            form.contains(QLatin1Char('?')) || form.contains(QLatin1Char('#')) ||
             form.contains(QLatin1String("..")) || hasControlCharacter(form))
             return false;
     }

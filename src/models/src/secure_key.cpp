@@ -36,8 +36,4 @@ QString keyCheckValue(const QString &securityKey) {
     return QString::fromLatin1(hexPrefix(pod_crypto::sha224(key.bytes())).bytes());
 }
 
-KeyError::KeyError(QString message)
-    : m_message(std::move(message))
-    , m_what(m_message.toUtf8()) {}
-
 } // namespace models

@@ -1,5 +1,7 @@
 #include "turtle_access.h"
 
+#include "models/namespaces.h"
+
 #include <rdf_graph/escape.h>
 #include <rdf_graph/graph.h>
 
@@ -42,6 +44,17 @@ QString iriRef(const QString &iri) {
 QString prefixLine(const QString &label, const QString &iri) {
     return QStringLiteral("@prefix ") + label + QStringLiteral(": ") + iriRef(iri) +
            QLatin1Char('.');
+}
+
+QString healthPrefixLines() {
+    return QStringList{
+        prefixLine(QString(), QStringLiteral("#")),
+        prefixLine(QStringLiteral("foaf"), QLatin1String(ns::foaf)),
+        prefixLine(QStringLiteral("terms"), QLatin1String(ns::dcterms)),
+        prefixLine(QStringLiteral("sh-data"), ns::shData()),
+        prefixLine(QStringLiteral("sh-onto"), ns::shOnto()),
+    }
+        .join(QLatin1Char('\n'));
 }
 
 } // namespace models::detail

@@ -33,5 +33,8 @@ QString quoted(const QString &value);
 QString iriRef(const QString &iri);
 // "@prefix label: <iri>." (the empty label binds ":").
 QString prefixLine(const QString &label, const QString &iri);
+// The five prefix lines that open ind-keys.ttl and every encrypted data file
+// (":", foaf, terms, sh-data, sh-onto), joined by "\n" with none after the last.
+QString healthPrefixLines();
 
 } // namespace models::detail

@@ -1,6 +1,7 @@
 #include "models/update_files.h"
 
 #include "models/pod_layout.h"
+#include "models/rest_api.h"
 #include "models_logging.h"
 
 #include <QRegularExpression>
@@ -24,15 +25,8 @@ QDateTime wallClock(const UpdateFileEntry &entry) {
 
 } // namespace
 
-bool isSafeResourceName(const QString &name) {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1String("..")))
-        return false;
-    return std::none_of(name.cbegin(), name.cend(),
-                        [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 std::optional<UpdateFileEntry> updateFileEntry(const QString &fileName) {
-    if (!isSafeResourceName(fileName) || !fileName.contains(QLatin1Char('_')))
+    if (!isSafePodName(fileName) || !fileName.contains(QLatin1Char('_')))
         return std::nullopt;
     const QString t = fileName.section(QLatin1Char('_'), 1, 1).remove(QLatin1String(".ttl"));
     static const QRegularExpression stamp(

@@ -157,12 +157,7 @@ void ReaderState::object() {
     Triple triple{TermAccess::uriRef(detail::retained(subject_)),
                   TermAccess::uriRef(detail::retained(predicate_)),
                   TermAccess::term(detail::retained(term_))};
-    if (subject_->pending || predicate_->pending || term_->pending ||
-        (term_->datatype && term_->datatype->pending)) {
-        triples_.append(std::move(triple));
-    } else {
-        triples_.insert(std::move(triple));
-    }
+    triples_.append(std::move(triple));
 }
 
 void ReaderState::declaredPrefix(const char *begin, const char *end) {
@@ -223,24 +218,37 @@ void ReaderState::finish() {
             t.obj = TermAccess::term(detail::retained(typed));
         }
     }
-    triples_.dedupe(firstTriple_);
 }
 
 ReadResult read(std::string_view text, const Context &ctx, std::string_view base,
                 detail::TripleSet &triples) {
     if (const std::size_t bad = findInvalidUtf8(text); bad != std::string_view::npos)
         throw errorAt(text, bad, invalidUtf8);
-    ReaderState state(text, ctx, std::string(base), triples);
-    try {
-        memory_input<tracking_mode::lazy, eol::lf_crlf> in(text.data(), text.size(), "");
-        parse<start, action, control>(in, state);
-        state.finish();
-    } catch (const parse_error &e) {
-        throw errorAt(text, e.positions().empty() ? 0 : e.positions().front().byte, e.message());
-    } catch (const SyntaxError &e) {
-        throw errorAt(text, e.offset, e.message);
+    const std::size_t first = triples.size();
+    // Room for a triple per 32 bytes of text, about what the app's files hold, so
+    // that a long text is not copied while its vector grows. Pages of a large
+    // reservation that stay unused cost no memory.
+    std::vector<Triple> &items = triples.items();
+    if (const std::size_t room = first + text.size() / 32; room > items.capacity())
+        items.reserve(std::max(room, items.capacity() * 2));
+    ReadResult result;
+    {
+        ReaderState state(text, ctx, std::string(base), triples);
+        try {
+            memory_input<tracking_mode::lazy, eol::lf_crlf> in(text.data(), text.size(), "");
+            parse<start, action, control>(in, state);
+            state.finish();
+        } catch (const parse_error &e) {
+            throw errorAt(text, e.positions().empty() ? 0 : e.positions().front().byte,
+                          e.message());
+        } catch (const SyntaxError &e) {
+            throw errorAt(text, e.offset, e.message);
+        }
+        result = {std::move(state.ctx()), state.usedTypeKeyword()};
     }
-    return {std::move(state.ctx()), state.usedTypeKeyword()};
+    // The interner has gone: the triples alone hold the terms now.
+    triples.dedupe(first);
+    return result;
 }
 
 void checkSyntax(std::string_view text) {

@@ -30,8 +30,8 @@ struct SyntaxError {
 };
 
 // What the actions build while a text is read: the prefixes in effect, the
-// context and base the graph takes over at the end, and the triples, which go
-// straight into the graph's set (the caller removes them again on failure).
+// context the graph takes over at the end, and the triples, which are appended
+// to the graph's set (the caller removes them again on failure).
 class ReaderState {
 public:
     ReaderState(std::string_view text, const Context &ctx, std::string base,

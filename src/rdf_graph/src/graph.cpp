@@ -25,7 +25,7 @@ ParseError::ParseError(std::string message, std::size_t line, std::size_t column
     , column_(column) {}
 
 void Graph::parseTurtle(std::string_view text, std::string_view base) {
-    detail::TripleSet set(triples_, index_);
+    detail::TripleSet set(triples_, index_, indexed_);
     const std::size_t before = triples_.size();
     turtle::ReadResult result;
     try {
@@ -110,7 +110,7 @@ void Graph::updateCtx(const URIRef &term) {
 }
 
 void Graph::insertTriple(Triple triple) {
-    detail::TripleSet(triples_, index_).insert(std::move(triple));
+    detail::TripleSet(triples_, index_, indexed_).insert(std::move(triple));
 }
 
 void Graph::addTripleToGroups(const URIRef &sub, const URIRef &pre, const Term &obj) {

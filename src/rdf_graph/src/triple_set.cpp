@@ -8,23 +8,29 @@
 
 namespace rdf::detail {
 namespace {
+
 constexpr std::size_t maxTriples = std::numeric_limits<std::uint32_t>::max() - 1;
+
+std::uint32_t hashOf(const Triple &triple) {
+    return std::uint32_t(tripleHash(triple));
 }
 
-// At most three quarters full; the hash bits in the slots keep long probes cheap.
-void TripleSet::reserveIndex(std::size_t count) {
-    if (count * 4 <= index_.size() * 3)
-        return;
-    std::size_t size = index_.empty() ? 64 : index_.size();
-    while (count * 4 > size * 3)
-        size *= 2;
-    std::vector<TripleSlot> old(size, TripleSlot{0, 0});
-    old.swap(index_);
-    for (const TripleSlot &slot : old) {
-        if (slot.position)
-            place(slot);
+// Stable LSD radix sort of (hash << 32 | position) keys by their hash.
+void sortByHash(std::vector<std::uint64_t> &keys) {
+    std::vector<std::uint64_t> scratch(keys.size());
+    for (unsigned shift = 32; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (std::uint64_t key : keys)
+            ++counts[((key >> shift) & 0xFF) + 1];
+        for (std::size_t i = 1; i < 257; ++i)
+            counts[i] += counts[i - 1];
+        for (std::uint64_t key : keys)
+            scratch[counts[(key >> shift) & 0xFF]++] = key;
+        keys.swap(scratch);
     }
 }
+
+} // namespace
 
 void TripleSet::place(TripleSlot slot) {
     const std::size_t mask = index_.size() - 1;
@@ -34,26 +40,28 @@ void TripleSet::place(TripleSlot slot) {
     index_[i] = slot;
 }
 
-bool TripleSet::insert(Triple &&triple) {
-    if (triples_.size() >= maxTriples)
-        throw Error("too many triples");
-    reserveIndex(triples_.size() + 1);
-    const auto hash = std::uint32_t(tripleHash(triple));
-    const std::size_t mask = index_.size() - 1;
-    std::size_t i = hash & mask;
-    for (; index_[i].position; i = (i + 1) & mask) {
-        if (index_[i].hash == hash && triples_[index_[i].position - 1] == triple)
-            return false;
+// Brings the index over the first `count` triples, at most three quarters full.
+void TripleSet::indexUpTo(std::size_t count) {
+    if (count <= indexed_)
+        return;
+    if (count * 4 > index_.size() * 3) {
+        std::size_t size = index_.empty() ? 64 : index_.size();
+        while (count * 4 > size * 3)
+            size *= 2;
+        std::vector<TripleSlot> old(size, TripleSlot{0, 0});
+        old.swap(index_);
+        for (const TripleSlot &slot : old) {
+            if (slot.position)
+                place(slot);
+        }
     }
-    triples_.push_back(std::move(triple));
-    index_[i] = TripleSlot{std::uint32_t(triples_.size()), hash};
-    return true;
+    for (; indexed_ < count; ++indexed_)
+        place(TripleSlot{std::uint32_t(indexed_ + 1), hashOf(triples_[indexed_])});
 }
 
-bool TripleSet::contains(const Triple &triple) const {
+bool TripleSet::indexed(const Triple &triple, std::uint32_t hash) const {
     if (index_.empty())
         return false;
-    const auto hash = std::uint32_t(tripleHash(triple));
     const std::size_t mask = index_.size() - 1;
     for (std::size_t i = hash & mask; index_[i].position; i = (i + 1) & mask) {
         if (index_[i].hash == hash && triples_[index_[i].position - 1] == triple)
@@ -62,21 +70,77 @@ bool TripleSet::contains(const Triple &triple) const {
     return false;
 }
 
+bool TripleSet::insert(Triple &&triple) {
+    if (triples_.size() >= maxTriples)
+        throw Error("too many triples");
+    indexUpTo(triples_.size());
+    const std::uint32_t hash = hashOf(triple);
+    if (indexed(triple, hash))
+        return false;
+    triples_.push_back(std::move(triple));
+    indexUpTo(triples_.size());
+    return true;
+}
+
 void TripleSet::dedupe(std::size_t from) {
-    std::vector<Triple> added(std::make_move_iterator(triples_.begin() + std::ptrdiff_t(from)),
-                              std::make_move_iterator(triples_.end()));
-    truncate(from);
-    for (Triple &triple : added)
-        insert(std::move(triple));
+    const std::size_t count = triples_.size() - from;
+    if (count == 0)
+        return;
+    if (triples_.size() >= maxTriples)
+        throw Error("too many triples");
+    std::vector<bool> duplicate(count, false);
+
+    // Against the triples that were there before.
+    if (from > 0) {
+        indexUpTo(from);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Triple &triple = triples_[from + i];
+            duplicate[i] = indexed(triple, hashOf(triple));
+        }
+    }
+
+    // Among the new ones: equal triples have equal hashes and stand together
+    // once sorted; the first in text order stays.
+    {
+        std::vector<std::uint64_t> keys(count);
+        for (std::size_t i = 0; i < count; ++i)
+            keys[i] = std::uint64_t(hashOf(triples_[from + i])) << 32 | i;
+        sortByHash(keys);
+        for (std::size_t run = 0; run < count;) {
+            std::size_t end = run + 1;
+            while (end < count && keys[end] >> 32 == keys[run] >> 32)
+                ++end;
+            for (std::size_t k = run + 1; k < end; ++k) {
+                const std::size_t i = keys[k] & 0xFFFFFFFF;
+                for (std::size_t j = run; j < k && !duplicate[i]; ++j) {
+                    const std::size_t earlier = keys[j] & 0xFFFFFFFF;
+                    duplicate[i] =
+                        !duplicate[earlier] && triples_[from + earlier] == triples_[from + i];
+                }
+            }
+            run = end;
+        }
+    }
+
+    std::size_t kept = from;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (duplicate[i])
+            continue;
+        if (kept != from + i)
+            triples_[kept] = std::move(triples_[from + i]);
+        ++kept;
+    }
+    triples_.erase(triples_.begin() + std::ptrdiff_t(kept), triples_.end());
 }
 
 void TripleSet::truncate(std::size_t from) {
     if (from >= triples_.size())
         return;
     triples_.erase(triples_.begin() + std::ptrdiff_t(from), triples_.end());
-    std::vector<TripleSlot>(index_.size(), TripleSlot{0, 0}).swap(index_);
-    for (std::size_t i = 0; i < triples_.size(); ++i)
-        place(TripleSlot{std::uint32_t(i + 1), std::uint32_t(tripleHash(triples_[i]))});
+    if (indexed_ > from) {
+        std::vector<TripleSlot>(index_.size(), TripleSlot{0, 0}).swap(index_);
+        indexed_ = 0;
+    }
 }
 
 } // namespace rdf::detail

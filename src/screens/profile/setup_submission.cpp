@@ -79,8 +79,8 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
                   emit checked(check.missing);
                   if (!attempt->needs.verifyTypedKey())
                       return QtFuture::makeReadyFuture(true);
-                  auto client = std::make_shared<models::EncryptClient>(
-                      authData, webId, secureStorage(), models::authenticatedGet(authData));
+                  auto client =
+                      std::make_shared<models::EncryptClient>(authData, webId, secureStorage());
                   return client->verifyEncKey(keyText).then([client](bool ok) { return ok; });
               })
         .unwrap()

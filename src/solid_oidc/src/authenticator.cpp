@@ -2,7 +2,6 @@
 
 #include "logging.h"
 #include "redirect_listener.h"
-#include "solid_oidc/http_util.h"
 #include "solid_oidc/solid_oidc.h"
 
 #include <plovar/settings.h>
@@ -49,10 +48,7 @@ QFuture<Credential> Authenticator::authorize() {
     }
     const QString state = m_flow.state();
 
-    // Only a safe address from the server's metadata is handed to the browser.
     try {
-        if (!isSecureOrLoopback(uri))
-            throw LoginError(QStringLiteral("Could not launch ") + uri.toString());
         urlLauncher(uri, *m_launcher);
     } catch (...) {
         listener.fail(state, std::current_exception());

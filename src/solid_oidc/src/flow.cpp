@@ -85,19 +85,17 @@ QFuture<Credential> Flow::callback(const QMap<QString, QString> &parameters) con
             parameters.value(QStringLiteral("error")),
             description == parameters.constEnd() ? std::nullopt : std::optional(*description))));
     }
+    // Tokens come only from the token endpoint, in exchange for a code: a
+    // redirect's own parameters are never taken as a token response.
+    const QString code = parameters.value(QStringLiteral("code"));
+    if (code.isEmpty())
+        return QtFuture::makeExceptionalFuture<Credential>(std::make_exception_ptr(LoginError(
+            QStringLiteral("The server's answer to the login holds no authorization code."))));
     const auto client = m_client;
     const auto nonce = m_nonce;
-    if (parameters.contains(QStringLiteral("code"))) {
-        return getToken(parameters.value(QStringLiteral("code")))
-            .then([client, nonce](const TokenResponse &response) {
-                return Credential(client, response, nonce);
-            });
-    }
-    QJsonObject map;
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        map.insert(it.key(), it.value());
-    return QtFuture::makeReadyFuture(Credential(
-        client, TokenResponse::fromJson(map, m_clock ? *m_clock : SystemClock::instance()), nonce));
+    return getToken(code).then([client, nonce](const TokenResponse &response) {
+        return Credential(client, response, nonce);
+    });
 }
 
 QFuture<TokenResponse> Flow::getToken(const QString &code) const {

@@ -26,6 +26,10 @@ QString withoutTrailingSlash(QString text) {
 
 } // namespace
 
+bool isSameIssuer(const QString &a, const QString &b) {
+    return withoutTrailingSlash(a) == withoutTrailingSlash(b);
+}
+
 Issuer::Issuer(OpenIdProviderMetadata metadata)
     : m_metadata(std::move(metadata)) {}
 
@@ -57,8 +61,7 @@ QFuture<std::shared_ptr<const Issuer>> Issuer::discover(const QUrl &issuerUri) {
             throw LoginError(QStringLiteral("The issuer's configuration is not a JSON object."));
         auto issuer = std::make_shared<const Issuer>(OpenIdProviderMetadata(answer.toObject()));
         // A document that names another issuer would let one server speak for another.
-        if (withoutTrailingSlash(issuer->metadata().issuer().value_or(QString())) !=
-            withoutTrailingSlash(key))
+        if (!isSameIssuer(issuer->metadata().issuer().value_or(QString()), key))
             throw LoginError(
                 QStringLiteral("The configuration of %1 names another issuer.").arg(key));
         discoveries().insert(key, issuer);

@@ -57,13 +57,6 @@ std::shared_ptr<const Client> clientFrom(std::shared_ptr<const Issuer> issuer,
     return std::make_shared<const Client>(std::move(issuer), id.toString(), secret.toString());
 }
 
-bool isWebId(const QString &webId) {
-    const QUrl url(webId, QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
-           webId.endsWith(QLatin1String("profile/card#me"));
-}
-
 // What one login carries from step to step.
 struct Login {
     QStringList scopes;
@@ -91,10 +84,7 @@ void checkTokens(const Login &login, const QJsonObject &jwks) {
     idToken.verify(jwks, {login.issuer->metadata().issuer().value_or(QString()),
                           login.client->clientId(), login.credential->nonce().value_or(QString()),
                           clockOr(login.options.clock).now()});
-    const auto claims = decodeJwtClaims(login.tokenResponse.accessToken().value_or(QString()));
-    const QString webId = claims ? claims->value(QLatin1String("webid")).toString() : QString();
-    if (!isWebId(webId) || webId != idToken.claims().value(QLatin1String("webid")).toString())
-        throw LoginError(QStringLiteral("The server named no valid WebID for this login."));
+    loginWebId(login.tokenResponse.accessToken().value_or(QString()), idToken.claims());
 }
 
 AuthData authDataOf(const Login &login) {
@@ -146,7 +136,11 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
                   if (!registration || !token)
                       throw LoginError(
                           QStringLiteral("The issuer names no registration or token endpoint."));
-                  for (const QUrl &endpoint : {*registration, *token}) {
+                  // The key set too: whoever could swap it could forge the ID token.
+                  QList<QUrl> endpoints{*registration, *token};
+                  if (const std::optional<QUrl> jwks = metadata.jwksUri())
+                      endpoints.append(*jwks);
+                  for (const QUrl &endpoint : std::as_const(endpoints)) {
                       if (!isSecureOrLoopback(endpoint))
                           throw LoginError(
                               QStringLiteral("The issuer's endpoints must use https://."));
@@ -276,18 +270,22 @@ QFuture<QString> getIssuer(const QString &text) {
 }
 
 void urlLauncher(const QUrl &url, UrlLauncher &launcher) {
-    if (!launcher.openUrl(url))
-        throw LoginError(QStringLiteral("Could not launch ") + url.toString());
+    // Addresses come from the server's metadata: only https, or http to this
+    // machine, goes to the browser. The text leaves out the query: it holds the
+    // login's state and challenge, or the ID token of a logout.
+    if (!isSecureOrLoopback(url) || !launcher.openUrl(url))
+        throw LoginError(QStringLiteral("Could not launch ") +
+                         url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString());
 }
 
 QFuture<bool> logout(const QString &logoutUrl, UrlLauncher *launcher, Clock *clock) {
     if (logoutUrl == QLatin1String("null"))
         return QtFuture::makeReadyFuture(true);
-    const QUrl url(logoutUrl);
-    // The address holds the ID token as its hint: the error text leaves the query out.
-    if (!isSecureOrLoopback(url) || !launcherOr(launcher).openUrl(url))
-        return QtFuture::makeExceptionalFuture<bool>(std::make_exception_ptr(LoginError(
-            QStringLiteral("Could not launch ") + url.adjusted(QUrl::RemoveQuery).toString())));
+    try {
+        urlLauncher(QUrl(logoutUrl), launcherOr(launcher));
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<bool>(std::current_exception());
+    }
     return clockOr(clock).delay(std::chrono::seconds(4)).then([] { return true; });
 }
 

@@ -2,14 +2,17 @@
 
 #include "logging.h"
 #include "solid_oidc/errors.h"
+#include "solid_oidc/issuer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <map>
+#include <memory>
 
 namespace solid_oidc {
 
@@ -17,12 +20,6 @@ namespace {
 
 // A request head larger than this is not a browser's redirect.
 constexpr qsizetype maxHeadSize = 16 * 1024;
-
-QString withoutTrailingSlash(QString text) {
-    if (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    return text;
-}
 
 } // namespace
 
@@ -33,15 +30,15 @@ const QByteArray RedirectListener::failurePage =
     "<html><h1>Login failed. Please close this window and try again in the app.</h1></html>\n";
 
 RedirectListener &RedirectListener::forPort(int port) {
-    // Lives for the run, like the port table it stands for; owned by the application object.
-    static std::map<int, RedirectListener *> listeners;
-    auto it = listeners.find(port);
-    if (it == listeners.end() || !it->second) {
-        auto *listener = new RedirectListener(port);
+    // Owned by the application object; the table only watches them, so a
+    // listener that went with its application is made anew.
+    static std::map<int, QPointer<RedirectListener>> listeners;
+    QPointer<RedirectListener> &listener = listeners[port];
+    if (!listener) {
+        listener = new RedirectListener(port);
         listener->setParent(QCoreApplication::instance());
-        it = listeners.insert_or_assign(port, listener).first;
     }
-    return *it->second;
+    return *listener;
 }
 
 RedirectListener::RedirectListener(int port)
@@ -54,23 +51,28 @@ bool RedirectListener::isOpen() const {
 void RedirectListener::open() {
     if (isOpen())
         return;
-    auto *v4 = new QTcpServer(this);
-    if (!v4->listen(QHostAddress::LocalHost, quint16(m_port))) {
-        const QString reason = v4->errorString();
-        delete v4;
+    const auto inUse = [this](const QString &reason) {
         qCWarning(lcOidc).noquote() << "cannot listen on port" << m_port << ':' << reason;
-        throw LoginError(
+        return LoginError(
             QStringLiteral("The login cannot receive the browser's answer: port %1 is in "
                            "use by another program. Close that program and try again.")
                 .arg(m_port));
-    }
-    m_servers.append(v4);
-    // "localhost" may resolve to the IPv6 loopback first; listen there too when it is free.
-    auto *v6 = new QTcpServer(this);
-    if (v6->listen(QHostAddress::LocalHostIPv6, quint16(m_port)))
-        m_servers.append(v6);
-    else
-        delete v6;
+    };
+    auto v4 = std::make_unique<QTcpServer>(this);
+    if (!v4->listen(QHostAddress::LocalHost, quint16(m_port)))
+        throw inUse(v4->errorString());
+    // "localhost" may resolve to the IPv6 loopback first, so listen there too. A
+    // machine may have none; but a program that holds it would be handed the
+    // login's code by such a browser, so that fails the login.
+    auto v6 = std::make_unique<QTcpServer>(this);
+    const bool hasV6 = v6->listen(QHostAddress::LocalHostIPv6, quint16(m_port));
+    if (!hasV6 && v6->serverError() == QAbstractSocket::AddressInUseError)
+        throw inUse(v6->errorString());
+    if (!hasV6)
+        qCDebug(lcOidc).noquote() << "no IPv6 loopback:" << v6->errorString();
+    m_servers.append(v4.release());
+    if (hasV6)
+        m_servers.append(v6.release());
     for (QTcpServer *server : std::as_const(m_servers))
         connect(server, &QTcpServer::newConnection, this, [this, server] { onConnection(server); });
     qCInfo(lcOidc).noquote() << "server started" << m_port;
@@ -169,14 +171,17 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
     const Waiting waiting = *it;
     m_waiting.erase(it);
     const auto iss = parameters.constFind(QStringLiteral("iss"));
-    if (iss != parameters.constEnd() &&
-        withoutTrailingSlash(*iss) != withoutTrailingSlash(waiting.issuer)) {
+    if (iss != parameters.constEnd() && !isSameIssuer(*iss, waiting.issuer)) {
         qCWarning(lcOidc) << "redirect from another issuer refused";
         answer(socket, "200 OK", failurePage);
         waiting.promise->setException(std::make_exception_ptr(LoginError(
             QStringLiteral("The login's answer came from another server than the one asked."))));
-    } else if (parameters.contains(QStringLiteral("error"))) {
-        qCInfo(lcOidc).noquote() << "login refused:" << parameters.value(QStringLiteral("error"));
+    } else if (parameters.contains(QStringLiteral("error")) ||
+               parameters.value(QStringLiteral("code")).isEmpty()) {
+        // The login fails on these (Flow::callback): the page says so.
+        qCInfo(lcOidc).noquote() << "login refused:"
+                                 << parameters.value(QStringLiteral("error"),
+                                                     QStringLiteral("no code"));
         answer(socket, "200 OK", failurePage);
         waiting.promise->addResult(parameters);
     } else {

@@ -24,8 +24,8 @@ namespace solid_oidc {
 // Each connection is read on its own until its request head is complete, so
 // an idle connection (browsers open spare ones) or a garbage one never holds
 // up another. A redirect is matched to its login by "state" first; a matching
-// redirect that names another issuer ("iss") or carries "error" ends that
-// login with the failure page. Every other request gets the success page and
+// redirect that names another issuer ("iss"), carries "error" or holds no
+// "code" ends that login with the failure page. Every other request gets the success page and
 // changes nothing.
 class RedirectListener : public QObject {
     Q_OBJECT

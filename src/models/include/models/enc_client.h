@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/http_client.h"
 #include "models/key_store.h"
 
 #include <solid_oidc/auth_data.h>
@@ -22,15 +23,17 @@ inline constexpr const char *encKeyFileLoc = "solid-health/encryption/enc-keys.t
 // secure key store under "encKey".
 class EncryptClient {
 public:
-    struct Reply {
-        int status = 0;
-        QByteArray body;
-    };
+    using Reply = HttpReply;
     // Sends an authenticated GET of the URL with a fresh DPoP proof and
     // answers the server's reply, whatever its status.
     using Transport = std::function<QFuture<Reply>(const QString &url)>;
 
-    // The store and the transport must outlive the calls.
+    // Reads through the request layer with the login's access token and key.
+    // The store must outlive the calls.
+    EncryptClient(std::shared_ptr<const solid_oidc::AuthData> authData, QString webId,
+                  KeyStore &store);
+    // Reads through the transport given; the store and the transport must
+    // outlive the calls.
     EncryptClient(std::shared_ptr<const solid_oidc::AuthData> authData, QString webId,
                   KeyStore &store, Transport transport);
 

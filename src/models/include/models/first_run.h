@@ -14,7 +14,6 @@
 //   - whatever the form made is kept and used again by its next submission,
 //     so files made by one attempt and key files made by the next agree.
 
-#include "models/enc_client.h"
 #include "models/initial_files.h"
 #include "models/ordered_map.h"
 #include "models/structure_check.h"
@@ -101,9 +100,5 @@ InitialFileValues firstRunFileValues(const QString &webId, const QString &fullNa
 QFuture<bool> createFirstRunResources(const solid_oidc::AuthData &authData, const QString &webId,
                                       const MissingResources &missing,
                                       const InitialFileValues &values);
-
-// The encryption client's GET: authenticated with a fresh proof, on the
-// app's network manager.
-EncryptClient::Transport authenticatedGet(std::shared_ptr<const solid_oidc::AuthData> authData);
 
 } // namespace models

@@ -82,6 +82,8 @@ using EntryMap = OrderedMap<OrderedMap<QString>>;
 struct ApptMedData {
     EntryMap appointments;
     EntryMap medications;
+
+    friend bool operator==(const ApptMedData &, const ApptMedData &) = default;
 };
 
 // The appointments and medications of a decrypted clinic record. Throws the

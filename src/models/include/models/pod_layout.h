@@ -71,6 +71,9 @@ const QList<LayoutFile> &files();
 // The five encrypted data files, each with its own per-file key, in the order
 // the key file lists them.
 const QStringList &encryptedDataFiles();
+// The path of an encrypted data file under solid-health/, as ind-keys.ttl
+// names it ("medical/communicare.ttl"); "" for a name that is none.
+QString dataFilePath(const QString &fileName);
 
 // Paths under the pod root used by the pod calls.
 QString path(const char *folderPath, const char *fileName);

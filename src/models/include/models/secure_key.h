@@ -1,9 +1,9 @@
 #pragma once
 
+#include "models/pod_error.h"
+
 #include <pod_crypto/pod_crypto.h>
 
-#include <QByteArray>
-#include <QException>
 #include <QString>
 
 // The security key the patient chose and what is derived from it. Every
@@ -28,20 +28,14 @@ pod_crypto::SecureBytes deriveMasterKey(const QString &securityKey);
 QString keyCheckValue(const QString &securityKey);
 
 // Key material that cannot be opened or is malformed: a wrong security key,
-// a damaged key file, bad Base64. The message never holds key material.
-class KeyError : public QException {
+// a damaged key file, bad Base64. Unlike the other pod failures, trying again
+// does not help; a caller that shows pod failures catches it as a PodError.
+// The message never holds key material.
+class KeyError : public PodError {
 public:
-    explicit KeyError(QString message);
-
-    QString message() const { return m_message; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
+    using PodError::PodError;
     void raise() const override { throw *this; }
     KeyError *clone() const override { return new KeyError(*this); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
 };
 
 } // namespace models

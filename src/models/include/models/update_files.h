@@ -22,12 +22,9 @@ struct UpdateFileEntry {
     friend bool operator==(const UpdateFileEntry &, const UpdateFileEntry &) = default;
 };
 
-// A name taken from the pod that may become part of a URL or a file name:
-// not empty, no "/", no "..", no control characters.
-bool isSafeResourceName(const QString &name);
-
-// The entry of an update file name; nothing for an unsafe name or one that
-// does not carry a valid time stamp after its first "_".
+// The entry of an update file name; nothing for an unsafe name (see
+// isSafePodName) or one that does not carry a valid time stamp after its
+// first "_".
 std::optional<UpdateFileEntry> updateFileEntry(const QString &fileName);
 
 // The local date-time of a "fileDateTime" text.

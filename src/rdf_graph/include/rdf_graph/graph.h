@@ -4,6 +4,7 @@
 #include "rdf_graph/term.h"
 #include "rdf_graph/triple.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,6 +85,7 @@ private:
     Context ctx_;
     std::vector<Triple> triples_;
     std::vector<detail::TripleSlot> index_; // open addressing over triples_
+    std::size_t indexed_ = 0;               // triples_ covered by index_
     std::string base_;
     std::string serializedText_;
 };

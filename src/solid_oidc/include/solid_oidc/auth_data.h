@@ -49,4 +49,10 @@ struct AuthData {
     static QStringList keys();
 };
 
+// The WebID of a fresh login: the access token's "webid" claim, which must
+// equal the ID token's, end in "profile/card#me" and use https (or http to a
+// loopback host), since every pod request sends the login's token and proof
+// there. Throws LoginError otherwise.
+QString loginWebId(const QString &accessToken, const QJsonObject &idTokenClaims);
+
 } // namespace solid_oidc

@@ -47,7 +47,8 @@ public:
 
     // The credential for the redirect's parameters: the code exchanged for
     // tokens, or an error redirect's OpenIdException. Fails with "State does
-    // not match" for another login's redirect.
+    // not match" for another login's redirect, and with a LoginError when there
+    // is neither a code nor an error.
     QFuture<Credential> callback(const QMap<QString, QString> &parameters) const;
 
     // n characters drawn uniformly from [0-9a-zA-Z] with the secure generator.

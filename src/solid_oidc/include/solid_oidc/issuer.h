@@ -32,4 +32,7 @@ private:
     OpenIdProviderMetadata m_metadata;
 };
 
+// Whether two issuer addresses name the same issuer, one trailing "/" aside.
+bool isSameIssuer(const QString &a, const QString &b);
+
 } // namespace solid_oidc

@@ -62,8 +62,9 @@ QString tokenEndpointAuthMethod(const OpenIdProviderMetadata &metadata);
 // made on a worker thread.
 QFuture<RsaInfo> genRsaKeyPair();
 
-// Opens the address in the browser; throws "Could not launch <url>" when the
-// browser cannot be asked to.
+// Opens the address in the browser when it is https, or http to a loopback
+// host; otherwise, or when the browser cannot be asked to, throws "Could not
+// launch " and the address without its query.
 void urlLauncher(const QUrl &url, UrlLauncher &launcher);
 
 // Opens the logout address in the browser and answers true 4 seconds later.
