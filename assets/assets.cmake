@@ -8,16 +8,24 @@ set(PLOVAR_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
 set(plovar_svg_assets
     icons/check.svg
     icons/close.svg
+    icons/description.svg
     icons/dinner_dining.svg
+    icons/error.svg
+    icons/folder.svg
     icons/handshake.svg
     icons/health_and_safety.svg
     icons/home.svg
     icons/info.svg
+    icons/login.svg
+    icons/logout.svg
     icons/phone.svg
+    icons/playlist_add.svg
     icons/question_mark.svg
     icons/settings.svg
     icons/touch_app.svg
     icons/update.svg
+    icons/visibility.svg
+    icons/visibility_off.svg
     images/plovar_logo.svg
     types/back.svg
     types/bubbles.svg)

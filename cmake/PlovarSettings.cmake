@@ -21,6 +21,10 @@ plovar_setting(PLOVAR_REDIRECT_PORT "4400" "Loopback port of the login redirect 
 plovar_setting(PLOVAR_POD_ACCOUNT_TABLE
     "ava-nguyen=p10001;ben-carter=p10002;chloe-wong=p10003;daniel-reid=p10004;ella-brooks=p10005;finn-walsh=p10006;grace-kelly=p10007;harry-lim=p10008;isla-moore=p10009;jack-turner=p10010"
     "Pod account names (given-family, lower case) and their patient ids, as name=id pairs joined by ;")
+plovar_setting(PLOVAR_LOCAL_LANGUAGE_ONE "Wenmara"
+    "First local language offered by the first-run form (between English and Other)")
+plovar_setting(PLOVAR_LOCAL_LANGUAGE_TWO "Talvuri"
+    "Second local language offered by the first-run form")
 
 # --- Web sites -----------------------------------------------------------------
 plovar_setting(PLOVAR_CLIENT_SITE "https://www.plovar.example.org/"

@@ -1,6 +1,7 @@
 #include "components/profile_menu_item.h"
 
 #include "constants/colours.h"
+#include "widgets/divider.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,14 +29,7 @@ ProfileMenuItem::ProfileMenuItem(const QString &label, QWidget *parent)
     layout->addWidget(text);
     layout->addSpacing(10);
 
-    auto *divider = new QFrame(this);
-    divider->setObjectName(QStringLiteral("sectionDivider"));
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, colour(argb::inactive));
-    divider->setPalette(line);
-    layout->addWidget(divider, 1);
+    layout->addWidget(divider(colour(argb::inactive), this, QStringLiteral("sectionDivider")), 1);
 }
 
 } // namespace plovar

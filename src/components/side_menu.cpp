@@ -5,6 +5,7 @@
 #include "utils/icons.h"
 #include "utils/responsive.h"
 #include "utils/window_size_watcher.h"
+#include "widgets/divider.h"
 #include "widgets/image_button.h"
 
 #include <plovar/settings.h>
@@ -71,15 +72,9 @@ SideMenu::SideMenu(AuthDataPtr authData, QString webId, QString page, bool activ
     entries->setSpacing(0);
     for (const auto &info : SideMenuController::entries()) {
         if (info.entry == SideMenuController::Entry::About) {
-            auto *divider = new QFrame(column);
-            divider->setObjectName(QStringLiteral("sideMenuDivider"));
-            divider->setFixedHeight(1);
-            divider->setAutoFillBackground(true);
-            QPalette line = divider->palette();
-            line.setColor(QPalette::Window, colour(argb::highlight));
-            divider->setPalette(line);
             entries->addSpacing(8);
-            entries->addWidget(divider);
+            entries->addWidget(
+                divider(colour(argb::highlight), column, QStringLiteral("sideMenuDivider")));
             entries->addSpacing(8);
         }
         auto *item = new SideMenuItem(active, info.title, info.icon, column);

@@ -7,7 +7,6 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPromise>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -17,11 +16,9 @@ namespace plovar {
 
 BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
                        std::function<void()> updateStateCallback, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : BarrierDialog(parent)
     , m_updateStateCallback(std::move(updateStateCallback)) {
     setObjectName(QStringLiteral("busyDialog"));
-    setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
 
     QList<QColor> colours;
     for (QRgb value : kDefaultQelColors)
@@ -63,9 +60,6 @@ BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
     }
     column->addStretch(1);
     outer->addWidget(box, 0, Qt::AlignCenter);
-
-    if (parent)
-        parent->window()->installEventFilter(this);
 }
 
 void BusyDialog::reject() {
@@ -80,31 +74,6 @@ void BusyDialog::closeEvent(QCloseEvent *event) {
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void BusyDialog::showEvent(QShowEvent *event) {
-    coverWindow();
-    QDialog::showEvent(event);
-}
-
-bool BusyDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (parentWidget() && watched == parentWidget()->window() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        coverWindow();
-    return QDialog::eventFilter(watched, event);
-}
-
-// Covers the app window, like a barrier in front of its page.
-void BusyDialog::coverWindow() {
-    if (QWidget *parent = parentWidget()) {
-        QWidget *window = parent->window();
-        setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
-    }
-}
-
-void BusyDialog::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
 QFuture<void> showAnimationDialog(QWidget *context, int indicatorIndex, const QString &message,

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/barrier_dialog.h"
+
 #include <QFuture>
 
 #include <functional>
@@ -15,7 +16,7 @@ class LoadingIndicator;
 // A tap outside, Escape or the window's close button do not close it. With a
 // cancel callback it has a "Cancel" button that runs the callback and then
 // closes the dialog; without one only code closes it.
-class BusyDialog : public QDialog {
+class BusyDialog : public BarrierDialog {
     Q_OBJECT
 public:
     BusyDialog(int indicatorIndex, const QString &message,
@@ -28,14 +29,9 @@ public slots:
     void reject() override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void coverWindow();
-
     LoadingIndicator *m_indicator;
     QPushButton *m_cancel = nullptr;
     std::function<void()> m_updateStateCallback;

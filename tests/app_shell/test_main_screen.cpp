@@ -144,7 +144,8 @@ private slots:
 
         QVERIFY(main.pageScreen());
         QCOMPARE(main.pageScreen()->objectName(), screen);
-        QVERIFY(main.pageScreen()->property("placeholder").toBool());
+        // The pages of the later areas still stand in as placeholders.
+        QCOMPARE(main.pageScreen()->property("placeholder").toBool(), page != "initialSetup");
         QCOMPARE(main.controller()->selectedIndex(), index);
         QVERIFY(!main.loginAgainScreen());
 

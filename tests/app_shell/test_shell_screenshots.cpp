@@ -1,5 +1,6 @@
 // Renders the main screen and the shared dialogs to PNG files in the build
 // tree, for people to look at, and checks that the pictures are not blank.
+#include "screenshots.h"
 #include "shell_fixture.h"
 
 #include "components/side_menu.h"
@@ -30,28 +31,8 @@ namespace {
 
 const QString outputDir = QStringLiteral(PLOVAR_SCREENSHOT_DIR);
 
-// Enough colours and enough that is not the background.
-void verifyNotBlank(const QImage &image) {
-    QSet<QRgb> colours;
-    qsizetype notWhite = 0;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            const QRgb pixel = image.pixel(x, y);
-            colours.insert(pixel);
-            if (qGray(pixel) < 240)
-                ++notWhite;
-        }
-    }
-    const qsizetype sampled = qsizetype(image.width() / 2) * (image.height() / 2);
-    QVERIFY2(colours.size() > 30, qPrintable(QString::number(colours.size())));
-    QVERIFY2(notWhite * 20 > sampled, qPrintable(QString::number(notWhite)));
-}
-
 void save(const QImage &image, const QString &name) {
-    QDir().mkpath(outputDir);
-    const QString path = outputDir + QLatin1Char('/') + name;
-    QVERIFY(image.save(path));
-    qInfo("wrote %s", qPrintable(path));
+    saveScreenshot(image, outputDir, name);
 }
 
 struct Window {
@@ -70,13 +51,8 @@ struct Window {
 
 // The window with the top dialog drawn where it stands.
 QImage withDialog(Window &window) {
-    QImage image = window.widget.grab().toImage();
-    if (auto *dialog = qobject_cast<QDialog *>(window.navigator->top())) {
-        QPainter painter(&image);
-        const QPoint at = dialog->mapToGlobal(QPoint()) - window.widget.mapToGlobal(QPoint());
-        painter.drawPixmap(at, dialog->grab());
-    }
-    return image;
+    return plovar::test::withDialog(window.widget,
+                                    qobject_cast<QDialog *>(window.navigator->top()));
 }
 
 } // namespace

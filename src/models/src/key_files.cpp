@@ -166,10 +166,18 @@ QString indKeyEntryName(const QString &fileName) {
 
 QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
                                     const QHash<QString, QString> &initialBodies) {
+    return createIndKeys(securityKey, initialBodies, {});
+}
+
+QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
+                                    const QHash<QString, QString> &initialBodies,
+                                    const QHash<QString, SecureBytes> &fileKeys) {
     const SecureBytes masterKey = deriveMasterKey(securityKey);
     QList<IndKeyMaterial> result;
     for (const QString &name : layout::encryptedDataFiles()) {
-        SecureBytes fileKey(pod_crypto::randomBytes(fileKeyLength));
+        SecureBytes fileKey = fileKeys.value(name);
+        if (fileKey.size() != fileKeyLength)
+            fileKey = SecureBytes(pod_crypto::randomBytes(fileKeyLength));
         const WrappedValue data = detail::encryptFresh(
             initialBodies.value(name, QStringLiteral(" ")).toUtf8(), fileKey.bytes());
         const SecureBytes keyText(pod_crypto::base64Encode(fileKey.bytes()));

@@ -1,6 +1,9 @@
 #include "screens/main/page_table.h"
 
+#include "screens/main/login_again_screen.h"
+#include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
+#include "screens/profile/initial_setup_screen.h"
 
 namespace plovar {
 
@@ -31,6 +34,10 @@ constexpr char viewOtherResource[] = "viewOtherResource";
 constexpr char showPermissionLog[] = "showPermissionLog";
 constexpr char initialSetup[] = "initialSetup";
 
+QWidget *initialSetupScreen(const MainScreenArgs &args) {
+    return new InitialSetupScreen(args.authData, args.webId, args.secureKeyObject);
+}
+
 QWidget *unknownPage(const MainScreenArgs &args) {
     return new PlaceholderPage(QStringLiteral("UnknownPage"), QStringLiteral("Unknown page"),
                                QStringLiteral("The app has no page called \"%1\".").arg(args.page));
@@ -54,7 +61,7 @@ const std::vector<PageEntry> &pageTable() {
         {showPermissionLog, "SetPermissionScreen", "Permission log", 3, true,
          pageScreen<showPermissionLog>},
         {initialSetup, "InitialSetupScreen", "First-run setup", unchanged, false,
-         pageScreen<initialSetup>},
+         initialSetupScreen},
     };
     return table;
 }
@@ -74,13 +81,11 @@ const PageEntry &findPage(const QString &name) {
 }
 
 QWidget *makeLoginScreen() {
-    return new PlaceholderPage(QStringLiteral("LoginScreen"), QStringLiteral("PLOVAR Patient"),
-                               QStringLiteral("Login screen: not part of this build yet."));
+    return new LoginScreen;
 }
 
-QWidget *makeLoginAgainScreen(const AuthDataPtr &, const QString &) {
-    return new PlaceholderPage(QStringLiteral("LoginAgainScreen"), QStringLiteral("Login expired"),
-                               QStringLiteral("Login-again screen: not part of this build yet."));
+QWidget *makeLoginAgainScreen(const AuthDataPtr &authData, const QString &webId) {
+    return new LoginAgainScreen(authData, webId);
 }
 
 } // namespace plovar

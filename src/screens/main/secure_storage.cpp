@@ -39,6 +39,11 @@ models::KeyStore &secureStorage() {
     return sessionKeyStore();
 }
 
+bool secureStorageInMemoryOnly() {
+    const auto *session = dynamic_cast<const models::SessionKeyStore *>(&secureStorage());
+    return session && session->isInMemory();
+}
+
 void setSecureStorageForTests(std::unique_ptr<models::KeyStore> store) {
     testStore() = std::move(store);
 }

@@ -16,6 +16,10 @@ models::KeyStore &secureStorage();
 // patient when the key can only be kept in memory (its secretServiceUnavailable signal).
 models::SessionKeyStore &sessionKeyStore();
 
+// Whether the key store in use keeps its entries in memory only, because the
+// desktop has no Secret Service.
+bool secureStorageInMemoryOnly();
+
 // Tests put in their own store; the app never calls this.
 void setSecureStorageForTests(std::unique_ptr<models::KeyStore> store);
 

@@ -26,9 +26,9 @@ ShellServices defaultShellServices() {
     services.now = [] {
         return QDateTime::currentDateTimeUtc();
     };
-    services.openUrl = [](const QUrl &url) {
-        solid_oidc::DesktopUrlLauncher launcher;
-        return launcher.openUrl(url);
+    services.launcher = std::make_shared<solid_oidc::DesktopUrlLauncher>();
+    services.openUrl = [launcher = services.launcher](const QUrl &url) {
+        return launcher->openUrl(url);
     };
     return services;
 }

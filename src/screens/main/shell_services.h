@@ -7,6 +7,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+
+namespace solid_oidc {
+class Clock;
+class UrlLauncher;
+} // namespace solid_oidc
 
 namespace plovar {
 
@@ -31,6 +37,12 @@ struct ShellServices {
     std::function<QDateTime()> now;
     // Opens a web site in the browser; false when it cannot.
     std::function<bool(const QUrl &url)> openUrl;
+    // The browser of the login and the logout: the desktop's, or one that
+    // tests put in.
+    std::shared_ptr<solid_oidc::UrlLauncher> launcher;
+    // The clock of the login's time-out and the logout's wait; the system
+    // clock when null.
+    std::shared_ptr<solid_oidc::Clock> clock;
 };
 
 // The app-wide services.

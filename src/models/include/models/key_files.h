@@ -82,6 +82,11 @@ struct IndKeyMaterial {
 // under the master key with another fresh IV.
 QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
                                     const QHash<QString, QString> &initialBodies);
+// The same under per-file keys made before (by file name, 32 bytes each); a
+// file without one gets a fresh key. IVs are always fresh.
+QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
+                                    const QHash<QString, QString> &initialBodies,
+                                    const QHash<QString, pod_crypto::SecureBytes> &fileKeys);
 
 // One entry of ind-keys.ttl: the subject "indEncFile-<file name>" and its values.
 struct IndKeyEntry {

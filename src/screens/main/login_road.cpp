@@ -1,0 +1,195 @@
+#include "screens/main/login_road.h"
+
+#include "constants/app_texts.h"
+#include "screens/main/secure_storage.h"
+#include "utils/shell_log.h"
+
+#include <models/activity_log.h>
+#include <models/app_state.h>
+#include <models/key_store.h>
+#include <models/pod_layout.h>
+#include <models/rest_api.h>
+#include <models/structure_check.h>
+#include <solid_oidc/solid_oidc.h>
+
+#include <QPixmapCache>
+
+#include <memory>
+
+namespace plovar {
+
+namespace {
+
+// Thrown between steps once the road is cancelled or replaced; never shown.
+struct RoadLeft {};
+
+// What one road has found so far.
+struct Found {
+    AuthDataPtr authData;
+    QString webId;
+    bool complete = false;
+    QString storedKey;
+    SecureKeyHolder holder;
+    bool remember = false;
+};
+
+Move moveFor(const Found &found) {
+    MainScreenArgs args;
+    args.authData = found.authData;
+    args.webId = found.webId;
+    args.secureKeyObject = found.holder;
+    if (!found.complete) {
+        args.page = QStringLiteral("initialSetup");
+        args.plainKey = found.storedKey;
+        return {Move::Kind::ReplaceTop, Move::Screen::Main, args};
+    }
+    if (found.storedKey.isEmpty()) {
+        args.page = QStringLiteral("setting");
+        args.keyValid = false;
+        args.rememberKey = found.remember;
+        return {Move::Kind::ReplaceTop, Move::Screen::Main, args};
+    }
+    args.page = QStringLiteral("home");
+    args.plainKey = found.storedKey;
+    return {Move::Kind::ResetAll, Move::Screen::Main, args};
+}
+
+// Lists the update files into the app state and writes the "login" entry.
+QFuture<void> openCompletePod(const Found &found) {
+    QPixmapCache::clear();
+    const AuthDataPtr authData = found.authData;
+    const QString webId = found.webId;
+    const QString updates = models::layout::podUrl(webId, models::layout::updatesFolderPath());
+    return models::getContainerList(*authData, updates)
+        .then([authData, webId](const models::ContainerList &list) {
+            models::AppState::instance().setUpdateFiles(list);
+            const models::ActivityLogLine entry = models::buildActivityLogLine(
+                QStringLiteral("LoginScreen"), QStringLiteral("loginButton"),
+                userActivityList().last());
+            return models::addActivityLogLine(webId, *authData, entry.line, entry.timeStamp)
+                .then([](const QString &answer) {
+                    if (answer != QLatin1String(models::word::ok))
+                        qCDebug(lcShell) << "Failed to write activity log!";
+                })
+                .onFailed([] { qCDebug(lcShell) << "Failed to write activity log!"; });
+        })
+        .unwrap();
+}
+
+} // namespace
+
+LoginRoad::LoginRoad(ShellServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services)) {}
+
+LoginRoad::~LoginRoad() {
+    if (m_canceller)
+        m_canceller->cancel();
+}
+
+QString LoginRoad::failureText(const QString &reason) {
+    return QStringLiteral("Something went wrong with the login! Please try again in a "
+                          "moment.\n\nError: ") +
+           reason;
+}
+
+void LoginRoad::cancel() {
+    m_cancelled = true;
+    m_running = false;
+    if (m_canceller)
+        m_canceller->cancel();
+}
+
+void LoginRoad::fail(int run, const QString &reason) {
+    if (m_cancelled || run != m_run)
+        return;
+    m_running = false;
+    qCWarning(lcShell) << "login failed:" << reason;
+    emit failed(failureText(reason));
+}
+
+void LoginRoad::start(const QString &serverText) {
+    if (m_running)
+        cancel();
+    m_cancelled = false;
+    m_running = true;
+    const int run = ++m_run;
+    if (m_canceller)
+        m_canceller->deleteLater();
+    m_canceller = new solid_oidc::LoginCanceller(this);
+
+    // Every step first makes sure that this road is still the one wanted.
+    const auto stillWanted = [this, run] {
+        if (m_cancelled || run != m_run)
+            throw RoadLeft{};
+    };
+    auto found = std::make_shared<Found>();
+    solid_oidc::LoginOptions options;
+    options.launcher = m_services.launcher.get();
+    options.clock = m_services.clock.get();
+    options.canceller = m_canceller;
+
+    solid_oidc::getIssuer(serverText)
+        .then(this,
+              [stillWanted, options, serverText](const QString &issuer) {
+                  stillWanted();
+                  if (issuer.isEmpty())
+                      throw solid_oidc::LoginError(
+                          QStringLiteral("No Solid server was found for \"%1\".")
+                              .arg(serverText.trimmed()));
+                  qCDebug(lcShell) << "login at" << issuer;
+                  return solid_oidc::authenticate(QUrl(issuer), solid_oidc::defaultScopes(),
+                                                  options);
+              })
+        .unwrap()
+        .then(this,
+              [stillWanted, found](const solid_oidc::AuthData &authData) {
+                  stillWanted();
+                  found->authData = std::make_shared<const solid_oidc::AuthData>(authData);
+                  found->webId = models::webIdFromAccessToken(authData.accessToken);
+                  return models::initialStructureTest(*found->authData);
+              })
+        .unwrap()
+        .then(this,
+              [stillWanted, found](const models::StructureCheck &check) {
+                  stillWanted();
+                  found->complete = check.allExist;
+                  return models::getLocalStorageSecureKey(secureStorage(), found->webId);
+              })
+        .unwrap()
+        .then(this,
+              [stillWanted, found](const QString &storedKey) {
+                  stillWanted();
+                  found->storedKey = storedKey;
+                  found->holder = std::make_shared<SecureKey>();
+                  return models::getEncKeyCheckbox(secureStorage(), found->webId);
+              })
+        .unwrap()
+        .then(this,
+              [stillWanted, found](bool remember) {
+                  stillWanted();
+                  found->remember = remember;
+                  if (!found->complete)
+                      return QtFuture::makeReadyFuture();
+                  return openCompletePod(*found);
+              })
+        .unwrap()
+        .then(this,
+              [this, stillWanted, found] {
+                  stillWanted();
+                  m_running = false;
+                  emit finished(moveFor(*found));
+              })
+        .onFailed(this,
+                  [this, run](const RoadLeft &) {
+                      if (run == m_run)
+                          m_running = false;
+                  })
+        .onFailed(this,
+                  [this, run](const std::exception &error) {
+                      fail(run, QString::fromUtf8(error.what()));
+                  })
+        .onFailed(this, [this, run] { fail(run, QStringLiteral("Unknown error.")); });
+}
+
+} // namespace plovar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "widgets/barrier_dialog.h"
+
+#include <QFuture>
+
+class QLabel;
+class QPushButton;
+
+namespace plovar {
+
+// A message dialog over the dimmed window: a title, the message (plain text,
+// scrolling when long) and one "OK" button that closes it. When dismissible a
+// tap outside it closes it too; otherwise only its button does (Escape does
+// nothing).
+class AlertDialog : public BarrierDialog {
+    Q_OBJECT
+public:
+    AlertDialog(const QString &title, const QString &message, bool dismissible,
+                QWidget *parent = nullptr);
+
+    QString title() const;
+    QString message() const;
+    QPushButton *okButton() const { return m_ok; }
+
+public slots:
+    void reject() override;
+
+private:
+    QLabel *m_title;
+    QLabel *m_message;
+    QPushButton *m_ok;
+    bool m_closing = false;
+};
+
+// Opens the dialog as a dialog route of the context's navigator; the future
+// finishes when it has closed.
+QFuture<void> showAlertDialog(QWidget *context, const QString &title, const QString &message,
+                              bool dismissible);
+
+} // namespace plovar

@@ -1,0 +1,335 @@
+// What the login-road tests stand on: the app's window with its route stack,
+// the test browser as the app's browser, a key store in memory, a network
+// manager that counts the app's requests and refuses the ones a test picks,
+// and helpers that fill the first-run form and read the pod as its owner.
+#pragma once
+
+#include "login.h"
+#include "solid_server.h"
+#include "test_browser.h"
+#include "wait.h"
+
+#include "screens/main/login_screen.h"
+#include "screens/main/main_screen.h"
+#include "screens/main/my_app.h"
+#include "screens/main/navigator.h"
+#include "screens/main/secure_storage.h"
+#include "screens/main/shell_services.h"
+#include "screens/profile/initial_setup_desktop.h"
+#include "screens/profile/initial_setup_screen.h"
+#include "screens/profile/setup_submission.h"
+#include "widgets/alert_dialog.h"
+#include "widgets/busy_dialog.h"
+
+#include <models/app_state.h>
+#include <models/enc_files.h>
+#include <models/http_client.h>
+#include <models/key_files.h>
+#include <models/key_store.h>
+#include <models/pod_layout.h>
+#include <models/readers.h>
+#include <models/rest_api.h>
+#include <solid_oidc/http_util.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace plovar::test {
+
+// The app's network manager in the tests: counts every request the app makes
+// (the login library's and the pod's; the test browser has its own) and
+// sends a request that `refuse` picks with a broken token, so that the
+// server itself refuses it (401).
+class FaultyNetwork : public QNetworkAccessManager {
+public:
+    std::function<bool(const QByteArray &method, const QNetworkRequest &request)> refuse;
+    int requests = 0;
+    int refused = 0;
+    QStringList seen;                                      // "METHOD path"
+    std::function<void(const QString &request)> onRequest; // told of each request as it starts
+
+    static QByteArray methodOf(Operation op, const QNetworkRequest &request) {
+        switch (op) {
+        case GetOperation:
+            return "GET";
+        case HeadOperation:
+            return "HEAD";
+        case PostOperation:
+            return "POST";
+        case PutOperation:
+            return "PUT";
+        case DeleteOperation:
+            return "DELETE";
+        default:
+            return request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+        }
+    }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *data) override {
+        ++requests;
+        const QByteArray method = methodOf(op, request);
+        seen.append(QString::fromLatin1(method) + QLatin1Char(' ') + request.url().path());
+        if (onRequest)
+            onRequest(seen.last());
+        if (refuse && refuse(method, request)) {
+            ++refused;
+            QNetworkRequest broken = request;
+            broken.setRawHeader("Authorization", "DPoP refused-by-the-test");
+            return QNetworkAccessManager::createRequest(op, broken, data);
+        }
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+// A non-owning handle for objects the test keeps.
+template<typename T>
+std::shared_ptr<T> borrowed(T *object) {
+    return std::shared_ptr<T>(object, [](T *) {});
+}
+
+// What the first-run form is filled with.
+struct FormInput {
+    QString name = QStringLiteral("Ava Nguyen");
+    QString gender = QStringLiteral("Female");
+    QString language = QStringLiteral("English");
+    QString email = QStringLiteral("ava@example.org");
+    QString phone = QStringLiteral("0412345678");
+    QString key = QStringLiteral("correct horse battery staple");
+    QString retyped; // the key when empty
+    bool remember = true;
+    bool permission = true;
+};
+
+inline void fillSetupForm(InitialSetupDesktop *form, const FormInput &input) {
+    form->findChild<QLineEdit *>("name")->setText(input.name);
+    auto *gender = form->findChild<QComboBox *>("gender");
+    gender->setCurrentIndex(gender->findText(input.gender));
+    auto *language = form->findChild<QComboBox *>("language");
+    language->setCurrentIndex(language->findText(input.language));
+    form->findChild<QLineEdit *>("email")->setText(input.email);
+    form->findChild<QLineEdit *>("phone")->setText(input.phone);
+    form->findChild<QLineEdit *>("password")->setText(input.key);
+    form->findChild<QLineEdit *>("repassword")
+        ->setText(input.retyped.isEmpty() ? input.key : input.retyped);
+    form->findChild<QCheckBox *>("enckeyremember")->setChecked(input.remember);
+    form->findChild<QCheckBox *>("providepermission")->setChecked(input.permission);
+}
+
+inline QPushButton *button(QWidget *parent, const char *name) {
+    return parent->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// The top route as a type (null when it is another).
+template<typename T>
+T *topAs(Navigator *navigator) {
+    return qobject_cast<T *>(navigator->top());
+}
+
+// The page of the main screen on top of the route stack (dialogs above it aside).
+inline QString pageOf(Navigator *navigator) {
+    auto *main = qobject_cast<MainScreen *>(navigator->topPage());
+    return main ? main->controller()->args().page : QString();
+}
+
+// The form of the setup page on top, once its structure check has answered.
+inline InitialSetupDesktop *setupForm(Navigator *navigator) {
+    auto *main = topAs<MainScreen>(navigator);
+    if (!main)
+        return nullptr;
+    auto *screen = qobject_cast<InitialSetupScreen *>(main->pageScreen());
+    return screen ? screen->form() : nullptr;
+}
+
+// An authenticated request as the login's owner (or anyone logged in);
+// answers the status and fills *body.
+inline int requestAs(const solid_oidc::AuthData *authData, const QByteArray &method,
+                     const QString &url, const QByteArray &body = {},
+                     const QByteArray &contentType = "text/turtle", QByteArray *answer = nullptr) {
+    models::HttpHeaders headers;
+    if (authData) {
+        const models::RsaInfoAccessToken credentials = models::getRsaInfoAccessToken(*authData);
+        headers.append({"Authorization", "DPoP " + credentials.accessToken.toLatin1()});
+        headers.append({"DPoP", models::makeProof(credentials, url, method).toLatin1()});
+    }
+    if (!body.isEmpty())
+        headers.append({"Content-Type", contentType});
+    auto reply =
+        models::sendRequest(method, QUrl(url), headers, body,
+                            authData ? models::Credentials::Attached : models::Credentials::None);
+    if (!waitFor(reply, 30000))
+        return -1;
+    try {
+        if (answer)
+            *answer = reply.result().body;
+        return reply.result().status;
+    } catch (...) {
+        return 0;
+    }
+}
+
+inline QString readAs(const solid_oidc::AuthData &authData, const QString &url) {
+    QByteArray body;
+    const int status = requestAs(&authData, "GET", url, {}, {}, &body);
+    return status == 200 ? QString::fromUtf8(body) : QString();
+}
+
+// The plain text of an encrypted data file, opened with the key as the app does.
+inline QString decryptDataFile(const solid_oidc::AuthData &authData, const QString &webId,
+                               const QString &folder, const QString &name, const QString &key) {
+    const QString indKeys =
+        readAs(authData, models::layout::podUrl(webId, models::layout::indKeysPath()));
+    const QString file = readAs(authData, models::layout::podUrl(webId, folder + "/" + name));
+    if (indKeys.isEmpty() || file.isEmpty())
+        return QStringLiteral("<unreadable>");
+    const auto entries = models::getEncFileContent(indKeys);
+    const QString entryName = models::indKeyEntryName(name);
+    if (!entries.contains(entryName))
+        return QStringLiteral("<no key entry>");
+    const auto values = entries.value(entryName);
+    const models::IndKeyEntry entry{entryName, values.value("filePath"), values.value("ivz"),
+                                    values.value("indKey")};
+    const auto envelope = models::getFileContent(file);
+    return models::decryptIndKeyFile(
+        {envelope.value("ivz").value, envelope.value("encryptVal").value}, entry, key);
+}
+
+// The names a container lists (folders with their "/").
+inline QStringList listing(const solid_oidc::AuthData &authData, const QString &containerUrl) {
+    auto list = models::getContainerList(authData, containerUrl);
+    if (!waitFor(list, 30000))
+        return {QStringLiteral("<no answer>")};
+    try {
+        QStringList names;
+        for (const QString &folder : list.result().folders)
+            names.append(folder + QLatin1Char('/'));
+        names.append(list.result().files);
+        names.sort();
+        return names;
+    } catch (const std::exception &error) {
+        return {QString::fromUtf8(error.what())};
+    }
+}
+
+} // namespace plovar::test
+
+namespace plovar::test {
+
+// The app as a patient meets it: the window on the login screen, the test
+// browser playing the browser for one account, and a key store in memory.
+class RoadHarness {
+public:
+    RoadHarness() {
+        auto memory = std::make_unique<models::MemoryKeyStore>();
+        store = memory.get();
+        setSecureStorageForTests(std::move(memory));
+    }
+    ~RoadHarness() {
+        shellServices() = defaultShellServices();
+        setSecureStorageForTests(nullptr);
+    }
+
+    Navigator *navigator() const { return app ? app->navigator() : nullptr; }
+
+    // A new app window on the login screen, the browser playing for the account.
+    LoginScreen *openApp(const Account &account, TestBrowser::Mode mode = TestBrowser::Mode::Login,
+                         int width = 414, int height = 873) {
+        app.reset();
+        browser = std::make_unique<TestBrowser>(account, mode);
+        shellServices().launcher = borrowed<solid_oidc::UrlLauncher>(browser.get());
+        app = std::make_unique<MyApp>();
+        app->start();
+        app->window()->resize(width, height);
+        QCoreApplication::processEvents();
+        return topAs<LoginScreen>(navigator());
+    }
+
+    // Types the text into the server field and taps LOGIN; answers the page
+    // the road ended on ("" when it ended elsewhere, "error" on the error dialog).
+    QString logIn(const QString &fieldText, int timeoutMs = 90000) {
+        LoginScreen *login = topAs<LoginScreen>(navigator());
+        if (!login)
+            return QStringLiteral("<no login screen>");
+        login->serverField()->setText(fieldText);
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (topAs<MainScreen>(navigator()))
+                return pageOf(navigator());
+            if (topAs<AlertDialog>(navigator()))
+                return QStringLiteral("error");
+        }
+        return QStringLiteral("<timeout>");
+    }
+
+    // The form of the setup page, once shown.
+    InitialSetupDesktop *waitForForm(int timeoutMs = 60000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (InitialSetupDesktop *form = setupForm(navigator()))
+                return form;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return nullptr;
+    }
+
+    // Taps SUBMIT; answers "home" when the home page opened, else the title
+    // of the dialog that ended the submission ("ERROR!").
+    QString submit(InitialSetupDesktop *form, int timeoutMs = 120000) {
+        QPointer<InitialSetupDesktop> alive(form);
+        QTest::mouseClick(button(form, "submitButton"), Qt::LeftButton);
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (pageOf(navigator()) == QLatin1String("home"))
+                return QStringLiteral("home");
+            if (auto *alert = topAs<AlertDialog>(navigator()))
+                return alert->title();
+        }
+        return QStringLiteral("<timeout>");
+    }
+
+    // The message of the dialog on top, which is then closed with its button.
+    QString takeAlert() {
+        auto *alert = topAs<AlertDialog>(navigator());
+        if (!alert)
+            return QStringLiteral("<no dialog>");
+        const QString text = alert->message();
+        alert->okButton()->click();
+        QCoreApplication::processEvents();
+        return text;
+    }
+
+    // A new pod's first login and setup through the widgets; answers the
+    // signed-in state of the home page (empty when something failed).
+    MainScreenArgs setUpPod(const Account &account, const FormInput &input = {}) {
+        openApp(account);
+        if (logIn(account.webId) != QLatin1String("initialSetup"))
+            return {};
+        InitialSetupDesktop *form = waitForForm();
+        if (!form)
+            return {};
+        fillSetupForm(form, input);
+        if (submit(form) != QLatin1String("home"))
+            return {};
+        return topAs<MainScreen>(navigator())->controller()->args();
+    }
+
+    models::MemoryKeyStore *store = nullptr;
+    std::unique_ptr<TestBrowser> browser;
+    std::unique_ptr<MyApp> app;
+};
+
+} // namespace plovar::test

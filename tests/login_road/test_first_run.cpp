@@ -1,0 +1,563 @@
+// The first run against the test server, driven through the widgets: a new
+// account logs in, fills the form and submits it; the pod then holds every
+// folder and file with its access list, each data file opens with the typed
+// key, and a partly made pod is completed without duplicates or new keys.
+#include "manual_clock.h"
+#include "road_fixture.h"
+
+#include "utils/theme.h"
+
+#include <models/ontology.h>
+#include <models/secure_key.h>
+#include <models/structure_check.h>
+#include <pod_crypto/pod_crypto.h>
+#include <rdf_graph/graph.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+SolidServer &server() {
+    return SolidServer::shared();
+}
+
+models::StructureCheck structureOf(const solid_oidc::AuthData &authData) {
+    auto check = models::initialStructureTest(authData);
+    if (!waitFor(check, 60000))
+        return {false, {{"<no answer>"}, {}, {}, {}}};
+    return check.result();
+}
+
+// The expected plain bodies of the five data files for the form's values.
+QHash<QString, QString> initialBodies(const FormInput &input, const solid_oidc::AuthData &auth) {
+    models::OrderedMap<QString> profile{
+        {"name", input.name},   {"gender", input.gender}, {"language", input.language},
+        {"email", input.email}, {"phone", input.phone},   {"providepermission", "true"}};
+    return {{"communicare.ttl", " "},
+            {"observations.ttl", models::observationsTemplate()},
+            {"blood-glucose.ttl", models::bloodGlucoseTemplate()},
+            {"profile.ttl", models::genPrivateProfileBody(profile, auth)},
+            {"diary.ttl", " "}};
+}
+
+const QHash<QString, QString> &dataFolders() {
+    static const QHash<QString, QString> folders{{"communicare.ttl", "solid-health/medical"},
+                                                 {"observations.ttl", "solid-health/medical"},
+                                                 {"blood-glucose.ttl", "solid-health/medical"},
+                                                 {"profile.ttl", "solid-health/personal"},
+                                                 {"diary.ttl", "solid-health/diary"}};
+    return folders;
+}
+
+// What every folder of a set-up pod lists, no more.
+const QHash<QString, QStringList> &expectedListings() {
+    static const QHash<QString, QStringList> listings{
+        {"solid-health/",
+         {"diary/", "encryption/", "logs/", "medical/", "personal/", "shared/", "sharing/",
+          "updates/"}},
+        {"solid-health/updates/", {}},
+        {"solid-health/sharing/", {"file-transfer-public-key.ttl", "public-key.ttl"}},
+        {"solid-health/shared/", {}},
+        {"solid-health/personal/", {"profile.ttl"}},
+        {"solid-health/medical/", {"blood-glucose.ttl", "communicare.ttl", "observations.ttl"}},
+        {"solid-health/encryption/", {"enc-keys.ttl", "ind-keys.ttl"}},
+        {"solid-health/logs/", {"activity-log.ttl", "permissions-log.ttl"}},
+        {"solid-health/diary/", {"diary.ttl"}},
+    };
+    return listings;
+}
+
+// The objects of a predicate (full IRI) anywhere in a Turtle text.
+QStringList objectsOf(const QString &text, const QString &predicate) {
+    rdf::Graph graph;
+    const QByteArray utf8 = text.toUtf8();
+    graph.parseTurtle(std::string_view(utf8.constData(), size_t(utf8.size())));
+    QStringList values;
+    for (const rdf::Triple &triple : graph.triples()) {
+        if (QString::fromStdString(std::string(triple.pre.value())) == predicate)
+            values.append(QString::fromStdString(std::string(triple.obj.value())));
+    }
+    return values;
+}
+
+const QString foafName = QStringLiteral("http://xmlns.com/foaf/0.1/name");
+
+// The private key of enc-keys.ttl, opened with the security key.
+pod_crypto::RsaPrivateKey storedPrivateKey(const QString &encKeys, const char *value,
+                                           const char *iv, const QString &key) {
+    const auto values = models::getFileContent(encKeys);
+    const auto cipher = pod_crypto::base64Decode(values.value(value).value.toLatin1());
+    const auto ivz = pod_crypto::base64Decode(values.value(iv).value.toLatin1());
+    if (!cipher || !ivz)
+        return {};
+    const auto pem = pod_crypto::aesCbcDecrypt(models::deriveMasterKey(key).bytes(), *ivz, *cipher);
+    if (!pem)
+        return {};
+    auto privateKey = pod_crypto::RsaPrivateKey::fromPem(pem.value());
+    return privateKey ? privateKey.value() : pod_crypto::RsaPrivateKey();
+}
+
+} // namespace
+
+class TestFirstRun : public QObject {
+    Q_OBJECT
+
+    FaultyNetwork network;
+    std::unique_ptr<RoadHarness> road;
+
+    // The pod set up by the first test, which the access tests look at.
+    Account owner;
+    MainScreenArgs ownerState;
+    FormInput ownerInput;
+
+    // Checks that the pod is complete and consistent under the key: every
+    // folder lists exactly its files, the key check value is the key's, both
+    // public keys are the halves of the stored private keys, and every data
+    // file opens to its initial body.
+    void verifyPod(const solid_oidc::AuthData &auth, const QString &webId, const FormInput &input,
+                   const QStringList &dataFilesToOpen = {}) {
+        QVERIFY(structureOf(auth).allExist);
+        for (auto it = expectedListings().cbegin(); it != expectedListings().cend(); ++it) {
+            QStringList expected = it.value();
+            expected.sort();
+            QCOMPARE(listing(auth, models::layout::podUrl(webId, it.key())), expected);
+        }
+        const QString encKeys =
+            readAs(auth, models::layout::podUrl(webId, models::layout::encKeysPath()));
+        QCOMPARE(models::EncProfile(encKeys).getEncKeyHash(), models::keyCheckValue(input.key));
+        const auto pubKeyOf = [&](const char *path, const char *predicate) {
+            const QString text = readAs(auth, models::layout::podUrl(webId, path));
+            return models::getFileContent(text).value(predicate).value;
+        };
+        const auto mainKey = storedPrivateKey(encKeys, "prvKey", "ivz", input.key);
+        const auto transferKey =
+            storedPrivateKey(encKeys, "fileTransPrvKey", "fileTransIvz", input.key);
+        QVERIFY(!mainKey.isNull());
+        QVERIFY(!transferKey.isNull());
+        QCOMPARE(pubKeyOf("solid-health/sharing/public-key.ttl", "pubKey"),
+                 models::dividePubKeyStr(QString::fromLatin1(mainKey.publicKeyPem())));
+        QCOMPARE(pubKeyOf("solid-health/sharing/file-transfer-public-key.ttl", "fileTransPubKey"),
+                 models::dividePubKeyStr(QString::fromLatin1(transferKey.publicKeyPem())));
+        const QHash<QString, QString> bodies = initialBodies(input, auth);
+        const QStringList names =
+            dataFilesToOpen.isEmpty() ? models::layout::encryptedDataFiles() : dataFilesToOpen;
+        for (const QString &name : names)
+            QCOMPARE(decryptDataFile(auth, webId, dataFolders().value(name), name, input.key),
+                     bodies.value(name));
+    }
+
+    Account newAccount(const QString &name) {
+        Account account = server().createAccount(name);
+        if (account.webId.isEmpty())
+            qFatal("cannot create the account %s", qPrintable(name));
+        return account;
+    }
+
+private slots:
+    void initTestCase() {
+        applyAppTheme(*qApp);
+        solid_oidc::setNetworkAccessManager(&network);
+        QVERIFY(server().isRunning() || server().start());
+    }
+    void init() {
+        network.refuse = nullptr;
+        network.refused = 0;
+        road = std::make_unique<RoadHarness>();
+    }
+    void cleanup() { road.reset(); }
+
+    void newAccountIsSetUpThroughTheForm() {
+        owner = newAccount("firstrun");
+        ownerInput.remember = false;
+        road->openApp(owner);
+        QCOMPARE(road->logIn(owner.webId), QStringLiteral("initialSetup"));
+        Navigator *navigator = road->navigator();
+        // The setup page replaced the busy dialog; the login screen stays beneath it.
+        QCOMPARE(navigator->depth(), 2);
+        QVERIFY(qobject_cast<LoginScreen *>(navigator->routes().first()));
+        const MainScreenArgs loginState = topAs<MainScreen>(navigator)->controller()->args();
+        QCOMPARE(loginState.plainKey, std::optional<QString>(QString()));
+        QVERIFY(loginState.secureKeyObject && loginState.secureKeyObject->secureKeyStr.isEmpty());
+
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        // Everything is listed as missing: eight folder lines (solid-health itself has
+        // none) and 21 file lines under the listing prefix.
+        const QString prefix = owner.podRoot.toString() + "solid-health";
+        auto *sentence = form->findChild<QLabel *>("resourceCreationText");
+        QCOMPARE(sentence->text(), "Resources that will be created within " + prefix);
+        QCOMPARE(form->findChildren<QWidget *>("resourceFolder").size(), 8);
+        QCOMPARE(form->findChildren<QWidget *>("resourceFile").size(), 21);
+        QCOMPARE(form->findChildren<QWidget *>("resourceFolder")
+                     .first()
+                     ->findChild<QLabel *>("resourceText")
+                     ->text(),
+                 QStringLiteral("updates"));
+        QCOMPARE(form->findChildren<QWidget *>("resourceFile")
+                     .first()
+                     ->findChild<QLabel *>("resourceText")
+                     ->text(),
+                 QStringLiteral("sharing/public-key.ttl"));
+
+        fillSetupForm(form, ownerInput);
+        QSignalSpy creating(form->submission(), &SetupSubmission::creating);
+        const int before = network.requests;
+        QCOMPARE(road->submit(form), QStringLiteral("home"));
+        QCOMPARE(creating.count(), 1);
+        qInfo("first run: %d requests", network.requests - before);
+        // Home stands alone on the stack.
+        QCOMPARE(navigator->depth(), 1);
+        ownerState = topAs<MainScreen>(navigator)->controller()->args();
+        QCOMPARE(ownerState.webId, owner.webId);
+        QVERIFY(!ownerState.plainKey);
+
+        verifyPod(*ownerState.authData, owner.webId, ownerInput);
+        // Not remembered: the key lives in the holder only.
+        QVERIFY(!road->store->value(owner.webId));
+        QCOMPARE(road->store->value(owner.webId + "-checkbox"), std::optional<QString>("false"));
+        QCOMPARE(ownerState.secureKeyObject->secureKeyStr, ownerInput.key);
+        for (const QString &name : road->store->names())
+            QVERIFY2(road->store->value(name) != ownerInput.key, qPrintable(name));
+    }
+
+    void loggingInAgainOpensHomeOrTheKeyInput() {
+        QVERIFY(!owner.webId.isEmpty());
+        // No key kept on this device: the key input, the login screen beneath.
+        road->store->set(owner.webId + "-checkbox", "false");
+        road->openApp(owner);
+        QCOMPARE(road->logIn(owner.webId), QStringLiteral("setting"));
+        const MainScreenArgs setting = topAs<MainScreen>(road->navigator())->controller()->args();
+        QCOMPARE(setting.keyValid, std::optional<bool>(false));
+        QCOMPARE(setting.rememberKey, std::optional<bool>(false));
+        QVERIFY(!setting.plainKey);
+        QCOMPARE(road->navigator()->depth(), 2);
+        QVERIFY(qobject_cast<LoginScreen *>(road->navigator()->routes().first()));
+
+        // The key kept: home alone on the stack, with the stored key.
+        road->store->set(owner.webId, ownerInput.key);
+        road->store->set(owner.webId + "-checkbox", "true");
+        road->openApp(owner);
+        QCOMPARE(road->logIn(owner.webId), QStringLiteral("home"));
+        const MainScreenArgs home = topAs<MainScreen>(road->navigator())->controller()->args();
+        QCOMPARE(home.plainKey, std::optional<QString>(ownerInput.key));
+        QVERIFY(!home.keyValid && !home.rememberKey);
+        QVERIFY(home.secureKeyObject && home.secureKeyObject->secureKeyStr.isEmpty());
+        QCOMPARE(road->navigator()->depth(), 1);
+
+        // A stored key that does not match still opens home: the guards check it later.
+        road->store->set(owner.webId, "not the key");
+        road->openApp(owner);
+        QCOMPARE(road->logIn(owner.webId), QStringLiteral("home"));
+
+        // Each login of a complete pod wrote its "login" entry.
+        const QString log = readAs(
+            *home.authData, models::layout::podUrl(owner.webId, models::layout::activityLogPath()));
+        QVERIFY(log.count("LoginScreen;loginButton;login") >= 2);
+    }
+
+    void accessListsAsTheServerEnforcesThem_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("anonymousRead");
+        QTest::addColumn<int>("strangerRead");
+        QTest::addColumn<bool>("othersAppend"); // anyone may add to it
+        const auto closed = [](const char *path) {
+            QTest::newRow(path) << path << 401 << 403 << false;
+        };
+        QTest::newRow("public key") << "solid-health/sharing/public-key.ttl" << 200 << 200 << false;
+        QTest::newRow("file-transfer public key")
+            << "solid-health/sharing/file-transfer-public-key.ttl" << 200 << 200 << false;
+        QTest::newRow("permission log")
+            << "solid-health/logs/permissions-log.ttl" << 401 << 403 << true;
+        QTest::newRow("shared folder") << "solid-health/shared/" << 200 << 200 << true;
+        for (const char *path :
+             {"solid-health/medical/communicare.ttl", "solid-health/medical/observations.ttl",
+              "solid-health/medical/blood-glucose.ttl", "solid-health/personal/profile.ttl",
+              "solid-health/diary/diary.ttl", "solid-health/logs/activity-log.ttl",
+              "solid-health/encryption/enc-keys.ttl", "solid-health/encryption/ind-keys.ttl",
+              "solid-health/", "solid-health/updates/", "solid-health/medical/",
+              "solid-health/encryption/", "solid-health/sharing/public-key.ttl.acl",
+              "solid-health/shared/.acl", "solid-health/personal/profile.ttl.acl"})
+            closed(path);
+    }
+
+    void accessListsAsTheServerEnforcesThem() {
+        QFETCH(QString, path);
+        QFETCH(int, anonymousRead);
+        QFETCH(int, strangerRead);
+        QFETCH(bool, othersAppend);
+        QVERIFY(ownerState.authData);
+        static solid_oidc::AuthData stranger;
+        if (stranger.accessToken.isEmpty()) {
+            QString error;
+            stranger = login(server(), newAccount("stranger"), &error);
+            QVERIFY2(!stranger.accessToken.isEmpty(), qPrintable(error));
+        }
+        const QString url = models::layout::podUrl(owner.webId, path);
+        QCOMPARE(requestAs(ownerState.authData.get(), "GET", url), 200);
+        QCOMPARE(requestAs(nullptr, "GET", url), anonymousRead);
+        QCOMPARE(requestAs(&stranger, "GET", url), strangerRead);
+
+        // Adding to it: an entry to the permission log, a new file in the shared folder.
+        const bool folder = path.endsWith('/');
+        static int notes = 0;
+        const QString target = folder ? url + QStringLiteral("note-%1.ttl").arg(++notes) : url;
+        const QByteArray method = folder ? "PUT" : "PATCH";
+        const QByteArray body = folder ? QByteArray("<#a> <#b> \"c\".")
+                                       : QByteArray("INSERT DATA { <#entry> <#says> \"hello\". }");
+        const QByteArray type = folder ? "text/turtle" : "application/sparql-update";
+        const int anonymous = requestAs(nullptr, method, target, body, type);
+        const int byStranger =
+            requestAs(&stranger, method, folder ? target + "2" : target, body, type);
+        if (othersAppend) {
+            QVERIFY2(anonymous >= 200 && anonymous < 300, qPrintable(QString::number(anonymous)));
+            QVERIFY2(byStranger >= 200 && byStranger < 300,
+                     qPrintable(QString::number(byStranger)));
+        } else {
+            QCOMPARE(anonymous, 401);
+            QCOMPARE(byStranger, 403);
+        }
+    }
+
+    void refusedWriteLeavesNothingHalfMade_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("refusedPath"); // the path the refused request goes to
+        QTest::addColumn<QString>("slug");        // and its Slug, for a POST
+        QTest::addColumn<QStringList>("missingAfter");
+        QTest::newRow("per-file key file") << "POST"
+                                           << "solid-health/encryption/"
+                                           << "ind-keys.ttl" << QStringList{"ind-keys.ttl"};
+        QTest::newRow("key check file") << "POST"
+                                        << "solid-health/encryption/"
+                                        << "enc-keys.ttl" << QStringList{"enc-keys.ttl"};
+        QTest::newRow("a data file") << "POST"
+                                     << "solid-health/medical/"
+                                     << "communicare.ttl" << QStringList{"communicare.ttl"};
+        QTest::newRow("an access list") << "PUT"
+                                        << "solid-health/personal/profile.ttl.acl"
+                                        << "" << QStringList{"profile.ttl.acl"};
+        // The server makes the missing folder on the way when the first access list
+        // inside it is PUT, so only the file POSTed into it before then is missing.
+        QTest::newRow("a folder") << "POST"
+                                  << "solid-health/"
+                                  << "medical" << QStringList{"communicare.ttl"};
+    }
+
+    void refusedWriteLeavesNothingHalfMade() {
+        QFETCH(QString, method);
+        QFETCH(QString, refusedPath);
+        QFETCH(QString, slug);
+        QFETCH(QStringList, missingAfter);
+        static int count = 0;
+        const Account account = newAccount(QStringLiteral("retry%1").arg(++count));
+        const QString refusedUrl = models::layout::podUrl(account.webId, refusedPath);
+        network.refuse = [=](const QByteArray &m, const QNetworkRequest &request) {
+            return m == method.toLatin1() && request.url().toString() == refusedUrl &&
+                   request.rawHeader("Slug") == slug.toUtf8();
+        };
+
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        FormInput input;
+        fillSetupForm(form, input);
+        QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
+        QCOMPARE(network.refused, 1);
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(SetupSubmission::creationFailed));
+        // The busy dialog is gone and the form keeps its values.
+        for (QWidget *route : road->navigator()->routes())
+            QVERIFY(!qobject_cast<BusyDialog *>(route));
+        QCOMPARE(pageOf(road->navigator()), QStringLiteral("initialSetup"));
+        QCOMPARE(form->values().name, input.name);
+        QCOMPARE(form->values().password, input.key);
+        const QByteArray mainKeyPem = form->submission()->formKeys().mainKey.toPkcs1Pem().bytes();
+        QVERIFY(!mainKeyPem.isEmpty());
+
+        // Only the refused resource (and what lies in a refused folder) is missing.
+        const solid_oidc::AuthData auth =
+            *topAs<MainScreen>(road->navigator())->controller()->args().authData;
+        const models::StructureCheck check = structureOf(auth);
+        QCOMPARE(check.missing.folderNames + check.missing.fileNames, missingAfter);
+
+        // The second SUBMIT of the same form makes only what is missing, with the
+        // key material of the first.
+        network.refuse = nullptr;
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("home"));
+        QStringList writes;
+        for (const QString &request : std::as_const(network.seen)) {
+            if (request.startsWith("POST") || request.startsWith("PUT"))
+                writes.append(request);
+        }
+        QCOMPARE(writes.size(), missingAfter.size());
+        const MainScreenArgs home = topAs<MainScreen>(road->navigator())->controller()->args();
+        verifyPod(*home.authData, account.webId, input);
+    }
+
+    void podLeftPartlyMadeByAnEarlierSession() {
+        const Account account = newAccount("partial");
+        FormInput input;
+        const MainScreenArgs done = road->setUpPod(account, input);
+        QVERIFY(done.authData);
+        const solid_oidc::AuthData auth = *done.authData;
+        const QString encKeysBefore =
+            readAs(auth, models::layout::podUrl(account.webId, models::layout::encKeysPath()));
+        const QString indKeysBefore =
+            readAs(auth, models::layout::podUrl(account.webId, models::layout::indKeysPath()));
+        for (const char *path :
+             {"solid-health/sharing/public-key.ttl", "solid-health/diary/diary.ttl"})
+            QCOMPARE(requestAs(&auth, "DELETE", models::layout::podUrl(account.webId, path)), 205);
+
+        // A wrong key: nothing is made, the form stays.
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        FormInput wrong = input;
+        wrong.key = "not the key";
+        fillSetupForm(form, wrong);
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(SetupSubmission::wrongKeyMessage));
+        for (const QString &request : std::as_const(network.seen))
+            QVERIFY2(!request.startsWith("POST") && !request.startsWith("PUT"),
+                     qPrintable(request));
+        QVERIFY(form->submission()->formKeys().mainKey.isNull());
+        // (A file's access list goes with the file.)
+        QCOMPARE(
+            structureOf(auth).missing.fileNames,
+            (QStringList{"public-key.ttl", "public-key.ttl.acl", "diary.ttl", "diary.ttl.acl"}));
+
+        // The right key: the stored private key's public half is published and the
+        // diary is sealed under its stored per-file key; the key files stay as they were.
+        fillSetupForm(form, input);
+        QCOMPARE(road->submit(form), QStringLiteral("home"));
+        verifyPod(auth, account.webId, input);
+        QCOMPARE(readAs(auth, models::layout::podUrl(account.webId, models::layout::encKeysPath())),
+                 encKeysBefore);
+        QCOMPARE(readAs(auth, models::layout::podUrl(account.webId, models::layout::indKeysPath())),
+                 indKeysBefore);
+
+        // Only an access list missing: no key material and no key test; the key is
+        // kept as typed.
+        QCOMPARE(requestAs(&auth, "DELETE",
+                           models::layout::podUrl(account.webId,
+                                                  "solid-health/personal/profile.ttl.acl")),
+                 205);
+        road->store->erase(account.webId);
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, wrong);
+        bool noMaterial = false;
+        connect(form->submission(), &SetupSubmission::creating, this, [&] {
+            noMaterial = form->submission()->formKeys().mainKey.isNull() &&
+                         form->submission()->formKeys().fileKeys.isEmpty();
+        });
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("home"));
+        QVERIFY(noMaterial);
+        // The key check file is probed by the structure check, and not read to test the key.
+        QCOMPARE(network.seen.filter("enc-keys.ttl").size(), 1);
+        QCOMPARE(road->store->value(account.webId), std::optional<QString>(wrong.key));
+        QVERIFY(structureOf(auth).allExist);
+    }
+
+    void typedValuesAreStoredAndReadBackUnchanged() {
+        const Account account = newAccount("quotes");
+        FormInput input;
+        input.name = QStringLiteral("Ann \"Rosie\" O'Neil;\nJr \\ the 2nd");
+        input.email = QStringLiteral("\"ann\\\";x\"@example.org");
+        const MainScreenArgs done = road->setUpPod(account, input);
+        QVERIFY(done.authData);
+        const QString profile = decryptDataFile(*done.authData, account.webId,
+                                                "solid-health/personal", "profile.ttl", input.key);
+        const auto values = models::getFileContent(profile);
+        QCOMPARE(values.value("fn").value, input.name);
+        QCOMPARE(objectsOf(profile, foafName), QStringList{input.name});
+        QCOMPARE(values.value("Email").value, input.email);
+        for (auto it = dataFolders().cbegin(); it != dataFolders().cend(); ++it) {
+            const QString envelope = readAs(
+                *done.authData, models::layout::podUrl(account.webId, it.value() + "/" + it.key()));
+            QCOMPARE(objectsOf(envelope, foafName), QStringList{input.name});
+        }
+    }
+
+    void keyStoreWithoutSecretServiceKeepsTheKeyAndSaysSo() {
+        auto service = std::make_unique<models::MemoryKeyStore>();
+        const models::KeyStoreError none(models::KeyStoreError::Kind::Unavailable,
+                                         "no secret service");
+        for (auto op :
+             {models::MemoryKeyStore::Operation::Read, models::MemoryKeyStore::Operation::Write,
+              models::MemoryKeyStore::Operation::Remove})
+            service->setFault(op, none);
+        auto *session = new models::SessionKeyStore(std::move(service));
+        setSecureStorageForTests(std::unique_ptr<models::KeyStore>(session));
+
+        const Account account = newAccount("nokeyring");
+        FormInput input;
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, input);
+        QCOMPARE(road->submit(form), QStringLiteral("home"));
+        QVERIFY(session->isInMemory());
+        // The patient is told, over the home page.
+        QTRY_VERIFY(topAs<AlertDialog>(road->navigator()));
+        QCOMPARE(topAs<AlertDialog>(road->navigator())->title(), QStringLiteral("Security key"));
+        auto key = session->read(account.webId);
+        QVERIFY(waitFor(key));
+        QCOMPARE(key.result(), std::optional<QString>(input.key));
+    }
+
+    void keyStoreFailureEndsTheSubmissionWithItsMessage() {
+        road->store->setFault(models::MemoryKeyStore::Operation::Write,
+                              models::KeyStoreError(models::KeyStoreError::Kind::Denied, "denied"));
+        const Account account = newAccount("denied");
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, {});
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(SetupSubmission::creationFailed));
+        for (QWidget *route : road->navigator()->routes())
+            QVERIFY(!qobject_cast<BusyDialog *>(route));
+        for (const QString &request : std::as_const(network.seen))
+            QVERIFY2(!request.startsWith("POST"), qPrintable(request));
+    }
+
+    void logoutLeavesTheAppForANewLoginScreen() {
+        const Account account = newAccount("leaving");
+        auto clock = std::make_shared<ManualClock>();
+        road->openApp(account);
+        shellServices().clock = clock;
+        road->store->set(account.webId, "kept key");
+        road->store->set(account.webId + "-checkbox", "true");
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        models::AppState::instance().setSettingTabIndex(3);
+        QTest::mouseClick(form->findChild<QToolButton *>("logoutButton"), Qt::LeftButton);
+        // The logout address goes to the browser; the app waits 4 seconds.
+        QTRY_VERIFY(clock->pendingDelays() == 1);
+        QVERIFY(road->browser->openedUrls().last().path().contains("/session/end"));
+        QVERIFY(!road->store->value(account.webId));
+        QCOMPARE(road->store->value(account.webId + "-checkbox"), std::optional<QString>("true"));
+        QVERIFY(topAs<MainScreen>(road->navigator()));
+        clock->advance(std::chrono::seconds(4));
+        QTRY_VERIFY(topAs<LoginScreen>(road->navigator()));
+        QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
+        QVERIFY(models::AppState::instance().medicalDataInfo().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFirstRun)
+#include "test_first_run.moc"

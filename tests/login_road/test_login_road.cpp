@@ -1,0 +1,202 @@
+// The login road against the test server, driven through the login screen:
+// the issuer from a WebID or a server address, the browser step played by
+// the test browser, the error dialog, Cancel, a WebID the login must refuse,
+// and an activity log the server will not take.
+#include "road_fixture.h"
+
+#include "utils/theme.h"
+
+#include <solid_oidc/authenticator.h>
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <plovar/settings.h>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+SolidServer &server() {
+    return SolidServer::shared();
+}
+
+// One call of the server's account API; answers the JSON reply.
+QJsonObject accountApi(QNetworkAccessManager &network, const QByteArray &method, const QUrl &url,
+                       const QByteArray &token, const QJsonObject &body = {}) {
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "CSS-Account-Token " + token);
+    QNetworkReply *reply = nullptr;
+    if (method == "GET") {
+        reply = network.get(request);
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    done.wait(20000);
+    reply->deleteLater();
+    return QJsonDocument::fromJson(reply->readAll()).object();
+}
+
+// Links another WebID to the account: one inside its own pod that does not
+// end in "profile/card#me", so that the server names it in the tokens.
+bool linkWebId(const Account &account, const QString &webId) {
+    QNetworkAccessManager network;
+    const QUrl base = server().baseUrl();
+    const QByteArray token =
+        accountApi(network, "POST", base.resolved(QUrl(".account/login/password/")), {},
+                   {{"email", account.email}, {"password", account.password}})
+            .value("authorization")
+            .toString()
+            .toLatin1();
+    if (token.isEmpty())
+        return false;
+    const QJsonObject controls = accountApi(network, "GET", base.resolved(QUrl(".account/")), token)
+                                     .value("controls")
+                                     .toObject();
+    const QUrl link(controls.value("account").toObject().value("webId").toString());
+    const QJsonObject answer = accountApi(network, "POST", link, token, {{"webId", webId}});
+    return answer.contains("resource") || answer.contains("webId");
+}
+
+bool portIsFree() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, quint16(settings::redirectPort));
+}
+
+} // namespace
+
+class TestLoginRoad : public QObject {
+    Q_OBJECT
+
+    FaultyNetwork network;
+    std::unique_ptr<RoadHarness> road;
+
+private slots:
+    void initTestCase() {
+        applyAppTheme(*qApp);
+        solid_oidc::setNetworkAccessManager(&network);
+        QVERIFY(server().isRunning() || server().start());
+    }
+    void init() {
+        network.refuse = nullptr;
+        network.refused = 0;
+        road = std::make_unique<RoadHarness>();
+    }
+    void cleanup() { road.reset(); }
+
+    void serverAddressOrWebIdFindsTheIssuer_data() {
+        QTest::addColumn<bool>("byWebId");
+        QTest::newRow("WebID") << true;
+        QTest::newRow("server address") << false;
+    }
+
+    void serverAddressOrWebIdFindsTheIssuer() {
+        QFETCH(bool, byWebId);
+        static int count = 0;
+        const Account account = server().createAccount(QStringLiteral("issuer%1").arg(++count));
+        LoginScreen *login = road->openApp(account);
+        QVERIFY(login);
+        QCOMPARE(login->serverField()->text(), QString::fromUtf8(settings::defaultSolidServer));
+        const QString text = byWebId ? account.webId : server().baseUrl().toString();
+        QSignalSpy busy(road->navigator(), &Navigator::routesChanged);
+        QCOMPARE(road->logIn(text), QStringLiteral("initialSetup"));
+        // The busy dialog was shown, then replaced by the setup page.
+        QVERIFY(busy.count() >= 2);
+        QCOMPARE(road->navigator()->depth(), 2);
+        QCOMPARE(topAs<MainScreen>(road->navigator())->controller()->args().webId, account.webId);
+        QVERIFY(!solid_oidc::isRedirectListenerOpen(settings::redirectPort));
+    }
+
+    void failedLoginShowsTheErrorDialog_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unreachable server") << "http://localhost:1/"
+                                            << "Could not reach localhost: Connection refused";
+        QTest::newRow("no address at all") << "my pod"
+                                           << "No Solid server was found for \"my pod\".";
+    }
+
+    void failedLoginShowsTheErrorDialog() {
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const Account account = server().createAccount("failing");
+        road->openApp(account);
+        QCOMPARE(road->logIn(text), QStringLiteral("error"));
+        auto *alert = topAs<AlertDialog>(road->navigator());
+        QCOMPARE(alert->title(), QStringLiteral("Error"));
+        QCOMPARE(alert->message(), LoginRoad::failureText(reason));
+        QVERIFY(alert->message().endsWith("\n\nError: " + reason));
+        // The busy dialog is gone; a tap outside closes the dialog.
+        QCOMPARE(road->navigator()->depth(), 2);
+        QTRY_VERIFY(alert->isVisible());
+        QTest::mouseClick(alert, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_COMPARE(road->navigator()->depth(), 1);
+        LoginScreen *login = topAs<LoginScreen>(road->navigator());
+        QVERIFY(login);
+        QCOMPARE(login->serverField()->text(), text);
+        QVERIFY(login->loginButton()->isEnabled());
+        QVERIFY(!login->road()->running());
+    }
+
+    void cancelKeepsTheLoginScreenAndFreesThePort() {
+        const Account account = server().createAccount("cancelling");
+        LoginScreen *login = road->openApp(account, TestBrowser::Mode::Ignore);
+        login->serverField()->setText(account.webId);
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        auto *busy = topAs<BusyDialog>(road->navigator());
+        QVERIFY(busy && busy->cancelButton());
+        // The road waits for the browser with its listener open.
+        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(settings::redirectPort), 30000);
+        QTest::mouseClick(busy->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(settings::redirectPort));
+        QVERIFY(portIsFree());
+        QCOMPARE(road->navigator()->depth(), 1);
+        QCOMPARE(topAs<LoginScreen>(road->navigator()), login);
+        // Nothing more comes of the cancelled login: no dialog, no move.
+        QTest::qWait(300);
+        QCOMPARE(road->navigator()->depth(), 1);
+
+        // A new LOGIN runs from the beginning.
+        road->browser->setMode(TestBrowser::Mode::Login);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+    }
+
+    void webIdThatFailsTheChecksStopsTheLogin() {
+        Account account = server().createAccount("otherid");
+        const QString otherWebId = account.podRoot.toString() + "people/other#me";
+        QVERIFY(linkWebId(account, otherWebId));
+        account.webId = otherWebId; // the browser picks it at the server's prompt
+        road->openApp(account);
+        QCOMPARE(road->logIn(server().baseUrl().toString()), QStringLiteral("error"));
+        QCOMPARE(road->takeAlert(),
+                 LoginRoad::failureText("The server named no valid WebID for this login."));
+        QVERIFY(topAs<LoginScreen>(road->navigator()));
+        QCOMPARE(road->navigator()->depth(), 1);
+    }
+
+    void refusedActivityLogDoesNotStopTheLogin() {
+        const Account account = server().createAccount("nolog");
+        FormInput input;
+        QVERIFY(road->setUpPod(account, input).authData);
+        const QString log =
+            models::layout::podUrl(account.webId, models::layout::activityLogPath());
+        network.refuse = [log](const QByteArray &method, const QNetworkRequest &request) {
+            return method == "PATCH" && request.url().toString() == log;
+        };
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("home"));
+        QCOMPARE(network.refused, 1);
+    }
+};
+
+QTEST_MAIN(TestLoginRoad)
+#include "test_login_road.moc"
