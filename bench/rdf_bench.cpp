@@ -1,10 +1,11 @@
 // rdf-bench [--size MB] [--runs N] [--file PATH]
 //
 // Generates (once) a Turtle document of about --size MB in the style of the app's
-// files and reports, as medians of --runs runs: parsing it into a Graph,
-// serializing the graph, statements per second, and the peak memory of a process
-// that reads and parses it; in the same run, turtle-check and serdi converting the
-// same file to N-Triples as separate processes.
+// files and reports, as medians of --runs runs: parsing it into a Graph (also with
+// blank-node statements left out), serializing the graph, statements per second,
+// and the peak memory of a process that reads and parses it; in the same run,
+// turtle-check and serdi converting the same file to N-Triples as separate
+// processes.
 
 #include "turtle_generator.h"
 
@@ -170,6 +171,14 @@ int main(int argc, char **argv) {
         graph = std::move(fresh);
     }
     const std::size_t statements = graph.triples().size();
+    // The same text read with blank-node statements left out (it has none).
+    std::vector<double> skippingTimes;
+    for (int i = 0; i < runs; ++i) {
+        rdf::Graph fresh;
+        const Clock::time_point start = Clock::now();
+        fresh.parseTurtle(text, {}, {.skipBlankNodeStatements = true});
+        skippingTimes.push_back(seconds(start, Clock::now()));
+    }
 
     std::vector<double> serializeTimes;
     for (int i = 0; i < runs; ++i) {
@@ -186,6 +195,8 @@ int main(int argc, char **argv) {
     std::printf("runs                 %d (medians)\n", runs);
     std::printf("parse into Graph     %.3f s   %.2f M statements/s   %.1f MiB/s\n", parse,
                 double(statements) / parse / 1e6, fileMb / parse);
+    std::printf("parse, skip blanks   %.3f s   %.2f M statements/s\n", median(skippingTimes),
+                double(statements) / median(skippingTimes) / 1e6);
     std::printf("serialize            %.3f s   %.2f M statements/s   (%.1f MiB of Turtle)\n",
                 serialize, double(statements) / serialize / 1e6, outputMb);
     std::printf("process: read+parse  %.3f s   peak %.1f MiB (%.2fx the file)\n",

@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to Graph::parseTurtle. A text that parses is queried,
-// written with serialize() and read back, which must give the same triples.
+// Feeds arbitrary bytes to Graph::parseTurtle, once refusing blank nodes and once
+// leaving out their statements. The two must agree on every text without blank
+// nodes. A text that parses is queried, written with serialize() and read back,
+// which must give the same triples.
 
 #include "rdf_graph/rdf_graph.h"
 
@@ -37,19 +39,8 @@ bool readsBackExactly(const rdf::Graph &graph) {
     return true;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
-    rdf::Graph graph;
-    try {
-        graph.parseTurtle(text, "http://example.org/dir/doc.ttl");
-    } catch (const rdf::ParseError &) {
-        if (!graph.triples().empty() || !graph.ctx().empty())
-            __builtin_trap(); // a failed parse must leave the graph unchanged
-        return 0;
-    }
-
+// Queries the graph, writes it and reads it back.
+void checkParsed(rdf::Graph &graph) {
     for (const rdf::Triple &triple : graph.triples())
         (void)graph.resolve(triple.sub);
     if (!graph.triples().empty()) {
@@ -62,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         graph.serialize();
     } catch (const rdf::Error &) {
-        return 0; // a literal without a Turtle form
+        return; // a literal without a Turtle form
     }
     rdf::Graph reread;
     reread.parseTurtle(graph.serializedText()); // throws, and so fails, on unreadable output
@@ -70,5 +61,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap();
     if (readsBackExactly(graph) && tripleTexts(reread) != tripleTexts(graph))
         __builtin_trap();
+}
+
+struct Outcome {
+    bool parsed = false;
+    std::string error; // the ParseError's what(): position and message
+};
+
+Outcome parse(rdf::Graph &graph, std::string_view text, rdf::ParseOptions options) {
+    try {
+        graph.parseTurtle(text, "http://example.org/dir/doc.ttl", options);
+    } catch (const rdf::ParseError &e) {
+        if (!graph.triples().empty() || !graph.ctx().empty())
+            __builtin_trap(); // a failed parse must leave the graph unchanged
+        return {false, e.what()};
+    }
+    checkParsed(graph);
+    return {true, {}};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    rdf::Graph refusing;
+    const Outcome refused = parse(refusing, text, {});
+    rdf::Graph skipping;
+    const Outcome skipped = parse(skipping, text, {.skipBlankNodeStatements = true});
+    // Up to the first blank node both read alike: the same triples, or the same error.
+    if (refused.parsed) {
+        if (!skipped.parsed || tripleTexts(skipping) != tripleTexts(refusing) ||
+            skipping.ctx() != refusing.ctx())
+            __builtin_trap();
+    } else if (!refused.error.ends_with("blank nodes are not supported") &&
+               skipped.error != refused.error) {
+        __builtin_trap();
+    }
     return 0;
 }

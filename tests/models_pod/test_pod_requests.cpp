@@ -6,6 +6,7 @@
 #include "wait.h"
 
 #include <models/activity_log.h>
+#include <models/http_client.h>
 #include <models/namespaces.h>
 #include <models/pod_error.h>
 #include <models/pod_layout.h>
@@ -336,6 +337,36 @@ private slots:
                  QString::fromLatin1(message::loadFailed));
         QCOMPARE(failureOf(getContainerList(ownerAuth, ownerUrl("solid-health/nothing/"))),
                  QString::fromLatin1(message::loadFailed));
+    }
+
+    // The app this one replaces posted its folders with a charset in the
+    // content type; the server lists such a folder with a blank node.
+    void folderPostedWithACharsetListsItsFiles() {
+        const QString parent = ownerUrl("solid-health/personal/");
+        const QString folder = parent + "legacy/";
+        const HttpHeaders headers{{"Authorization", "DPoP " + ownerAuth.accessToken.toUtf8()},
+                                  {"DPoP", proofFor(ownerAuth, parent, "POST").toUtf8()},
+                                  {"Content-Type", "application/octet-stream; charset=utf-8"},
+                                  {"Link", ns::ldpBasicContainerLink().toUtf8()},
+                                  {"Slug", "legacy"}};
+        QCOMPARE(
+            valueOf(sendRequest("POST", QUrl(parent), headers, {}, Credentials::Attached)).status,
+            201);
+        for (const char *name : {"h.ttl", "f_20230101T000000.ttl"})
+            QCOMPARE(valueOf(createItem(true, name, "<#me> <#v> \"1\".", owner.webId, ownerAuth,
+                                        "solid-health/personal/legacy/", false,
+                                        QStringLiteral("text/turtle"))),
+                     QStringLiteral("ok"));
+        QCOMPARE(valueOf(createItem(false, "sub", QString(), owner.webId, ownerAuth,
+                                    "solid-health/personal/legacy/")),
+                 QStringLiteral("ok"));
+        QVERIFY(read(folder).contains("contentTypeParameter> _:"));
+
+        const ContainerList list = valueOf(getContainerList(ownerAuth, folder));
+        QCOMPARE(list.folders, QStringList{"sub"});
+        QStringList files = list.files;
+        files.sort();
+        QCOMPARE(files, (QStringList{"f_20230101T000000.ttl", "h.ttl"}));
     }
 
     void badListingsAreRefusedOrFiltered() {

@@ -311,6 +311,31 @@ private slots:
                               QString::fromStdString(folder + "diary/")}));
     }
 
+    // A folder created with a charset in its content type: the server lists that
+    // parameter as a blank node.
+    void containerListingWithBlankNodeMetadata() {
+        const QByteArray listing = fixture("container-listing-charset.ttl");
+        const std::string folder = "http://localhost:3000/patient/solid-health/updates/";
+        rdf::Graph refused;
+        const ParseOutcome outcome = parseOutcome(refused, view(listing), folder);
+        QCOMPARE(outcome.message, QByteArray("blank nodes are not supported"));
+        QCOMPARE(outcome.line, 6);
+        QCOMPARE(outcome.column, 63);
+
+        rdf::Graph graph;
+        graph.parseTurtle(view(listing), folder, {.skipBlankNodeStatements = true});
+        QCOMPARE(values(graph.resolvedObjects(rdf::URIRef(folder),
+                                              rdf::URIRef("http://www.w3.org/ns/ldp#contains"))),
+                 QStringList({QString::fromStdString(folder + "h.ttl"),
+                              QString::fromStdString(folder + "f_20230101T000000.ttl"),
+                              QString::fromStdString(folder + "g.ttl")}));
+        // All but the three statements of the blank node.
+        QCOMPARE(graph.triples().size(), std::size_t(13));
+        for (const rdf::Triple &triple : graph.triples())
+            QVERIFY(!triple.pre.value().starts_with("urn:") &&
+                    !triple.pre.value().ends_with("#label"));
+    }
+
     // The pod server rewrites a document after each PATCH with its own writer.
     void documentAsThePodServerRewritesIt() {
         rdf::Graph graph;

@@ -2,8 +2,24 @@
 
 #include "parser/grammar.h"
 #include "parser/grammar_parser.h"
+#include "parser/reader_state.h"
 
 #include <tao/pegtl/contrib/analyze.hpp>
+
+#include <QStringList>
+
+namespace {
+
+const rdf::ParseOptions skipBlankNodes{.skipBlankNodeStatements = true};
+
+QStringList tripleList(const rdf::Graph &graph) {
+    QStringList list;
+    for (const rdf::Triple &triple : graph.triples())
+        list << QString::fromUtf8(bytes(triple.toString()));
+    return list;
+}
+
+} // namespace
 
 // Turtle texts that the graph reads, and those it refuses with a message and a
 // position. The grammar follows RDF 1.1 Turtle.
@@ -169,6 +185,107 @@ private slots:
         }
     }
 
+    // Each text is refused by default at its first blank node; with the option
+    // it reads as the same text without the statements that have a blank node
+    // as subject or object.
+    void blankNodeStatementsAreLeftOutOnRequest_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        const QByteArray ex = "@prefix ex: <http://ex.org/> .\n";
+        QTest::newRow("labelled subject")
+            << ex + "_:b ex:p 1 ; ex:q ex:o .\nex:s ex:p 2 ." << ex + "ex:s ex:p 2 ." << 2 << 1;
+        QTest::newRow("labelled object") << ex + "ex:s ex:p 1, _:b1, 2 ; ex:q _:b1 ; ex:r 3 ."
+                                         << ex + "ex:s ex:p 1, 2 ; ex:r 3 ." << 2 << 14;
+        QTest::newRow("label with dots, dashes and digits")
+            << ex + "ex:s ex:p _:b31_b26.n3-0 . _:0.a ex:p 1 . ex:s ex:q 2 ."
+            << ex + "ex:s ex:q 2 ." << 2 << 11;
+        QTest::newRow("empty brackets as object")
+            << ex + "ex:s ex:p [], 1 ; ex:q [ ] ." << ex + "ex:s ex:p 1 ." << 2 << 11;
+        QTest::newRow("empty brackets as subject")
+            << ex + "[] ex:p 1 .\nex:s ex:p 2 ." << ex + "ex:s ex:p 2 ." << 2 << 1;
+        QTest::newRow("property list as object")
+            << ex + "ex:s ex:p [ ex:q 1 ; ex:r ex:o ], 2 ; ex:t 3 ."
+            << ex + "ex:s ex:p 2 ; ex:t 3 ." << 2 << 11;
+        QTest::newRow("nested property lists")
+            << ex + "ex:s ex:p [ ex:q [ ex:r [], [ ex:u 1 ] ; ex:v 2 ], 3 ; ex:w 4 ], 5 ;\n"
+                    "  ex:x [ ex:y [ ex:z 6 ] ] ; ex:t 7 .\nex:o ex:p 8 ."
+            << ex + "ex:s ex:p 5 ; ex:t 7 .\nex:o ex:p 8 ." << 2 << 11;
+        QTest::newRow("property list as subject")
+            << ex + "[ ex:q [ ex:r 1 ] ] ex:p 2 ; ex:q 3 .\nex:s ex:p 4 ." << ex + "ex:s ex:p 4 ."
+            << 2 << 1;
+        QTest::newRow("property list alone") << ex + "ex:s ex:p 1 .\n[ ex:q 2 ] .\nex:s ex:p 3 ."
+                                             << ex + "ex:s ex:p 1, 3 ." << 3 << 1;
+        QTest::newRow("only blank nodes")
+            << ex + "_:a ex:p _:b . [] ex:q [ ex:r 1 ] ." << ex << 2 << 1;
+        QTest::newRow("prefixes after a blank node stay")
+            << ex + "_:a ex:p 1 .\n@prefix o: <http://o/> .\no:s ex:p 2 ."
+            << ex + "@prefix o: <http://o/> .\no:s ex:p 2 ." << 2 << 1;
+    }
+    void blankNodeStatementsAreLeftOutOnRequest() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, kept);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        rdf::Graph refused;
+        const ParseOutcome outcome = parseOutcome(refused, view(text));
+        QCOMPARE(outcome.message, QByteArray("blank nodes are not supported"));
+        QCOMPARE(outcome.line, line);
+        QCOMPARE(outcome.column, column);
+        QVERIFY(refused.triples().empty() && refused.ctx().empty());
+
+        rdf::Graph graph;
+        graph.parseTurtle(view(text), "http://ex.org/doc", skipBlankNodes);
+        rdf::Graph expected;
+        expected.parseTurtle(view(kept), "http://ex.org/doc");
+        QCOMPARE(tripleList(graph), tripleList(expected));
+        QCOMPARE(graph.ctx(), expected.ctx());
+    }
+
+    void blankNodeOptionStillRefuses_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        const QByteArray ex = "@prefix ex: <http://ex.org/> .\n";
+        QTest::newRow("collection")
+            << ex + "_:b ex:p ( 1 ) ." << QByteArray("collections are not supported") << 2 << 10;
+        QTest::newRow("collection in a property list")
+            << ex + "ex:s ex:p [ ex:q ( [] ) ] ." << QByteArray("collections are not supported")
+            << 2 << 18;
+        QTest::newRow("unclosed property list")
+            << ex + "ex:s ex:p [ ex:q 1 ."
+            << QByteArray("expected \"]\" at the end of the property list") << 2 << 20;
+        QTest::newRow("empty property list as statement")
+            << ex + "[] ." << QByteArray("expected a predicate") << 2 << 4;
+        QTest::newRow("bad label")
+            << ex + "_:-b ex:p 1 ." << QByteArray("end of input expected") << 2 << 1;
+        QTest::newRow("blank node as predicate")
+            << ex + "ex:s _:p 1 ." << QByteArray("expected a predicate") << 2 << 6;
+        QTest::newRow("undeclared prefix in a left-out statement")
+            << QByteArray("_:b ex:p 1 .")
+            << QByteArray("Namespace ex is used but not defined. (caused by ex:p)") << 1 << 5;
+        QTest::newRow("syntax error after a blank node")
+            << ex + "_:b ex:p 1 .\nex:s ex:p ." << QByteArray("expected an object") << 3 << 11;
+    }
+    void blankNodeOptionStillRefuses() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, message);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        rdf::Graph graph;
+        try {
+            graph.parseTurtle(view(text), {}, skipBlankNodes);
+            QFAIL("no error");
+        } catch (const rdf::ParseError &e) {
+            QCOMPARE(bytes(e.message()), message);
+            QCOMPARE(int(e.line()), line);
+            QCOMPARE(int(e.column()), column);
+        }
+        QVERIFY(graph.triples().empty() && graph.ctx().empty());
+    }
+
     // The grammar itself reads blank nodes and collections; the graph refuses them.
     void grammarAloneReadsBlankNodesAndCollections() {
         rdf::turtle::checkSyntax("_:a <p> [ <q> ( 1 [] ( ) ) ] .");
@@ -190,6 +307,28 @@ private slots:
         QVERIFY(!outcome.message.isEmpty());
         QCOMPARE(outcome.line, 1);
         QCOMPARE(outcome.column, 9);
+
+        // Reading blank nodes, the parser stops at the first bracket too deep.
+        const bool propertyLists = open.startsWith('[');
+        try {
+            graph.parseTurtle(view(text), {}, skipBlankNodes);
+            QFAIL("no error");
+        } catch (const rdf::ParseError &e) {
+            const std::size_t depth = rdf::turtle::ReaderState::maxPropertyListDepth;
+            QCOMPARE(bytes(e.message()), propertyLists
+                                             ? QByteArray("blank nodes nested too deeply")
+                                             : QByteArray("collections are not supported"));
+            QCOMPARE(e.column(), propertyLists ? 9 + depth * std::size_t(open.size()) : 9);
+        }
+    }
+
+    void deepestPropertyListsAreRead() {
+        const int depth = int(rdf::turtle::ReaderState::maxPropertyListDepth);
+        const QByteArray text = "<s> <p> " + QByteArray("[ <p> ").repeated(depth) + "<o> " +
+                                QByteArray("] ").repeated(depth) + ", <o2> .";
+        rdf::Graph graph;
+        graph.parseTurtle(view(text), {}, skipBlankNodes);
+        QCOMPARE(tripleList(graph), QStringList{"Triple<sub: s, pre: p, obj: URIRef(o2)>"});
     }
 };
 

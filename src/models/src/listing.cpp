@@ -12,7 +12,10 @@ ContainerList parseListing(const QByteArray &body, const QString &containerUrl) 
     try {
         if (body.trimmed().isEmpty())
             throw rdf::Error("an empty listing");
-        graph.parseTurtle(body.toStdString(), containerUrl.toStdString());
+        // The server lists a folder created with a charset in its content type
+        // with that parameter as a blank node: its statements are left out.
+        graph.parseTurtle(body.toStdString(), containerUrl.toStdString(),
+                          {.skipBlankNodeStatements = true});
     } catch (const rdf::Error &error) {
         qCWarning(lcModels) << "the listing of" << containerUrl << "is not Turtle:" << error.what();
         throw PodError(QLatin1String(message::loadFailed));

@@ -107,11 +107,22 @@ template<>
 struct action<BlankNode> {
     template<typename ActionInput>
     static void apply(const ActionInput &in, ReaderState &st) {
-        st.refuse(in.begin(), blankNodes);
+        st.blankNode(in.begin());
     }
 };
+
 template<>
-struct action<property_list_open> : action<BlankNode> {};
+struct action<property_list_open> {
+    template<typename ActionInput>
+    static void apply(const ActionInput &in, ReaderState &st) {
+        st.openPropertyList(in.begin());
+    }
+};
+
+template<>
+struct action<property_list_close> {
+    static void apply0(ReaderState &st) { st.closePropertyList(); }
+};
 
 template<>
 struct action<collection_open> {
@@ -125,6 +136,8 @@ template<>
 struct action<subject> {
     static void apply0(ReaderState &st) { st.subject(); }
 };
+template<>
+struct action<property_list_subject> : action<subject> {};
 
 template<>
 struct action<verb> {

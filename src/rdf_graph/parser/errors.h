@@ -46,6 +46,7 @@ inline constexpr std::string_view invalidCodePoint = "escape sequence of an inva
 inline constexpr std::string_view languageTagTooLong = "language tag too long";
 inline constexpr std::string_view blankNodes = "blank nodes are not supported";
 inline constexpr std::string_view collections = "collections are not supported";
+inline constexpr std::string_view nestedTooDeeply = "blank nodes nested too deeply";
 inline constexpr std::string_view undefinedBase = "Base is not defined yet. (caused by ";
 inline constexpr std::string_view undefinedNamespace = "Namespace ";
 inline constexpr std::string_view undefinedNamespaceEnd = " is used but not defined. (caused by ";

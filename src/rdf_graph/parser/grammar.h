@@ -205,8 +205,10 @@ struct verb : sor<predicate, keyword_a> {};
 struct objectList : seq<object, star<skip, one<','>, skip, must<object>>> {};
 struct predicateObjectList
     : seq<verb, skip, must<objectList>, star<skip, one<';'>, skip, opt<verb, skip, must<objectList>>>> {};
+// A property list that is the subject of its statement.
+struct property_list_subject : blankNodePropertyList {};
 struct triples : sor<seq<subject, skip, must<predicateObjectList>>,
-                     seq<blankNodePropertyList, skip, opt<predicateObjectList>>> {};
+                     seq<property_list_subject, skip, opt<predicateObjectList>>> {};
 
 // A keyword must not run on into a name ("@prefixes", "PREFIX:x").
 struct at_keyword_end : not_at<PN_CHARS> {};

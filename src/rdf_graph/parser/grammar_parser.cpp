@@ -44,12 +44,13 @@ struct depth_action : tao::pegtl::limit_depth<1000> {};
 } // namespace
 
 ReaderState::ReaderState(std::string_view text, const Context &ctx, std::string base,
-                         detail::TripleSet &triples)
+                         detail::TripleSet &triples, ParseOptions options)
     : begin_(text.data())
     , triples_(triples)
     , firstTriple_(triples.size())
     , ctx_(ctx)
-    , base_(std::move(base)) {
+    , base_(std::move(base))
+    , skipBlankNodes_(options.skipBlankNodeStatements) {
     for (const auto &[key, iri] : ctx_) {
         if (key.ends_with(':'))
             prefixes_.insert_or_assign(key.substr(0, key.size() - 1), std::string(iri.value()));
@@ -154,6 +155,8 @@ void ReaderState::booleanLiteral(const char *begin, const char *end) {
 }
 
 void ReaderState::object() {
+    if (!subject_ || !term_)
+        return; // a blank node's statement
     Triple triple{TermAccess::uriRef(detail::retained(subject_)),
                   TermAccess::uriRef(detail::retained(predicate_)),
                   TermAccess::term(detail::retained(term_))};
@@ -179,6 +182,32 @@ void ReaderState::baseDirective() {
 
 void ReaderState::refuse(const char *at, std::string_view message) const {
     throw SyntaxError{offsetOf(at), std::string(message)};
+}
+
+void ReaderState::blankNode(const char *at) {
+    if (!skipBlankNodes_)
+        refuse(at, blankNodes);
+    term_ = nullptr;
+}
+
+void ReaderState::openPropertyList(const char *at) {
+    if (!skipBlankNodes_)
+        refuse(at, blankNodes);
+    if (propertyListDepth_ == maxPropertyListDepth)
+        refuse(at, nestedTooDeeply);
+    if (propertyListDepth_++ == 0) {
+        outerSubject_ = subject_;
+        outerPredicate_ = predicate_;
+    }
+    subject_ = nullptr;
+}
+
+void ReaderState::closePropertyList() {
+    if (--propertyListDepth_ == 0) {
+        subject_ = outerSubject_;
+        predicate_ = outerPredicate_;
+    }
+    term_ = nullptr;
 }
 
 void ReaderState::unterminated(std::string_view message) const {
@@ -221,7 +250,7 @@ void ReaderState::finish() {
 }
 
 ReadResult read(std::string_view text, const Context &ctx, std::string_view base,
-                detail::TripleSet &triples) {
+                detail::TripleSet &triples, ParseOptions options) {
     if (const std::size_t bad = findInvalidUtf8(text); bad != std::string_view::npos)
         throw errorAt(text, bad, invalidUtf8);
     const std::size_t first = triples.size();
@@ -233,7 +262,7 @@ ReadResult read(std::string_view text, const Context &ctx, std::string_view base
         items.reserve(std::max(room, items.capacity() * 2));
     ReadResult result;
     {
-        ReaderState state(text, ctx, std::string(base), triples);
+        ReaderState state(text, ctx, std::string(base), triples, options);
         try {
             memory_input<tracking_mode::lazy, eol::lf_crlf> in(text.data(), text.size(), "");
             parse<start, action, control>(in, state);

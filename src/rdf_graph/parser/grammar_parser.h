@@ -19,7 +19,7 @@ struct ReadResult {
 // against it (base is where a relative directive resolves against). Throws
 // ParseError; triples appended before the error stay, for the caller to remove.
 ReadResult read(std::string_view text, const Context &ctx, std::string_view base,
-                detail::TripleSet &triples);
+                detail::TripleSet &triples, ParseOptions options);
 
 // Checks the text against the grammar alone, which also takes blank nodes and
 // collections (up to a bounded depth of nesting). Throws ParseError.

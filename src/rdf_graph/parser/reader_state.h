@@ -32,10 +32,18 @@ struct SyntaxError {
 // What the actions build while a text is read: the prefixes in effect, the
 // context the graph takes over at the end, and the triples, which are appended
 // to the graph's set (the caller removes them again on failure).
+//
+// Blank nodes are refused, or with skipBlankNodeStatements read as a null term,
+// and a statement with a null subject or object is left out. Every statement
+// inside a property list has the list's node as subject, so only the statement
+// around the outermost list needs its subject and predicate kept.
 class ReaderState {
 public:
+    // Property lists nest at most this deep, which bounds the parser's recursion.
+    static constexpr std::size_t maxPropertyListDepth = 64;
+
     ReaderState(std::string_view text, const Context &ctx, std::string base,
-                detail::TripleSet &triples);
+                detail::TripleSet &triples, ParseOptions options);
 
     // Called by the actions with the matched bytes.
     void iriRef(const char *begin, const char *end);
@@ -54,6 +62,9 @@ public:
     void prefixDirective();
     void baseDirective();
     [[noreturn]] void refuse(const char *at, std::string_view message) const;
+    void blankNode(const char *at);
+    void openPropertyList(const char *at);
+    void closePropertyList();
 
     // Where a string or IRI began, for the message of one left open.
     void tokenStart(const char *at) { tokenStart_ = at; }
@@ -87,12 +98,16 @@ private:
     std::string base_; // the document's address, then the text's last @base
     bool baseDeclared_ = false;
     bool usedTypeKeyword_ = false;
+    bool skipBlankNodes_;
+    std::size_t propertyListDepth_ = 0;
 
     // Borrowed from interner_, which keeps them alive.
     const detail::Node *subject_ = nullptr;
     const detail::Node *predicate_ = nullptr;
     const detail::Node *term_ = nullptr;
     const detail::Node *datatype_ = nullptr;
+    const detail::Node *outerSubject_ = nullptr; // around the outermost property list
+    const detail::Node *outerPredicate_ = nullptr;
     std::string text_;       // a decoded IRI or name
     std::string valueText_;  // a decoded string
     std::string_view value_; // the last string's value, in the text or in valueText_

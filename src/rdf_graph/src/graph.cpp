@@ -24,12 +24,13 @@ ParseError::ParseError(std::string message, std::size_t line, std::size_t column
     , line_(line)
     , column_(column) {}
 
-void Graph::parseTurtle(std::string_view text, std::string_view base) {
+void Graph::parseTurtle(std::string_view text, std::string_view base, ParseOptions options) {
     detail::TripleSet set(triples_, index_, indexed_);
     const std::size_t before = triples_.size();
     turtle::ReadResult result;
     try {
-        result = turtle::read(text, ctx_, base.empty() ? std::string_view(base_) : base, set);
+        result =
+            turtle::read(text, ctx_, base.empty() ? std::string_view(base_) : base, set, options);
     } catch (...) {
         set.truncate(before);
         throw;

@@ -29,7 +29,7 @@ enum class Credentials {
 // reply, whatever its status. Headers are sent as given, in order. A POST, PUT
 // or PATCH with a body gets "; charset=utf-8" added to a Content-Type that
 // names no charset; one without a body does not (the server would keep a new
-// container's charset as a blank node in its listing, which the graph refuses).
+// container's charset as metadata, a blank node in its listing).
 // At most five redirects are followed. A request that gets no HTTP answer
 // fails with TransportError.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,

@@ -34,6 +34,15 @@ struct SubjectGroup {
     std::vector<PredicateObjects> predicates;
 };
 
+// How parseTurtle reads what a graph cannot hold.
+struct ParseOptions {
+    // Reads blank nodes (_:label, [] and [ ... ]) and leaves out every statement
+    // that has one as its subject or object, keeping all others; for metadata a
+    // server writes about a document. Collections are refused all the same. By
+    // default a blank node is a ParseError.
+    bool skipBlankNodeStatements = false;
+};
+
 // An RDF graph of IRIs and literals, read from Turtle or built from code, and
 // written back as Turtle. Triples keep the order in which they were first added,
 // each once. A graph is used by one thread at a time.
@@ -46,8 +55,9 @@ public:
     // triples (<#me> gives "#me"), and resolve() and resolvedObjects() resolve
     // them against it; IRIs after the text's own @base are resolved as read.
     // Throws ParseError with line and column; the graph is then unchanged.
-    // Blank nodes and collections are refused with a ParseError.
-    void parseTurtle(std::string_view text, std::string_view base = {});
+    // Blank nodes and collections are refused with a ParseError, unless options
+    // say otherwise.
+    void parseTurtle(std::string_view text, std::string_view base = {}, ParseOptions options = {});
 
     const std::vector<Triple> &triples() const noexcept { return triples_; }
     const Context &ctx() const noexcept { return ctx_; }
