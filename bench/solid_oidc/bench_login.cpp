@@ -28,11 +28,11 @@ public:
     QStringList seen;
 
 protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
-    {
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *data) override {
         ++requests;
-        seen.append(request.attribute(QNetworkRequest::CustomVerbAttribute).toString() + ' '
-                    + request.url().path());
+        seen.append(request.attribute(QNetworkRequest::CustomVerbAttribute).toString() + ' ' +
+                    request.url().path());
         return QNetworkAccessManager::createRequest(op, request, data);
     }
 };
@@ -42,8 +42,7 @@ QList<QPair<QString, qint64>> marks; // message, nanoseconds since the login sta
 QtMessageHandler previous = nullptr;
 
 // The library logs each step it has finished; the time of each note marks it.
-void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (qstrcmp(context.category, "plovar.oidc") == 0) {
         marks.append({message, stopwatch.nsecsElapsed()});
         return;
@@ -52,8 +51,7 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
         previous(type, context, message);
 }
 
-qint64 markOf(const QString &prefix)
-{
+qint64 markOf(const QString &prefix) {
     for (const auto &mark : std::as_const(marks)) {
         if (mark.first.startsWith(prefix))
             return mark.second;
@@ -61,8 +59,7 @@ qint64 markOf(const QString &prefix)
     return -1;
 }
 
-double median(QList<double> values)
-{
+double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
@@ -70,8 +67,7 @@ double median(QList<double> values)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("PLOVAR_SERVER_DIR"))
         qputenv("PLOVAR_SERVER_DIR", PLOVAR_SERVER_DIR_DEFAULT);
@@ -84,8 +80,8 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("plovar.oidc.debug=true"));
     previous = qInstallMessageHandler(onMessage);
 
-    const QStringList steps{"issuer lookup", "discovery",   "registration", "key generation",
-                            "browser step",  "token exchange", "token check", "whole login"};
+    const QStringList steps{"issuer lookup", "discovery",      "registration", "key generation",
+                            "browser step",  "token exchange", "token check",  "whole login"};
     QMap<QString, QList<double>> times; // milliseconds
     QList<double> requests;
     QList<double> firstLogin;
@@ -125,10 +121,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "a step note is missing\n");
             return 1;
         }
-        const QList<double> row{lookedUp / 1e6,           (discovered - lookedUp) / 1e6,
-                                (registered - discovered) / 1e6, (keyed - registered) / 1e6,
-                                (redirected - opened) / 1e6,     (exchanged - redirected) / 1e6,
-                                (checked - exchanged) / 1e6,     end / 1e6};
+        const QList<double> row{lookedUp / 1e6,
+                                (discovered - lookedUp) / 1e6,
+                                (registered - discovered) / 1e6,
+                                (keyed - registered) / 1e6,
+                                (redirected - opened) / 1e6,
+                                (exchanged - redirected) / 1e6,
+                                (checked - exchanged) / 1e6,
+                                end / 1e6};
         for (qsizetype s = 0; s < steps.size(); ++s)
             times[steps[s]].append(row[s]);
         if (i == 0)
@@ -141,17 +141,20 @@ int main(int argc, char **argv)
     qInstallMessageHandler(previous);
 
     std::printf("\n%d logins against %s\n", logins, qPrintable(server.baseUrl().toString()));
-    std::printf("%-16s %10s %10s %10s %12s\n", "step", "median ms", "min ms", "max ms", "1st login ms");
+    std::printf("%-16s %10s %10s %10s %12s\n", "step", "median ms", "min ms", "max ms",
+                "1st login ms");
     for (const QString &step : steps) {
         const QList<double> &values = times[step];
         std::printf("%-16s %10.1f %10.1f %10.1f %12.1f\n", qPrintable(step), median(values),
                     *std::min_element(values.begin(), values.end()),
-                    *std::max_element(values.begin(), values.end()), firstLogin[steps.indexOf(step)]);
+                    *std::max_element(values.begin(), values.end()),
+                    firstLogin[steps.indexOf(step)]);
     }
-    std::printf("HTTP requests by the client per login: median %.0f, first login %.0f\n", median(requests),
-                requests.first());
-    std::printf("(key generation: the 2048-bit RSA pair on a worker thread; browser step: from the\n"
-                " browser being asked to open the page to the redirect at the listener, played by\n"
-                " the test browser over loopback; token check: key set fetch and ID token checks)\n");
+    std::printf("HTTP requests by the client per login: median %.0f, first login %.0f\n",
+                median(requests), requests.first());
+    std::printf(
+        "(key generation: the 2048-bit RSA pair on a worker thread; browser step: from the\n"
+        " browser being asked to open the page to the redirect at the listener, played by\n"
+        " the test browser over loopback; token check: key set fetch and ID token checks)\n");
     return 0;
 }

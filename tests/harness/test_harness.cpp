@@ -7,13 +7,13 @@
 #include <plovar/settings.h>
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QJsonArray>
-#include <QNetworkInterface>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -23,8 +23,7 @@ using namespace plovar::test;
 
 namespace {
 
-QByteArray getBody(QNetworkAccessManager &network, const QUrl &url, int *status = nullptr)
-{
+QByteArray getBody(QNetworkAccessManager &network, const QUrl &url, int *status = nullptr) {
     QNetworkReply *reply = network.get(QNetworkRequest(url));
     QSignalSpy done(reply, &QNetworkReply::finished);
     done.wait(20000);
@@ -37,15 +36,15 @@ QByteArray getBody(QNetworkAccessManager &network, const QUrl &url, int *status 
 // Stands where the app's redirect listener stands and keeps the request line.
 class FakeListener : public QObject {
 public:
-    FakeListener()
-    {
+    FakeListener() {
         QVERIFY(server.listen(QHostAddress::LocalHost, plovar::settings::redirectPort));
         connect(&server, &QTcpServer::newConnection, this, [this] {
             QTcpSocket *socket = server.nextPendingConnection();
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 const QByteArray line = socket->readLine();
                 target = QUrl(QString::fromLatin1(line.split(' ').value(1)));
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
                 socket->disconnectFromHost();
             });
         });
@@ -63,28 +62,32 @@ private:
     QNetworkAccessManager network;
     QString clientId;
 
-    QUrl authorizationUrl(const QString &state)
-    {
+    QUrl authorizationUrl(const QString &state) {
         const QUrl base = SolidServer::shared().baseUrl();
         if (clientId.isEmpty()) {
             QNetworkRequest request(base.resolved(QUrl(".oidc/reg")));
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
             const QJsonObject registration{
                 {"application_type", "web"},
-                {"redirect_uris", QJsonArray{QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort)}},
+                {"redirect_uris",
+                 QJsonArray{
+                     QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort)}},
                 {"grant_types", QJsonArray{"authorization_code", "refresh_token"}},
                 {"token_endpoint_auth_method", "client_secret_basic"}};
             QNetworkReply *reply = network.post(request, QJsonDocument(registration).toJson());
             QSignalSpy done(reply, &QNetworkReply::finished);
             done.wait(20000);
-            clientId = QJsonDocument::fromJson(reply->readAll()).object().value("client_id").toString();
+            clientId =
+                QJsonDocument::fromJson(reply->readAll()).object().value("client_id").toString();
             reply->deleteLater();
         }
         QUrl url = base.resolved(QUrl(".oidc/auth"));
         QUrlQuery query;
         query.addQueryItem("response_type", "code");
         query.addQueryItem("client_id", clientId);
-        query.addQueryItem("redirect_uri", QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort));
+        query.addQueryItem(
+            "redirect_uri",
+            QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort));
         query.addQueryItem("scope", "openid profile offline_access webid");
         query.addQueryItem("state", state);
         query.addQueryItem("code_challenge", "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
@@ -95,14 +98,17 @@ private:
     }
 
 private slots:
-    void serverAnswersOnLoopbackOnly()
-    {
+    void serverAnswersOnLoopbackOnly() {
         SolidServer &server = SolidServer::shared();
         QVERIFY(server.isRunning());
         QVERIFY(server.pid() > 0);
         int status = 0;
-        const QJsonObject discovery = QJsonDocument::fromJson(
-            getBody(network, server.baseUrl().resolved(QUrl(".well-known/openid-configuration")), &status)).object();
+        const QJsonObject discovery =
+            QJsonDocument::fromJson(
+                getBody(network,
+                        server.baseUrl().resolved(QUrl(".well-known/openid-configuration")),
+                        &status))
+                .object();
         QCOMPARE(status, 200);
         QCOMPARE(discovery.value("issuer").toString(), server.baseUrl().toString());
         // Nothing answers on the machine's other addresses.
@@ -116,8 +122,7 @@ private slots:
         }
     }
 
-    void accountHasAPodAndAProfileNamingTheIssuer()
-    {
+    void accountHasAPodAndAProfileNamingTheIssuer() {
         SolidServer &server = SolidServer::shared();
         const Account account = server.createAccount("harness");
         QCOMPARE(account.webId, server.baseUrl().toString() + "harness/profile/card#me");
@@ -125,23 +130,23 @@ private slots:
         int status = 0;
         const QByteArray profile = getBody(network, QUrl(account.webId), &status);
         QCOMPARE(status, 200);
-        QVERIFY(profile.contains("solid:oidcIssuer <" + server.baseUrl().toString().toUtf8() + ">"));
+        QVERIFY(
+            profile.contains("solid:oidcIssuer <" + server.baseUrl().toString().toUtf8() + ">"));
     }
 
-    void browserLogsInAndDeliversTheRedirect_data()
-    {
+    void browserLogsInAndDeliversTheRedirect_data() {
         QTest::addColumn<TestBrowser::Mode>("mode");
         QTest::addColumn<QString>("error");
         QTest::newRow("login") << TestBrowser::Mode::Login << QString();
         QTest::newRow("cancel") << TestBrowser::Mode::Cancel << QStringLiteral("access_denied");
     }
 
-    void browserLogsInAndDeliversTheRedirect()
-    {
+    void browserLogsInAndDeliversTheRedirect() {
         QFETCH(TestBrowser::Mode, mode);
         QFETCH(QString, error);
         static int n = 0;
-        const Account account = SolidServer::shared().createAccount(QStringLiteral("walker%1").arg(++n));
+        const Account account =
+            SolidServer::shared().createAccount(QStringLiteral("walker%1").arg(++n));
         FakeListener listener;
         TestBrowser browser(account, mode);
         QSignalSpy finished(&browser, &TestBrowser::finished);
@@ -157,8 +162,7 @@ private slots:
                  SolidServer::shared().baseUrl().toString());
     }
 
-    void wrongPasswordStopsTheWalk()
-    {
+    void wrongPasswordStopsTheWalk() {
         const Account account = SolidServer::shared().createAccount("forgetful");
         FakeListener listener;
         TestBrowser browser(account, TestBrowser::Mode::WrongPassword);
@@ -170,8 +174,7 @@ private slots:
         QVERIFY(listener.target.isEmpty());
     }
 
-    void stopEndsTheServerProcess()
-    {
+    void stopEndsTheServerProcess() {
         SolidServer server;
         QString error;
         QVERIFY2(server.start(&error), qPrintable(error));

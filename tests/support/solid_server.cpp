@@ -23,22 +23,19 @@ namespace plovar::test {
 
 namespace {
 
-QString serverDir()
-{
+QString serverDir() {
     const QString fromEnv = qEnvironmentVariable("PLOVAR_SERVER_DIR");
     return fromEnv.isEmpty() ? QString::fromUtf8(PLOVAR_DEFAULT_SERVER_DIR) : fromEnv;
 }
 
-QString nodeProgram()
-{
+QString nodeProgram() {
     QString node = qEnvironmentVariable("PLOVAR_NODE");
     if (node.isEmpty())
         node = QString::fromUtf8(PLOVAR_DEFAULT_NODE);
     return node.isEmpty() ? QStringLiteral("node") : node;
 }
 
-int freeLoopbackPort()
-{
+int freeLoopbackPort() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
@@ -49,8 +46,7 @@ int freeLoopbackPort()
 
 SolidServer *sharedServer = nullptr;
 
-void stopSharedServer()
-{
+void stopSharedServer() {
     if (sharedServer)
         sharedServer->stop();
 }
@@ -59,13 +55,11 @@ void stopSharedServer()
 
 SolidServer::SolidServer() = default;
 
-SolidServer::~SolidServer()
-{
+SolidServer::~SolidServer() {
     stop();
 }
 
-SolidServer &SolidServer::shared()
-{
+SolidServer &SolidServer::shared() {
     static SolidServer server;
     if (!sharedServer) {
         sharedServer = &server;
@@ -81,8 +75,7 @@ SolidServer &SolidServer::shared()
     return server;
 }
 
-bool SolidServer::start(QString *error)
-{
+bool SolidServer::start(QString *error) {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -92,11 +85,13 @@ bool SolidServer::start(QString *error)
         return true;
 
     const QString dir = serverDir();
-    const QString main = dir + QStringLiteral("/node_modules/@solid/community-server/bin/server.js");
+    const QString main =
+        dir + QStringLiteral("/node_modules/@solid/community-server/bin/server.js");
     if (!QFile::exists(main))
         return fail(QStringLiteral("%1 is missing; run scripts/install-deps.sh").arg(main));
 
-    m_dataDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/plovar-css-XXXXXX"));
+    m_dataDir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/plovar-css-XXXXXX"));
     if (!m_dataDir->isValid())
         return fail(QStringLiteral("no temporary data folder"));
     m_port = freeLoopbackPort();
@@ -126,7 +121,8 @@ bool SolidServer::start(QString *error)
     QDeadlineTimer deadline(90000);
     while (!deadline.hasExpired()) {
         if (m_process->state() != QProcess::Running)
-            return fail(QStringLiteral("the server exited with code %1").arg(m_process->exitCode()));
+            return fail(
+                QStringLiteral("the server exited with code %1").arg(m_process->exitCode()));
         if (request("GET", probe, {}, {}).status == 200)
             return true;
         QEventLoop loop;
@@ -137,8 +133,7 @@ bool SolidServer::start(QString *error)
     return fail(QStringLiteral("the server did not answer within 90 s"));
 }
 
-void SolidServer::stop()
-{
+void SolidServer::stop() {
     if (!m_process)
         return;
     const qint64 processId = m_process->processId();
@@ -154,35 +149,29 @@ void SolidServer::stop()
     m_dataDir.reset();
 }
 
-bool SolidServer::isRunning() const
-{
+bool SolidServer::isRunning() const {
     return m_process && m_process->state() == QProcess::Running;
 }
 
-qint64 SolidServer::pid() const
-{
+qint64 SolidServer::pid() const {
     return m_process ? m_process->processId() : 0;
 }
 
-QUrl SolidServer::baseUrl() const
-{
+QUrl SolidServer::baseUrl() const {
     // Always the host name: the server refuses addresses outside its base URL.
     return QUrl(QStringLiteral("http://localhost:%1/").arg(m_port));
 }
 
-QString SolidServer::dataDir() const
-{
+QString SolidServer::dataDir() const {
     return m_dataDir ? m_dataDir->path() : QString();
 }
 
-QString SolidServer::log() const
-{
+QString SolidServer::log() const {
     return QString::fromUtf8(m_log);
 }
 
 SolidServer::Reply SolidServer::request(const QByteArray &method, const QUrl &url,
-                                        const QByteArray &authorization, const QJsonObject &body)
-{
+                                        const QByteArray &authorization, const QJsonObject &body) {
     QNetworkRequest req(url);
     req.setRawHeader("Accept", "application/json");
     if (!authorization.isEmpty())
@@ -209,8 +198,7 @@ SolidServer::Reply SolidServer::request(const QByteArray &method, const QUrl &ur
     return result;
 }
 
-Account SolidServer::createAccount(const QString &podName, const QString &password)
-{
+Account SolidServer::createAccount(const QString &podName, const QString &password) {
     Account account;
     account.podName = podName;
     account.email = podName + QStringLiteral("@example.org");

@@ -16,8 +16,8 @@ struct Account {
     QString email;
     QString password;
     QString podName;
-    QString webId;   // http://localhost:PORT/<pod>/profile/card#me
-    QUrl podRoot;    // http://localhost:PORT/<pod>/
+    QString webId; // http://localhost:PORT/<pod>/profile/card#me
+    QUrl podRoot;  // http://localhost:PORT/<pod>/
 };
 
 // A Community Solid Server on a free loopback port with a fresh data folder,

@@ -14,8 +14,7 @@ namespace plovar::test {
 namespace {
 constexpr int maxSteps = 40;
 
-bool isListener(const QUrl &url)
-{
+bool isListener(const QUrl &url) {
     return url.host() == QLatin1String("localhost") && url.port() == settings::redirectPort;
 }
 } // namespace
@@ -23,15 +22,13 @@ bool isListener(const QUrl &url)
 TestBrowser::TestBrowser(Account account, Mode mode, QObject *parent)
     : QObject(parent)
     , m_account(std::move(account))
-    , m_mode(mode)
-{
+    , m_mode(mode) {
     m_network.setCookieJar(new QNetworkCookieJar(&m_network));
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_plain.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-bool TestBrowser::openUrl(const QUrl &url)
-{
+bool TestBrowser::openUrl(const QUrl &url) {
     m_opened.append(url);
     if (m_mode == Mode::Refuse)
         return false;
@@ -49,13 +46,11 @@ bool TestBrowser::openUrl(const QUrl &url)
     return true;
 }
 
-QUrl TestBrowser::accountUrl(const char *path) const
-{
+QUrl TestBrowser::accountUrl(const char *path) const {
     return m_origin.resolved(QUrl(QString::fromLatin1(path)));
 }
 
-void TestBrowser::get(const QUrl &url)
-{
+void TestBrowser::get(const QUrl &url) {
     if (++m_steps > maxSteps)
         return finish(false, QStringLiteral("too many steps"));
     QNetworkRequest request(url);
@@ -65,26 +60,25 @@ void TestBrowser::get(const QUrl &url)
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onPage(reply); });
 }
 
-void TestBrowser::onPage(QNetworkReply *reply)
-{
+void TestBrowser::onPage(QNetworkReply *reply) {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400)
-        return follow(reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl()));
+        return follow(
+            reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl()));
     if (status == 200 && reply->url().path().startsWith(QLatin1String("/.account/")))
         return prompt();
-    finish(false, QStringLiteral("unexpected page %1 (%2)").arg(reply->url().toString()).arg(status));
+    finish(false,
+           QStringLiteral("unexpected page %1 (%2)").arg(reply->url().toString()).arg(status));
 }
 
-void TestBrowser::follow(const QUrl &location)
-{
+void TestBrowser::follow(const QUrl &location) {
     if (isListener(location))
         return deliver(location);
     get(location);
 }
 
-void TestBrowser::prompt()
-{
+void TestBrowser::prompt() {
     if (++m_steps > maxSteps)
         return finish(false, QStringLiteral("too many steps"));
     QNetworkRequest request(accountUrl(".account/oidc/prompt/"));
@@ -100,8 +94,9 @@ void TestBrowser::prompt()
             const QString password = m_mode == Mode::WrongPassword
                                          ? m_account.password + QStringLiteral("-wrong")
                                          : m_account.password;
-            return postJson(accountUrl(".account/login/password/"),
-                            {{"email", m_account.email}, {"password", password}, {"remember", true}});
+            return postJson(
+                accountUrl(".account/login/password/"),
+                {{"email", m_account.email}, {"password", password}, {"remember", true}});
         }
         if (kind == QLatin1String("login"))
             return postJson(accountUrl(".account/oidc/pick-webid/"),
@@ -112,12 +107,12 @@ void TestBrowser::prompt()
     });
 }
 
-void TestBrowser::postJson(const QUrl &url, const QJsonObject &body)
-{
+void TestBrowser::postJson(const QUrl &url, const QJsonObject &body) {
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QNetworkReply *reply =
+        m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -131,8 +126,7 @@ void TestBrowser::postJson(const QUrl &url, const QJsonObject &body)
     });
 }
 
-void TestBrowser::deliver(const QUrl &redirect)
-{
+void TestBrowser::deliver(const QUrl &redirect) {
     m_delivered = redirect;
     QNetworkReply *reply = m_plain.get(QNetworkRequest(redirect));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
@@ -145,8 +139,7 @@ void TestBrowser::deliver(const QUrl &redirect)
     });
 }
 
-void TestBrowser::logout(const QUrl &url)
-{
+void TestBrowser::logout(const QUrl &url) {
     QNetworkReply *reply = m_network.get(QNetworkRequest(url));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
@@ -171,8 +164,7 @@ void TestBrowser::logout(const QUrl &url)
     });
 }
 
-void TestBrowser::finish(bool ok, const QString &error)
-{
+void TestBrowser::finish(bool ok, const QString &error) {
     m_done = true;
     m_ok = ok;
     m_error = error;

@@ -93,8 +93,7 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     return promise->future();
 }
 
-QJsonValue processResponse(const QUrl &url, const HttpReply &reply,
-                           Secrecy secrecy) {
+QJsonValue processResponse(const QUrl &url, const HttpReply &reply, Secrecy secrecy) {
     const qsizetype semicolon = reply.contentType.indexOf(';');
     const QByteArray type = semicolon < 0 ? reply.contentType : reply.contentType.left(semicolon);
     const QJsonValue value = type == "application/json" ? decodeJson(reply.body, url)

@@ -21,9 +21,7 @@ template<typename T>
 class [[nodiscard]] Result {
 public:
     Result(T value)
-        : m_state(std::move(value))
-    {
-    }
+        : m_state(std::move(value)) {}
     static Result failure(QString error) { return Result(Error{std::move(error)}); }
 
     bool ok() const { return std::holds_alternative<T>(m_state); }
@@ -37,9 +35,7 @@ private:
         QString text;
     };
     explicit Result(Error error)
-        : m_state(std::move(error))
-    {
-    }
+        : m_state(std::move(error)) {}
     std::variant<T, Error> m_state;
 };
 
