@@ -170,6 +170,20 @@ private slots:
         QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
     }
 
+    // The window closed while the browser step waits: the login ends with its
+    // screen, closes the listener and reports to nothing.
+    void closingTheAppDuringTheBrowserStepEndsTheLogin() {
+        const Account account = server().createAccount("closing");
+        LoginScreen *login = road->openApp(account, TestBrowser::Mode::Ignore);
+        login->serverField()->setText(account.webId);
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(settings::redirectPort), 30000);
+        road.reset(); // the sanitizer build sees a report to the half-destroyed screen
+        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(settings::redirectPort));
+        QVERIFY(portIsFree());
+        road = std::make_unique<RoadHarness>();
+    }
+
     void webIdThatFailsTheChecksStopsTheLogin() {
         Account account = server().createAccount("otherid");
         const QString otherWebId = account.podRoot.toString() + "people/other#me";

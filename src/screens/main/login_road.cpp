@@ -83,6 +83,10 @@ LoginRoad::LoginRoad(ShellServices services, QObject *parent)
     , m_services(std::move(services)) {}
 
 LoginRoad::~LoginRoad() {
+    // The login screen that owns the road is being destroyed: the waiting
+    // login ends here and tells nobody.
+    m_cancelled = true;
+    blockSignals(true);
     if (m_canceller)
         m_canceller->cancel();
 }
