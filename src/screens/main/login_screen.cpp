@@ -15,6 +15,7 @@
 #include "widgets/plain_label.h"
 
 #include <plovar/settings.h>
+#include <solid_oidc/http_util.h>
 #include <solid_oidc/solid_oidc.h>
 
 #include <QCoreApplication>
@@ -257,7 +258,14 @@ void LoginScreen::getAPod() {
               [](const QString &issuer) {
                   if (issuer.isEmpty())
                       return;
-                  shellServices().openUrl(QUrl(issuer + QStringLiteral("/idp/register/")));
+                  // The issuer may come from a profile on any server: only a web
+                  // address goes to the browser.
+                  const QUrl page(issuer + QStringLiteral("/idp/register/"));
+                  if (!solid_oidc::isSecureOrLoopback(page)) {
+                      qCWarning(lcShell) << "not opening a registration page that is not https";
+                      return;
+                  }
+                  shellServices().openUrl(page);
               })
         .onFailed(this, [] { qCDebug(lcShell) << "no issuer for the pod registration"; });
 }

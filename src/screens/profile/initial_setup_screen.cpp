@@ -7,6 +7,7 @@
 #include "screens/profile/setup_submission.h"
 #include "utils/icons.h"
 #include "utils/shell_log.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 
@@ -88,6 +89,9 @@ void InitialSetupScreen::showFailure(const QString &reason) {
     connect(submission, &SetupSubmission::loggedOut, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
             navigator->replaceTop(makeLoginScreen());
+    });
+    connect(submission, &SetupSubmission::logoutFailed, this, [this](const QString &message) {
+        showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
     });
     layout->addWidget(logout, 0, Qt::AlignHCenter);
     layout->addStretch(1);
