@@ -28,7 +28,7 @@ SolidServer &server() {
 models::StructureCheck structureOf(const solid_oidc::AuthData &authData) {
     auto check = models::initialStructureTest(authData);
     if (!waitFor(check, 60000))
-        return {false, {{"<no answer>"}, {}, {}, {}}};
+        return {false, {{"<no answer>"}, {}, {}, {}}, {}};
     return check.result();
 }
 
@@ -396,6 +396,57 @@ private slots:
         QCOMPARE(writes.size(), missingAfter.size());
         const MainScreenArgs home = topAs<MainScreen>(road->navigator())->controller()->args();
         verifyPod(*home.authData, account.webId, input);
+    }
+
+    void unansweredRecheckEndsTheSubmission_data() {
+        QTest::addColumn<QString>("refusedPath"); // "" for every probe
+        // The token ran out while the form was open.
+        QTest::newRow("every probe") << "";
+        // A resource the server would not show.
+        QTest::newRow("one probe") << "solid-health/logs/activity-log.ttl";
+    }
+
+    void unansweredRecheckEndsTheSubmission() {
+        QFETCH(QString, refusedPath);
+        static int count = 0;
+        const Account account = newAccount(QStringLiteral("recheck%1").arg(++count));
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        FormInput input;
+        fillSetupForm(form, input);
+        const QString podRoot = account.podRoot.toString();
+        const QString refusedUrl = models::layout::podUrl(account.webId, refusedPath);
+        network.refuse = [=](const QByteArray &m, const QNetworkRequest &request) {
+            const QString url = request.url().toString();
+            return m == "GET" &&
+                   (refusedPath.isEmpty() ? url.startsWith(podRoot) : url == refusedUrl);
+        };
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
+        QVERIFY(network.refused >= 1);
+        const QString message = road->takeAlert();
+        QVERIFY2(message.startsWith("Could not check your pod: "), qPrintable(message));
+        QVERIFY2(message.contains(refusedPath.isEmpty() ? podRoot : refusedUrl),
+                 qPrintable(message));
+        network.refuse = nullptr;
+
+        // Nothing stored, nothing made, the form as typed.
+        for (const QString &request : std::as_const(network.seen))
+            QVERIFY2(!request.startsWith("POST") && !request.startsWith("PUT"),
+                     qPrintable(request));
+        for (const QString &name : road->store->names())
+            QVERIFY2(!name.startsWith(account.webId), qPrintable(name));
+        QCOMPARE(pageOf(road->navigator()), QStringLiteral("initialSetup"));
+        QCOMPARE(setupForm(road->navigator()), form);
+        QCOMPARE(form->values().name, input.name);
+        QCOMPARE(form->values().password, input.key);
+        const solid_oidc::AuthData auth =
+            *topAs<MainScreen>(road->navigator())->controller()->args().authData;
+        const models::StructureCheck check = structureOf(auth);
+        QCOMPARE(check.missing.folders.size(), 9);
+        QCOMPARE(check.missing.files.size(), 21);
     }
 
     void podLeftPartlyMadeByAnEarlierSession() {
