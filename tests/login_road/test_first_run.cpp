@@ -327,23 +327,38 @@ private slots:
         QTest::addColumn<QString>("refusedPath"); // the path the refused request goes to
         QTest::addColumn<QString>("slug");        // and its Slug, for a POST
         QTest::addColumn<QStringList>("missingAfter");
-        QTest::newRow("per-file key file") << "POST"
-                                           << "solid-health/encryption/"
-                                           << "ind-keys.ttl" << QStringList{"ind-keys.ttl"};
-        QTest::newRow("key check file") << "POST"
-                                        << "solid-health/encryption/"
-                                        << "enc-keys.ttl" << QStringList{"enc-keys.ttl"};
-        QTest::newRow("a data file") << "POST"
-                                     << "solid-health/medical/"
-                                     << "communicare.ttl" << QStringList{"communicare.ttl"};
+        QTest::addColumn<bool>("newForm"); // the second SUBMIT after logging in again
+        // A refused key file: what depends on its keys is not made either, so that
+        // a new login, which makes new keys, still sets up a consistent pod.
+        QTest::newRow("per-file key file")
+            << "POST"
+            << "solid-health/encryption/"
+            << "ind-keys.ttl" << QStringList{"communicare.ttl",   "communicare.ttl.acl",
+                                             "observations.ttl",  "observations.ttl.acl",
+                                             "blood-glucose.ttl", "blood-glucose.ttl.acl",
+                                             "ind-keys.ttl",      "profile.ttl",
+                                             "profile.ttl.acl",   "diary.ttl",
+                                             "diary.ttl.acl"}
+            << true;
+        QTest::newRow("key check file")
+            << "POST"
+            << "solid-health/encryption/"
+            << "enc-keys.ttl"
+            << QStringList{"public-key.ttl", "public-key.ttl.acl", "file-transfer-public-key.ttl",
+                           "file-transfer-public-key.ttl.acl", "enc-keys.ttl"}
+            << true;
+        QTest::newRow("a data file")
+            << "POST"
+            << "solid-health/medical/"
+            << "communicare.ttl" << QStringList{"communicare.ttl"} << false;
         QTest::newRow("an access list") << "PUT"
                                         << "solid-health/personal/profile.ttl.acl"
-                                        << "" << QStringList{"profile.ttl.acl"};
+                                        << "" << QStringList{"profile.ttl.acl"} << false;
         // The server makes the missing folder on the way when the first access list
         // inside it is PUT, so only the file POSTed into it before then is missing.
         QTest::newRow("a folder") << "POST"
                                   << "solid-health/"
-                                  << "medical" << QStringList{"communicare.ttl"};
+                                  << "medical" << QStringList{"communicare.ttl"} << false;
     }
 
     void refusedWriteLeavesNothingHalfMade() {
@@ -351,6 +366,7 @@ private slots:
         QFETCH(QString, refusedPath);
         QFETCH(QString, slug);
         QFETCH(QStringList, missingAfter);
+        QFETCH(bool, newForm);
         static int count = 0;
         const Account account = newAccount(QStringLiteral("retry%1").arg(++count));
         const QString refusedUrl = models::layout::podUrl(account.webId, refusedPath);
@@ -377,15 +393,25 @@ private slots:
         const QByteArray mainKeyPem = form->submission()->formKeys().mainKey.toPkcs1Pem().bytes();
         QVERIFY(!mainKeyPem.isEmpty());
 
-        // Only the refused resource (and what lies in a refused folder) is missing.
+        // Only the refused resource (and what lies in a refused folder or depends on
+        // a refused key file) is missing.
         const solid_oidc::AuthData auth =
             *topAs<MainScreen>(road->navigator())->controller()->args().authData;
         const models::StructureCheck check = structureOf(auth);
         QCOMPARE(check.missing.folderNames + check.missing.fileNames, missingAfter);
 
-        // The second SUBMIT of the same form makes only what is missing, with the
-        // key material of the first.
+        // The second SUBMIT makes only what is missing: on the same form with the
+        // key material of the first, or on a new form after logging in again.
         network.refuse = nullptr;
+        if (newForm) {
+            road->openApp(account);
+            QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+            form = road->waitForForm();
+            QVERIFY(form);
+            QVERIFY(form->submission()->formKeys().mainKey.isNull() ||
+                    form->submission()->formKeys().mainKey.toPkcs1Pem().bytes() != mainKeyPem);
+            fillSetupForm(form, input);
+        }
         network.seen.clear();
         QCOMPARE(road->submit(form), QStringLiteral("home"));
         QStringList writes;
