@@ -57,7 +57,9 @@ QFuture<void> SetupSubmission::makeKeys(const models::FirstRunNeeds &needs) {
     // After what is being made, make what is still missing (usually nothing).
     // The chain holds no reference to this object: it may go before the keys are made.
     const std::shared_ptr<models::FirstRunKeys> form = m_formKeys;
-    if (m_making.isRunning()) {
+    // An unwrapped future stays pending, not running, until it ends; a
+    // default one counts as finished.
+    if (!m_making.isFinished()) {
         m_making =
             m_making.then([form, needs] { return models::makeFormKeys(form, needs); }).unwrap();
     } else {
