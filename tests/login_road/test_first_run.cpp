@@ -545,6 +545,39 @@ private slots:
         QVERIFY(structureOf(auth).allExist);
     }
 
+    void perFileKeyFileWithoutKeysProvesNoKey() {
+        // The key check file is gone and the per-file key file holds nothing: no
+        // typed key can be shown to be the pod's, so none is taken.
+        const Account account = newAccount("emptykeys");
+        FormInput input;
+        const MainScreenArgs done = road->setUpPod(account, input);
+        QVERIFY(done.authData);
+        const solid_oidc::AuthData auth = *done.authData;
+        const QString indKeysUrl =
+            models::layout::podUrl(account.webId, models::layout::indKeysPath());
+        QCOMPARE(requestAs(&auth, "DELETE",
+                           models::layout::podUrl(account.webId, models::layout::encKeysPath())),
+                 205);
+        QCOMPARE(requestAs(&auth, "PUT", indKeysUrl, "@prefix dc: <http://purl.org/dc/terms/>.\n"),
+                 205);
+
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, input);
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
+        QCOMPARE(
+            road->takeAlert(),
+            QStringLiteral(
+                "The per-file key file holds no keys, so the security key cannot be checked."));
+        for (const QString &request : std::as_const(network.seen))
+            QVERIFY2(!request.startsWith("POST") && !request.startsWith("PUT"),
+                     qPrintable(request));
+        QCOMPARE(structureOf(auth).missing.fileNames, QStringList{"enc-keys.ttl"});
+    }
+
     void typedValuesAreStoredAndReadBackUnchanged() {
         const Account account = newAccount("quotes");
         FormInput input;

@@ -78,8 +78,12 @@ void takePrivateKeys(StoredRead &read, const QString &text) {
 void takeFileKeys(StoredRead &read, const QString &text) {
     QList<IndKeyEntry> entries;
     if (read.needs.dataFiles.isEmpty()) {
-        // Only to prove that the typed key opens what the pod holds.
+        // Only to prove that the typed key opens what the pod holds; a file
+        // with nothing in it proves nothing.
         entries = readIndKeyEntries(text);
+        if (entries.isEmpty())
+            throw KeyError(QStringLiteral(
+                "The per-file key file holds no keys, so the security key cannot be checked."));
     } else {
         for (const QString &name : std::as_const(read.needs.dataFiles)) {
             const std::optional<IndKeyEntry> entry = readIndKeyEntry(text, name);

@@ -77,7 +77,8 @@ QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const Firs
 // security key: the private keys of enc-keys.ttl (storedKeyPairs) and the
 // per-file keys of ind-keys.ttl (storedFileKeys). Answers nothing when a
 // stored value does not open under the key (the key is not the pod's), and
-// fails with KeyError when a key file cannot be read or lacks a value.
+// fails with KeyError when a key file cannot be read or lacks a value (also
+// when ind-keys.ttl, read only to prove the key, holds no keys at all).
 QFuture<std::optional<FirstRunKeys>> readStoredKeys(const solid_oidc::AuthData &authData,
                                                     const QString &webId,
                                                     const QString &securityKey,
