@@ -28,7 +28,7 @@ SolidServer &server() {
 models::StructureCheck structureOf(const solid_oidc::AuthData &authData) {
     auto check = models::initialStructureTest(authData);
     if (!waitFor(check, 60000))
-        return {false, {{"<no answer>"}, {}, {}, {}}};
+        return {false, {{"<no answer>"}, {}, {}, {}}, {}};
     return check.result();
 }
 
@@ -327,23 +327,38 @@ private slots:
         QTest::addColumn<QString>("refusedPath"); // the path the refused request goes to
         QTest::addColumn<QString>("slug");        // and its Slug, for a POST
         QTest::addColumn<QStringList>("missingAfter");
-        QTest::newRow("per-file key file") << "POST"
-                                           << "solid-health/encryption/"
-                                           << "ind-keys.ttl" << QStringList{"ind-keys.ttl"};
-        QTest::newRow("key check file") << "POST"
-                                        << "solid-health/encryption/"
-                                        << "enc-keys.ttl" << QStringList{"enc-keys.ttl"};
-        QTest::newRow("a data file") << "POST"
-                                     << "solid-health/medical/"
-                                     << "communicare.ttl" << QStringList{"communicare.ttl"};
+        QTest::addColumn<bool>("newForm"); // the second SUBMIT after logging in again
+        // A refused key file: what depends on its keys is not made either, so that
+        // a new login, which makes new keys, still sets up a consistent pod.
+        QTest::newRow("per-file key file")
+            << "POST"
+            << "solid-health/encryption/"
+            << "ind-keys.ttl" << QStringList{"communicare.ttl",   "communicare.ttl.acl",
+                                             "observations.ttl",  "observations.ttl.acl",
+                                             "blood-glucose.ttl", "blood-glucose.ttl.acl",
+                                             "ind-keys.ttl",      "profile.ttl",
+                                             "profile.ttl.acl",   "diary.ttl",
+                                             "diary.ttl.acl"}
+            << true;
+        QTest::newRow("key check file")
+            << "POST"
+            << "solid-health/encryption/"
+            << "enc-keys.ttl"
+            << QStringList{"public-key.ttl", "public-key.ttl.acl", "file-transfer-public-key.ttl",
+                           "file-transfer-public-key.ttl.acl", "enc-keys.ttl"}
+            << true;
+        QTest::newRow("a data file")
+            << "POST"
+            << "solid-health/medical/"
+            << "communicare.ttl" << QStringList{"communicare.ttl"} << false;
         QTest::newRow("an access list") << "PUT"
                                         << "solid-health/personal/profile.ttl.acl"
-                                        << "" << QStringList{"profile.ttl.acl"};
+                                        << "" << QStringList{"profile.ttl.acl"} << false;
         // The server makes the missing folder on the way when the first access list
         // inside it is PUT, so only the file POSTed into it before then is missing.
         QTest::newRow("a folder") << "POST"
                                   << "solid-health/"
-                                  << "medical" << QStringList{"communicare.ttl"};
+                                  << "medical" << QStringList{"communicare.ttl"} << false;
     }
 
     void refusedWriteLeavesNothingHalfMade() {
@@ -351,6 +366,7 @@ private slots:
         QFETCH(QString, refusedPath);
         QFETCH(QString, slug);
         QFETCH(QStringList, missingAfter);
+        QFETCH(bool, newForm);
         static int count = 0;
         const Account account = newAccount(QStringLiteral("retry%1").arg(++count));
         const QString refusedUrl = models::layout::podUrl(account.webId, refusedPath);
@@ -377,15 +393,25 @@ private slots:
         const QByteArray mainKeyPem = form->submission()->formKeys().mainKey.toPkcs1Pem().bytes();
         QVERIFY(!mainKeyPem.isEmpty());
 
-        // Only the refused resource (and what lies in a refused folder) is missing.
+        // Only the refused resource (and what lies in a refused folder or depends on
+        // a refused key file) is missing.
         const solid_oidc::AuthData auth =
             *topAs<MainScreen>(road->navigator())->controller()->args().authData;
         const models::StructureCheck check = structureOf(auth);
         QCOMPARE(check.missing.folderNames + check.missing.fileNames, missingAfter);
 
-        // The second SUBMIT of the same form makes only what is missing, with the
-        // key material of the first.
+        // The second SUBMIT makes only what is missing: on the same form with the
+        // key material of the first, or on a new form after logging in again.
         network.refuse = nullptr;
+        if (newForm) {
+            road->openApp(account);
+            QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+            form = road->waitForForm();
+            QVERIFY(form);
+            QVERIFY(form->submission()->formKeys().mainKey.isNull() ||
+                    form->submission()->formKeys().mainKey.toPkcs1Pem().bytes() != mainKeyPem);
+            fillSetupForm(form, input);
+        }
         network.seen.clear();
         QCOMPARE(road->submit(form), QStringLiteral("home"));
         QStringList writes;
@@ -396,6 +422,57 @@ private slots:
         QCOMPARE(writes.size(), missingAfter.size());
         const MainScreenArgs home = topAs<MainScreen>(road->navigator())->controller()->args();
         verifyPod(*home.authData, account.webId, input);
+    }
+
+    void unansweredRecheckEndsTheSubmission_data() {
+        QTest::addColumn<QString>("refusedPath"); // "" for every probe
+        // The token ran out while the form was open.
+        QTest::newRow("every probe") << "";
+        // A resource the server would not show.
+        QTest::newRow("one probe") << "solid-health/logs/activity-log.ttl";
+    }
+
+    void unansweredRecheckEndsTheSubmission() {
+        QFETCH(QString, refusedPath);
+        static int count = 0;
+        const Account account = newAccount(QStringLiteral("recheck%1").arg(++count));
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        FormInput input;
+        fillSetupForm(form, input);
+        const QString podRoot = account.podRoot.toString();
+        const QString refusedUrl = models::layout::podUrl(account.webId, refusedPath);
+        network.refuse = [=](const QByteArray &m, const QNetworkRequest &request) {
+            const QString url = request.url().toString();
+            return m == "GET" &&
+                   (refusedPath.isEmpty() ? url.startsWith(podRoot) : url == refusedUrl);
+        };
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
+        QVERIFY(network.refused >= 1);
+        const QString message = road->takeAlert();
+        QVERIFY2(message.startsWith("Could not check your pod: "), qPrintable(message));
+        QVERIFY2(message.contains(refusedPath.isEmpty() ? podRoot : refusedUrl),
+                 qPrintable(message));
+        network.refuse = nullptr;
+
+        // Nothing stored, nothing made, the form as typed.
+        for (const QString &request : std::as_const(network.seen))
+            QVERIFY2(!request.startsWith("POST") && !request.startsWith("PUT"),
+                     qPrintable(request));
+        for (const QString &name : road->store->names())
+            QVERIFY2(!name.startsWith(account.webId), qPrintable(name));
+        QCOMPARE(pageOf(road->navigator()), QStringLiteral("initialSetup"));
+        QCOMPARE(setupForm(road->navigator()), form);
+        QCOMPARE(form->values().name, input.name);
+        QCOMPARE(form->values().password, input.key);
+        const solid_oidc::AuthData auth =
+            *topAs<MainScreen>(road->navigator())->controller()->args().authData;
+        const models::StructureCheck check = structureOf(auth);
+        QCOMPARE(check.missing.folders.size(), 9);
+        QCOMPARE(check.missing.files.size(), 21);
     }
 
     void podLeftPartlyMadeByAnEarlierSession() {
@@ -466,6 +543,39 @@ private slots:
         QCOMPARE(network.seen.filter("enc-keys.ttl").size(), 1);
         QCOMPARE(road->store->value(account.webId), std::optional<QString>(wrong.key));
         QVERIFY(structureOf(auth).allExist);
+    }
+
+    void perFileKeyFileWithoutKeysProvesNoKey() {
+        // The key check file is gone and the per-file key file holds nothing: no
+        // typed key can be shown to be the pod's, so none is taken.
+        const Account account = newAccount("emptykeys");
+        FormInput input;
+        const MainScreenArgs done = road->setUpPod(account, input);
+        QVERIFY(done.authData);
+        const solid_oidc::AuthData auth = *done.authData;
+        const QString indKeysUrl =
+            models::layout::podUrl(account.webId, models::layout::indKeysPath());
+        QCOMPARE(requestAs(&auth, "DELETE",
+                           models::layout::podUrl(account.webId, models::layout::encKeysPath())),
+                 205);
+        QCOMPARE(requestAs(&auth, "PUT", indKeysUrl, "@prefix dc: <http://purl.org/dc/terms/>.\n"),
+                 205);
+
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, input);
+        network.seen.clear();
+        QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
+        QCOMPARE(
+            road->takeAlert(),
+            QStringLiteral(
+                "The per-file key file holds no keys, so the security key cannot be checked."));
+        for (const QString &request : std::as_const(network.seen))
+            QVERIFY2(!request.startsWith("POST") && !request.startsWith("PUT"),
+                     qPrintable(request));
+        QCOMPARE(structureOf(auth).missing.fileNames, QStringList{"enc-keys.ttl"});
     }
 
     void typedValuesAreStoredAndReadBackUnchanged() {

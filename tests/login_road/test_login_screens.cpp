@@ -343,6 +343,36 @@ private slots:
         QCOMPARE(keys->fileKeys.value("diary.ttl").bytes(), fileKey);
     }
 
+    void keyPairsBeingMadeAreNotMadeAgain() {
+        // A second request while the first pairs are still being made waits for
+        // them: new pairs would replace ones a submission may already have used.
+        SetupSubmission submission(nullptr, webId, nullptr, ShellServices{});
+        models::MissingResources resources;
+        resources.fileNames = {"enc-keys.ttl"};
+        submission.prepareKeys(resources);
+        submission.prepareKeys(resources);
+        QSet<QByteArray> mainKeys;
+        QSet<QByteArray> transferKeys;
+        const auto note = [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const models::FirstRunKeys &keys = submission.formKeys();
+            if (!keys.mainKey.isNull())
+                mainKeys.insert(keys.mainKey.toPkcs1Pem().bytes());
+            if (!keys.fileTransferKey.isNull())
+                transferKeys.insert(keys.fileTransferKey.toPkcs1Pem().bytes());
+        };
+        QDeadlineTimer made(60000);
+        while (transferKeys.isEmpty() && !made.hasExpired())
+            note();
+        QVERIFY(!transferKeys.isEmpty());
+        // Long enough for pairs made a second time to arrive.
+        QDeadlineTimer settled(2000);
+        while (!settled.hasExpired())
+            note();
+        QCOMPARE(mainKeys.size(), 1);
+        QCOMPARE(transferKeys.size(), 1);
+    }
+
     void fileValuesUseTheKeysGiven() {
         auto keys = std::make_shared<models::FirstRunKeys>();
         const models::FirstRunNeeds needs = models::firstRunNeeds(everythingMissing());

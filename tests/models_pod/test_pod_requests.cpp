@@ -105,6 +105,7 @@ private slots:
         }
         const StructureCheck check = valueOf(initialStructureTest(ownerAuth));
         QVERIFY(check.allExist);
+        QVERIFY(check.unanswered.isEmpty());
         QVERIFY(check.missing.folders.isEmpty() && check.missing.files.isEmpty());
         QVERIFY(check.missing.folderNames.isEmpty() && check.missing.fileNames.isEmpty());
         // The files were posted under their Slug names.

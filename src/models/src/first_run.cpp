@@ -78,8 +78,12 @@ void takePrivateKeys(StoredRead &read, const QString &text) {
 void takeFileKeys(StoredRead &read, const QString &text) {
     QList<IndKeyEntry> entries;
     if (read.needs.dataFiles.isEmpty()) {
-        // Only to prove that the typed key opens what the pod holds.
+        // Only to prove that the typed key opens what the pod holds; a file
+        // with nothing in it proves nothing.
         entries = readIndKeyEntries(text);
+        if (entries.isEmpty())
+            throw KeyError(QStringLiteral(
+                "The per-file key file holds no keys, so the security key cannot be checked."));
     } else {
         for (const QString &name : std::as_const(read.needs.dataFiles)) {
             const std::optional<IndKeyEntry> entry = readIndKeyEntry(text, name);
@@ -109,10 +113,51 @@ struct Creation {
     QString podRoot;
     QStringList folders;
     QStringList files;
+    QStringList fileNames; // bare names, beside `files`
+    QStringList skipped;   // names not tried in this run
     InitialFileValues values;
     qsizetype next = 0;
     bool allMade = true;
 };
+
+QStringList withAcls(const QStringList &names) {
+    QStringList result;
+    for (const QString &name : names)
+        result << name << name + QLatin1String(layout::file::aclSuffix);
+    return result;
+}
+
+// The files that hold keys of a key file, or are sealed under them: made
+// without it, they could never be opened (or would publish keys whose
+// private halves nobody holds).
+QStringList dependantsOf(const QString &keyFile) {
+    if (keyFile == QLatin1String(layout::file::encKeys))
+        return withAcls({QLatin1String(layout::file::publicKey),
+                         QLatin1String(layout::file::fileTransferPublicKey)});
+    if (keyFile == QLatin1String(layout::file::indKeys))
+        return withAcls(layout::encryptedDataFiles());
+    return {};
+}
+
+// The key files go first, so that a run that fails before them leaves no
+// file depending on keys that were never stored.
+void keyFilesFirst(Creation &run) {
+    QStringList urls;
+    QStringList names;
+    for (const bool keys : {true, false}) {
+        for (qsizetype i = 0; i < run.fileNames.size(); ++i) {
+            const QString &name = run.fileNames.at(i);
+            const bool isKeyFile = name == QLatin1String(layout::file::encKeys) ||
+                                   name == QLatin1String(layout::file::indKeys);
+            if (isKeyFile == keys) {
+                urls.append(run.files.at(i));
+                names.append(name);
+            }
+        }
+    }
+    run.files = urls;
+    run.fileNames = names;
+}
 
 // The path under the pod root and its last "/"-separated part.
 std::pair<QString, QString> pathAndName(const QString &url, const QString &podRoot) {
@@ -144,6 +189,11 @@ QFuture<bool> createNext(std::shared_ptr<Creation> run) {
     const bool isFile = index >= run->folders.size();
     const QString url =
         isFile ? run->files.at(index - run->folders.size()) : run->folders.at(index);
+    const QString name = isFile ? run->fileNames.at(index - run->folders.size()) : QString();
+    if (isFile && run->skipped.contains(name)) {
+        qCWarning(lcModels) << "not tried, its key file is missing:" << url;
+        return createNext(run);
+    }
     QFuture<QString> created;
     try {
         created = createOne(*run, url, isFile);
@@ -152,15 +202,22 @@ QFuture<bool> createNext(std::shared_ptr<Creation> run) {
         created = QtFuture::makeExceptionalFuture<QString>(std::current_exception());
     }
     return created
-        .then([run, url](const QString &answer) {
+        .then([url](const QString &answer) {
             if (answer != QLatin1String(word::ok)) {
                 qCWarning(lcModels) << "not created:" << url << answer;
-                run->allMade = false;
+                return false;
             }
+            return true;
         })
-        .onFailed([run, url] {
+        .onFailed([url] {
             qCWarning(lcModels) << "not created:" << url;
+            return false;
+        })
+        .then([run, name](bool made) {
+            if (made)
+                return;
             run->allMade = false;
+            run->skipped.append(dependantsOf(name));
         })
         .then([run] { return createNext(run); })
         .unwrap();
@@ -301,6 +358,8 @@ QFuture<bool> createFirstRunResources(const solid_oidc::AuthData &authData, cons
     run->podRoot = layout::podRoot(webId);
     run->folders = missing.folders;
     run->files = missing.files;
+    run->fileNames = missing.fileNames;
+    keyFilesFirst(*run);
     run->values = values;
     return createNext(run);
 }

@@ -41,6 +41,8 @@ QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
                         missing.files.append(probe.url);
                         missing.fileNames.append(probe.name);
                     }
+                } else if (answer == QLatin1String(word::otherError)) {
+                    run->result.unanswered.append(probe.url);
                 }
                 return probeNext(run);
             })

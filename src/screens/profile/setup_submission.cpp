@@ -6,6 +6,7 @@
 
 #include <models/enc_client.h>
 #include <models/key_store.h>
+#include <models/pod_error.h>
 
 namespace plovar {
 
@@ -13,6 +14,19 @@ namespace {
 
 // The typed key is not the pod's; thrown to end the chain, never shown as such.
 struct WrongKey {};
+
+// A probe that was refused or failed tells nothing of what is missing: a
+// submission that trusted it could make nothing and report success.
+void requireAnswered(const models::StructureCheck &check) {
+    if (check.unanswered.isEmpty())
+        return;
+    const QString first = check.unanswered.first();
+    const qsizetype others = check.unanswered.size() - 1;
+    throw models::PodError(
+        QStringLiteral("Could not check your pod: the server refused or failed the check of "
+                       "%1%2. Try again in a while, or log in again.")
+            .arg(first, others > 0 ? QStringLiteral(" and %1 more").arg(others) : QString()));
+}
 
 } // namespace
 
@@ -43,7 +57,9 @@ QFuture<void> SetupSubmission::makeKeys(const models::FirstRunNeeds &needs) {
     // After what is being made, make what is still missing (usually nothing).
     // The chain holds no reference to this object: it may go before the keys are made.
     const std::shared_ptr<models::FirstRunKeys> form = m_formKeys;
-    if (m_making.isRunning()) {
+    // An unwrapped future stays pending, not running, until it ends; a
+    // default one counts as finished.
+    if (!m_making.isFinished()) {
         m_making =
             m_making.then([form, needs] { return models::makeFormKeys(form, needs); }).unwrap();
     } else {
@@ -74,6 +90,7 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
     models::initialStructureTest(*authData)
         .then(this,
               [this, attempt, authData, webId, keyText](const models::StructureCheck &check) {
+                  requireAnswered(check);
                   attempt->missing = check.missing;
                   attempt->needs = models::firstRunNeeds(check.missing);
                   emit checked(check.missing);

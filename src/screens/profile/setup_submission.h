@@ -17,7 +17,8 @@ namespace plovar {
 // SUBMIT of the first-run form, without its window. For a valid form, in order:
 //
 //   check      the structure check runs again, so that nothing made by an
-//              earlier attempt (or elsewhere) is made twice (checked())
+//              earlier attempt (or elsewhere) is made twice (checked()); a
+//              probe the server refused or failed ends the submission
 //   key test   when key material is needed and the pod has its key check
 //              file, the typed key must match it (wrongKey() otherwise)
 //   keys       what the missing files need: key pairs and per-file keys made

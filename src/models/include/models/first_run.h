@@ -12,7 +12,10 @@
 //   - per-file keys are new only when ind-keys.ttl is missing; otherwise a
 //     missing data file is sealed under its stored per-file key;
 //   - whatever the form made is kept and used again by its next submission,
-//     so files made by one attempt and key files made by the next agree.
+//     so files made by one attempt and key files made by the next agree;
+//   - the key files are made first, and a file that would depend on a key
+//     file that could not be made is left for a later run, so that even a
+//     new form (with new material) finds nothing sealed under lost keys.
 
 #include "models/initial_files.h"
 #include "models/ordered_map.h"
@@ -74,7 +77,8 @@ QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const Firs
 // security key: the private keys of enc-keys.ttl (storedKeyPairs) and the
 // per-file keys of ind-keys.ttl (storedFileKeys). Answers nothing when a
 // stored value does not open under the key (the key is not the pod's), and
-// fails with KeyError when a key file cannot be read or lacks a value.
+// fails with KeyError when a key file cannot be read or lacks a value (also
+// when ind-keys.ttl, read only to prove the key, holds no keys at all).
 QFuture<std::optional<FirstRunKeys>> readStoredKeys(const solid_oidc::AuthData &authData,
                                                     const QString &webId,
                                                     const QString &securityKey,
@@ -95,8 +99,12 @@ InitialFileValues firstRunFileValues(const QString &webId, const QString &fullNa
                                      const FirstRunKeys &keys, const FirstRunNeeds &needs);
 
 // Creates the missing folders, then the missing files with their bodies, one
-// after the other in the order given (each file before its access-control
-// document). Every resource is tried; answers whether all were made.
+// after the other: the key files first, then the rest in the order given
+// (each file before its access-control document). Every resource is tried,
+// except that when enc-keys.ttl cannot be made the public-key files are not
+// tried, and when ind-keys.ttl cannot be made the data files are not (nor
+// their access lists), so a later run can still make them all under one set
+// of keys. Answers whether all were made.
 QFuture<bool> createFirstRunResources(const solid_oidc::AuthData &authData, const QString &webId,
                                       const MissingResources &missing,
                                       const InitialFileValues &values);

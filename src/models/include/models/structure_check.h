@@ -18,11 +18,15 @@ struct MissingResources {
 struct StructureCheck {
     bool allExist = true; // no probe answered "not-exist"
     MissingResources missing;
+    // URLs of the probes answered with neither a success nor 404 (401, 403,
+    // 5xx): counted as present, so a caller that must know can refuse them.
+    QStringList unanswered;
 };
 
 // Probes every folder and file of the layout, one request after the other
 // (9 folders, then 21 files), under the WebID of the access token's "webid"
-// claim. Only a 404 counts as missing; refused probes count as present.
+// claim. Only a 404 counts as missing; refused probes count as present and
+// are listed in `unanswered`.
 // Fails before any request when the token names no WebID, and with the
 // request's error when a probe gets no HTTP answer.
 QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData);
