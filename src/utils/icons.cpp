@@ -2,6 +2,7 @@
 
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace plovar {
@@ -53,6 +54,16 @@ QPixmap tintedPixmap(const QString &resource, const QColor &colour, const QSize 
                      qreal devicePixelRatio) {
     if (size.isEmpty())
         return {};
+    // Painted on every repaint of the menus and boxes: each tint and size is
+    // drawn from its SVG once.
+    const QString key = QStringLiteral("tinted|%1|%2|%3x%4@%5")
+                            .arg(resource, colour.name(QColor::HexArgb))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QSvgRenderer renderer(resource);
     QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -65,6 +76,7 @@ QPixmap tintedPixmap(const QString &resource, const QColor &colour, const QSize 
     }
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
