@@ -14,6 +14,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace models {
@@ -28,17 +29,10 @@ constexpr int fileKeyLength = 32;
 // ---- Reading the key files ---------------------------------------------------
 
 QFuture<QString> readKeyFile(const solid_oidc::AuthData &authData, const QString &url) {
-    return detail::guarded<QString>([&] {
-        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
-        const QString proof = makeProof(credentials, url, "GET");
-        return sendRequest("GET", QUrl(url), detail::readHeaders(credentials.accessToken, proof),
-                           {}, Credentials::Attached)
-            .then([](const HttpReply &reply) {
-                if (reply.status != 200)
-                    throw KeyError(
-                        QStringLiteral("Failed to fetch file content! Try again in a while."));
-                return QString::fromUtf8(reply.body);
-            });
+    return fetchVersioned(authData, url).then([](const VersionedText &read) {
+        if (read.status != 200)
+            throw KeyError(QLatin1String(message::fetchFileFailed));
+        return read.text;
     });
 }
 
@@ -76,18 +70,22 @@ void takePrivateKeys(StoredRead &read, const QString &text) {
 }
 
 void takeFileKeys(StoredRead &read, const QString &text) {
+    const QList<IndKeyEntry> stored = readIndKeyEntries(text);
     QList<IndKeyEntry> entries;
     if (read.needs.dataFiles.isEmpty()) {
         // Only to prove that the typed key opens what the pod holds; a file
         // with nothing in it proves nothing.
-        entries = readIndKeyEntries(text);
+        entries = stored;
         if (entries.isEmpty())
             throw KeyError(QStringLiteral(
                 "The per-file key file holds no keys, so the security key cannot be checked."));
     } else {
         for (const QString &name : std::as_const(read.needs.dataFiles)) {
-            const std::optional<IndKeyEntry> entry = readIndKeyEntry(text, name);
-            if (!entry)
+            const QString entryName = indKeyEntryName(name);
+            const auto entry =
+                std::find_if(stored.begin(), stored.end(),
+                             [&](const IndKeyEntry &e) { return e.name == entryName; });
+            if (entry == stored.end())
                 throw KeyError(
                     QStringLiteral("The per-file key file has no key for %1.").arg(name));
             entries.append(*entry);
