@@ -28,8 +28,7 @@ QByteArray withCharset(const QByteArray &contentType) {
 
 // Method and address for the log: never headers, never the query.
 QString forLog(const QByteArray &method, const QUrl &url) {
-    return QString::fromLatin1(method) + QLatin1Char(' ') +
-           url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    return QString::fromLatin1(method) + QLatin1Char(' ') + solid_oidc::logUrl(url);
 }
 
 } // namespace

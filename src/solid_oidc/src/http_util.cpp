@@ -27,11 +27,6 @@ QPointer<QNetworkAccessManager> &managerSlot() {
     return manager;
 }
 
-// Logs carry the address without its query: queries can hold codes and hints.
-QString logUrl(const QUrl &url) {
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
-}
-
 QJsonValue decodeJson(const QByteArray &body, const QUrl &url) {
     // Wrapped in an array so that any JSON value, not only objects, decodes.
     QJsonParseError error;
@@ -42,6 +37,10 @@ QJsonValue decodeJson(const QByteArray &body, const QUrl &url) {
 }
 
 } // namespace
+
+QString logUrl(const QUrl &url) {
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
 
 QNetworkAccessManager &networkAccessManager() {
     QPointer<QNetworkAccessManager> &manager = managerSlot();

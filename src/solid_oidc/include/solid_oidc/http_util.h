@@ -55,6 +55,10 @@ QByteArray formEncode(const FormFields &fields);
 // "Basic " and the Base64 of "<client id>:<client secret>".
 QByteArray basicAuthorization(const QString &clientId, const QString &clientSecret);
 
+// The address as logs carry it: without query, fragment and user info, which
+// can hold codes, hints and passwords.
+QString logUrl(const QUrl &url);
+
 // Whether the address may carry the login: https, or http to a loopback host.
 bool isSecureOrLoopback(const QUrl &url);
 
