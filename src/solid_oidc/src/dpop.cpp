@@ -29,7 +29,8 @@ QString genDpopToken(const QString &url, const RsaKeyPair &keyPair, const QJsonO
                      {QStringLiteral("htm"), method},
                      {QStringLiteral("jti"), pod_crypto::uuidV4()},
                      {QStringLiteral("iat"), secondsSinceEpoch(clock.now())}};
-    const RSAPrivateKey key(keyPair.privateKeyPem.bytes());
+    const RSAPrivateKey key = keyPair.privateKey ? RSAPrivateKey(*keyPair.privateKey)
+                                                 : RSAPrivateKey(keyPair.privateKeyPem.bytes());
     return token.sign(key, clock);
 }
 

@@ -244,6 +244,7 @@ QFuture<RsaInfo> genRsaKeyPair() {
             RsaInfo info;
             info.rsa.publicKeyPem = key.publicKeyPem();
             info.rsa.privateKeyPem = key.toPkcs8Pem();
+            info.rsa.privateKey = std::make_shared<const pod_crypto::RsaPrivateKey>(key);
             info.privKeyJwk = key.privateJwk();
             info.pubKeyJwk = key.publicJwk();
             info.pubKeyJwk.insert(QStringLiteral("alg"), QStringLiteral("RS256"));

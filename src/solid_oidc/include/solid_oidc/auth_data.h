@@ -20,6 +20,10 @@ class IdToken;
 struct RsaKeyPair {
     QByteArray publicKeyPem;
     pod_crypto::SecureBytes privateKeyPem;
+    // The private key as made at login, which every proof signs with: reading
+    // the PEM checks the key, and that costs far more than the signature.
+    // Null for a pair given as text only; the PEM is read then.
+    std::shared_ptr<const pod_crypto::RsaPrivateKey> privateKey;
 };
 
 // "rsaInfo": the key pair that signs every DPoP proof, with its JWKs.
