@@ -8,17 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-    cmake ninja-build g++ pkg-config curl ca-certificates
-    qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-multimedia-dev qt6-pdf-dev qt6-qpa-plugins
-    qtkeychain-qt6-dev tao-pegtl-dev libssl-dev
-    fonts-dejavu-core xdg-utils
-)
+source scripts/packages.sh
+packages=("${app_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(gnome-keyring dbus dbus-bin clang libclang-rt-14-dev llvm serdi)
+    packages+=("${test_packages[@]}")
 fi
-command -v node >/dev/null 2>&1 || packages+=(nodejs)
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+command -v node >/dev/null 2>&1 || packages+=("${node_packages[0]}")
+command -v npm >/dev/null 2>&1 || packages+=("${node_packages[1]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -15,5 +15,16 @@ cmake -S . -B "$build" -G Ninja \
     -DPLOVAR_SANITIZE=ON -DPLOVAR_WERROR=ON -DPLOVAR_BUILD_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
+# Would the install list alone bring everything this build used? (A package once
+# installed by hand hides a missing install step.)
+source scripts/packages.sh
+check="$root/../shared/tools/check-fresh-deps"
+if [[ -x "$check" ]]; then
+    "$check" "$build" --commands "$test_commands" \
+        "${app_packages[@]}" "${test_packages[@]}" "${node_packages[@]}"
+else
+    echo "note: $check not found; the check of the install list is skipped"
+fi
+
 dbus-run-session -- "$root/tests/support/with-keyring.sh" \
     ctest --test-dir "$build" --output-on-failure --timeout 900 -j "$((jobs > 2 ? jobs : 3))" "$@"
