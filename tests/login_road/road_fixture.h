@@ -21,14 +21,14 @@
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
 
-#include <models/app_state.h>
-#include <models/enc_files.h>
-#include <models/http_client.h>
-#include <models/key_files.h>
-#include <models/key_store.h>
-#include <models/pod_layout.h>
-#include <models/readers.h>
-#include <models/rest_api.h>
+#include <models/common/enc_files.h>
+#include <models/common/http_client.h>
+#include <models/common/key_files.h>
+#include <models/common/key_store.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/providers/app_state.h>
+#include <models/rdf/readers.h>
 #include <solid_oidc/http_util.h>
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <models/key_store.h>
+#include <models/common/key_store.h>
 
 #include <memory>
 

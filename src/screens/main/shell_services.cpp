@@ -2,9 +2,9 @@
 
 #include "screens/main/secure_storage.h"
 
-#include <models/activity_log.h>
-#include <models/key_store.h>
-#include <models/verify_enc_key.h>
+#include <models/common/activity_log.h>
+#include <models/common/key_store.h>
+#include <models/common/verify_enc_key.h>
 #include <solid_oidc/url_launcher.h>
 
 namespace plovar {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <models/secure_key.h>
+#include <models/main/secure_key.h>
 #include <solid_oidc/auth_data.h>
 
 #include <QString>

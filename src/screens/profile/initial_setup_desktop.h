@@ -3,7 +3,7 @@
 #include "screens/main/signed_in.h"
 #include "screens/profile/setup_form_checks.h"
 
-#include <models/structure_check.h>
+#include <models/common/structure_check.h>
 
 #include <QHash>
 #include <QPointer>

@@ -11,8 +11,8 @@
 #include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 
-#include <models/lasting_context.h>
-#include <models/structure_check.h>
+#include <models/common/lasting_context.h>
+#include <models/common/structure_check.h>
 
 #include <QPointer>
 

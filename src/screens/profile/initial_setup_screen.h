@@ -2,7 +2,7 @@
 
 #include "screens/main/signed_in.h"
 
-#include <models/structure_check.h>
+#include <models/common/structure_check.h>
 
 #include <QWidget>
 

@@ -4,8 +4,8 @@
 #include "screens/main/signed_in.h"
 #include "screens/profile/setup_form_checks.h"
 
-#include <models/first_run.h>
-#include <models/structure_check.h>
+#include <models/common/first_run.h>
+#include <models/common/structure_check.h>
 
 #include <QFuture>
 #include <QObject>
