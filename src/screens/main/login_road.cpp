@@ -1,7 +1,7 @@
 #include "screens/main/login_road.h"
 
 #include "constants/app_texts.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
 #include <models/common/activity_log.h>

@@ -1,6 +1,6 @@
 #include "screens/main/logout.h"
 
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 
 #include <models/common/key_store.h>
 #include <models/providers/app_state.h>

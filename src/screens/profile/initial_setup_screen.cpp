@@ -1,11 +1,11 @@
 #include "screens/profile/initial_setup_screen.h"
 
-#include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
-#include "screens/main/shell_services.h"
 #include "screens/profile/initial_setup_desktop.h"
 #include "screens/profile/setup_submission.h"
+#include "shell/shell_services.h"
 #include "utils/icons.h"
+#include "utils/navigator.h"
 #include "utils/shell_log.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/err_card.h"

@@ -1,7 +1,7 @@
 #include "screens/profile/setup_submission.h"
 
 #include "screens/main/logout.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
 #include <models/common/enc_client.h>

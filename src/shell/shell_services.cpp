@@ -1,6 +1,6 @@
-#include "screens/main/shell_services.h"
+#include "shell/shell_services.h"
 
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 
 #include <models/common/activity_log.h>
 #include <models/common/key_store.h>

@@ -1,4 +1,4 @@
-#include "screens/main/navigator.h"
+#include "utils/navigator.h"
 
 #include "utils/shell_log.h"
 

@@ -1,4 +1,4 @@
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 
 #include "utils/shell_log.h"
 

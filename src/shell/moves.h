@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/main/shell_services.h"
-#include "screens/main/signed_in.h"
+#include "shell/shell_services.h"
+#include "shell/signed_in.h"
 
 #include <QFuture>
 #include <QMetaType>
@@ -25,7 +25,8 @@ struct Move {
     MainScreenArgs args; // the new main screen's values (or the login-again screen's)
 };
 
-// Carries the move out on the navigator of the context widget.
+// Carries the move out on the navigator of the context widget. It is defined
+// with the screens it makes (screens/main/perform_move.cpp).
 void performMove(QWidget *context, const Move &move);
 
 // The security key in force and whether it matches the pod's key check value.
