@@ -1,7 +1,7 @@
 #include "widgets/alert_dialog.h"
 
 #include "constants/colours.h"
-#include "screens/main/navigator.h"
+#include "utils/navigator.h"
 #include "widgets/plain_label.h"
 #include "widgets/scroll_fit.h"
 

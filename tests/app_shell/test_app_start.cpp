@@ -1,6 +1,6 @@
 // Start-up: the window set-up and the silenced debug channel.
 #include "screens/main/my_app.h"
-#include "screens/main/navigator.h"
+#include "utils/navigator.h"
 
 #include <QApplication>
 #include <QTest>

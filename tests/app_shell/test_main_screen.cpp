@@ -7,9 +7,9 @@
 #include "components/top_header.h"
 #include "screens/main/bottom_bar.h"
 #include "screens/main/main_screen.h"
-#include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
+#include "utils/navigator.h"
 #include "utils/theme.h"
 
 #include <QApplication>

@@ -12,23 +12,23 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/main_screen.h"
 #include "screens/main/my_app.h"
-#include "screens/main/navigator.h"
-#include "screens/main/secure_storage.h"
-#include "screens/main/shell_services.h"
 #include "screens/profile/initial_setup_desktop.h"
 #include "screens/profile/initial_setup_screen.h"
 #include "screens/profile/setup_submission.h"
+#include "shell/secure_storage.h"
+#include "shell/shell_services.h"
+#include "utils/navigator.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
 
-#include <models/app_state.h>
-#include <models/enc_files.h>
-#include <models/http_client.h>
-#include <models/key_files.h>
-#include <models/key_store.h>
-#include <models/pod_layout.h>
-#include <models/readers.h>
-#include <models/rest_api.h>
+#include <models/common/enc_files.h>
+#include <models/common/http_client.h>
+#include <models/common/key_files.h>
+#include <models/common/key_store.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/providers/app_state.h>
+#include <models/rdf/readers.h>
 #include <solid_oidc/http_util.h>
 
 #include <QCheckBox>

@@ -7,9 +7,9 @@
 
 #include "utils/theme.h"
 
-#include <models/ontology.h>
-#include <models/secure_key.h>
-#include <models/structure_check.h>
+#include <models/common/structure_check.h>
+#include <models/main/ontology.h>
+#include <models/main/secure_key.h>
 #include <pod_crypto/pod_crypto.h>
 #include <rdf_graph/graph.h>
 

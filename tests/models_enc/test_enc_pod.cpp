@@ -4,15 +4,15 @@
 #include "log_watch.h"
 #include "pod_fixture.h"
 
-#include <models/enc_client.h>
-#include <models/enc_requests.h>
-#include <models/enc_values.h>
-#include <models/key_change.h>
-#include <models/key_files.h>
-#include <models/key_store.h>
-#include <models/readers.h>
-#include <models/secure_key.h>
-#include <models/verify_enc_key.h>
+#include <models/common/enc_client.h>
+#include <models/common/enc_requests.h>
+#include <models/common/enc_values.h>
+#include <models/common/key_change.h>
+#include <models/common/key_files.h>
+#include <models/common/key_store.h>
+#include <models/common/verify_enc_key.h>
+#include <models/main/secure_key.h>
+#include <models/rdf/readers.h>
 
 #include <rdf_graph/graph.h>
 

@@ -1,8 +1,8 @@
 #include "log_watch.h"
 
-#include <models/enc_client.h>
-#include <models/key_files.h>
-#include <models/key_store.h>
+#include <models/common/enc_client.h>
+#include <models/common/key_files.h>
+#include <models/common/key_store.h>
 
 #include <plovar/settings.h>
 #include <pod_crypto/pod_crypto.h>

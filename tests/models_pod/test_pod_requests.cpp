@@ -5,13 +5,13 @@
 #include "solid_server.h"
 #include "wait.h"
 
-#include <models/activity_log.h>
-#include <models/http_client.h>
-#include <models/namespaces.h>
-#include <models/pod_error.h>
-#include <models/pod_layout.h>
-#include <models/rest_api.h>
-#include <models/structure_check.h>
+#include <models/common/activity_log.h>
+#include <models/common/http_client.h>
+#include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/common/structure_check.h>
+#include <models/main/namespaces.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>

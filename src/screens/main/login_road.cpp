@@ -1,15 +1,15 @@
 #include "screens/main/login_road.h"
 
 #include "constants/app_texts.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
-#include <models/activity_log.h>
-#include <models/app_state.h>
-#include <models/key_store.h>
-#include <models/pod_layout.h>
-#include <models/rest_api.h>
-#include <models/structure_check.h>
+#include <models/common/activity_log.h>
+#include <models/common/key_store.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/common/structure_check.h>
+#include <models/providers/app_state.h>
 #include <solid_oidc/solid_oidc.h>
 
 #include <QPixmapCache>

@@ -1,9 +1,9 @@
 #include "screens/main/logout.h"
 
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 
-#include <models/app_state.h>
-#include <models/key_store.h>
+#include <models/common/key_store.h>
+#include <models/providers/app_state.h>
 #include <solid_oidc/solid_oidc.h>
 
 namespace plovar {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/main/shell_services.h"
-#include "screens/main/signed_in.h"
+#include "shell/shell_services.h"
+#include "shell/signed_in.h"
 
 #include <QFuture>
 

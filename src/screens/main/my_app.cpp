@@ -1,7 +1,7 @@
 #include "screens/main/my_app.h"
 
-#include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
+#include "utils/navigator.h"
 #include "utils/shell_log.h"
 
 #include <plovar/settings.h>

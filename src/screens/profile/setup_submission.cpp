@@ -1,12 +1,12 @@
 #include "screens/profile/setup_submission.h"
 
 #include "screens/main/logout.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
-#include <models/enc_client.h>
-#include <models/key_store.h>
-#include <models/pod_error.h>
+#include <models/common/enc_client.h>
+#include <models/common/key_store.h>
+#include <models/common/pod_error.h>
 
 namespace plovar {
 
