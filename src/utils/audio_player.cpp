@@ -31,35 +31,29 @@ QFuture<void> doneFuture() {
 
 // Plays through QtMultimedia. A start counts as accepted once the media has
 // loaded and the player is playing; a load error or invalid media fails it.
+// The media player is made on the first start: a page makes a player for
+// each of its explanations, and most are never played.
 class MediaAudioPlayer final : public AudioPlayer {
 public:
-    MediaAudioPlayer()
-        : m_output(new QAudioOutput(this))
-        , m_player(new QMediaPlayer(this)) {
-        m_player->setAudioOutput(m_output);
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaAudioPlayer::onStatus);
-        connect(m_player, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error, const QString &text) {
-                    failPending(text.isEmpty() ? QStringLiteral("The audio cannot be played.")
-                                               : text);
-                });
-    }
-
     ~MediaAudioPlayer() override {
         failPending(QStringLiteral("The audio player was released."));
-        m_player->stop();
+        if (m_player) {
+            m_player->disconnect(this);
+            m_player->stop();
+            delete m_player;
+        }
     }
 
     QFuture<void> play(const QString &asset) override {
         failPending(QStringLiteral("Another start replaced this one."));
         if (!QFile::exists(QStringLiteral(":/assets/") + asset))
             return failedFuture(QStringLiteral("No audio asset ") + asset);
+        ensurePlayer();
         m_pending = std::make_shared<QPromise<void>>();
         m_pending->start();
         QFuture<void> started = m_pending->future();
-        // A fresh source each time, so a finished asset starts again from its beginning.
+        // Stopped first, so that an asset played before starts from its beginning.
         m_player->stop();
-        m_player->setSource(QUrl());
         m_player->setSource(QUrl(audioAssetUrl(asset)));
         m_player->play();
         onStatus(m_player->mediaStatus());
@@ -68,11 +62,25 @@ public:
 
     QFuture<void> stop() override {
         failPending(QStringLiteral("The audio was stopped."));
-        m_player->stop();
+        if (m_player)
+            m_player->stop();
         return doneFuture();
     }
 
 private:
+    void ensurePlayer() {
+        if (m_player)
+            return;
+        m_player = new QMediaPlayer(this);
+        m_player->setAudioOutput(new QAudioOutput(m_player));
+        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaAudioPlayer::onStatus);
+        connect(m_player, &QMediaPlayer::errorOccurred, this,
+                [this](QMediaPlayer::Error, const QString &text) {
+                    failPending(text.isEmpty() ? QStringLiteral("The audio cannot be played.")
+                                               : text);
+                });
+    }
+
     void onStatus(QMediaPlayer::MediaStatus status) {
         switch (status) {
         case QMediaPlayer::LoadedMedia:
@@ -114,8 +122,7 @@ private:
         }
     }
 
-    QAudioOutput *m_output;
-    QMediaPlayer *m_player;
+    QMediaPlayer *m_player = nullptr;
     std::shared_ptr<QPromise<void>> m_pending;
 };
 

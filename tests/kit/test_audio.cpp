@@ -294,6 +294,18 @@ private slots:
         QTRY_VERIFY(stopped.isFinished());
     }
 
+    void theRealPlayerReportsTheEndAndPlaysAgain() {
+        std::unique_ptr<AudioPlayer> player = makeAudioPlayer();
+        int completions = 0;
+        connect(player.get(), &AudioPlayer::completed, this, [&] { ++completions; });
+        for (int round = 1; round <= 2; ++round) {
+            QFuture<void> started = player->play("audio/test_tone.m4a");
+            QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 15000);
+            QVERIFY(!started.isCanceled());
+            QTRY_COMPARE_WITH_TIMEOUT(completions, round, 15000);
+        }
+    }
+
     void theRealPlayerRefusesAMissingAsset() {
         std::unique_ptr<AudioPlayer> player = makeAudioPlayer();
         QFuture<void> started = player->play("audio/no_such_file.m4a");
