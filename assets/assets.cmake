@@ -28,6 +28,9 @@ set(plovar_svg_assets
     icons/visibility.svg
     icons/visibility_off.svg
     icons/warning.svg
+    icons/lock.svg
+    icons/edit.svg
+    icons/menu_book.svg
     images/plovar_logo.svg
     types/back.svg
     types/bubbles.svg)

@@ -126,7 +126,7 @@ QFuture<int> writeFrom(std::shared_ptr<QList<FileWrite>> writes, qsizetype index
                        write.etag, transport)
         .then([writes, index, authData, transport](const HttpReply &reply) {
             const QString &url = writes->at(index).url;
-            if (reply.status != 200 && reply.status != 205) {
+            if (reply.status != 200 && reply.status != 201 && reply.status != 205) {
                 qCWarning(lcModels) << "the update of" << url << "was refused:" << reply.status;
                 if (reply.status == 412)
                     throw WriteConflict();

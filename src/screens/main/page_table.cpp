@@ -4,6 +4,7 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
 #include "screens/profile/initial_setup_screen.h"
+#include "screens/survey/survey_data_screen.h"
 
 namespace plovar {
 
@@ -38,6 +39,13 @@ QWidget *initialSetupScreen(const MainScreenArgs &args) {
     return new InitialSetupScreen(args.authData, args.webId, args.secureKeyObject);
 }
 
+QWidget *surveyDataScreen(const MainScreenArgs &args) {
+    return new SurveyDataScreen(args.authData, args.webId,
+                                args.page == QLatin1String(editSurvey) ? QStringLiteral("edit")
+                                                                       : QStringLiteral("view"),
+                                args.secureKeyObject);
+}
+
 QWidget *unknownPage(const MainScreenArgs &args) {
     return new PlaceholderPage(QStringLiteral("UnknownPage"), QStringLiteral("Unknown page"),
                                QStringLiteral("The app has no page called \"%1\".").arg(args.page));
@@ -53,9 +61,9 @@ const std::vector<PageEntry> &pageTable() {
         {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, pageScreen<lifestyle>},
         {setting, "SettingScreen", "Privacy and settings", 3, true, pageScreen<setting>},
         {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
-        {survey, "SurveyDataScreen", "Survey answers", unchanged, true, pageScreen<survey>},
+        {survey, "SurveyDataScreen", "Survey answers", unchanged, true, surveyDataScreen},
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
-         pageScreen<editSurvey>},
+         surveyDataScreen},
         {viewOtherResource, "SetPermissionScreen", "Shared resource", 3, true,
          pageScreen<viewOtherResource>},
         {showPermissionLog, "SetPermissionScreen", "Permission log", 3, true,
