@@ -373,6 +373,38 @@ private slots:
         QCOMPARE(stored(publicPath, "contactMethod"), QStringLiteral("Mail"));
     }
 
+    void filesTheUpdateCannotChange_data() {
+        QTest::addColumn<QString>("publicText"); // "" removes the file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the file is gone") << "" << QString::fromLatin1(models::message::loadFailed);
+        QTest::newRow("the answer stands under another subject")
+            << QStringLiteral("<#survey> <%1contactMethod> \"Phone\".")
+                   .arg(models::ns::surveyPredicates())
+            << "Your survey answers could not be changed: the survey file does not hold them in "
+               "the form this app writes. Nothing of this change was saved.";
+    }
+
+    void filesTheUpdateCannotChange() {
+        QFETCH(QString, publicText);
+        QFETCH(QString, message);
+        if (publicText.isEmpty())
+            QCOMPARE(owner.remove(publicPath), QString());
+        else
+            QCOMPARE(owner.put(publicPath, publicText), QStringLiteral("ok"));
+        models::SurveyChange change;
+        change.attribute = "contactMethod";
+        change.isPublic = true;
+        change.oldValue = publicText.isEmpty() ? "" : "Phone";
+        change.newValue = change.storedValue = "Email";
+        network.seen.clear();
+        QCOMPARE(failureOf(models::updateSurveyAnswers(owner.auth, owner.webId(), {change})),
+                 message);
+        // Nothing is sent: no new file, no second value.
+        QCOMPARE(patches(), 0);
+        const QString now = owner.read(publicPath);
+        QVERIFY2(publicText.isEmpty() ? now.isEmpty() : !now.contains("Email"), qPrintable(now));
+    }
+
     void editPageSwitchesVariantAndStartsAgain() {
         Window window(414);
         SurveyDataScreen *page = openPage(window, "editSurvey");
