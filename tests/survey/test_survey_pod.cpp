@@ -43,7 +43,8 @@ QString privateFile() {
                "    survey:postCode \"0870\";\n    survey:tribeIsland \"\"\"Thursday "
                "Island\"\"\";\n"
                "    survey:numHealthVisits \"2\"^^xsd:integer;\n    survey:isStolen \"No\";\n"
-               "    survey:knowTotem \"Yes\";\n    survey:surveyCompletion \"Online\".\n")
+               "    survey:knowTotem \"No\";\n    survey:knowTotem \"Yes\";\n    "
+               "survey:surveyCompletion \"Online\".\n")
         .arg(models::ns::surveyPredicates());
 }
 
@@ -256,6 +257,9 @@ private slots:
         editor->findChild<QLineEdit *>("postCode")->setText("0871");
         editor->findChild<QLineEdit *>("tribeIsland")->setText("Badu \"Mulgrave\" Island");
         pick(editor, "numHealthVisits", "3");
+        // The file holds two values here; the form shows the later one.
+        QCOMPARE(editor->dropDown("knowTotem").initial, QStringLiteral("Yes"));
+        pick(editor, "knowTotem", "Unsure");
         network.seen.clear();
         QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
 
@@ -277,6 +281,7 @@ private slots:
         QCOMPARE(stored(privatePath, "postCode"), QStringLiteral("0871"));
         QCOMPARE(stored(privatePath, "tribeIsland"), QStringLiteral("Badu \"Mulgrave\" Island"));
         QCOMPARE(stored(privatePath, "numHealthVisits"), QStringLiteral("3"));
+        QCOMPARE(stored(privatePath, "knowTotem"), QStringLiteral("Unsure"));
         QCOMPARE(stored(privatePath, "isStolen"), QStringLiteral("No"));
 
         // The new page read the files again and shows the answers as written.

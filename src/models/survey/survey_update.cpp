@@ -74,17 +74,16 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
             throw WriteConflict();
         }
         if (stored.contains(change.attribute)) {
-            // Every copy of the value the form showed goes, in the form it is stored in.
-            qsizetype found = 0;
+            // The answer is replaced: every value it holds goes, each in the
+            // form it is stored in, so that no second value stays behind.
             const rdf::URIRef predicate((ns::surveyPredicates() + change.attribute).toStdString());
+            const qsizetype before = removed.size();
             for (const rdf::Term &object :
                  graph.resolvedObjects(rdf::URIRef(subject.toStdString()), predicate)) {
-                if (object.isLiteral() && text(object.value()) == now) {
+                if (object.isLiteral())
                     removed.append({change.attribute, literalTerm(object.toLiteral())});
-                    ++found;
-                }
             }
-            if (found == 0) {
+            if (removed.size() == before) {
                 qCWarning(lcModels) << "the survey answer" << change.attribute << "of" << write.url
                                     << "is not a literal of" << subject;
                 throw PodError(QLatin1String(unreplaceable));
