@@ -88,7 +88,10 @@ QByteArray openConsent(const QString &text, const QString &key) {
     const auto plain = pod_crypto::aesCbcDecrypt(deriveMasterKey(key).bytes(), *iv, *cipher);
     if (!plain)
         return {};
-    return QByteArray::fromBase64(plain.value());
+    // A wrong key now and then leaves valid padding on garbage; the document's
+    // Base64, read strictly, tells it apart.
+    const auto document = pod_crypto::base64Decode(plain.value());
+    return document ? *document : QByteArray();
 }
 
 } // namespace
