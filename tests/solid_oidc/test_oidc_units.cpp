@@ -545,6 +545,10 @@ private slots:
         QTest::newRow("http ::1") << "http://[::1]:3000/" << true;
         QTest::newRow("http remote") << "http://idp.example/auth" << false;
         QTest::newRow("http localhost lookalike") << "http://localhost.example.org/" << false;
+        // Names under localhost can go to the network's resolver.
+        QTest::newRow("http name under localhost") << "http://patient.localhost:3000/" << false;
+        QTest::newRow("http 127.0.0.0/8") << "http://127.8.9.10:3000/" << true;
+        QTest::newRow("http LOCALHOST") << "http://LOCALHOST:3000/" << true;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
     }

@@ -157,8 +157,10 @@ bool isSecureOrLoopback(const QUrl &url) {
         return true;
     if (scheme != QLatin1String("http"))
         return false;
+    // Only the name the resolver answers from the hosts file, and address
+    // literals: a name under "localhost" may be sent to the network's DNS.
     const QString host = url.host().toLower();
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+    if (host == QLatin1String("localhost"))
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();

@@ -59,7 +59,8 @@ QByteArray basicAuthorization(const QString &clientId, const QString &clientSecr
 // can hold codes, hints and passwords.
 QString logUrl(const QUrl &url);
 
-// Whether the address may carry the login: https, or http to a loopback host.
+// Whether the address may carry the login: https, or http to "localhost" or a
+// loopback address (127.0.0.0/8, ::1).
 bool isSecureOrLoopback(const QUrl &url);
 
 } // namespace solid_oidc
