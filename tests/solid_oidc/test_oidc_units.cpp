@@ -1,6 +1,7 @@
 // The login library's pure parts: PKCE, proofs and the signer, ID token
 // checks, token responses, reply decoding and the flow's addresses.
 #include "manual_clock.h"
+#include "wait.h"
 
 #include <solid_oidc/credential.h>
 #include <solid_oidc/errors.h>
@@ -17,6 +18,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrlQuery>
@@ -71,6 +74,21 @@ QString unsignedToken(const QJsonObject &claims) {
                                    QJsonDocument(claims).toJson(QJsonDocument::Compact))) +
                                ".c2ln");
 }
+
+// Notes every request and sends it to a closed loopback port instead, so that
+// nothing leaves the machine.
+class DivertingNetwork : public QNetworkAccessManager {
+public:
+    QList<QUrl> asked;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
+                                 QIODevice *body) override {
+        asked.append(request.url());
+        return QNetworkAccessManager::createRequest(
+            operation, QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:9/"))), body);
+    }
+};
 
 } // namespace
 
@@ -588,6 +606,27 @@ private slots:
         const QFuture<QString> found = getIssuer(typed);
         QVERIFY(found.isFinished()); // nothing is fetched
         QCOMPARE(found.result(), issuer);
+    }
+
+    // Whoever answers a plain-http profile names the issuer, and so the server
+    // that gets the login and the key check.
+    void webIdOverPlainHttpIsRefusedBeforeAnyRequest_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("http to another host") << "http://pods.example.org/ann/profile/card#me";
+        QTest::newRow("http to a name under localhost")
+            << "http://ann.localhost:3000/profile/card#me";
+        QTest::newRow("no scheme") << "pods.example.org/ann/profile/card#me";
+    }
+
+    void webIdOverPlainHttpIsRefusedBeforeAnyRequest() {
+        QFETCH(QString, typed);
+        DivertingNetwork network;
+        setNetworkAccessManager(&network);
+        const QFuture<QString> found = getIssuer(typed);
+        const QString failure = plovar::test::failureOf(found);
+        setNetworkAccessManager(nullptr);
+        QCOMPARE(network.asked, QList<QUrl>());
+        QCOMPARE(failure, QStringLiteral("The WebID %1 must start with https://.").arg(typed));
     }
 
     void profileNamesTheWebIdsIssuer_data() {

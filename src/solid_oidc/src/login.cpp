@@ -264,10 +264,15 @@ QFuture<QString> getIssuer(const QString &text) {
     };
     if (!text.contains(QLatin1String("profile/card#me")))
         return QtFuture::makeReadyFuture(fromText());
+    // The profile names the issuer, which then gets the login: over plain http
+    // anyone on the way could name their own.
     const QString webId = text.trimmed();
-    return fetchProfileData(QUrl(webId)).then([webId](const QString &profile) {
-        return getIssuerUri(profile, webId);
-    });
+    const QUrl url(webId);
+    if (!isSecureOrLoopback(url))
+        return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(
+            LoginError(QStringLiteral("The WebID %1 must start with https://.").arg(webId))));
+    return fetchProfileData(url).then(
+        [webId](const QString &profile) { return getIssuerUri(profile, webId); });
 }
 
 void urlLauncher(const QUrl &url, UrlLauncher &launcher) {
