@@ -377,6 +377,49 @@ private slots:
                                  TokenResponse::fromJson({{"access_token", "a"}}).idToken());
     }
 
+    // Lifetimes come from the server: one beyond a year is cut to a year, a
+    // negative one to nothing, and a number no clock can hold is no lifetime.
+    void tokenLifetimesAreClampedAndOutOfRangeNumbersRefused_data() {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<std::optional<qint64>>("expiresAt"); // seconds after now
+        QTest::addColumn<std::optional<qint64>>("expiresIn");
+        const qint64 year = 365 * 24 * 3600;
+        QTest::newRow("beyond a year") << QJsonObject{{"expires_in", 1e12}}
+                                       << std::optional<qint64>(year) << std::optional(year);
+        QTest::newRow("beyond a year, as text")
+            << QJsonObject{{"expires_in", "100000000000"}} << std::optional<qint64>(year)
+            << std::optional(year);
+        QTest::newRow("largest 64-bit integer as text")
+            << QJsonObject{{"expires_in", "9223372036854775807"}} << std::optional<qint64>()
+            << std::optional<qint64>();
+        QTest::newRow("negative") << QJsonObject{{"expires_in", -60}} << std::optional<qint64>(0)
+                                  << std::optional<qint64>(0);
+        QTest::newRow("beyond any integer") << QJsonObject{{"expires_in", 1e300}}
+                                            << std::optional<qint64>() << std::optional<qint64>();
+        QTest::newRow("expiry time beyond any date")
+            << QJsonObject{{"expires_at", 1e300}, {"expires_in", 60}} << std::optional<qint64>()
+            << std::optional<qint64>(60);
+        QTest::newRow("expiry time before any date")
+            << QJsonObject{{"expires_at", -1e300}} << std::optional<qint64>()
+            << std::optional<qint64>();
+    }
+
+    void tokenLifetimesAreClampedAndOutOfRangeNumbersRefused() {
+        QFETCH(QJsonObject, answer);
+        QFETCH(std::optional<qint64>, expiresAt);
+        QFETCH(std::optional<qint64>, expiresIn);
+        ManualClock clock(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        const TokenResponse response = TokenResponse::fromJson(answer, clock);
+        const std::optional<QDateTime> at = response.expiresAt();
+        QCOMPARE(at.has_value(), expiresAt.has_value());
+        if (at)
+            QCOMPARE(at->toSecsSinceEpoch(), 1700000000 + *expiresAt);
+        const std::optional<std::chrono::seconds> left = response.expiresIn(clock);
+        QCOMPARE(left.has_value(), expiresIn.has_value());
+        if (left)
+            QCOMPARE(left->count(), *expiresIn);
+    }
+
     void credentialAnswersAFreshResponseFromMemory() {
         // No expiry time: answered as it is, however old, without a request.
         const Credential credential(clientOf({}), TokenResponse::fromJson({{"access_token", "a"}}));
