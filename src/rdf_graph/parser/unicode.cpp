@@ -18,6 +18,24 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
+// The characters outside IRIREF's character class.
+bool isOutsideIri(char32_t cp) {
+    switch (cp) {
+    case '<':
+    case '>':
+    case '"':
+    case '{':
+    case '}':
+    case '|':
+    case '^':
+    case '`':
+    case '\\':
+        return true;
+    default:
+        return cp <= 0x20;
+    }
+}
+
 } // namespace
 
 std::size_t findInvalidUtf8(std::string_view text) noexcept {
@@ -94,7 +112,7 @@ void appendUtf8(std::string &out, char32_t cp) {
     }
 }
 
-std::size_t appendUnescaped(std::string &out, std::string_view text) {
+EscapeFault appendUnescaped(std::string &out, std::string_view text, bool inIri) {
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t backslash = text.find('\\', i);
@@ -110,7 +128,9 @@ std::size_t appendUnescaped(std::string &out, std::string_view text) {
             for (std::size_t k = 0; k < digits; ++k)
                 cp = (cp << 4) | hexValue(text[backslash + 2 + k]);
             if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-                return backslash;
+                return {EscapeFault::InvalidCodePoint, backslash};
+            if (inIri && isOutsideIri(cp))
+                return {EscapeFault::NotInIri, backslash};
             appendUtf8(out, cp);
             i = backslash + 2 + digits;
             continue;
@@ -136,7 +156,7 @@ std::size_t appendUnescaped(std::string &out, std::string_view text) {
         }
         i = backslash + 2;
     }
-    return std::string_view::npos;
+    return {};
 }
 
 void appendLocalName(std::string &out, std::string_view text) {
