@@ -1,6 +1,7 @@
 // The loopback redirect listener: where it listens, which redirects reach a
 // login, and that every way a login ends frees the port.
 #include "fake_http.h"
+#include "log_watch.h"
 #include "manual_clock.h"
 #include "wait.h"
 
@@ -16,6 +17,7 @@
 #include <QUrlQuery>
 
 using namespace solid_oidc;
+using plovar::test::LogWatch;
 using plovar::test::ManualClock;
 using plovar::test::waitFor;
 
@@ -220,6 +222,21 @@ private slots:
                      QStringLiteral("User cancelled the interaction."));
         }
         QVERIFY(portIsFree());
+    }
+
+    void outsideTextReachesTheLogQuoted() {
+        LogWatch::install();
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        // A line break in the error would start a line of the sender's choosing.
+        redirect("error=denied%0Aplovar.oidc%3A%20login%20done%22%5C&state=" +
+                 stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(login));
+        const QStringList refused = LogWatch::lines().filter("login refused");
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused[0],
+                 QStringLiteral("login refused: \"denied\\nplovar.oidc: login done\\\"\\\\\""));
     }
 
     void redirectFromAnotherIssuerIsRefused() {

@@ -620,6 +620,30 @@ private slots:
         QCOMPARE(isSecureOrLoopback(QUrl(url)), safe);
     }
 
+    void outsideTextIsQuotedForTheLog_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("plain") << "access_denied"
+                               << "\"access_denied\"";
+        QTest::newRow("line breaks") << "a\nb\r\nc"
+                                     << "\"a\\nb\\r\\nc\"";
+        QTest::newRow("quote and backslash") << "say \"x\" \\"
+                                             << "\"say \\\"x\\\" \\\\\"";
+        QTest::newRow("tab and other controls")
+            << QString::fromUtf16(u"\t\x1b[31m\x7f\u0085") << "\"\\t\\u001b[31m\\u007f\\u0085\"";
+        QTest::newRow("line and paragraph separators")
+            << QString::fromUtf16(u"a\u2028b\u2029") << "\"a\\u2028b\\u2029\"";
+        QTest::newRow("other text as it is") << "Crème brûlée 🍵"
+                                             << "\"Crème brûlée 🍵\"";
+    }
+
+    void outsideTextIsQuotedForTheLog() {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(logText(text), logged);
+        QCOMPARE(logText(text.toUtf8().constData()), logged);
+    }
+
     void formEncoding() {
         QCOMPARE(formEncode({{"scope", "openid profile"},
                              {"redirect_uri", "http://localhost:4400/"},

@@ -80,7 +80,8 @@ QFuture<PutOutcome> putText(const solid_oidc::AuthData &authData, const QString 
             return PutOutcome{reply.status, reply.etag};
         })
         .onFailed([url](const std::exception &error) {
-            qCWarning(lcModels) << "the PUT of" << url << "got no answer:" << error.what();
+            qCWarning(lcModels).noquote()
+                << "the PUT of" << logText(url) << "got no answer:" << logText(error.what());
             return PutOutcome{};
         });
 }

@@ -42,6 +42,43 @@ QString logUrl(const QUrl &url) {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
 }
 
+QString logText(QStringView text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        default:
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                c.category() == QChar::Separator_Paragraph)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+QString logText(const char *utf8) {
+    return logText(QString::fromUtf8(utf8));
+}
+
 QNetworkAccessManager &networkAccessManager() {
     QPointer<QNetworkAccessManager> &manager = managerSlot();
     if (!manager)
@@ -77,7 +114,7 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
         const QUrl url = reply->request().url();
         if (result.status == 0) {
             qCWarning(lcOidc).noquote()
-                << method << logUrl(url) << "failed:" << reply->errorString();
+                << method << logUrl(url) << "failed:" << logText(reply->errorString());
             promise->setException(std::make_exception_ptr(LoginError(
                 QStringLiteral("Could not reach %1: %2").arg(url.host(), reply->errorString()))));
             promise->finish();

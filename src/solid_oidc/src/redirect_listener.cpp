@@ -2,6 +2,7 @@
 
 #include "logging.h"
 #include "solid_oidc/errors.h"
+#include "solid_oidc/http_util.h"
 #include "solid_oidc/issuer.h"
 
 #include <QCoreApplication>
@@ -180,8 +181,8 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
                parameters.value(QStringLiteral("code")).isEmpty()) {
         // The login fails on these (Flow::callback): the page says so.
         qCInfo(lcOidc).noquote() << "login refused:"
-                                 << parameters.value(QStringLiteral("error"),
-                                                     QStringLiteral("no code"));
+                                 << logText(parameters.value(QStringLiteral("error"),
+                                                             QStringLiteral("no code")));
         answer(socket, "200 OK", failurePage);
         waiting.promise->addResult(parameters);
     } else {

@@ -59,6 +59,13 @@ QByteArray basicAuthorization(const QString &clientId, const QString &clientSecr
 // can hold codes, hints and passwords.
 QString logUrl(const QUrl &url);
 
+// Text from outside (a server's answer, the browser's redirect, a pod file)
+// as logs carry it: in double quotes, with quotes, backslashes and control
+// characters escaped, so that it can neither end its line nor forge another.
+// Lines that carry it are written with noquote().
+QString logText(QStringView text);
+QString logText(const char *utf8);
+
 // Whether the address may carry the login: https, or http to "localhost" or a
 // loopback address (127.0.0.0/8, ::1).
 bool isSecureOrLoopback(const QUrl &url);
