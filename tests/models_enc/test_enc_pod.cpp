@@ -162,9 +162,9 @@ private slots:
         MemoryKeyStore keys;
         EncryptClient client(std::make_shared<const solid_oidc::AuthData>(owner.auth),
                              owner.webId(), keys);
-        QVERIFY(!valueOf(client.verifyEncKey(wrongKey)));
+        QVERIFY(!valueOf(client.verifyEncKey(wrongKey, true)));
         QCOMPARE(keys.names(), QStringList());
-        QVERIFY(valueOf(client.verifyEncKey(securityKey)));
+        QVERIFY(valueOf(client.verifyEncKey(securityKey, true)));
         QTRY_COMPARE(
             keys.value(QLatin1String(encKeyEntry)),
             std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())));
