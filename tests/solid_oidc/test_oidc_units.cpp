@@ -1,5 +1,6 @@
 // The login library's pure parts: PKCE, proofs and the signer, ID token
 // checks, token responses, reply decoding and the flow's addresses.
+#include "fake_http.h"
 #include "manual_clock.h"
 #include "wait.h"
 
@@ -642,6 +643,57 @@ private slots:
         QFETCH(QString, logged);
         QCOMPARE(logText(text), logged);
         QCOMPARE(logText(text.toUtf8().constData()), logged);
+    }
+
+    // ---- Answer sizes ---------------------------------------------------------
+
+    void loginAnswersAreCappedAtOneMiB_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("withoutLength");
+        QTest::addColumn<bool>("taken");
+        const qsizetype mib = 1024 * 1024;
+        QTest::newRow("exactly 1 MiB") << mib << false << true;
+        QTest::newRow("exactly 1 MiB, no length") << mib << true << true;
+        QTest::newRow("one byte more") << mib + 1 << false << false;
+        QTest::newRow("larger, no length") << 3 * mib << true << false;
+    }
+
+    void loginAnswersAreCappedAtOneMiB() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, withoutLength);
+        QFETCH(bool, taken);
+        FakeHttp fake;
+        const QByteArray head =
+            "{\"issuer\":\"" + fake.url("/").toString().toUtf8() + "\",\"x\":\"";
+        const QByteArray document = head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+        QCOMPARE(document.size(), size);
+        fake.on("/.well-known/openid-configuration",
+                {200, "application/json", document, withoutLength});
+        const QString failure = plovar::test::failureOf(Issuer::discover(fake.url("/")));
+        if (taken) {
+            QCOMPARE(failure, QString());
+            return;
+        }
+        QCOMPARE(failure, QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        // Nothing was kept of it: the next discovery asks again.
+        fake.on("/.well-known/openid-configuration", {200, "application/json", head + "\"}"});
+        QCOMPARE(plovar::test::failureOf(Issuer::discover(fake.url("/"))), QString());
+        QCOMPARE(fake.seen.size(), 2);
+    }
+
+    void everyLoginRequestIsCappedAndTheProfileAsAPodFile() {
+        FakeHttp fake;
+        const QByteArray large(2 * 1024 * 1024, 'x');
+        fake.on("/reg", {201, "application/json", "{\"x\":\"" + large + "\"}"});
+        fake.on("/token", {200, "application/json", "{\"x\":\"" + large + "\"}"});
+        fake.on("/card", {200, "text/turtle", "# " + large + "\n<#me> a <#P>."});
+        QCOMPARE(plovar::test::failureOf(clientDynamicReg(fake.url("/reg"), {}, "m", {})),
+                 QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        QCOMPARE(plovar::test::failureOf(post(fake.url("/token"), {{"a", "b"}})),
+                 QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        QCOMPARE(plovar::test::failureOf(get(fake.url("/token"))),
+                 QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        QCOMPARE(plovar::test::failureOf(fetchProfileData(fake.url("/card"))), QString());
     }
 
     void formEncoding() {

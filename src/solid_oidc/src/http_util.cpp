@@ -90,8 +90,42 @@ void setNetworkAccessManager(QNetworkAccessManager *manager) {
     managerSlot() = manager;
 }
 
+namespace {
+
+constexpr const char *tooLargeProperty = "plovarAnswerTooLarge";
+
+} // namespace
+
+void capReplySize(QNetworkReply *reply, int maxMiB) {
+    const qint64 maxBytes = qint64(maxMiB) * 1024 * 1024;
+    const auto check = [reply, maxBytes] {
+        if (answerTooLarge(reply))
+            return;
+        // The announced length first: such an answer is not read at all. A
+        // compressed or unannounced one is stopped once its body passes the cap.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((length.isValid() && length.toLongLong() > maxBytes) ||
+            reply->bytesAvailable() > maxBytes) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+}
+
+bool answerTooLarge(const QNetworkReply *reply) {
+    return reply->property(tooLargeProperty).toBool();
+}
+
+QString answerTooLargeMessage(const QUrl &url, int maxMiB) {
+    return QStringLiteral("The answer of %1 is larger than %2 MiB and was refused.")
+        .arg(url.host())
+        .arg(maxMiB);
+}
+
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
-                               const HttpHeaders &headers, const QByteArray &body) {
+                               const HttpHeaders &headers, const QByteArray &body, int maxMiB) {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
@@ -107,11 +141,20 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     auto promise = std::make_shared<QPromise<HttpReply>>();
     promise->start();
     QNetworkReply *reply = networkAccessManager().sendCustomRequest(request, method, body);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method] {
+    capReplySize(reply, maxMiB);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB] {
         reply->deleteLater();
         HttpReply result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl url = reply->request().url();
+        if (answerTooLarge(reply)) {
+            qCWarning(lcOidc).noquote()
+                << method << logUrl(url) << "answer over" << maxMiB << "MiB";
+            promise->setException(
+                std::make_exception_ptr(LoginError(answerTooLargeMessage(url, maxMiB))));
+            promise->finish();
+            return;
+        }
         if (result.status == 0) {
             qCWarning(lcOidc).noquote()
                 << method << logUrl(url) << "failed:" << logText(reply->errorString());

@@ -6,6 +6,8 @@
 #include "solid_oidc/ordered_json.h"
 #include "solid_oidc/solid_oidc.h"
 
+#include <plovar/settings.h>
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,7 +208,9 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
 }
 
 QFuture<QString> fetchProfileData(const QUrl &url) {
-    return sendRequest("GET", url, {{"Content-Type", "text/turtle"}})
+    // A profile (or the public survey) is a pod file, not a login answer.
+    return sendRequest("GET", url, {{"Content-Type", "text/turtle"}}, {},
+                       plovar::settings::maxPodFileMiB)
         .then([](const HttpReply &reply) {
             if (reply.status != 200)
                 throw LoginError(loadFailure);

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace solid_oidc {
 
@@ -27,11 +28,25 @@ struct HttpReply {
     QByteArray body;
 };
 
+// The most that one answer of the login's JSON requests (discovery,
+// registration, token, key set) may hold, in MiB.
+inline constexpr int maxLoginAnswerMiB = 1;
+
+// Aborts the reply as soon as it announces or brings more than `maxMiB` MiB of
+// body; answerTooLarge tells afterwards whether that happened. What the reply
+// held until then is to be dropped.
+void capReplySize(QNetworkReply *reply, int maxMiB);
+bool answerTooLarge(const QNetworkReply *reply);
+// "The answer of <host> is larger than <n> MiB and was refused."
+QString answerTooLargeMessage(const QUrl &url, int maxMiB);
+
 // Sends one request and answers the reply; a transport failure (no status)
-// fails the future with a LoginError. Redirects are not followed for requests
-// with a body; other requests follow at most five that are no less safe.
+// or an answer larger than `maxMiB` fails the future with a LoginError.
+// Redirects are not followed for requests with a body; other requests follow
+// at most five that are no less safe.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
-                               const HttpHeaders &headers = {}, const QByteArray &body = {});
+                               const HttpHeaders &headers = {}, const QByteArray &body = {},
+                               int maxMiB = maxLoginAnswerMiB);
 
 // Whether a reply's answers hold secrets, and so must stay out of error texts.
 enum class Secrecy { Plain, Secret };
