@@ -1,5 +1,7 @@
 #include "unicode.h"
 
+#include "../src/iri_chars.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -16,24 +18,6 @@ std::uint32_t hexValue(char c) {
 
 bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
-}
-
-// The characters outside IRIREF's character class.
-bool isOutsideIri(char32_t cp) {
-    switch (cp) {
-    case '<':
-    case '>':
-    case '"':
-    case '{':
-    case '}':
-    case '|':
-    case '^':
-    case '`':
-    case '\\':
-        return true;
-    default:
-        return cp <= 0x20;
-    }
 }
 
 } // namespace
@@ -129,7 +113,7 @@ EscapeFault appendUnescaped(std::string &out, std::string_view text, bool inIri)
                 cp = (cp << 4) | hexValue(text[backslash + 2 + k]);
             if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                 return {EscapeFault::InvalidCodePoint, backslash};
-            if (inIri && isOutsideIri(cp))
+            if (inIri && detail::isOutsideIri(cp))
                 return {EscapeFault::NotInIri, backslash};
             appendUtf8(out, cp);
             i = backslash + 2 + digits;
