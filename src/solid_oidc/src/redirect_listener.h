@@ -27,10 +27,10 @@ namespace solid_oidc {
 // an idle connection (browsers open spare ones) or a garbage one never holds
 // up another. At most maxConnections wait at once: a new one beyond that
 // closes the one that has been quiet longest. A connection quiet for
-// idleLimit is closed. A redirect is matched to its login by "state" first; a matching
-// redirect that names another issuer ("iss"), carries "error" or holds no
-// "code" ends that login with the failure page. Every other request gets the success page and
-// changes nothing.
+// idleLimit is closed. A redirect is matched to its login by "state" first; a
+// matching redirect that names another issuer ("iss"), carries "error" or
+// holds no "code" ends that login with the failure page. Every other request
+// gets the success page and changes nothing.
 class RedirectListener : public QObject {
     Q_OBJECT
 public:
@@ -68,8 +68,6 @@ private:
         std::shared_ptr<QPromise<Parameters>> promise;
     };
 
-    int m_port;
-    QList<QTcpServer *> m_servers;
     // A connection whose request has not been answered yet.
     struct Pending {
         QByteArray head;        // what it sent so far
@@ -77,6 +75,8 @@ private:
         QTimer *idle = nullptr; // closes it after idleLimit of silence
     };
 
+    int m_port;
+    QList<QTcpServer *> m_servers;
     QHash<QString, Waiting> m_waiting;
     QHash<QTcpSocket *, Pending> m_pending;
     quint64 m_activity = 0;

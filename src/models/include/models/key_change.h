@@ -59,16 +59,16 @@ QFuture<QString> updateEncKeyFile(const KeyChangePlan &plan, const solid_oidc::A
 QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::AuthData &authData,
                                   const HttpTransport &transport = sendRequest);
 
-// The whole change. The remember flag is read first. Answers "ok" when every
-// file was written and the new key is in force: stored under the WebID (the
-// holder emptied) when the flag is "true"; otherwise held in the holder, and a
-// key stored under the WebID removed. Answers "error" when a write was refused
-// and the files written before it were put back (the pod then opens with the
-// old key, and the store and the holder are unchanged). Fails as
-// prepareKeyChange does, or with the store's failure to read the flag, before
-// anything is written; fails with PodError when a file could not be put back,
-// and passes a later failure of the store on (the pod then opens with the new
-// key).
+// The whole change; the holder (not null) is the session's key holder. The
+// remember flag is read first. Answers "ok" when every file was written and
+// the new key is in force: stored under the WebID (the holder emptied) when
+// the flag is "true"; otherwise held in the holder, and a key stored under the
+// WebID removed. Answers "error" when a write was refused and the files
+// written before it were put back (the pod then opens with the old key, and
+// the store and the holder are unchanged). Fails as prepareKeyChange does, or
+// with the store's failure to read the flag, before anything is written;
+// fails with PodError when a file could not be put back, and passes a later
+// failure of the store on (the pod then opens with the new key).
 QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
                                    const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
