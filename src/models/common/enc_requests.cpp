@@ -36,7 +36,8 @@ QFuture<QString> readAgain(const solid_oidc::AuthData &authData, const EncFileSt
             return decryptIndKeyFile(latest.envelope, latest.entry, securityKey);
         })
         .onFailed([](const std::exception &error) {
-            qCWarning(lcModels) << "reading the file again failed:" << error.what();
+            qCWarning(lcModels).noquote()
+                << "reading the file again failed:" << logText(error.what());
             return QString();
         });
 }
@@ -63,7 +64,8 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                    .unwrap();
            })
         .onFailed([fileUrl](const std::exception &error) {
-            qCWarning(lcModels) << "could not read" << fileUrl << ":" << error.what();
+            qCWarning(lcModels).noquote()
+                << "could not read" << logText(fileUrl) << ":" << logText(error.what());
             return QString();
         })
         .onFailed([fileUrl] {
