@@ -40,6 +40,10 @@ plovar_setting(PLOVAR_MAKER_NAME "the PLOVAR Digital Health Team"
 plovar_setting(PLOVAR_HEALTH_REFERENCE_PAGE "https://www.health.example.org/healthy-weight/bmi-and-waist"
     "Public health reference page on body-mass index and waist measures (dial hints)")
 
+# --- Food diary ---------------------------------------------------------------
+plovar_setting(PLOVAR_DIARY_ONTOLOGY_NAMESPACE_BASE "https://ontologi.plovar.example.org"
+    "Web origin (no trailing /) of the diary ontology namespace (prefix sh-onto1); stored diaries use it")
+
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
 add_library(plovar_settings INTERFACE)
