@@ -2,8 +2,10 @@
 // turn, and prints the median time from starting the process to its first
 // window shown and drawn, and how often a window was shown in the second
 // after (once: no flicker). Run it on a display, e.g. under xvfb-run -a.
+// Further programs built with first_frame.cpp (another build of the app, say)
+// are started in the same turns.
 //
-//   bench_startup [runs]       (default 15)
+//   bench_startup [runs] [program...]       (default 15 runs)
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -56,9 +58,11 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     const QString dir = QCoreApplication::applicationDirPath();
-    const QList<std::pair<const char *, QString>> programs{
-        {"bare window", dir + QStringLiteral("/bench_startup_bare")},
-        {"app", dir + QStringLiteral("/bench_startup_app")}};
+    QList<std::pair<QString, QString>> programs{
+        {QStringLiteral("bare window"), dir + QStringLiteral("/bench_startup_bare")},
+        {QStringLiteral("app"), dir + QStringLiteral("/bench_startup_app")}};
+    for (const QString &program : QCoreApplication::arguments().mid(2))
+        programs.append({program, program});
 
     QList<QList<double>> times(programs.size());
     QList<int> mostShown(programs.size(), 0);
@@ -66,7 +70,7 @@ int main(int argc, char **argv) {
         for (qsizetype p = 0; p < programs.size(); ++p) {
             const Start start = startOnce(programs[p].second);
             if (start.firstFrameMs < 0) {
-                std::fprintf(stderr, "%s showed no window\n", programs[p].first);
+                std::fprintf(stderr, "%s showed no window\n", qPrintable(programs[p].first));
                 return 1;
             }
             times[p].append(start.firstFrameMs);
@@ -77,9 +81,9 @@ int main(int argc, char **argv) {
                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "default"
                                                                : qgetenv("QT_QPA_PLATFORM").data());
     for (qsizetype p = 0; p < programs.size(); ++p)
-        std::printf("  %-12s %7.1f ms (min %.1f), shown %d time(s)\n", programs[p].first,
-                    median(times[p]), *std::min_element(times[p].begin(), times[p].end()),
-                    mostShown[p]);
-    std::printf("  app / bare window: %.2f\n", median(times[1]) / median(times[0]));
+        std::printf("  %-12s %7.1f ms (min %.1f), shown %d time(s), %.2fx the bare window\n",
+                    qPrintable(programs[p].first), median(times[p]),
+                    *std::min_element(times[p].begin(), times[p].end()), mostShown[p],
+                    median(times[p]) / median(times[0]));
     return 0;
 }

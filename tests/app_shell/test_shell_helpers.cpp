@@ -10,6 +10,7 @@
 #include "utils/text_helpers.h"
 #include "utils/token_expiry.h"
 #include "widgets/msg_box.h"
+#include "widgets/shadow_backdrop.h"
 #include "widgets/shared_controls.h"
 
 #include <plovar/settings.h>
@@ -394,6 +395,24 @@ private slots:
         // Nothing of the area is left uncovered.
         for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
             QCOMPARE(image.pixelColor(corner).alpha(), 255);
+    }
+
+    // The shadow is as dark as its colour under the rectangle, fades out over
+    // the blur radius, and is clear at the picture's corners.
+    void roundedShadowFadesOverItsRadius() {
+        const QPixmap shadow = roundedShadow(QSize(100, 60), 12, 18, QColor(0, 0, 0, 80), 2.0);
+        QCOMPARE(shadow.deviceIndependentSize(), QSizeF(136, 96));
+        const QImage image = shadow.toImage();
+        const auto alphaAt = [&](int x, int y) {
+            return image.pixelColor(x * 2, y * 2).alpha();
+        };
+        QVERIFY2(qAbs(alphaAt(68, 48) - 80) <= 2, qPrintable(QString::number(alphaAt(68, 48))));
+        QCOMPARE(alphaAt(0, 0), 0);
+        QCOMPARE(alphaAt(135, 95), 0);
+        // Across the left edge of the rectangle (x = 18) the shadow fades.
+        QVERIFY(alphaAt(10, 48) < alphaAt(18, 48));
+        QVERIFY(alphaAt(18, 48) < alphaAt(32, 48));
+        QVERIFY(alphaAt(10, 48) > 0);
     }
 
     void tooltipDuration() {

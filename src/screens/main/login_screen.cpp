@@ -13,6 +13,7 @@
 #include "widgets/filled_button.h"
 #include "widgets/image_button.h"
 #include "widgets/plain_label.h"
+#include "widgets/shadow_backdrop.h"
 
 #include <plovar/settings.h>
 #include <solid_oidc/http_util.h>
@@ -20,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,13 +71,14 @@ LoginScreen::LoginScreen(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea#loginScroll, QScrollArea#loginScroll > "
                                            "QWidget > QWidget { background: transparent; }"));
-    auto *scrolled = new QWidget;
+    auto *scrolled = new ShadowBackdrop;
     auto *centring = new QVBoxLayout(scrolled);
     m_columnLayout = centring;
     centring->addStretch(1);
     m_card = makeCard();
     centring->addWidget(m_card);
     centring->addStretch(1);
+    scrolled->setShadowed(m_card, 12, 18, QPoint(0, 4), QColor(0, 0, 0, 80));
     m_scroll->setWidget(scrolled);
     m_scroll->viewport()->setAutoFillBackground(false);
     scrolled->setAutoFillBackground(false);
@@ -108,11 +109,6 @@ QWidget *LoginScreen::makeCard() {
     card->setStyleSheet(
         QStringLiteral("QWidget#loginCard { background: white; border-radius: 12px; }"));
     card->setFixedHeight(cardHeight);
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 80));
-    card->setGraphicsEffect(shadow);
 
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
