@@ -4,7 +4,9 @@
 
 set(PLOVAR_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
 
-# Loaded as SVG at run time.
+# Loaded as SVG at run time, drawn at the size they are shown at (the login
+# screen's pictures too: a large picture in PNG takes longer to decode than the
+# SVG to draw, and the login screen is the first thing the app shows).
 set(plovar_svg_assets
     icons/audiotrack.svg
     icons/check.svg
@@ -28,7 +30,10 @@ set(plovar_svg_assets
     icons/visibility.svg
     icons/visibility_off.svg
     icons/warning.svg
+    images/culturally_safe_care.svg
+    images/dunmoral_thumbnail_app.svg
     images/plovar_logo.svg
+    images/plovar_logo_full.svg
     types/back.svg
     types/bubbles.svg)
 
@@ -62,9 +67,7 @@ list(APPEND plovar_svg_assets ${plovar_diary_pictures})
 # size they are shown at, so they stay sharp on high-density screens.
 set(plovar_png_assets
     "images/plovar_logo_small 260 260"
-    "images/plovar_logo_full 1140 420"
-    "images/culturally_safe_care 900 240"
-    "images/dunmoral_thumbnail_app 1920 1200")
+    "images/culturally_safe_care 900 240")
 
 function(plovar_add_assets target)
     set(png_files)
