@@ -28,7 +28,15 @@ set(plovar_svg_assets
     icons/visibility_off.svg
     images/plovar_logo.svg
     types/back.svg
-    types/bubbles.svg)
+    types/bubbles.svg
+    icons/assistant_outlined.svg
+    icons/date_range.svg
+    icons/liquid_medication.svg
+    icons/medical_information.svg
+    icons/insights.svg
+    icons/lock.svg
+    images/tarnel_rd.svg
+    images/corlin_st.svg)
 
 # Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
 # size they are shown at, so they stay sharp on high-density screens.
