@@ -40,6 +40,10 @@ plovar_setting(PLOVAR_MAKER_NAME "the PLOVAR Digital Health Team"
 plovar_setting(PLOVAR_HEALTH_REFERENCE_PAGE "https://www.health.example.org/healthy-weight/bmi-and-waist"
     "Public health reference page on body-mass index and waist measures (dial hints)")
 
+# --- Medical page -------------------------------------------------------------
+plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 5550 0100"
+    "The clinic's phone number shown on the My Data tab's equipment card")
+
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
 add_library(plovar_settings INTERFACE)
