@@ -4,6 +4,7 @@
 #include "widgets/data_table.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidgetItem>
 
 namespace plovar {
@@ -20,17 +21,29 @@ DataTable *cardTable(const QList<QStringList> &rows, const QString &objectName, 
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const QStringList &cells : rows)
         table->addTextRow(cells, {0});
+    // The heading row's cells carry the heading colour themselves.
     for (int column = 0; column < 2 && table->rowCount() > 0; ++column) {
-        if (QTableWidgetItem *item = table->item(0, column))
-            item->setBackground(DataTable::headingRowColor());
+        QTableWidgetItem *item = table->item(0, column);
+        auto *cell = new QLabel(item ? item->text() : QString(), table);
+        cell->setObjectName(QStringLiteral("headingCell"));
+        cell->setTextFormat(Qt::PlainText);
+        cell->setWordWrap(true);
+        QFont font = cell->font();
+        font.setBold(column == 0);
+        cell->setFont(font);
+        setCardCell(table, 0, cell, column);
     }
     table->fitToContents();
     return table;
 }
 
-void setCardCell(DataTable *table, int row, QWidget *cell) {
-    cell->setAutoFillBackground(false);
-    table->setCellWidget(row, 1, cell);
+void setCardCell(DataTable *table, int row, QWidget *cell, int column) {
+    if (row == 0) {
+        cell->setAttribute(Qt::WA_StyledBackground);
+        cell->setStyleSheet(QStringLiteral("#%1 { background: %2; padding: 3px; color: black; }")
+                                .arg(cell->objectName(), DataTable::headingRowColor().name()));
+    }
+    table->setCellWidget(row, column, cell);
     table->resizeRowToContents(row);
 }
 

@@ -16,7 +16,9 @@ class DataTable;
 // follow their content; the table is as high as its rows.
 DataTable *cardTable(const QList<QStringList> &rows, const QString &objectName, QWidget *parent);
 
-// Puts a widget in the value cell of a row.
-void setCardCell(DataTable *table, int row, QWidget *cell);
+// Puts a widget in a cell of a row (the value cell unless told otherwise);
+// in the heading row it takes the heading colour. The widget needs an
+// object name.
+void setCardCell(DataTable *table, int row, QWidget *cell, int column = 1);
 
 } // namespace plovar

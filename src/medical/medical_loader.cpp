@@ -1,7 +1,7 @@
 #include "medical/medical_loader.h"
 
-#include "shell/secure_storage.h"
 #include "medical/medical_log.h"
+#include "shell/secure_storage.h"
 
 #include <models/common/enc_requests.h>
 #include <models/common/pod_error.h>

@@ -106,8 +106,8 @@ QWidget *MedicalScreen::tabContent(const MedicalPageData &data) {
                                  this);
     if (data.observations.isEmpty() || !data.hasMedicalData || data.series.isEmpty())
         return centred(dataUnavailableIcon(QStringLiteral("observation")), this);
-    return new HealthProgress(m_authData, m_webId, data.profileInfo, data.series,
-                              data.observations, this);
+    return new HealthProgress(m_authData, m_webId, data.profileInfo, data.series, data.observations,
+                              this);
 }
 
 } // namespace plovar

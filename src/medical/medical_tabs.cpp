@@ -23,6 +23,7 @@ namespace {
 constexpr QRgb selectedColour = 0xFFBE4E0E;
 constexpr QRgb unselectedColour = 0xFFDBBA78;
 constexpr double scrollBelow = 650;
+constexpr int tabHeight = 64;
 
 const QStringList &tabIcons() {
     static const QStringList icons = {"assistant_outlined", "date_range", "liquid_medication",
@@ -43,7 +44,7 @@ public:
         setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         setIconSize(QSize(24, 24));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setMinimumHeight(62);
+        setFixedHeight(tabHeight);
         QFont bold = font();
         bold.setBold(true);
         setFont(bold);
@@ -106,7 +107,7 @@ MedicalTabBar::MedicalTabBar(int current, QWidget *parent)
     }
     m_scroll->setWidget(m_row);
     layout->addWidget(m_scroll);
-    setFixedHeight(m_tabs.first()->sizeHint().height());
+    setFixedHeight(tabHeight);
 }
 
 void MedicalTabBar::select(int index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "medical/medical_screen.h"
 #include "shell/signed_in.h"
 
 #include <QList>
@@ -11,8 +12,6 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace plovar {
-
-class MedicalScreen;
 
 // The tab bar of the medical page: an icon above each label, the selected
 // tab underlined. It scrolls sideways on windows narrower than 650 logical

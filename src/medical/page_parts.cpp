@@ -38,6 +38,7 @@ PageTitleRow::PageTitleRow(const QString &title, const QString &objectName, QWid
     row->addWidget(lock);
     row->addSpacing(iconGap);
     m_title = plainLabel(title, 30, QFont::Bold, Qt::black, this, QStringLiteral("pageTitle"));
+    m_title->setWordWrap(false);
     row->addWidget(m_title);
     row->addWidget(m_after);
     row->addStretch(1);

@@ -9,6 +9,7 @@
 #include "widgets/data_table.h"
 #include "widgets/data_unavailable_icon.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
@@ -33,23 +34,32 @@ QWidget *collapsibleSection(const QString &title, const QString &objectName, QWi
     auto *toggle = new QToolButton(section);
     toggle->setObjectName(QStringLiteral("sectionToggle"));
     toggle->setCheckable(true);
-    toggle->setAutoRaise(true);
     toggle->setCursor(Qt::PointingHandCursor);
-    toggle->setArrowType(Qt::RightArrow);
-    toggle->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toggle->setStyleSheet(
+        QStringLiteral("QToolButton#sectionToggle { border: none; "
+                       "background: white; }"
+                       "QToolButton#sectionToggle:hover { background: #FAF6EE; }"));
     auto *heading = new PageTitleRow(title, QStringLiteral("sectionTitle"), toggle);
     heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *arrow = new QLabel(QStringLiteral("\u25B8"), toggle);
+    arrow->setObjectName(QStringLiteral("sectionArrow"));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont large = arrow->font();
+    large.setPixelSize(22);
+    arrow->setFont(large);
+    arrow->setStyleSheet(QStringLiteral("color: #757575;"));
     auto *headingRow = new QHBoxLayout(toggle);
-    headingRow->setContentsMargins(0, 4, 8, 4);
+    headingRow->setContentsMargins(8, 6, 12, 6);
     headingRow->addWidget(heading, 1);
-    toggle->setMinimumHeight(heading->sizeHint().height() + 8);
+    headingRow->addWidget(arrow);
+    toggle->setMinimumHeight(heading->sizeHint().height() + 12);
     column->addWidget(toggle);
     body->setParent(section);
     body->setVisible(false);
     column->addWidget(body);
-    QObject::connect(toggle, &QToolButton::toggled, section, [toggle, body](bool open) {
-        toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    QObject::connect(toggle, &QToolButton::toggled, section, [arrow, body](bool open) {
+        arrow->setText(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
         body->setVisible(open);
     });
     return section;
@@ -115,11 +125,10 @@ Appointments::Appointments(AuthDataPtr authData, QString webId, models::EntryMap
 
 QWidget *Appointments::appointmentCard(const IdEntry &entry, bool past, QWidget *parent) {
     const Entry &values = entry.second;
-    QFrame *card = medicalCard(past ? 330 : 350,
-                               (past ? QStringLiteral("pastAppointment_")
-                                     : QStringLiteral("appointment_")) +
-                                   entry.first,
-                               parent);
+    QFrame *card = medicalCard(
+        past ? 330 : 350,
+        (past ? QStringLiteral("pastAppointment_") : QStringLiteral("appointment_")) + entry.first,
+        parent);
     QList<QStringList> rows;
     if (!past)
         rows.append({QStringLiteral("DateTime"),
@@ -128,9 +137,9 @@ QWidget *Appointments::appointmentCard(const IdEntry &entry, bool past, QWidget 
     rows.append({QStringLiteral("Provider"), orNotAvailable(values.value("provider"))});
     if (!past) {
         const QString duration = values.value(QStringLiteral("duration"));
-        rows.append({QStringLiteral("Duration"),
-                     duration.isEmpty() ? QStringLiteral("N/A")
-                                        : duration + QStringLiteral(" minutes")});
+        rows.append({QStringLiteral("Duration"), duration.isEmpty()
+                                                     ? QStringLiteral("N/A")
+                                                     : duration + QStringLiteral(" minutes")});
     }
     rows.append({QStringLiteral("Session Type"), orNotAvailable(values.value("session_type"))});
     if (past)
@@ -156,8 +165,8 @@ QWidget *Appointments::locationCell(const QString &location, QWidget *parent) {
         photo->setPixmap(picture(image, QSize(160, 90), devicePixelRatioF()));
         column->addWidget(photo, 0, Qt::AlignLeft);
     }
-    QLabel *link = addressLink(location, cell, m_webId, m_authData,
-                               QStringLiteral("Appointment"), 14);
+    QLabel *link =
+        addressLink(location, cell, m_webId, m_authData, QStringLiteral("Appointment"), 14);
     link->setWordWrap(true);
     // At most two lines.
     link->setMaximumHeight(2 * link->fontMetrics().lineSpacing() + 2);

@@ -60,13 +60,13 @@ HealthMetrics::HealthMetrics(AuthDataPtr authData, QString webId,
     column->addWidget(intro);
     column->addSpacing(30);
 
-    m_table = new DataTable({QStringLiteral("Metric"), QStringLiteral("Latest"),
-                             QStringLiteral("Typical")},
-                            content);
+    m_table = new DataTable(
+        {QStringLiteral("Metric"), QStringLiteral("Latest"), QStringLiteral("Typical")}, content);
     m_table->setObjectName(QStringLiteral("metricsTable"));
     m_table->setHeadingToolTip(0, QStringLiteral("Retrieved from profile pod"));
     m_table->setStyleSheet(m_table->styleSheet() +
                            QStringLiteral("QHeaderView::section { padding-right: 40px; }"));
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     for (const QStringList &row : clinicalObservationsInfoRows(clinicalMeasures))
         m_table->addTextRow(row, {0});
     addHeadingTouch(m_table, 2, QLatin1String(typicalHint));

@@ -23,7 +23,8 @@ QWidget *medicationCard(const IdEntry &entry, QWidget *parent) {
     QFrame *card = medicalCard(330, QStringLiteral("medication_") + entry.first, parent);
     DataTable *table = cardTable(
         {
-            {QStringLiteral("Prescription\nNumber"), orNotAvailable(values.value("prescriptionNo"))},
+            {QStringLiteral("Prescription\nNumber"),
+             orNotAvailable(values.value("prescriptionNo"))},
             {QStringLiteral("Start Date"), convertIsoDateToReadable(values.value("startDate"))},
             {QStringLiteral("End Date"), convertIsoDateToReadable(values.value("endDate"))},
             {QStringLiteral("Medication"), orNotAvailable(values.value("medication"))},

@@ -185,8 +185,8 @@ MyHealthData::MyHealthData(AuthDataPtr authData, QString webId,
 QWidget *MyHealthData::infoCard(QWidget *parent) {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("glucoseInfoCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#glucoseInfoCard { background: %1; }")
-                            .arg(panelBgColor().name()));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#glucoseInfoCard { background: %1; }").arg(panelBgColor().name()));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setColor(QColor(158, 158, 158, 160));
     shadow->setBlurRadius(8);
@@ -209,9 +209,9 @@ QWidget *MyHealthData::infoCard(QWidget *parent) {
     auto *call = new QHBoxLayout(callRow);
     call->setContentsMargins(0, 4, 0, 0);
     call->setSpacing(4);
-    QLabel *before = plainLabel(QStringLiteral("To access this equipment please call the clinic"),
-                                15, QFont::Normal, Qt::black, callRow, {},
-                                Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *before =
+        plainLabel(QStringLiteral("To access this equipment please call the clinic"), 15,
+                   QFont::Normal, Qt::black, callRow, {}, Qt::AlignLeft | Qt::AlignVCenter);
     call->addWidget(before, 1);
     column->addWidget(callRow);
     auto *phoneRow = new QWidget(card);
@@ -219,11 +219,10 @@ QWidget *MyHealthData::infoCard(QWidget *parent) {
     phone->setContentsMargins(0, 0, 0, 0);
     phone->setSpacing(4);
     phone->addWidget(new CallIconWidget(phoneRow));
-    QLabel *number =
-        plainLabel(QString::fromUtf8(settings::clinicPhoneNumber) +
-                       QStringLiteral(" to make an appointment with your Doctor."),
-                   15, QFont::Bold, Qt::black, phoneRow, QStringLiteral("clinicPhone"),
-                   Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *number = plainLabel(QString::fromUtf8(settings::clinicPhoneNumber) +
+                                    QStringLiteral(" to make an appointment with your Doctor."),
+                                15, QFont::Bold, Qt::black, phoneRow, QStringLiteral("clinicPhone"),
+                                Qt::AlignLeft | Qt::AlignVCenter);
     phone->addWidget(number, 1);
     column->addWidget(phoneRow);
     return card;
@@ -244,8 +243,8 @@ QWidget *MyHealthData::glucoseTableBox(QWidget *parent) {
         QStringList values;
         for (const auto &[time, value] : readings)
             values.append(value);
-        const QString latest =
-            m_bloodGlucose.readings.isEmpty() ? QStringLiteral("N/A") : observationRecords(values, {});
+        const QString latest = m_bloodGlucose.readings.isEmpty() ? QStringLiteral("N/A")
+                                                                 : observationRecords(values, {});
         const int index = m_glucoseTable->addTextRow({QLatin1String(row.name), latest}, {0});
         auto *field = new QLineEdit(m_glucoseTable);
         field->setObjectName(QLatin1String(row.objectName));
@@ -388,9 +387,9 @@ void MyHealthData::showEditDialog() {
 
     QLabel *title = plainLabel(QStringLiteral("Edit Health Data"), 20, QFont::Bold, Qt::black,
                                nullptr, QStringLiteral("editDialogTitle"));
-    m_editDialog = new ActionDialog(title, content,
-                                    {QStringLiteral("Cancel"), QStringLiteral("Update")}, true,
-                                    dialogHost(this));
+    m_editDialog =
+        new ActionDialog(title, content, {QStringLiteral("Cancel"), QStringLiteral("Update")}, true,
+                         dialogHost(this));
     m_editDialog->setObjectName(QStringLiteral("editHealthDataDialog"));
     m_editDialog->actionButton(1)->setObjectName(QStringLiteral("updateButton"));
     m_editDialog->actionButton(0)->setObjectName(QStringLiteral("cancelButton"));

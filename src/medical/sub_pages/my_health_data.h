@@ -18,7 +18,6 @@ namespace plovar {
 
 class DataTable;
 
-
 // The blood-glucose readings as the tab gets them: by kind, and the
 // decrypted text of the file.
 struct BloodGlucoseData {
