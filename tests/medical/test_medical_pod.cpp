@@ -150,17 +150,17 @@ class TestMedicalPod : public QObject {
             smoking->setCurrentIndex(smokingIndex);
             emit smoking->activated(smokingIndex);
         }
-        QTest::mouseClick(dialog->findChild<QPushButton *>("updateButton"), Qt::LeftButton);
+        // The busy dialog may come and go within the tap itself.
         bool sawBusy = false;
+        const QMetaObject::Connection watch =
+            connect(road->navigator(), &Navigator::routesChanged, this,
+                    [&] { sawBusy = sawBusy || topAs<BusyDialog>(road->navigator()) != nullptr; });
+        QTest::mouseClick(dialog->findChild<QPushButton *>("updateButton"), Qt::LeftButton);
         QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
+        while (!deadline.hasExpired() && (!sawBusy || topAs<BusyDialog>(road->navigator())))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            const bool busy = topAs<BusyDialog>(road->navigator()) != nullptr;
-            sawBusy = sawBusy || busy;
-            if (sawBusy && !busy)
-                return true;
-        }
-        return false;
+        disconnect(watch);
+        return sawBusy && !topAs<BusyDialog>(road->navigator()) && !page->editDialog();
     }
 
 private slots:
@@ -369,20 +369,33 @@ private slots:
         QCOMPARE(column(data->observationsTable(), 1).mid(0, 2), (QStringList{"170 cm", "79 kg"}));
         QVERIFY(logEntries.contains("My Data|Basic-health-info|edit-data"));
 
-        // A second edit in the same view extends the histories again.
+        // A second edit extends what the pod holds now, also when that was
+        // written elsewhere since the page was loaded.
+        const auto body = [&](const QString &height) {
+            return models::genMyCollectiveObsBody(
+                {},
+                {{"Height", height},
+                 {"Weight", "80,79"},
+                 {"WaistCircumference", "88"},
+                 {"SmokingStatus", "Current smoker - wants to quit now"},
+                 {"TimeStamp", "20240101T101010,20240201T101010,"
+                               "20240301T101010"}},
+                input.name);
+        };
+        setRecord("observations.ttl", body("165,168,169"));
         QVERIFY(editObservations(data, "171", "", -1));
         const models::OrderedMap<QString> stored =
             models::HealthData(record("observations.ttl")).getVcardInfo();
-        QCOMPARE(stored.value("Height"), QStringLiteral("165,168,170,171"));
+        QCOMPARE(stored.value("Height"), QStringLiteral("165,168,169,171"));
         QCOMPARE(stored.value("Weight"), QStringLiteral("80,79,"));
-        QCOMPARE(stored.value("WaistCircumference"), QStringLiteral("90,90,90"));
+        QCOMPARE(stored.value("WaistCircumference"), QStringLiteral("88,90"));
         QCOMPARE(stored.value("SmokingStatus"),
-                 QStringLiteral("Non-smoker (never smoked),Non-smoker (never smoked)"));
+                 QStringLiteral("Current smoker - wants to quit now,Non-smoker (never smoked)"));
         QCOMPARE(stored.value("TimeStamp").split(',').size(), 4);
         QCOMPARE(stored.value("name"), input.name);
         QCOMPARE(data->observations().value("Height"), stored.value("Height"));
         // The empty weight is skipped in the table.
-        QCOMPARE(column(data->observationsTable(), 1).at(1), QStringLiteral("79 kg"));
+        QCOMPARE(column(data->observationsTable(), 1).mid(0, 2), (QStringList{"171 cm", "79 kg"}));
     }
 
     // A save reads its file again first; when that read fails nothing is written.
@@ -427,6 +440,48 @@ private slots:
         QVERIFY(!logEntries.contains("My Data|Basic-health-info|edit-data"));
     }
 
+    // A record that the security key in force does not open is not rebuilt.
+    void aRecordThatDoesNotOpenIsNotReplaced() {
+        models::MemoryKeyStore otherDevice; // no key remembered: the holder's is used
+        const models::SecureKey wrongKey{QStringLiteral("not the key")};
+        const QString glucose = record("blood-glucose.ttl");
+        const QString observations = record("observations.ttl");
+        QVERIFY(failureAs<models::KeyError>(models::saveBloodGlucoseReadings(
+            otherDevice, *signedIn.authData, account.webId, wrongKey, {{"pre-lunch", "5"}},
+            models::GlucoseSaveTime::at(QDateTime::currentDateTime()))));
+        QVERIFY(failureAs<models::KeyError>(models::appendObservation(
+            otherDevice, account.webId, *signedIn.authData, {{"name", input.name}},
+            {{"Height", "1"},
+             {"Weight", "1"},
+             {"WaistCircumference", "1"},
+             {"SmokingStatus", ""},
+             {"TimeStamp", "20240101T000000"}},
+            {}, wrongKey)));
+        QCOMPARE(record("blood-glucose.ttl"), glucose);
+        QCOMPARE(record("observations.ttl"), observations);
+
+        // A damaged value under the right key: the readings are not rebuilt
+        // from nothing over it.
+        const QString url =
+            models::layout::podUrl(account.webId, SeededPath::of("blood-glucose.ttl"));
+        const QString stored = readAs(*signedIn.authData, url);
+        const QString foreign =
+            models::getFileContent(
+                readAs(*signedIn.authData,
+                       models::layout::podUrl(account.webId, SeededPath::of("observations.ttl"))))
+                .value("encryptVal")
+                .value;
+        QString damaged = stored;
+        damaged.replace(models::getFileContent(stored).value("encryptVal").value, foreign);
+        QVERIFY(damaged != stored);
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", url, damaged.toUtf8()), 205);
+        QVERIFY(failureAs<models::KeyError>(models::saveBloodGlucoseReadings(
+            *road->store, *signedIn.authData, account.webId, {}, {{"pre-lunch", "5"}},
+            models::GlucoseSaveTime::at(QDateTime::currentDateTime()))));
+        QCOMPARE(readAs(*signedIn.authData, url), damaged);
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", url, stored.toUtf8()), 205);
+    }
+
     // A write the pod refuses closes the busy dialog and says so.
     void aRefusedWriteIsReported() {
         QVERIFY(open(0));
@@ -449,7 +504,7 @@ private slots:
         QVERIFY(!topAs<BusyDialog>(road->navigator()));
         QCOMPARE(record("observations.ttl"), before);
         // The page still shows what the pod holds.
-        QCOMPARE(data->observations().value("Height"), QStringLiteral("165,168,170,171"));
+        QCOMPARE(data->observations().value("Height"), QStringLiteral("165,168,169,171"));
     }
 
     void screenshots_data() {

@@ -358,7 +358,7 @@ void MyHealthData::saveReadings() {
 }
 
 void MyHealthData::showEditDialog() {
-    if (m_editDialog || m_busy)
+    if (editDialog() || m_busy)
         return;
     auto *content = new QWidget;
     auto *form = new QFormLayout(content);

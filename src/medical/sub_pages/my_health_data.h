@@ -42,7 +42,9 @@ public:
     QLineEdit *glucoseInput(int row) const { return m_inputs.value(row); }
     QPushButton *saveButton() const { return m_save; }
     // The edit dialog while it is open.
-    ActionDialog *editDialog() const { return m_editDialog; }
+    ActionDialog *editDialog() const {
+        return m_editDialog && m_editDialog->isVisible() ? m_editDialog.data() : nullptr;
+    }
 
     // What the dialog's fields hold; they stay when it closes.
     QString heightText() const { return m_height; }
