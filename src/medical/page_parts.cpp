@@ -1,8 +1,10 @@
 #include "medical/page_parts.h"
 
 #include "constants/colours.h"
+#include "shell/shell_services.h"
 #include "utils/icons.h"
 #include "utils/responsive.h"
+#include "widgets/data_unavailable_icon.h"
 #include "widgets/plain_label.h"
 #include "widgets/scroll_fit.h"
 
@@ -72,11 +74,7 @@ QFrame *medicalCard(int width, const QString &objectName, QWidget *parent) {
     card->setObjectName(objectName);
     card->setFixedWidth(width);
     card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; }").arg(objectName));
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setColor(colour(argb::highlight));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    card->setGraphicsEffect(shadow);
+    addSoftShadow(card, colour(argb::highlight));
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -131,6 +129,36 @@ QScrollArea *scrollingPage(QWidget *owner, QVBoxLayout **column) {
     scroll->setWidget(content);
     fitScrolledHeight(scroll);
     return scroll;
+}
+
+QVBoxLayout *tabPageColumn(QWidget *page, const AuthDataPtr &authData, const QString &webId,
+                           const QString &subject) {
+    if (authData)
+        shellServices().writeLogData(webId, *authData, QStringLiteral("Medical"), subject,
+                                     QStringLiteral("goto-new-page"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *column = nullptr;
+    layout->addWidget(scrollingPage(page, &column));
+    return column;
+}
+
+void addNoDataNotice(QVBoxLayout *column, const QString &kind) {
+    column->addSpacing(40);
+    column->addWidget(dataUnavailableIcon(kind, column->parentWidget()), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+void addSoftShadow(QWidget *widget, const QColor &colour) {
+    auto *shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setColor(colour);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 1);
+    widget->setGraphicsEffect(shadow);
+}
+
+QString orNotAvailable(const QString &text) {
+    return text.isEmpty() ? QStringLiteral("N/A") : text;
 }
 
 } // namespace plovar

@@ -3,6 +3,8 @@
 // Pieces the medical tab pages share: their title row, their cards and the
 // boxes whose width is a share of the window's.
 
+#include "shell/signed_in.h"
+
 #include <QFrame>
 #include <QString>
 #include <QWidget>
@@ -66,5 +68,20 @@ private:
 
 // A vertically scrolling page whose column is `column`.
 QScrollArea *scrollingPage(QWidget *owner, QVBoxLayout **column);
+
+// The frame of a tab's screen: appends the visit's activity-log entry
+// ("Medical", subject, "goto-new-page"), fills the page with a scrolling
+// column and answers that column.
+QVBoxLayout *tabPageColumn(QWidget *page, const AuthDataPtr &authData, const QString &webId,
+                           const QString &subject);
+
+// Ends the column with the no-data notice of the kind.
+void addNoDataNotice(QVBoxLayout *column, const QString &kind);
+
+// A soft shadow under the widget, in the colour.
+void addSoftShadow(QWidget *widget, const QColor &colour);
+
+// "N/A" for an empty text.
+QString orNotAvailable(const QString &text);
 
 } // namespace plovar

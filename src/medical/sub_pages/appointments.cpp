@@ -19,10 +19,6 @@ namespace plovar {
 
 namespace {
 
-QString orNotAvailable(const QString &text) {
-    return text.isEmpty() ? QStringLiteral("N/A") : text;
-}
-
 // A section that opens and closes under its title, closed at first.
 QWidget *collapsibleSection(const QString &title, const QString &objectName, QWidget *body,
                             QWidget *parent) {
@@ -73,21 +69,11 @@ Appointments::Appointments(AuthDataPtr authData, QString webId, models::EntryMap
     , m_authData(std::move(authData))
     , m_webId(std::move(webId)) {
     setObjectName(QStringLiteral("appointments"));
-    if (m_authData)
-        shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Medical"),
-                                     QStringLiteral("Appointments"),
-                                     QStringLiteral("goto-new-page"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *column = nullptr;
-    layout->addWidget(scrollingPage(this, &column));
+    QVBoxLayout *column = tabPageColumn(this, m_authData, m_webId, QStringLiteral("Appointments"));
     QWidget *content = column->parentWidget();
 
     if (appointments.isEmpty()) {
-        column->addSpacing(40);
-        column->addWidget(dataUnavailableIcon(QStringLiteral("appointment"), content), 0,
-                          Qt::AlignHCenter);
-        column->addStretch(1);
+        addNoDataNotice(column, QStringLiteral("appointment"));
         return;
     }
     const AppointmentGroups groups = groupAppointments(appointments, shellServices().now());

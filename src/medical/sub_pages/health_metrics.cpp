@@ -7,7 +7,6 @@
 #include "widgets/data_table.h"
 #include "widgets/data_unavailable_icon.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
@@ -31,20 +30,11 @@ HealthMetrics::HealthMetrics(AuthDataPtr authData, QString webId,
     : QWidget(parent) {
     Q_UNUSED(observations); // the patient's own values are shown on My Data
     setObjectName(QStringLiteral("healthMetrics"));
-    if (authData)
-        shellServices().writeLogData(webId, *authData, QStringLiteral("Medical"),
-                                     QStringLiteral("Metrics"), QStringLiteral("goto-new-page"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *column = nullptr;
-    layout->addWidget(scrollingPage(this, &column));
+    QVBoxLayout *column = tabPageColumn(this, authData, webId, QStringLiteral("Metrics"));
     QWidget *content = column->parentWidget();
 
     if (clinicalMeasures.isEmpty()) {
-        column->addSpacing(40);
-        column->addWidget(dataUnavailableIcon(QStringLiteral("health"), content), 0,
-                          Qt::AlignHCenter);
-        column->addStretch(1);
+        addNoDataNotice(column, QStringLiteral("health"));
         return;
     }
     column->addSpacing(10);
@@ -71,11 +61,7 @@ HealthMetrics::HealthMetrics(AuthDataPtr authData, QString webId,
         m_table->addTextRow(row, {0});
     addHeadingTouch(m_table, 2, QLatin1String(typicalHint));
     m_table->fitToContents();
-    auto *shadow = new QGraphicsDropShadowEffect(m_table);
-    shadow->setColor(QColor(158, 158, 158, 204));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    m_table->setGraphicsEffect(shadow);
+    addSoftShadow(m_table, QColor(158, 158, 158, 204));
     column->addWidget(new ScreenShareBox(m_table, 0.85, 0.495, content));
     column->addSpacing(40);
     column->addStretch(1);

@@ -14,10 +14,6 @@ namespace plovar {
 
 namespace {
 
-QString orNotAvailable(const QString &text) {
-    return text.isEmpty() ? QStringLiteral("N/A") : text;
-}
-
 QWidget *medicationCard(const IdEntry &entry, QWidget *parent) {
     const Entry &values = entry.second;
     QFrame *card = medicalCard(330, QStringLiteral("medication_") + entry.first, parent);
@@ -45,20 +41,10 @@ Medications::Medications(AuthDataPtr authData, QString webId, models::EntryMap m
     , m_authData(std::move(authData))
     , m_webId(std::move(webId)) {
     setObjectName(QStringLiteral("medications"));
-    if (m_authData)
-        shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Medical"),
-                                     QStringLiteral("Medications"),
-                                     QStringLiteral("goto-new-page"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *column = nullptr;
-    layout->addWidget(scrollingPage(this, &column));
+    QVBoxLayout *column = tabPageColumn(this, m_authData, m_webId, QStringLiteral("Medications"));
 
     if (medications.isEmpty()) {
-        column->addSpacing(40);
-        column->addWidget(dataUnavailableIcon(QStringLiteral("medication"), column->parentWidget()),
-                          0, Qt::AlignHCenter);
-        column->addStretch(1);
+        addNoDataNotice(column, QStringLiteral("medication"));
         return;
     }
     const MedicationSections sections = splitMedications(medications, shellServices().now());

@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -130,9 +129,6 @@ MyHealthData::MyHealthData(AuthDataPtr authData, QString webId,
     , m_bloodGlucose(std::move(bloodGlucoseData))
     , m_holder(std::move(secureKeyObject)) {
     setObjectName(QStringLiteral("myHealthData"));
-    if (m_authData)
-        shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Medical"),
-                                     QStringLiteral("My Data"), QStringLiteral("goto-new-page"));
     const ObservationStart start = startObservations(observations, m_clinicalMeasures);
     m_observations = start.observations;
     m_height = start.height;
@@ -140,10 +136,7 @@ MyHealthData::MyHealthData(AuthDataPtr authData, QString webId,
     m_waist = start.waist;
     m_smokingStatus = start.smokingStatus;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QVBoxLayout *column = nullptr;
-    layout->addWidget(scrollingPage(this, &column));
+    QVBoxLayout *column = tabPageColumn(this, m_authData, m_webId, QStringLiteral("My Data"));
     QWidget *content = column->parentWidget();
 
     column->addSpacing(10);
@@ -187,11 +180,7 @@ QWidget *MyHealthData::infoCard(QWidget *parent) {
     card->setObjectName(QStringLiteral("glucoseInfoCard"));
     card->setStyleSheet(
         QStringLiteral("QFrame#glucoseInfoCard { background: %1; }").arg(panelBgColor().name()));
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setColor(QColor(158, 158, 158, 160));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    card->setGraphicsEffect(shadow);
+    addSoftShadow(card, QColor(158, 158, 158, 160));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
@@ -256,11 +245,7 @@ QWidget *MyHealthData::glucoseTableBox(QWidget *parent) {
         m_inputs.append(field);
     }
     m_glucoseTable->fitToContents();
-    auto *shadow = new QGraphicsDropShadowEffect(m_glucoseTable);
-    shadow->setColor(QColor(76, 175, 80, 140));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    m_glucoseTable->setGraphicsEffect(shadow);
+    addSoftShadow(m_glucoseTable, QColor(76, 175, 80, 140));
     return m_glucoseTable;
 }
 
@@ -277,11 +262,7 @@ QWidget *MyHealthData::observationsTableBox(QWidget *parent) {
     m_observationsTable->fitToContents();
     m_observationsTable->viewport()->installEventFilter(this);
     m_observationsTable->horizontalHeader()->installEventFilter(this);
-    auto *shadow = new QGraphicsDropShadowEffect(m_observationsTable);
-    shadow->setColor(QColor(158, 158, 158, 160));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    m_observationsTable->setGraphicsEffect(shadow);
+    addSoftShadow(m_observationsTable, QColor(158, 158, 158, 160));
     return m_observationsTable;
 }
 
