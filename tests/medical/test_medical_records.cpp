@@ -2,6 +2,7 @@
 // in a fixed zone (UTC+10, no daylight saving).
 
 #include "medical/medical_records.h"
+#include "medical/methods/convert_date.h"
 
 #include <models/common/ordered_map.h>
 #include <models/common/pod_error.h>
@@ -80,6 +81,7 @@ void TestMedicalRecords::clinicTimesAreUtc() {
     const std::optional<QDateTime> time = clinicInstant("2024-03-05T09:00:00");
     QVERIFY(time);
     QCOMPARE(time->toLocalTime().time(), QTime(19, 0));
+    QCOMPARE(convertIsoDateToReadable("2024-03-05T09:00:00"), "9am Tue 05 Mar 2024");
     QVERIFY(!clinicInstant(""));
     QVERIFY(!clinicInstant("2024-03-05"));
     QVERIFY(!clinicInstant("05/03/2024 09:00"));
