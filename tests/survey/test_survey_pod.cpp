@@ -261,7 +261,9 @@ private slots:
         QCOMPARE(editor->dropDown("knowTotem").initial, QStringLiteral("Yes"));
         pick(editor, "knowTotem", "Unsure");
         network.seen.clear();
+        // A second press while the first walk runs starts no second walk.
         QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
+        editor->updateButton()->click();
 
         // The walk ends on a new survey page above the view's.
         QWidget *viewPage = window.navigator->routes().first();
