@@ -26,6 +26,11 @@ set(plovar_svg_assets
     icons/update.svg
     icons/visibility.svg
     icons/visibility_off.svg
+    icons/picture_as_pdf.svg
+    icons/app_shortcut.svg
+    icons/share.svg
+    icons/book.svg
+    icons/key.svg
     images/plovar_logo.svg
     types/back.svg
     types/bubbles.svg)

@@ -40,6 +40,14 @@ plovar_setting(PLOVAR_MAKER_NAME "the PLOVAR Digital Health Team"
 plovar_setting(PLOVAR_HEALTH_REFERENCE_PAGE "https://www.health.example.org/healthy-weight/bmi-and-waist"
     "Public health reference page on body-mass index and waist measures (dial hints)")
 
+# --- Consent page ---------------------------------------------------------------
+plovar_setting(PLOVAR_CLINIC_SHORT_NAME "Morvane Health Clinic"
+    "Short name of the clinic that the consent page asks the patient to call")
+plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(07) 4000 1234"
+    "Phone number of the clinic's reception")
+plovar_setting(PLOVAR_ETHICS_PROTOCOL_ID "PLV-HREC-2023-042"
+    "Identifier of the project's ethics protocol, shown on the consent page")
+
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
 add_library(plovar_settings INTERFACE)

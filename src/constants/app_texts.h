@@ -16,3 +16,14 @@ void setApplicationVersion(const QString &text);
 QString versionText(const QString &packageVersion);
 
 } // namespace plovar
+
+namespace plovar {
+
+// What the screens that keep a remembered key say when the desktop has no
+// secure key store, so that the key could be kept in memory only.
+inline constexpr const char *inMemoryKeyNotice =
+    "This device has no secure key store, so your security key could not be saved on it. The app "
+    "keeps it in memory until you log out or close the app; you will be asked for it again after "
+    "your next login.";
+
+} // namespace plovar

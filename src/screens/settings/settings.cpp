@@ -1,0 +1,208 @@
+#include "screens/settings/settings.h"
+
+#include "constants/app_texts.h"
+#include "constants/colours.h"
+#include "screens/main/main_screen.h"
+#include "screens/settings/key_change_flow.h"
+#include "shell/shell_services.h"
+#include "utils/icons.h"
+#include "utils/navigator.h"
+#include "utils/responsive.h"
+#include "widgets/alert_dialog.h"
+#include "widgets/busy_dialog.h"
+#include "widgets/filled_button.h"
+#include "widgets/key_field.h"
+#include "widgets/plain_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace plovar {
+
+namespace {
+
+constexpr QRgb keyIconColour = 0xFFD89E7A;
+
+QLabel *selectable(QLabel *label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setCursor(Qt::IBeamCursor);
+    return label;
+}
+
+} // namespace
+
+Settings::Settings(models::KeyStore &store, QString webId, AuthDataPtr authData,
+                   SecureKeyHolder secureKeyObject, QWidget *parent)
+    : QWidget(parent)
+    , m_webId(std::move(webId))
+    , m_authData(std::move(authData))
+    , m_holder(secureKeyObject ? std::move(secureKeyObject) : std::make_shared<SecureKey>())
+    , m_flow(new KeyChangeFlow(store, m_webId, m_authData, m_holder, shellServices(), this)) {
+    setObjectName(QStringLiteral("settings"));
+    if (m_authData)
+        shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Privacy"),
+                                     QStringLiteral("Settings"), userActivityList().at(0));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 0);
+    column->setSpacing(0);
+    column->addWidget(plainLabel(QStringLiteral("App Settings"), 25, QFont::Bold, Qt::black, this,
+                                 QStringLiteral("settingsHeading")));
+    column->addSpacing(18);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    auto *key = new QLabel(this);
+    key->setObjectName(QStringLiteral("keyIcon"));
+    key->setPixmap(tintedPixmap(iconPath(QStringLiteral("key")), colour(keyIconColour), {32, 32},
+                                devicePixelRatioF()));
+    titleRow->addWidget(key);
+    m_title = plainLabel(QStringLiteral("Change Security Key"), 30, QFont::DemiBold, Qt::black,
+                         this, QStringLiteral("changeKeyTitle"), Qt::AlignLeft | Qt::AlignVCenter);
+    titleRow->addWidget(m_title, 1);
+    column->addLayout(titleRow);
+    column->addSpacing(14);
+
+    m_current =
+        addKeyField(QStringLiteral("currentKeyField"), QStringLiteral("Your current security key"));
+    m_new = addKeyField(QStringLiteral("newKeyField"), QStringLiteral("New security key"));
+    m_repeat =
+        addKeyField(QStringLiteral("repeatKeyField"), QStringLiteral("Repeat new security key"));
+    for (QLineEdit *field : {m_current, m_new, m_repeat}) {
+        column->addWidget(field);
+        column->addSpacing(12);
+    }
+    column->addSpacing(6);
+
+    auto *change = filledButton(QStringLiteral("Change key"), QStringLiteral("changeKeyButton"),
+                                QStringLiteral("background: #DBBA78; color: white; "
+                                               "font-size: 15px;"),
+                                8, this);
+    connect(change, &QPushButton::clicked, this, &Settings::changeKey);
+    column->addWidget(change);
+    column->addSpacing(24);
+
+    column->addWidget(plainLabel(QStringLiteral("Your WebID"), 20, QFont::Bold, Qt::black, this,
+                                 QStringLiteral("webIdHeading"), Qt::AlignLeft | Qt::AlignVCenter));
+    column->addSpacing(4);
+    column->addWidget(
+        selectable(plainLabel(m_webId, 15, QFont::Normal, colour(argb::black87), this,
+                              QStringLiteral("webIdText"), Qt::AlignLeft | Qt::AlignVCenter)));
+
+    column->addStretch(1);
+    m_version =
+        selectable(plainLabel(applicationVersion(), 13, QFont::Normal, Qt::black, this,
+                              QStringLiteral("versionText"), Qt::AlignRight | Qt::AlignVCenter));
+    column->addWidget(m_version);
+    m_bottomGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_bottomGap);
+    fitToWindow();
+
+    connect(m_flow, &KeyChangeFlow::refused, this, [this](const QString &message) {
+        showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
+    });
+    connect(m_flow, &KeyChangeFlow::confirmationNeeded, this, &Settings::askConfirmation);
+    connect(m_flow, &KeyChangeFlow::changing, this, [this] {
+        showAnimationDialog(this, 17, QStringLiteral("Changing the security key!"));
+        if (Navigator *navigator = Navigator::of(this))
+            m_busy = qobject_cast<QDialog *>(navigator->top());
+    });
+    connect(m_flow, &KeyChangeFlow::failed, this, [this](const QString &message) {
+        closeBusyDialog();
+        showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
+    });
+    connect(m_flow, &KeyChangeFlow::succeeded, this, [this] {
+        closeBusyDialog();
+        showAlertDialog(this, QStringLiteral("SUCCESS!"), QLatin1String(KeyChangeFlow::changed),
+                        false)
+            .then(this, [this] { openSettings(); });
+    });
+}
+
+QLineEdit *Settings::addKeyField(const QString &name, const QString &hint) {
+    auto *field = new QLineEdit(this);
+    field->setObjectName(name);
+    field->setPlaceholderText(hint);
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #9E9E9E; border-radius: 4px; "
+                       "padding: 8px 6px; font-size: 15px; color: #212121; background: white; }"
+                       "QLineEdit:focus { border: 2px solid #DBBA78; }"));
+    makeKeyField(field, name + QStringLiteral("Toggle"));
+    return field;
+}
+
+void Settings::changeKey() {
+    m_flow->check(m_current->text(), m_new->text(), m_repeat->text());
+}
+
+void Settings::askConfirmation() {
+    auto *box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("confirmKeyChange"));
+    box->setWindowTitle(QStringLiteral("Please Confirm"));
+    box->setTextFormat(Qt::RichText);
+    box->setText(QStringLiteral(
+        "<span style='color:black; font-size:14px;'>Are you sure you want to change the security "
+        "key?</span><br><br><span style='color:red;'>Make sure to remember the new key as we do "
+        "not save that in your POD.</span>"));
+    QPushButton *confirm = box->addButton(QStringLiteral("Confirm"), QMessageBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, confirm] {
+        if (box->clickedButton() == confirm)
+            m_flow->confirm();
+        else
+            m_flow->cancel();
+    });
+    box->open();
+}
+
+void Settings::closeBusyDialog() {
+    Navigator *navigator = Navigator::of(this);
+    if (navigator && m_busy)
+        navigator->remove(m_busy);
+    m_busy = nullptr;
+}
+
+void Settings::openSettings() {
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    MainScreenArgs args;
+    args.authData = m_authData;
+    args.webId = m_webId;
+    args.page = QStringLiteral("setting");
+    args.keyValid = true;
+    args.secureKeyObject = m_holder;
+    navigator->replaceTop(new MainScreen(args));
+}
+
+void Settings::fitToWindow() {
+    m_title->setFont([this] {
+        QFont font = m_title->font();
+        font.setPixelSize(Responsive::isSmallMobile(this) ? 20 : 30);
+        return font;
+    }());
+    m_version->setVisible(!Responsive::isDesktop(this));
+    m_bottomGap->changeSize(0, int(0.12 * screenHeight(this)), QSizePolicy::Minimum,
+                            QSizePolicy::Fixed);
+    if (layout())
+        layout()->invalidate();
+}
+
+void Settings::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fitToWindow();
+}
+
+void Settings::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    fitToWindow();
+}
+
+} // namespace plovar
