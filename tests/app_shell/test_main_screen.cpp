@@ -145,7 +145,8 @@ private slots:
         QVERIFY(main.pageScreen());
         QCOMPARE(main.pageScreen()->objectName(), screen);
         // The pages of the later areas still stand in as placeholders.
-        QCOMPARE(main.pageScreen()->property("placeholder").toBool(), page != "initialSetup");
+        const QStringList built{"initialSetup", "setting"};
+        QCOMPARE(main.pageScreen()->property("placeholder").toBool(), !built.contains(page));
         QCOMPARE(main.controller()->selectedIndex(), index);
         QVERIFY(!main.loginAgainScreen());
 
@@ -165,7 +166,8 @@ private slots:
             // On a desktop-wide window the menu has no logo head.
             QVERIFY(!main.sideMenu()->findChild<QWidget *>("sideMenuHead")->isVisibleTo(&main));
         }
-        QCOMPARE(fake.calls(), 0);
+        // Framing calls no service; the page itself may log that it was opened.
+        QCOMPARE(fake.calls() - int(fake.logEntries.filter("|goto-new-page").size()), 0);
     }
 
     void sideMenuHighlightsTheCurrentPage_data() {
