@@ -11,6 +11,7 @@
 #include "widgets/shared_controls.h"
 
 #include <models/common/consent_document.h>
+#include <models/common/lasting_context.h>
 #include <plovar/settings.h>
 
 #include <QBuffer>
@@ -161,14 +162,26 @@ void Consent::loadPdf() {
         showFailure();
         return;
     }
+    // The tab may be left before the pod answers: the load answers through a
+    // lasting context, and only while the page is there.
+    QObject *context = models::lastingContext();
+    QPointer<Consent> self(this);
     models::loadConsentDocument(secureStorage(), *m_authData, m_webId, *m_holder)
-        .then(this, [this](const QByteArray &pdf) { show(pdf); })
-        .onFailed(this,
-                  [this](const std::exception &error) {
+        .then(context,
+              [self](const QByteArray &pdf) {
+                  if (self)
+                      self->show(pdf);
+              })
+        .onFailed(context,
+                  [self](const std::exception &error) {
                       qCWarning(lcShell) << "no consent document:" << error.what();
-                      showFailure();
+                      if (self)
+                          self->showFailure();
                   })
-        .onFailed(this, [this] { showFailure(); });
+        .onFailed(context, [self] {
+            if (self)
+                self->showFailure();
+        });
 }
 
 void Consent::show(const QByteArray &pdf) {

@@ -3,7 +3,10 @@
 #include "constants/app_texts.h"
 #include "utils/shell_log.h"
 
+#include <QPointer>
+
 #include <models/common/key_change.h>
+#include <models/common/lasting_context.h>
 #include <models/common/rest_api.h>
 
 namespace plovar {
@@ -32,22 +35,26 @@ void KeyChangeFlow::check(const QString &currentKey, const QString &newKey,
     if (!m_authData)
         return;
     m_running = true;
+    QPointer<KeyChangeFlow> self(this);
     m_services.verifyEncKey(currentKey, *m_authData)
-        .then(this,
-              [this, currentKey, newKey](bool valid) {
-                  m_running = false;
+        .then(models::lastingContext(),
+              [self, currentKey, newKey](bool valid) {
+                  if (!self)
+                      return;
+                  self->m_running = false;
                   if (!valid) {
-                      emit refused(QLatin1String(verificationFailed));
+                      emit self->refused(QLatin1String(verificationFailed));
                       return;
                   }
-                  m_currentKey = currentKey;
-                  m_newKey = newKey;
-                  m_confirming = true;
-                  emit confirmationNeeded();
+                  self->m_currentKey = currentKey;
+                  self->m_newKey = newKey;
+                  self->m_confirming = true;
+                  emit self->confirmationNeeded();
               })
-        .onFailed(this, [this](const std::exception &error) {
-            m_running = false;
+        .onFailed(models::lastingContext(), [self](const std::exception &error) {
             qCWarning(lcShell) << "the current key could not be checked:" << error.what();
+            if (self)
+                self->m_running = false;
         });
 }
 
@@ -71,54 +78,71 @@ void KeyChangeFlow::confirm() {
     const QString oldKey = std::exchange(m_currentKey, QString());
     const QString newKey = std::exchange(m_newKey, QString());
     emit changing();
+    // The change goes on when the page goes (the busy dialog keeps the patient
+    // on it meanwhile); it answers through a lasting context.
+    QObject *context = models::lastingContext();
+    QPointer<KeyChangeFlow> self(this);
     models::KeyStore *store = &m_store;
     const QString webId = m_webId;
-    models::changeSecurityKey(m_store, oldKey, newKey, *m_authData, webId)
-        .then(this,
-              [this, store, webId, newKey](const QString &answer) {
+    const SecureKeyHolder holder = m_holder;
+    const AuthDataPtr authData = m_authData;
+    const ShellServices services = m_services;
+    models::changeSecurityKey(m_store, oldKey, newKey, *authData, webId)
+        .then(context,
+              [context, store, webId, holder, newKey](const QString &answer) {
                   if (answer != QLatin1String(models::word::ok))
                       throw std::runtime_error("a key file was refused and put back");
                   // A key the patient does not keep on this device is the
                   // holder's for the rest of the session.
                   return models::getEncKeyCheckbox(*store, webId)
-                      .then(this, [this, newKey](bool remembered) {
+                      .then(context, [holder, newKey](bool remembered) {
                           if (!remembered)
-                              m_holder->secureKeyStr = newKey;
+                              holder->secureKeyStr = newKey;
                       });
               })
         .unwrap()
-        .then(this,
-              [this] {
-                  m_running = false;
-                  m_services.writeLogData(m_webId, *m_authData, QStringLiteral("Settings"),
-                                          QStringLiteral("Encryption-key-change"),
-                                          userActivityList().at(1));
-                  emit succeeded();
+        .then(context,
+              [self, services, authData, webId] {
+                  services.writeLogData(webId, *authData, QStringLiteral("Settings"),
+                                        QStringLiteral("Encryption-key-change"),
+                                        userActivityList().at(1));
+                  if (!self)
+                      return;
+                  self->m_running = false;
+                  emit self->succeeded();
               })
-        .onFailed(this,
-                  [this, store, webId, newKey](const models::KeyStoreError &error) {
-                      // Every file was written: the pod opens with the new key now.
-                      // The old key must not stay in force from the store.
-                      m_holder->secureKeyStr = newKey;
-                      const QString reason = error.message();
-                      store->remove(models::secureKeyEntry(webId))
-                          .onFailed(this, [](const std::exception &) {})
-                          .then(this,
-                                [this, reason] { fail(QLatin1String(keptInPodOnly), reason); });
-                  })
-        .onFailed(this,
-                  [this](const models::PodError &error) {
+        .onFailed(
+            context,
+            [self, context, store, webId, holder, newKey](const models::KeyStoreError &error) {
+                // Every file was written: the pod opens with the new key now.
+                // The old key must not stay in force from the store.
+                holder->secureKeyStr = newKey;
+                const QString reason = error.message();
+                store->remove(models::secureKeyEntry(webId))
+                    .onFailed(context, [](const std::exception &) {})
+                    .then(context, [self, reason] {
+                        if (self)
+                            self->fail(QLatin1String(keptInPodOnly), reason);
+                    });
+            })
+        .onFailed(context,
+                  [self](const models::PodError &error) {
                       // Files that could not be put back: the patient must know.
                       const bool unfinished =
                           error.message() == QLatin1String(models::message::keyChangeUnfinished);
-                      fail(unfinished ? error.message() : QLatin1String(changeFailed),
-                           error.message());
+                      if (self)
+                          self->fail(unfinished ? error.message() : QLatin1String(changeFailed),
+                                     error.message());
                   })
-        .onFailed(this,
-                  [this](const std::exception &error) {
-                      fail(QLatin1String(changeFailed), QString::fromUtf8(error.what()));
+        .onFailed(context,
+                  [self](const std::exception &error) {
+                      if (self)
+                          self->fail(QLatin1String(changeFailed), QString::fromUtf8(error.what()));
                   })
-        .onFailed(this, [this] { fail(QLatin1String(changeFailed), QStringLiteral("unknown")); });
+        .onFailed(context, [self] {
+            if (self)
+                self->fail(QLatin1String(changeFailed), QStringLiteral("unknown"));
+        });
 }
 
 } // namespace plovar

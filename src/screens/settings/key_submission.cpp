@@ -6,6 +6,9 @@
 #include "utils/shell_log.h"
 
 #include <models/common/key_store.h>
+#include <models/common/lasting_context.h>
+
+#include <QPointer>
 
 namespace plovar {
 
@@ -32,9 +35,13 @@ void KeySubmission::submit(const QString &typedKey, bool remember) {
     const SecureKeyHolder holder = m_holder;
     const AuthDataPtr authData = m_authData;
     const ShellServices services = m_services;
+    // The page may be left before the pod answers: the steps answer through a
+    // lasting context, and only while this object is there.
+    QObject *context = models::lastingContext();
+    QPointer<KeySubmission> self(this);
 
     store.remove(models::secureKeyEntry(webId))
-        .then(this,
+        .then(context,
               [&store, holder, webId, typedKey, remember] {
                   if (!remember) {
                       holder->secureKeyStr = typedKey;
@@ -44,15 +51,17 @@ void KeySubmission::submit(const QString &typedKey, bool remember) {
                   return store.write(models::secureKeyEntry(webId), typedKey);
               })
         .unwrap()
-        .then(this,
-              [this, &store, webId, remember] {
-                  m_inMemoryOnly = remember && secureStorageInMemoryOnly();
+        .then(context,
+              [self, &store, webId, remember] {
+                  if (self)
+                      self->m_inMemoryOnly = remember && secureStorageInMemoryOnly();
                   return models::setEncKeyCheckbox(store, webId, remember);
               })
         .unwrap()
-        .then(this, [services, holder, webId] { return services.getSecureKeyPlain(holder, webId); })
+        .then(context,
+              [services, holder, webId] { return services.getSecureKeyPlain(holder, webId); })
         .unwrap()
-        .then(this,
+        .then(context,
               [services, authData](const QString &key) {
                   if (!authData)
                       throw std::runtime_error("Not signed in.");
@@ -61,17 +70,25 @@ void KeySubmission::submit(const QString &typedKey, bool remember) {
                   });
               })
         .unwrap()
-        .then(this,
-              [this, services, authData, webId](const std::pair<bool, QString> &answer) {
-                  m_running = false;
+        .then(context,
+              [self, services, authData, webId](const std::pair<bool, QString> &answer) {
                   services.writeLogData(webId, *authData, QStringLiteral("Encrypt"),
                                         QStringLiteral("Encryption-key-save"),
                                         userActivityList().at(1));
-                  emit checked(answer.first, answer.second);
+                  if (!self)
+                      return;
+                  self->m_running = false;
+                  emit self->checked(answer.first, answer.second);
               })
-        .onFailed(this,
-                  [this](const std::exception &error) { stop(QString::fromUtf8(error.what())); })
-        .onFailed(this, [this] { stop(QStringLiteral("unknown error")); });
+        .onFailed(context,
+                  [self](const std::exception &error) {
+                      if (self)
+                          self->stop(QString::fromUtf8(error.what()));
+                  })
+        .onFailed(context, [self] {
+            if (self)
+                self->stop(QStringLiteral("unknown error"));
+        });
 }
 
 void KeySubmission::logout() {
@@ -79,21 +96,29 @@ void KeySubmission::logout() {
     if (m_running || m_loggingOut)
         return;
     m_loggingOut = true;
-    logOutInApp(m_authData, m_webId, m_services, this)
-        .then(this,
-              [this](const QString &notice) {
-                  m_loggingOut = false;
-                  emit loggedOut(notice);
+    QObject *context = models::lastingContext();
+    QPointer<KeySubmission> self(this);
+    logOutInApp(m_authData, m_webId, m_services, context)
+        .then(context,
+              [self](const QString &notice) {
+                  if (!self)
+                      return;
+                  self->m_loggingOut = false;
+                  emit self->loggedOut(notice);
               })
-        .onFailed(this,
-                  [this](const std::exception &error) {
-                      m_loggingOut = false;
+        .onFailed(context,
+                  [self](const std::exception &error) {
                       qCWarning(lcShell) << "logout failed:" << error.what();
-                      emit logoutFailed(QString::fromUtf8(error.what()));
+                      if (!self)
+                          return;
+                      self->m_loggingOut = false;
+                      emit self->logoutFailed(QString::fromUtf8(error.what()));
                   })
-        .onFailed(this, [this] {
-            m_loggingOut = false;
-            emit logoutFailed(QStringLiteral("Unknown error."));
+        .onFailed(context, [self] {
+            if (!self)
+                return;
+            self->m_loggingOut = false;
+            emit self->logoutFailed(QStringLiteral("Unknown error."));
         });
 }
 

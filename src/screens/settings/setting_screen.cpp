@@ -136,6 +136,12 @@ SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<
     m_tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tabScroll->setWidget(m_tabRow);
     m_tabScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_tabScroll->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
+                       "QScrollBar::handle:horizontal { background: #DBBA78; border-radius: 2px; "
+                       "min-width: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     column->addWidget(m_tabScroll);
 
     // The tab pages, each as high as 0.95 of the window, scrolling when the
@@ -175,6 +181,8 @@ void SettingScreen::showTab(int index) {
         m_pageLayout->removeWidget(m_page);
         delete m_page;
     }
+    if (m_scrolls)
+        m_tabScroll->ensureWidgetVisible(m_buttons.at(index), 0, 0);
     m_page = makePage(m_tabs.tabs.at(index));
     m_pageLayout->addWidget(m_page);
     fitPageHeight();
@@ -200,22 +208,18 @@ QWidget *SettingScreen::makePage(const SettingTab &tab) {
 void SettingScreen::layOutTabBar() {
     m_scrolls = screenWidth(this) < scrollingTabBarBelow;
     const int barHeight = m_tabRow->sizeHint().height();
+    // A thin bar under the tabs shows that they scroll.
+    m_tabScroll->setHorizontalScrollBarPolicy(m_scrolls ? Qt::ScrollBarAsNeeded
+                                                        : Qt::ScrollBarAlwaysOff);
+    m_tabScroll->setFixedHeight(barHeight + (m_scrolls ? 4 : 0));
+    for (QToolButton *button : std::as_const(m_buttons))
+        button->setSizePolicy(m_scrolls ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                              QSizePolicy::Fixed);
+    m_tabScroll->setWidgetResizable(!m_scrolls);
     if (m_scrolls) {
-        m_tabScroll->setWidgetResizable(false);
-        m_tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        for (QToolButton *button : std::as_const(m_buttons))
-            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_tabRow->adjustSize();
-        const int scrollBar = m_tabRow->width() > m_tabScroll->viewport()->width()
-                                  ? m_tabScroll->horizontalScrollBar()->sizeHint().height()
-                                  : 0;
-        m_tabScroll->setFixedHeight(barHeight + scrollBar);
-    } else {
-        m_tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        for (QToolButton *button : std::as_const(m_buttons))
-            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_tabScroll->setWidgetResizable(true);
-        m_tabScroll->setFixedHeight(barHeight);
+        if (QToolButton *selected = m_buttons.value(m_current))
+            m_tabScroll->ensureWidgetVisible(selected, 0, 0);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "widgets/key_field.h"
 #include "widgets/plain_label.h"
 
+#include <models/common/lasting_context.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,7 +121,10 @@ Settings::Settings(models::KeyStore &store, QString webId, AuthDataPtr authData,
         closeBusyDialog();
         showAlertDialog(this, QStringLiteral("SUCCESS!"), QLatin1String(KeyChangeFlow::changed),
                         false)
-            .then(this, [this] { openSettings(); });
+            .then(models::lastingContext(), [self = QPointer<Settings>(this)] {
+                if (self)
+                    self->openSettings();
+            });
     });
 }
 
