@@ -1,4 +1,4 @@
-# The app's pictures and icons, compiled into the app as Qt resources under
+# The app's pictures, icons and audio explanations, compiled into the app as Qt resources under
 # ":/assets/...". Every picture has an SVG source in assets/; the ones that the
 # app loads as PNG are rendered at build time by tools/svg_to_png.
 
@@ -6,6 +6,7 @@ set(PLOVAR_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
 
 # Loaded as SVG at run time.
 set(plovar_svg_assets
+    icons/audiotrack.svg
     icons/check.svg
     icons/close.svg
     icons/description.svg
@@ -26,6 +27,7 @@ set(plovar_svg_assets
     icons/update.svg
     icons/visibility.svg
     icons/visibility_off.svg
+    icons/warning.svg
     icons/picture_as_pdf.svg
     icons/app_shortcut.svg
     icons/share.svg
@@ -34,6 +36,26 @@ set(plovar_svg_assets
     images/plovar_logo.svg
     types/back.svg
     types/bubbles.svg)
+
+# The spoken explanations, made by tools/make-audio.sh.
+set(plovar_audio_assets
+    audio/transport_eligibility.m4a
+    audio/closing_gap_intro.m4a
+    audio/next_of_kin_intro.m4a
+    audio/power_of_attorney_intro.m4a
+    audio/overall_chart.m4a
+    audio/bmi_chart.mp3
+    audio/blood_glucose_chart.mp3
+    audio/waist_to_height_ratio_chart.m4a
+    audio/total_cholesterol_chart.m4a
+    audio/HbA1c_chart.m4a
+    audio/ACR_chart.m4a
+    audio/eGFR_chart.m4a
+    audio/systolic_diastolic_blood_pressure.mp3
+    audio/update_table_intro.mp3
+    audio/security_key_intro.mp3
+    audio/shared_table_intro.mp3
+    audio/permission_log_intro.mp3)
 
 # Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
 # size they are shown at, so they stay sharp on high-density screens.
@@ -71,6 +93,13 @@ function(plovar_add_assets target)
 
     qt_add_resources(${target} plovar_svg_assets PREFIX "/" BASE ${PROJECT_SOURCE_DIR}
                      FILES ${svg_files})
+    set(audio_files)
+    foreach(name ${plovar_audio_assets})
+        list(APPEND audio_files ${PLOVAR_ASSETS_DIR}/${name})
+    endforeach()
+    # Compressed audio gains nothing from the resource compiler's zlib.
+    qt_add_resources(${target} plovar_audio_assets PREFIX "/" BASE ${PROJECT_SOURCE_DIR}
+                     OPTIONS --no-compress FILES ${audio_files})
     qt_add_resources(${target} plovar_png_assets PREFIX "/" BASE ${CMAKE_CURRENT_BINARY_DIR}
                      FILES ${png_files})
 endfunction()

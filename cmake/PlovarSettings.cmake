@@ -40,6 +40,14 @@ plovar_setting(PLOVAR_MAKER_NAME "the PLOVAR Digital Health Team"
 plovar_setting(PLOVAR_HEALTH_REFERENCE_PAGE "https://www.health.example.org/healthy-weight/bmi-and-waist"
     "Public health reference page on body-mass index and waist measures (dial hints)")
 
+# --- Clinic sites and the web map ------------------------------------------------
+plovar_setting(PLOVAR_MAIN_CLINIC_STREET_ADDRESS "1 Tarnel Road, Morvane"
+    "Street address of the main clinic, in the short form given to the map search")
+plovar_setting(PLOVAR_SECOND_SITE_STREET_ADDRESS "22 Corlin Street, Morvane"
+    "Street address of the second clinic site, in the short form given to the map search")
+plovar_setting(PLOVAR_WEB_MAP_BASE "https://www.google.com"
+    "Base address (no trailing /) of the web map whose place search the address links open")
+
 # --- Consent page ---------------------------------------------------------------
 plovar_setting(PLOVAR_CLINIC_SHORT_NAME "Morvane Health Clinic"
     "Short name of the clinic that the consent page asks the patient to call")
