@@ -2,6 +2,7 @@
 // stored tab index, the tab bar at narrow and wide windows, and the key
 // input's own state (status line, hint, remember box, the typed text kept
 // across tab switches). The pod's services are the test's.
+#include "fake_audio.h"
 #include "shell_fixture.h"
 
 #include "screens/main/main_screen.h"
@@ -9,7 +10,9 @@
 #include "screens/settings/setting_screen.h"
 #include "screens/settings/settings.h"
 #include "shell/secure_storage.h"
+#include "utils/audio_explanation.h"
 #include "utils/theme.h"
+#include "widgets/audio_icon_with_tooltip.h"
 
 #include <models/common/key_store.h>
 #include <models/providers/app_state.h>
@@ -232,6 +235,25 @@ private slots:
             QVERIFY(version);
             QCOMPARE(version->isVisible(), shown);
         }
+    }
+
+    void theSecureTabsExplanationPlaysLogsAndEndsWithItsTab() {
+        FakeAudio audio;
+        models::AppState::instance().setSettingTabIndex(2);
+        auto screen = open(true);
+        fake.logEntries.clear();
+        auto *button = screen->currentPage()->findChild<AudioIconWithTooltip *>();
+        QVERIFY(button);
+        button->click();
+        QTRY_VERIFY(anyAudioPlaying());
+        QCOMPARE(audio.played, QStringList{"audio/security_key_intro.mp3"});
+        QCOMPARE(fake.logEntries, QStringList{"Encrypt|Encryption-key-input|audio-listen"});
+        QVERIFY(button->playing());
+        // Another tab: the page and its player go, and another explanation may start.
+        screen->selectTab(3);
+        QVERIFY(!anyAudioPlaying());
+        QCOMPARE(audio.releases, 1);
+        QVERIFY(audio.players().isEmpty());
     }
 
     void anEmptyKeyIsNotSubmitted() {

@@ -14,6 +14,7 @@
 #include "screens/settings/setting_screen.h"
 #include "screens/settings/settings.h"
 #include "utils/theme.h"
+#include "widgets/action_dialog.h"
 
 #include <models/common/consent_document.h>
 #include <models/common/enc_values.h>
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
@@ -157,17 +157,25 @@ class TestSettingsOnPod : public QObject {
         QTest::mouseClick(settings->findChild<QPushButton *>("changeKeyButton"), Qt::LeftButton);
     }
 
+    // The confirmation on top, once the key change asks for it (null when it does not).
+    ActionDialog *confirmation(int timeoutMs = 30000) {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            auto *dialog = topAs<ActionDialog>(navigator());
+            if (dialog && dialog->objectName() == QLatin1String("confirmKeyChange"))
+                return dialog;
+            if (deadline.hasExpired())
+                return nullptr;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
     // Confirms the key change once asked; answers the result dialog's title and text.
     QString confirmAndWait() {
-        QMessageBox *confirm = nullptr;
-        QDeadlineTimer deadline(30000);
-        while (!confirm && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            confirm = settingScreen() ? settingScreen()->findChild<QMessageBox *>() : nullptr;
-        }
+        ActionDialog *confirm = confirmation();
         if (!confirm)
             return QStringLiteral("<no confirmation>");
-        confirm->findChild<QPushButton *>("confirmButton")->click();
+        confirm->actionButton(0)->click();
         AlertDialog *result = waitForDialog<AlertDialog>(60000);
         return result ? result->title() + u'|' + result->message() : QStringLiteral("<none>");
     }
@@ -326,8 +334,9 @@ private slots:
         QVERIFY(openSettings(0));
         auto *consent = page<Consent>();
         QTRY_COMPARE_WITH_TIMEOUT(consent->state(), Consent::State::Failed, 30000);
-        QVERIFY(consent->findChild<QLabel *>("noConsentText")->isVisibleTo(consent));
-        QCOMPARE(consent->findChild<QLabel *>("noConsentText")->text(),
+        auto *notice = consent->findChild<QWidget *>("noConsentForm");
+        QVERIFY(notice && notice->isVisibleTo(consent));
+        QCOMPARE(notice->findChild<QLabel *>("dataUnavailableText")->text(),
                  QStringLiteral("No Consent Form on Record"));
         QVERIFY(!consent->document());
         road->store->erase(account.webId);
@@ -363,10 +372,27 @@ private slots:
         QCOMPARE(alert->title(), QStringLiteral("ERROR!"));
         QCOMPARE(alert->message(), message);
         // No confirmation was asked for and nothing was written.
-        QVERIFY(!settingScreen()->findChild<QMessageBox *>());
+        QVERIFY(!confirmation(0));
         for (const QString &request : std::as_const(network.seen))
             QVERIFY2(!request.startsWith("PUT") && !request.startsWith("PATCH"),
                      qPrintable(request));
+    }
+
+    void cancellingTheConfirmationChangesNothing() {
+        QVERIFY(openSettings(3));
+        network.seen.clear();
+        changeKey(key, "Harbour-Lights-2", "Harbour-Lights-2");
+        ActionDialog *confirm = confirmation();
+        QVERIFY(confirm);
+        auto *question = confirm->findChild<QLabel *>("confirmQuestion");
+        QCOMPARE(question->text(),
+                 QStringLiteral("Are you sure you want to change the security key?"));
+        confirm->actionButton(1)->click();
+        QTRY_COMPARE(navigator()->depth(), 1);
+        QTest::qWait(200);
+        QCOMPARE(navigator()->depth(), 1);
+        for (const QString &request : std::as_const(network.seen))
+            QVERIFY2(!request.startsWith("PUT"), qPrintable(request));
     }
 
     void aRefusedWriteLeavesThePodWithTheOldKey() {

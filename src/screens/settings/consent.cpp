@@ -6,6 +6,8 @@
 #include "utils/icons.h"
 #include "utils/responsive.h"
 #include "utils/shell_log.h"
+#include "widgets/address_link.h"
+#include "widgets/data_unavailable_icon.h"
 #include "widgets/loading_screen.h"
 #include "widgets/plain_label.h"
 #include "widgets/shared_controls.h"
@@ -131,7 +133,10 @@ QWidget *Consent::makeContact() {
     auto *address = new QHBoxLayout;
     address->setSpacing(0);
     address->addWidget(blackLine(QStringLiteral("Address: "), box));
-    address->addWidget(blackLine(QString(), box, QStringLiteral("consentAddress")), 1);
+    QLabel *link = addressLink(QString::fromUtf8(settings::mainClinicStreetAddress), box, m_webId,
+                               m_authData, QStringLiteral("Consent"));
+    link->setObjectName(QStringLiteral("consentAddress"));
+    address->addWidget(link, 1);
     layout->addLayout(address);
     layout->addSpacing(10);
 
@@ -146,13 +151,7 @@ QWidget *Consent::makeFailure() {
     failure->setObjectName(QStringLiteral("noConsentForm"));
     auto *layout = new QVBoxLayout(failure);
     layout->addStretch(1);
-    auto *icon = new QLabel(failure);
-    icon->setPixmap(
-        tintedPixmap(iconPath(QStringLiteral("error")), Qt::red, {48, 48}, devicePixelRatioF()));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addSpacing(20);
-    layout->addWidget(plainLabel(QLatin1String(noConsentText), 20, QFont::Bold, Qt::red, failure,
-                                 QStringLiteral("noConsentText")));
+    layout->addWidget(warningNotice(QLatin1String(noConsentText), failure), 0, Qt::AlignCenter);
     layout->addStretch(1);
     return failure;
 }

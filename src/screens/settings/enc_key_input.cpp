@@ -6,10 +6,12 @@
 #include "screens/main/page_table.h"
 #include "screens/settings/key_submission.h"
 #include "shell/shell_services.h"
+#include "utils/audio_explanation.h"
 #include "utils/icons.h"
 #include "utils/navigator.h"
 #include "utils/responsive.h"
 #include "widgets/alert_dialog.h"
+#include "widgets/audio_icon_with_tooltip.h"
 #include "widgets/filled_button.h"
 #include "widgets/key_field.h"
 #include "widgets/plain_label.h"
@@ -59,7 +61,11 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     , m_webId(std::move(webId))
     , m_authData(std::move(authData))
     , m_holder(secureKeyObject ? std::move(secureKeyObject) : std::make_shared<SecureKey>())
-    , m_submission(new KeySubmission(m_authData, m_webId, m_holder, shellServices(), this)) {
+    , m_submission(new KeySubmission(m_authData, m_webId, m_holder, shellServices(), this))
+    , m_audio(new AudioExplanation(QStringLiteral("security_key_intro.mp3"),
+                                   AudioLogEntry{m_webId, m_authData, QStringLiteral("Encrypt"),
+                                                 QStringLiteral("Encryption-key-input")},
+                                   this)) {
     setObjectName(QStringLiteral("encryptionKeyInput"));
     if (m_authData)
         shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Privacy"),
@@ -73,6 +79,8 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     heading->addStretch(1);
     heading->addWidget(plainLabel(QStringLiteral("Security Key"), 25, QFont::Bold, Qt::black, this,
                                   QStringLiteral("keyInputHeading")));
+    heading->addSpacing(8);
+    heading->addWidget(audioButton(m_audio, 0, this));
     heading->addStretch(1);
     column->addLayout(heading);
     column->addSpacing(12);

@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace plovar {
 
+class AudioExplanation;
 class KeySubmission;
 
 // The security key input: the "Secure" tab of the settings screen, and its
@@ -33,6 +34,7 @@ public:
                        std::optional<bool> rememberKey, QWidget *parent = nullptr);
 
     KeySubmission *submission() const { return m_submission; }
+    AudioExplanation *audio() const { return m_audio; }
     QLineEdit *keyField() const { return m_field; }
     QCheckBox *rememberBox() const { return m_remember; }
     QLabel *statusLine() const { return m_status; }
@@ -58,6 +60,7 @@ private:
     AuthDataPtr m_authData;
     SecureKeyHolder m_holder;
     KeySubmission *m_submission;
+    AudioExplanation *m_audio;
     QLabel *m_status = nullptr;
     QLineEdit *m_field = nullptr;
     QCheckBox *m_remember = nullptr;

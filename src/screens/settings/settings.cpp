@@ -8,6 +8,7 @@
 #include "utils/icons.h"
 #include "utils/navigator.h"
 #include "utils/responsive.h"
+#include "widgets/action_dialog.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
 #include "widgets/filled_button.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -145,26 +145,38 @@ void Settings::changeKey() {
 }
 
 void Settings::askConfirmation() {
-    auto *box = new QMessageBox(this);
-    box->setObjectName(QStringLiteral("confirmKeyChange"));
-    box->setWindowTitle(QStringLiteral("Please Confirm"));
-    box->setTextFormat(Qt::RichText);
-    box->setText(QStringLiteral(
-        "<span style='color:black; font-size:14px;'>Are you sure you want to change the security "
-        "key?</span><br><br><span style='color:red;'>Make sure to remember the new key as we do "
-        "not save that in your POD.</span>"));
-    QPushButton *confirm = box->addButton(QStringLiteral("Confirm"), QMessageBox::AcceptRole);
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancelButton"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box, confirm] {
-        if (box->clickedButton() == confirm)
-            m_flow->confirm();
-        else
-            m_flow->cancel();
-    });
-    box->open();
+    QLabel *title =
+        plainLabel(QStringLiteral("Please Confirm"), 20, QFont::Medium, colour(argb::black87),
+                   nullptr, QStringLiteral("confirmTitle"), Qt::AlignLeft | Qt::AlignVCenter);
+    auto *content = new QWidget;
+    auto *lines = new QVBoxLayout(content);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    lines->addWidget(plainLabel(QStringLiteral("Are you sure you want to change the security key?"),
+                                14, QFont::Normal, Qt::black, content,
+                                QStringLiteral("confirmQuestion"), Qt::AlignLeft | Qt::AlignTop));
+    lines->addSpacing(2 * content->fontMetrics().height());
+    lines->addWidget(plainLabel(QStringLiteral("Make sure to remember the new key as we do not "
+                                               "save that in your POD."),
+                                14, QFont::Normal, Qt::red, content,
+                                QStringLiteral("confirmWarning"), Qt::AlignLeft | Qt::AlignTop));
+    auto *dialog =
+        new ActionDialog(title, content, {QStringLiteral("Confirm"), QStringLiteral("Cancel")},
+                         true, dialogHost(this));
+    dialog->setObjectName(QStringLiteral("confirmKeyChange"));
+    // Confirm, Cancel or a tap outside: the dialog closes first, then the
+    // change runs or ends.
+    auto choice = std::make_shared<int>(-1);
+    connect(dialog, &ActionDialog::actionChosen, dialog, [choice](int index) { *choice = index; });
+    showActionDialog(this, dialog)
+        .then(models::lastingContext(), [flow = QPointer<KeyChangeFlow>(m_flow), choice] {
+            if (!flow)
+                return;
+            if (*choice == 0)
+                flow->confirm();
+            else
+                flow->cancel();
+        });
 }
 
 void Settings::closeBusyDialog() {
