@@ -3,10 +3,12 @@
 // input's own state (status line, hint, remember box, the typed text kept
 // across tab switches). The pod's services are the test's.
 #include "fake_audio.h"
+#include "manual_clock.h"
 #include "shell_fixture.h"
 
 #include "screens/main/main_screen.h"
 #include "screens/settings/enc_key_input.h"
+#include "screens/settings/key_submission.h"
 #include "screens/settings/setting_screen.h"
 #include "screens/settings/settings.h"
 #include "shell/secure_storage.h"
@@ -16,11 +18,13 @@
 
 #include <models/common/key_store.h>
 #include <models/providers/app_state.h>
+#include <solid_oidc/url_launcher.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,6 +41,25 @@ QStringList labelsOf(const SettingScreen &screen) {
     for (int index = 0; index < screen.tabs().tabs.size(); ++index)
         labels.append(screen.tabButton(index)->text());
     return labels;
+}
+
+// A browser that cannot be opened, or one that opens everything.
+class Browser : public solid_oidc::UrlLauncher {
+public:
+    explicit Browser(bool opens)
+        : m_opens(opens) {}
+    bool openUrl(const QUrl &url) override {
+        opened.append(url);
+        return m_opens;
+    }
+    QList<QUrl> opened;
+
+private:
+    bool m_opens;
+};
+
+std::shared_ptr<solid_oidc::Clock> borrowedClock(solid_oidc::Clock *clock) {
+    return std::shared_ptr<solid_oidc::Clock>(clock, [](solid_oidc::Clock *) {});
 }
 
 } // namespace
@@ -254,6 +277,126 @@ private slots:
         QVERIFY(!anyAudioPlaying());
         QCOMPARE(audio.releases, 1);
         QVERIFY(audio.players().isEmpty());
+    }
+
+    void submitKeepsTheKeyAsChosenBeforeTheCheck_data() {
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("remembered, wrong key") << true << false;
+        QTest::newRow("remembered, right key") << true << true;
+        QTest::newRow("not remembered, right key") << false << true;
+    }
+    void submitKeepsTheKeyAsChosenBeforeTheCheck() {
+        QFETCH(bool, remember);
+        QFETCH(bool, valid);
+        store->set(webId, QStringLiteral("an old key"));
+        fake.storedKey = valid ? QStringLiteral("typed key") : QStringLiteral("the pod's key");
+        // The key in force is the stored one, else the holder's, as the app reads it.
+        shellServices().getSecureKeyPlain = [this](const SecureKeyHolder &keys, const QString &id) {
+            const QString stored = store->value(id).value_or(QString());
+            return FakeServices::ready(stored.isEmpty() ? keys->secureKeyStr : stored);
+        };
+        holder->secureKeyStr = QStringLiteral("typed earlier");
+        KeySubmission submission(auth, webId, holder, shellServices());
+        QSignalSpy checked(&submission, &KeySubmission::checked);
+        submission.submit(QStringLiteral("typed key"), remember);
+        QTRY_COMPARE(checked.size(), 1);
+        QCOMPARE(checked.at(0).at(0).toBool(), valid);
+        QCOMPARE(checked.at(0).at(1).toString(), QStringLiteral("typed key"));
+        QCOMPARE(store->value(webId),
+                 remember ? std::optional<QString>("typed key") : std::optional<QString>());
+        QCOMPARE(holder->secureKeyStr, remember ? QString() : QStringLiteral("typed key"));
+        QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)),
+                 std::optional<QString>(remember ? "true" : "false"));
+        QCOMPARE(fake.logEntries, QStringList{"Encrypt|Encryption-key-save|edit-data"});
+        holder->secureKeyStr.clear();
+    }
+
+    void submitThatCannotFinishSaysNothingAndDoesNotMove_data() {
+        QTest::addColumn<int>("fault"); // -1: the key check fails
+        QTest::newRow("the key store cannot write")
+            << int(models::MemoryKeyStore::Operation::Write);
+        QTest::newRow("the key store cannot remove")
+            << int(models::MemoryKeyStore::Operation::Remove);
+        QTest::newRow("the key check file cannot be read") << -1;
+    }
+    void submitThatCannotFinishSaysNothingAndDoesNotMove() {
+        QFETCH(int, fault);
+        if (fault >= 0)
+            store->setFault(models::MemoryKeyStore::Operation(fault),
+                            models::KeyStoreError(models::KeyStoreError::Kind::Failed, "broken"));
+        fake.verifyFails = fault < 0;
+        shellServices() = fake.services();
+        KeySubmission submission(auth, webId, holder, shellServices());
+        QSignalSpy checked(&submission, &KeySubmission::checked);
+        QSignalSpy stopped(&submission, &KeySubmission::stopped);
+        submission.submit(QStringLiteral("typed key"), true);
+        QTRY_COMPARE(stopped.size(), 1);
+        QCOMPARE(checked.size(), 0);
+        QVERIFY(fake.logEntries.isEmpty());
+        QCOMPARE(fake.verifications, fault < 0 ? 1 : 0);
+        QVERIFY(!submission.running());
+    }
+
+    void logoutAlwaysLeavesTheAppUnlessTheKeyStoreFails_data() {
+        QTest::addColumn<QString>("logoutUrl");
+        QTest::addColumn<bool>("browserOpens");
+        QTest::addColumn<bool>("storeFails");
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<QString>("notice"); // the start of what the patient is told
+        QTest::newRow("the logout page opens")
+            << "http://localhost:9/.oidc/session/end" << true << false << true << "";
+        QTest::newRow("the browser cannot be opened")
+            << "http://localhost:9/.oidc/session/end" << false << false << true
+            << "You are logged out of the app, but the server's logout page could not be opened";
+        QTest::newRow("no logout page") << "null" << true << false << true
+                                        << "You are logged out of the app. Your server has no";
+        QTest::newRow("the key cannot be removed")
+            << "http://localhost:9/.oidc/session/end" << true << true << false << "";
+    }
+    void logoutAlwaysLeavesTheAppUnlessTheKeyStoreFails() {
+        QFETCH(QString, logoutUrl);
+        QFETCH(bool, browserOpens);
+        QFETCH(bool, storeFails);
+        QFETCH(bool, leaves);
+        QFETCH(QString, notice);
+        auto login = std::make_shared<solid_oidc::AuthData>(*auth);
+        login->logoutUrl = logoutUrl;
+        auto browser = std::make_shared<Browser>(browserOpens);
+        shellServices().launcher = browser;
+        ManualClock clock;
+        shellServices().clock = borrowedClock(&clock);
+        store->set(webId, QStringLiteral("stored"));
+        store->set(models::encKeyCheckboxEntry(webId), QStringLiteral("true"));
+        if (storeFails)
+            store->setFault(models::MemoryKeyStore::Operation::Remove,
+                            models::KeyStoreError(models::KeyStoreError::Kind::Failed, "broken"));
+        models::AppState::instance().setSettingTabIndex(4);
+        models::AppState::instance().setMedicalDataInfo({QVariant(1)});
+
+        KeySubmission submission(login, webId, holder, shellServices());
+        QSignalSpy out(&submission, &KeySubmission::loggedOut);
+        QSignalSpy failed(&submission, &KeySubmission::logoutFailed);
+        submission.logout();
+        settle();
+        clock.advance(std::chrono::seconds(4));
+        QTRY_COMPARE(out.size() + failed.size(), 1);
+        QCOMPARE(out.size(), leaves ? 1 : 0);
+        if (leaves) {
+            const QString told = out.at(0).at(0).toString();
+            QCOMPARE(told.isEmpty(), notice.isEmpty());
+            QVERIFY2(told.startsWith(notice) || notice.isEmpty(), qPrintable(told));
+            QVERIFY(!store->value(webId));
+            QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
+            QVERIFY(models::AppState::instance().medicalDataInfo().isEmpty());
+        } else {
+            QCOMPARE(store->value(webId), std::optional<QString>("stored"));
+            QCOMPARE(models::AppState::instance().settingTabIndex(), 4);
+            QVERIFY(browser->opened.isEmpty());
+        }
+        // The remember flag is never removed.
+        QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)), std::optional<QString>("true"));
+        store->setFault(models::MemoryKeyStore::Operation::Remove, std::nullopt);
     }
 
     void anEmptyKeyIsNotSubmitted() {
