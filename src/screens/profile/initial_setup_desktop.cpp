@@ -45,12 +45,6 @@ const char *const welcomeText =
 const char *const keyText =
     "We need your current OR new password for the encryption. You can use the same password that "
     "you used to log in to your POD but that is not recommended.";
-const char *const rememberNotice =
-    "By default we will securely save your security key to the local device memory, so you won't "
-    "have to enter it everytime you access a protected file. However, it is not recommended to do "
-    "so if this device is going to be shared with others. Otherwise, the people who you share the "
-    "phone with, will be able to access your personal health data including your data from "
-    "PLOVAR.";
 
 const QString fieldStyle = QStringLiteral(
     "QLineEdit, QComboBox { border: none; border-bottom: 1px solid #9E9E9E; padding: 6px 2px; "
@@ -260,8 +254,9 @@ QWidget *InitialSetupDesktop::makeForm(QWidget *parent) {
     m_remember->setChecked(true);
     layout->addWidget(m_remember);
     layout->addSpacing(6);
-    auto *notice = plainLabel(QString::fromUtf8(rememberNotice), 12, QFont::Normal, Qt::red, form,
-                              QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
+    auto *notice =
+        plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, Qt::red, form,
+                   QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(notice);
     layout->addSpacing(14);
 

@@ -4,6 +4,7 @@
 #include "constants/colours.h"
 #include "screens/main/main_screen.h"
 #include "screens/main/page_table.h"
+#include "screens/settings/key_page_parts.h"
 #include "screens/settings/key_submission.h"
 #include "shell/shell_services.h"
 #include "utils/audio_explanation.h"
@@ -13,7 +14,6 @@
 #include "widgets/alert_dialog.h"
 #include "widgets/audio_icon_with_tooltip.h"
 #include "widgets/filled_button.h"
-#include "widgets/key_field.h"
 #include "widgets/plain_label.h"
 
 #include <models/providers/app_state.h>
@@ -32,22 +32,10 @@ namespace {
 
 constexpr QRgb validGreen = 0xFF2E7D32;
 
-const char *const rememberNotice =
-    "By default we will securely save your security key to the local device memory, so you won't "
-    "have to enter it everytime you access a protected file. However, it is not recommended to do "
-    "so if this device is going to be shared with others. Otherwise, the people who you share the "
-    "phone with, will be able to access your personal health data including your data from "
-    "PLOVAR.";
 const char *const deleteNote =
     "If you already have security key saved to the local device memory and want to delete it, "
     "simply input your security key, un-tick the box above and press Submit. The app will "
     "automatically delete the key from the local device memory.";
-
-QLabel *selectable(QLabel *label) {
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setCursor(Qt::IBeamCursor);
-    return label;
-}
 
 } // namespace
 
@@ -89,16 +77,11 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     column->addWidget(m_status);
     column->addSpacing(12);
 
-    m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("securityKeyField"));
-    m_field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #9E9E9E; border-radius: 4px; "
-                       "padding: 8px 6px; font-size: 15px; color: #212121; background: white; }"
-                       "QLineEdit:focus { border: 2px solid #DBBA78; }"));
     const bool known = m_keyValid && m_keyValid->value().has_value();
-    m_field->setPlaceholderText(known ? QStringLiteral("Update security key")
-                                      : QStringLiteral("Please enter security key"));
-    makeKeyField(m_field, QStringLiteral("securityKeyToggle"));
+    m_field = keyInputField(QStringLiteral("securityKeyField"),
+                            known ? QStringLiteral("Update security key")
+                                  : QStringLiteral("Please enter security key"),
+                            this);
     m_field->setText(*m_keyText);
     connect(m_field, &QLineEdit::textChanged, this,
             [text = m_keyText](const QString &typed) { *text = typed; });
@@ -114,7 +97,7 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
         "QCheckBox { font-size: 13px; font-weight: 600; color: #212121; spacing: 10px; }"));
     column->addWidget(m_remember);
     column->addSpacing(6);
-    column->addWidget(plainLabel(QString::fromUtf8(rememberNotice), 12, QFont::Normal, Qt::red,
+    column->addWidget(plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, Qt::red,
                                  this, QStringLiteral("rememberNotice"),
                                  Qt::AlignLeft | Qt::AlignVCenter));
     column->addSpacing(14);
@@ -136,12 +119,7 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     column->addWidget(note);
     column->addSpacing(20);
 
-    column->addWidget(plainLabel(QStringLiteral("WebID"), 25, QFont::Bold, Qt::black, this,
-                                 QStringLiteral("webIdHeading"), Qt::AlignLeft | Qt::AlignVCenter));
-    column->addSpacing(4);
-    column->addWidget(
-        selectable(plainLabel(m_webId, 15, QFont::Normal, colour(argb::black87), this,
-                              QStringLiteral("webIdText"), Qt::AlignLeft | Qt::AlignVCenter)));
+    column->addWidget(webIdBlock(QStringLiteral("WebID"), 25, m_webId, this));
     column->addSpacing(10);
 
     auto *logoutRow = new QHBoxLayout;
@@ -163,13 +141,7 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     column->addLayout(logoutRow);
 
     column->addStretch(1);
-    m_version =
-        selectable(plainLabel(applicationVersion(), 13, QFont::Normal, Qt::black, this,
-                              QStringLiteral("versionText"), Qt::AlignRight | Qt::AlignVCenter));
-    column->addWidget(m_version);
-    m_bottomGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    column->addSpacerItem(m_bottomGap);
-    fitToWindow();
+    column->addWidget(new PageFoot(this));
 
     if (m_keyValid)
         connect(m_keyValid, &KeyValidNotifier::valueChanged, this, &EncryptionKeyInput::showStatus);
@@ -207,25 +179,6 @@ void EncryptionKeyInput::showStatus() {
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText, value.value_or(false) ? colour(validGreen) : Qt::red);
     m_status->setPalette(palette);
-}
-
-void EncryptionKeyInput::fitToWindow() {
-    // The version shows in the side menu on desktop widths.
-    m_version->setVisible(!Responsive::isDesktop(this));
-    m_bottomGap->changeSize(0, int(0.12 * screenHeight(this)), QSizePolicy::Minimum,
-                            QSizePolicy::Fixed);
-    if (layout())
-        layout()->invalidate();
-}
-
-void EncryptionKeyInput::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fitToWindow();
-}
-
-void EncryptionKeyInput::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    fitToWindow();
 }
 
 void EncryptionKeyInput::submit() {

@@ -12,7 +12,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpacerItem;
 class QToolButton;
 
 namespace plovar {
@@ -45,12 +44,7 @@ public slots:
     void submit();
     void logout();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void fitToWindow();
     void showStatus();
     void onChecked(bool valid, const QString &keyInForce);
 
@@ -64,8 +58,6 @@ private:
     QLabel *m_status = nullptr;
     QLineEdit *m_field = nullptr;
     QCheckBox *m_remember = nullptr;
-    QLabel *m_version = nullptr;
-    QSpacerItem *m_bottomGap = nullptr;
 };
 
 } // namespace plovar

@@ -4,6 +4,7 @@
 #include "constants/colours.h"
 #include "screens/main/main_screen.h"
 #include "screens/settings/key_change_flow.h"
+#include "screens/settings/key_page_parts.h"
 #include "shell/shell_services.h"
 #include "utils/icons.h"
 #include "utils/navigator.h"
@@ -28,12 +29,6 @@ namespace plovar {
 namespace {
 
 constexpr QRgb keyIconColour = 0xFFD89E7A;
-
-QLabel *selectable(QLabel *label) {
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setCursor(Qt::IBeamCursor);
-    return label;
-}
 
 } // namespace
 
@@ -69,11 +64,11 @@ Settings::Settings(models::KeyStore &store, QString webId, AuthDataPtr authData,
     column->addLayout(titleRow);
     column->addSpacing(14);
 
-    m_current =
-        addKeyField(QStringLiteral("currentKeyField"), QStringLiteral("Your current security key"));
-    m_new = addKeyField(QStringLiteral("newKeyField"), QStringLiteral("New security key"));
-    m_repeat =
-        addKeyField(QStringLiteral("repeatKeyField"), QStringLiteral("Repeat new security key"));
+    m_current = keyInputField(QStringLiteral("currentKeyField"),
+                              QStringLiteral("Your current security key"), this);
+    m_new = keyInputField(QStringLiteral("newKeyField"), QStringLiteral("New security key"), this);
+    m_repeat = keyInputField(QStringLiteral("repeatKeyField"),
+                             QStringLiteral("Repeat new security key"), this);
     for (QLineEdit *field : {m_current, m_new, m_repeat}) {
         column->addWidget(field);
         column->addSpacing(12);
@@ -88,21 +83,10 @@ Settings::Settings(models::KeyStore &store, QString webId, AuthDataPtr authData,
     column->addWidget(change);
     column->addSpacing(24);
 
-    column->addWidget(plainLabel(QStringLiteral("Your WebID"), 20, QFont::Bold, Qt::black, this,
-                                 QStringLiteral("webIdHeading"), Qt::AlignLeft | Qt::AlignVCenter));
-    column->addSpacing(4);
-    column->addWidget(
-        selectable(plainLabel(m_webId, 15, QFont::Normal, colour(argb::black87), this,
-                              QStringLiteral("webIdText"), Qt::AlignLeft | Qt::AlignVCenter)));
+    column->addWidget(webIdBlock(QStringLiteral("Your WebID"), 20, m_webId, this));
 
     column->addStretch(1);
-    m_version =
-        selectable(plainLabel(applicationVersion(), 13, QFont::Normal, Qt::black, this,
-                              QStringLiteral("versionText"), Qt::AlignRight | Qt::AlignVCenter));
-    column->addWidget(m_version);
-    m_bottomGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    column->addSpacerItem(m_bottomGap);
-    fitToWindow();
+    column->addWidget(new PageFoot(this));
 
     connect(m_flow, &KeyChangeFlow::refused, this, [this](const QString &message) {
         showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
@@ -126,18 +110,6 @@ Settings::Settings(models::KeyStore &store, QString webId, AuthDataPtr authData,
                     self->openSettings();
             });
     });
-}
-
-QLineEdit *Settings::addKeyField(const QString &name, const QString &hint) {
-    auto *field = new QLineEdit(this);
-    field->setObjectName(name);
-    field->setPlaceholderText(hint);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #9E9E9E; border-radius: 4px; "
-                       "padding: 8px 6px; font-size: 15px; color: #212121; background: white; }"
-                       "QLineEdit:focus { border: 2px solid #DBBA78; }"));
-    makeKeyField(field, name + QStringLiteral("Toggle"));
-    return field;
 }
 
 void Settings::changeKey() {
@@ -199,27 +171,15 @@ void Settings::openSettings() {
     navigator->replaceTop(new MainScreen(args));
 }
 
-void Settings::fitToWindow() {
-    m_title->setFont([this] {
-        QFont font = m_title->font();
-        font.setPixelSize(Responsive::isSmallMobile(this) ? 20 : 30);
-        return font;
-    }());
-    m_version->setVisible(!Responsive::isDesktop(this));
-    m_bottomGap->changeSize(0, int(0.12 * screenHeight(this)), QSizePolicy::Minimum,
-                            QSizePolicy::Fixed);
-    if (layout())
-        layout()->invalidate();
+void Settings::fitTitle() {
+    QFont font = m_title->font();
+    font.setPixelSize(Responsive::isSmallMobile(this) ? 20 : 30);
+    m_title->setFont(font);
 }
 
 void Settings::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    fitToWindow();
-}
-
-void Settings::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    fitToWindow();
+    fitTitle();
 }
 
 } // namespace plovar

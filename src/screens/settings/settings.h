@@ -10,7 +10,6 @@
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QSpacerItem;
 
 namespace plovar {
 
@@ -34,14 +33,12 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
-    QLineEdit *addKeyField(const QString &name, const QString &hint);
     void askConfirmation();
     void closeBusyDialog();
     void openSettings();
-    void fitToWindow();
+    void fitTitle();
 
     QString m_webId;
     AuthDataPtr m_authData;
@@ -51,8 +48,6 @@ private:
     QLineEdit *m_new = nullptr;
     QLineEdit *m_repeat = nullptr;
     QLabel *m_title = nullptr;
-    QLabel *m_version = nullptr;
-    QSpacerItem *m_bottomGap = nullptr;
     QPointer<QDialog> m_busy;
 };
 
