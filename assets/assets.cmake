@@ -57,6 +57,12 @@ set(plovar_audio_assets
     audio/shared_table_intro.mp3
     audio/permission_log_intro.mp3)
 
+# The lifestyle pages' icons and the food diary's pictures, one per item.
+list(APPEND plovar_svg_assets icons/lock.svg icons/edit_calendar.svg icons/people_outline.svg)
+file(GLOB plovar_diary_pictures RELATIVE ${PLOVAR_ASSETS_DIR} CONFIGURE_DEPENDS
+     ${PLOVAR_ASSETS_DIR}/images/diary/*.svg)
+list(APPEND plovar_svg_assets ${plovar_diary_pictures})
+
 # Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
 # size they are shown at, so they stay sharp on high-density screens.
 set(plovar_png_assets

@@ -182,6 +182,16 @@ private slots:
         QVERIFY(isTokenExpired(QString(), now));
         QVERIFY(isTokenExpired(QStringLiteral("not.a-token.!!"), now));
         QVERIFY(isTokenExpired(QStringLiteral("e30.e30.e30"), now)); // {} payload: no "exp"
+        // An "exp" beyond any date is no expiry at all.
+        for (const char *payload : {"{\"exp\":1e300}", "{\"exp\":-1e300}", "{\"exp\":\"1\"}"}) {
+            const QString huge =
+                QStringLiteral("e30.") +
+                QString::fromLatin1(QByteArray(payload).toBase64(QByteArray::Base64UrlEncoding |
+                                                                 QByteArray::OmitTrailingEquals)) +
+                QStringLiteral(".e30");
+            QVERIFY2(!plovar::tokenExpiry(huge), payload);
+            QVERIFY(isTokenExpired(huge, now));
+        }
     }
 
     void categories_data() {

@@ -451,8 +451,6 @@ private slots:
         QCOMPARE(road->store->value(models::encKeyCheckboxEntry(account.webId)),
                  std::optional<QString>("false"));
         key = newKey;
-        QEXPECT_FAIL("", "the key change stores the new key whatever the remember flag says",
-                     Continue);
         QVERIFY(!road->store->value(account.webId));
         road->store->erase(account.webId);
     }

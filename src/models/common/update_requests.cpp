@@ -80,7 +80,8 @@ QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
         })
         .unwrap()
         .onFailed([](const std::exception &error) {
-            qCWarning(lcModels) << "no appointments from the update files:" << error.what();
+            qCWarning(lcModels).noquote()
+                << "no appointments from the update files:" << logText(error.what());
             return std::optional<ApptMedData>();
         })
         .onFailed([] {

@@ -1,5 +1,6 @@
 #include "screens/main/page_table.h"
 
+#include "screens/lifestyle/lifestyle_tabs.h"
 #include "screens/main/login_again_screen.h"
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
@@ -39,6 +40,10 @@ QWidget *initialSetupScreen(const MainScreenArgs &args) {
     return new InitialSetupScreen(args.authData, args.webId, args.secureKeyObject);
 }
 
+QWidget *lifestyleTabs(const MainScreenArgs &args) {
+    return new LifestyleTabs(args.authData, args.webId, args.secureKeyObject);
+}
+
 QWidget *settingScreen(const MainScreenArgs &args) {
     return new SettingScreen(args.authData, args.webId, args.keyValid, args.secureKeyObject,
                              args.rememberKey);
@@ -56,7 +61,7 @@ const std::vector<PageEntry> &pageTable() {
     static const std::vector<PageEntry> table = {
         {home, "SurveyScreen", "Home", 0, true, pageScreen<home>},
         {healthdata, "MedicalTabs", "Medical", 1, true, pageScreen<healthdata>},
-        {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, pageScreen<lifestyle>},
+        {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, lifestyleTabs},
         {setting, "SettingScreen", "Privacy and settings", 3, true, settingScreen},
         {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
         {survey, "SurveyDataScreen", "Survey answers", unchanged, true, pageScreen<survey>},

@@ -87,20 +87,25 @@ void KeyChangeFlow::confirm() {
     const SecureKeyHolder holder = m_holder;
     const AuthDataPtr authData = m_authData;
     const ShellServices services = m_services;
-    models::changeSecurityKey(m_store, oldKey, newKey, *authData, webId)
+    // The remember flag is read once before the change, so that a store that
+    // fails before anything is written is told apart from one that fails after.
+    models::getEncKeyCheckbox(m_store, webId)
+        .onFailed(context,
+                  [](const models::KeyStoreError &error) -> bool {
+                      throw std::runtime_error("the remember flag could not be read: " +
+                                               error.message().toStdString());
+                  })
         .then(context,
-              [context, store, webId, holder, newKey](const QString &answer) {
-                  if (answer != QLatin1String(models::word::ok))
-                      throw std::runtime_error("a key file was refused and put back");
-                  // A key the patient does not keep on this device is the
-                  // holder's for the rest of the session.
-                  return models::getEncKeyCheckbox(*store, webId)
-                      .then(context, [holder, newKey](bool remembered) {
-                          if (!remembered)
-                              holder->secureKeyStr = newKey;
-                      });
+              [store, holder, oldKey, newKey, authData, webId](bool) {
+                  return models::changeSecurityKey(*store, holder, oldKey, newKey, *authData,
+                                                   webId);
               })
         .unwrap()
+        .then(context,
+              [](const QString &answer) {
+                  if (answer != QLatin1String(models::word::ok))
+                      throw std::runtime_error("a key file was refused and put back");
+              })
         .then(context,
               [self, services, authData, webId] {
                   services.writeLogData(webId, *authData, QStringLiteral("Settings"),

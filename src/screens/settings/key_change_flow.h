@@ -22,9 +22,9 @@ namespace plovar {
 // confirm() then runs the change: changing() (the busy dialog), the
 // transaction over the pod's key files and consent document, and
 // succeeded() or failed(). The new key is kept on this device only as the
-// patient chose it: in the key store when the remember flag says so (the
-// transaction writes it there once every file is written), else in the
-// holder for this session.
+// patient chose it (the transaction does this once every file is written):
+// in the key store when the remember flag says so, else in the holder for
+// this session.
 class KeyChangeFlow : public QObject {
     Q_OBJECT
 public:

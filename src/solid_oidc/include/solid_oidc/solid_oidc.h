@@ -38,7 +38,8 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
 
 // The issuer for what the patient typed: a WebID's "solid:oidcIssuer" (its
 // profile is fetched), else the last address-like part of a plain address.
-// Answers the empty text when none is found.
+// Answers the empty text when none is found. A WebID that is not https (or
+// http to this machine) fails before any request.
 QFuture<QString> getIssuer(const QString &text);
 
 // The WebID's "solid:oidcIssuer" in its profile document (Turtle, read with
