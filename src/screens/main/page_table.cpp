@@ -6,6 +6,7 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
 #include "screens/profile/initial_setup_screen.h"
+#include "screens/settings/setting_screen.h"
 #include "screens/survey/survey_data_screen.h"
 
 namespace plovar {
@@ -56,6 +57,11 @@ QWidget *medicalTabs(const MainScreenArgs &args) {
     return new MedicalTabs(args.authData, args.webId, args.secureKeyObject);
 }
 
+QWidget *settingScreen(const MainScreenArgs &args) {
+    return new SettingScreen(args.authData, args.webId, args.keyValid, args.secureKeyObject,
+                             args.rememberKey);
+}
+
 QWidget *unknownPage(const MainScreenArgs &args) {
     return new PlaceholderPage(QStringLiteral("UnknownPage"), QStringLiteral("Unknown page"),
                                QStringLiteral("The app has no page called \"%1\".").arg(args.page));
@@ -69,7 +75,7 @@ const std::vector<PageEntry> &pageTable() {
         {home, "SurveyScreen", "Home", 0, true, pageScreen<home>},
         {healthdata, "MedicalTabs", "Medical", 1, true, medicalTabs},
         {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, lifestyleTabs},
-        {setting, "SettingScreen", "Privacy and settings", 3, true, pageScreen<setting>},
+        {setting, "SettingScreen", "Privacy and settings", 3, true, settingScreen},
         {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
         {survey, "SurveyDataScreen", "Survey answers", unchanged, true, surveyDataScreen},
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
