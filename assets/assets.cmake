@@ -30,7 +30,22 @@ set(plovar_svg_assets
     icons/warning.svg
     images/plovar_logo.svg
     types/back.svg
-    types/bubbles.svg)
+    types/bubbles.svg
+    # The home page's icons and the clinic staff's pictures.
+    icons/calendar_month.svg
+    icons/notifications.svg
+    icons/photo_camera.svg
+    icons/watch_later.svg
+    images/staff/DOCTOR.svg
+    images/staff/ABROWN.svg
+    images/staff/HKIM.svg
+    images/staff/JPARK.svg
+    images/staff/KTAYLOR.svg
+    images/staff/LNAIR.svg
+    images/staff/MOSEI.svg
+    images/staff/RDIAZ.svg
+    images/staff/SFORD.svg
+    images/staff/TWHITE.svg)
 
 # The spoken explanations, made by tools/make-audio.sh.
 set(plovar_audio_assets
@@ -58,7 +73,8 @@ set(plovar_png_assets
     "images/plovar_logo_small 260 260"
     "images/plovar_logo_full 1140 420"
     "images/culturally_safe_care 900 240"
-    "images/dunmoral_thumbnail_app 1920 1200")
+    "images/dunmoral_thumbnail_app 1920 1200"
+    "images/default_avatar 480 480")
 
 function(plovar_add_assets target)
     set(png_files)

@@ -48,6 +48,17 @@ plovar_setting(PLOVAR_SECOND_SITE_STREET_ADDRESS "22 Corlin Street, Morvane"
 plovar_setting(PLOVAR_WEB_MAP_BASE "https://www.google.com"
     "Base address (no trailing /) of the web map whose place search the address links open")
 
+# --- Home page ------------------------------------------------------------------
+plovar_setting(PLOVAR_DEFAULT_PICTURE_URL "https://www.plovar.example.org/images/default-avatar.png"
+    "Picture address kept in the profile when the WebID profile names none")
+plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 7010 4400"
+    "Phone number of the clinic reception (next appointment card, trial dialog)")
+plovar_setting(PLOVAR_CLIENT_MAIL_DOMAIN "plovar.example.org"
+    "Mail domain of the client health service (the example address of the e-mail edit)")
+plovar_setting(PLOVAR_STAFF_TABLE
+    "KTAYLOR=Dr Kira Taylor;MOSEI=Dr Malu Osei;JPARK=Dr Jun Park;RDIAZ=Dr Rosa Diaz;ABROWN=Dr Alan Brown;LNAIR=Dr Leela Nair;TWHITE=Nurse Tom White;SFORD=Nurse Sara Ford;HKIM=Dr Hana Kim"
+    "Clinic staff ids as the clinic's record names them and their display names, as id=name pairs joined by ;")
+
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
 add_library(plovar_settings INTERFACE)

@@ -145,7 +145,8 @@ private slots:
         QVERIFY(main.pageScreen());
         QCOMPARE(main.pageScreen()->objectName(), screen);
         // The pages of the later areas still stand in as placeholders.
-        QCOMPARE(main.pageScreen()->property("placeholder").toBool(), page != "initialSetup");
+        const QStringList built{"initialSetup", "home", "editProfile"};
+        QCOMPARE(main.pageScreen()->property("placeholder").toBool(), !built.contains(page));
         QCOMPARE(main.controller()->selectedIndex(), index);
         QVERIFY(!main.loginAgainScreen());
 

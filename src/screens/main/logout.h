@@ -20,3 +20,17 @@ QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                      const ShellServices &services, QObject *context);
 
 } // namespace plovar
+
+namespace plovar {
+
+// The logout that always ends in the app (the profile page's): the stored
+// security key is removed, the browser opens the logout address and is
+// waited for, and the settings tab index, the medical data list and the
+// missing-data flag are reset; a step that fails does not stop the ones after
+// it. Never fails: answers what the patient should be told about a step that
+// could not be done ("" when everything went as it should). The caller then
+// replaces its route by a new login screen.
+QFuture<QString> logOutAlways(const AuthDataPtr &authData, const QString &webId,
+                              const ShellServices &services, QObject *context);
+
+} // namespace plovar

@@ -4,6 +4,7 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
 #include "screens/profile/initial_setup_screen.h"
+#include "screens/survey/survey_screen.h"
 
 namespace plovar {
 
@@ -38,6 +39,10 @@ QWidget *initialSetupScreen(const MainScreenArgs &args) {
     return new InitialSetupScreen(args.authData, args.webId, args.secureKeyObject);
 }
 
+QWidget *homeScreen(const MainScreenArgs &args) {
+    return new SurveyScreen(args);
+}
+
 QWidget *unknownPage(const MainScreenArgs &args) {
     return new PlaceholderPage(QStringLiteral("UnknownPage"), QStringLiteral("Unknown page"),
                                QStringLiteral("The app has no page called \"%1\".").arg(args.page));
@@ -48,11 +53,11 @@ QWidget *unknownPage(const MainScreenArgs &args) {
 const std::vector<PageEntry> &pageTable() {
     constexpr int unchanged = PageEntry::unchangedIndex;
     static const std::vector<PageEntry> table = {
-        {home, "SurveyScreen", "Home", 0, true, pageScreen<home>},
+        {home, "SurveyScreen", "Home", 0, true, homeScreen},
         {healthdata, "MedicalTabs", "Medical", 1, true, pageScreen<healthdata>},
         {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, pageScreen<lifestyle>},
         {setting, "SettingScreen", "Privacy and settings", 3, true, pageScreen<setting>},
-        {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
+        {editProfile, "SurveyScreen", "Home", unchanged, true, homeScreen},
         {survey, "SurveyDataScreen", "Survey answers", unchanged, true, pageScreen<survey>},
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
          pageScreen<editSurvey>},
