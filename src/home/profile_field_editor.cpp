@@ -59,6 +59,7 @@ void ProfileFieldEditor::openEditor(const QString &key) {
     });
     connect(field, &QLineEdit::returnPressed, this, [this, key] { save(key); });
     m_dialog = dialog;
+    connect(dialog, &QDialog::finished, this, [this] { m_dialog = nullptr; });
     showActionDialog(m_card, dialog);
     field->setFocus();
 }
