@@ -46,7 +46,9 @@ EmergencyContacts::EmergencyContacts(AuthDataPtr authData, QString webId, QWidge
     auto section = [this](const QString &title, int index, const QString &name) {
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
-        row->addWidget(selectableText(title, 16, QFont::Bold, this));
+        QLabel *heading = selectableText(title, 16, QFont::Bold, this);
+        heading->setWordWrap(false);
+        row->addWidget(heading);
         auto *button = audioButton(m_audio, index, this);
         button->setObjectName(name);
         row->addWidget(button);

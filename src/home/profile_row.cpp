@@ -21,12 +21,26 @@ ProfileRow::ProfileRow(const QString &label, bool boldLabel, QWidget *value,
     QLabel *name =
         plainLabel(label, 15, boldLabel ? QFont::Bold : QFont::Normal, colour(argb::black87), this,
                    QStringLiteral("rowLabel"), Qt::AlignLeft | Qt::AlignTop);
+    m_label = name;
     name->setWordWrap(false);
     name->installEventFilter(this);
     m_row->addWidget(name, 0, Qt::AlignTop);
+    m_row->addSpacing(4);
     if (m_onDoubleTap)
         setToolTip(QStringLiteral("Double tap to update"));
     setValue(value);
+}
+
+void ProfileRow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // A long label wraps on a narrow card, so that the value keeps its line.
+    const QMargins margins = m_row->contentsMargins();
+    const int needed = margins.left() + margins.right() + 4 +
+                       m_label->fontMetrics().horizontalAdvance(m_label->text()) +
+                       (m_value ? m_value->sizeHint().width() : 0);
+    const bool wrap = needed > width();
+    if (wrap != m_label->wordWrap())
+        m_label->setWordWrap(wrap);
 }
 
 void ProfileRow::setValue(QWidget *value) {
@@ -58,7 +72,7 @@ void ProfileRow::mouseDoubleClickEvent(QMouseEvent *event) {
 QLabel *rowValueText(const QString &text, QWidget *parent) {
     QLabel *value = plainLabel(text, 15, QFont::Normal, colour(argb::black87), parent,
                                QStringLiteral("rowValue"), Qt::AlignLeft | Qt::AlignTop);
-    value->setWordWrap(true);
+    value->setWordWrap(false);
     return value;
 }
 

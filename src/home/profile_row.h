@@ -25,9 +25,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QHBoxLayout *m_row;
+    QLabel *m_label;
     QWidget *m_value;
     std::function<void()> m_onDoubleTap;
 };
