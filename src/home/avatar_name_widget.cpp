@@ -13,6 +13,10 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <models/common/lasting_context.h>
+
+#include <QPointer>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,12 +156,15 @@ AvatarNameWidget::AvatarNameWidget(AuthDataPtr authData, QString webId,
     column->addWidget(patientId);
 
     loadPatientAvatar(m_webId, m_authData)
-        .then(this, [this](const std::optional<LoadedAvatar> &loaded) {
-            if (loaded && m_avatar.isNull())
-                m_avatar = loaded->image;
-            m_loaded = true;
-            showPicture();
-        });
+        .then(models::lastingContext(),
+              [this, self = QPointer<QObject>(this)](const std::optional<LoadedAvatar> &loaded) {
+                  if (!self)
+                      return;
+                  if (loaded && m_avatar.isNull())
+                      m_avatar = loaded->image;
+                  m_loaded = true;
+                  showPicture();
+              });
     fitToWindow(m_windowWidth);
 }
 
@@ -212,19 +219,24 @@ void AvatarNameWidget::uploadChosenFile(const QString &path) {
     showPicture();
     m_uploading = true;
     uploadPatientAvatar(m_webId, m_authData, png)
-        .then(this,
-              [this] {
+        .then(models::lastingContext(),
+              [this, self = QPointer<QObject>(this)] {
+                  if (!self)
+                      return;
                   m_uploading = false;
                   emit uploadFinished(true, {});
               })
-        .onFailed(this, [this, previous](const std::exception &error) {
-            m_uploading = false;
-            m_avatar = previous;
-            showPicture();
-            const QString message = QString::fromUtf8(error.what());
-            showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
-            emit uploadFinished(false, message);
-        });
+        .onFailed(models::lastingContext(),
+                  [this, previous, self = QPointer<QObject>(this)](const std::exception &error) {
+                      if (!self)
+                          return;
+                      m_uploading = false;
+                      m_avatar = previous;
+                      showPicture();
+                      const QString message = QString::fromUtf8(error.what());
+                      showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
+                      emit uploadFinished(false, message);
+                  });
 }
 
 } // namespace plovar

@@ -15,6 +15,10 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <models/common/lasting_context.h>
+
+#include <QPointer>
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -122,15 +126,17 @@ void NextAppointment::goToAppointments() {
     if (!services.getSecureKeyPlain)
         return;
     services.getSecureKeyPlain(m_args.secureKeyObject, m_args.webId)
-        .then(this,
-              [this](const QString &plainKey) {
+        .then(models::lastingContext(),
+              [this, self = QPointer<QObject>(this)](const QString &plainKey) {
+                  if (!self)
+                      return;
                   models::AppState::instance().setMedicalTabIndex(1);
                   Move move;
                   move.args = m_args.on(QStringLiteral("healthdata"));
                   move.args.plainKey = plainKey;
                   performMove(this, move);
               })
-        .onFailed(this, [](const std::exception &error) {
+        .onFailed(models::lastingContext(), [](const std::exception &error) {
             qCWarning(lcShell) << "the security key could not be read:" << error.what();
         });
 }

@@ -15,6 +15,10 @@
 #include <models/common/key_store.h>
 #include <models/providers/app_state.h>
 
+#include <models/common/lasting_context.h>
+
+#include <QPointer>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -79,8 +83,10 @@ void ProfileFieldEditor::writeNow(const QString &key, const QString &value) {
 
 void ProfileFieldEditor::write(const QString &key, const QString &value, bool thenGoHome) {
     editPrivateProfile(key, value, m_args.authData, m_args.webId, m_args.secureKeyObject)
-        .then(this,
-              [this, key, value, thenGoHome] {
+        .then(models::lastingContext(),
+              [this, key, value, thenGoHome, self = QPointer<QObject>(this)] {
+                  if (!self)
+                      return;
                   emit saved(key, value);
                   if (shellServices().writeLogData && m_args.authData)
                       shellServices().writeLogData(m_args.webId, *m_args.authData,
@@ -89,32 +95,39 @@ void ProfileFieldEditor::write(const QString &key, const QString &value, bool th
                   if (thenGoHome)
                       goHome();
               })
-        .onFailed(this, [this, key](const std::exception &error) {
-            const QString message = QString::fromUtf8(error.what());
-            qCWarning(lcShell) << "the profile edit of" << key << "was not saved:" << message;
-            showAlertDialog(m_card, QStringLiteral("ERROR!"), message, false);
-            emit failed(key, message);
-        });
+        .onFailed(models::lastingContext(),
+                  [this, key, self = QPointer<QObject>(this)](const std::exception &error) {
+                      if (!self)
+                          return;
+                      const QString message = QString::fromUtf8(error.what());
+                      qCWarning(lcShell)
+                          << "the profile edit of" << key << "was not saved:" << message;
+                      showAlertDialog(m_card, QStringLiteral("ERROR!"), message, false);
+                      emit failed(key, message);
+                  });
 }
 
 void ProfileFieldEditor::goHome() {
     const MainScreenArgs args = m_args;
     models::getLocalStorageSecureKey(secureStorage(), m_args.webId)
-        .then(this,
-              [this, args](const QString &storedKey) {
+        .then(models::lastingContext(),
+              [this, args, self = QPointer<QObject>(this)](const QString &storedKey) {
                   return shellServices()
                       .verifyEncKey(storedKey, *args.authData)
-                      .then(this, [this, args, storedKey](bool valid) {
-                          Move move;
-                          move.kind = Move::Kind::ResetAll;
-                          move.args = args.on(QStringLiteral("home"));
-                          move.args.plainKey = storedKey;
-                          move.args.keyValid = valid;
-                          performMove(m_card, move);
-                      });
+                      .then(models::lastingContext(),
+                            [this, args, storedKey, self = QPointer<QObject>(this)](bool valid) {
+                                if (!self)
+                                    return;
+                                Move move;
+                                move.kind = Move::Kind::ResetAll;
+                                move.args = args.on(QStringLiteral("home"));
+                                move.args.plainKey = storedKey;
+                                move.args.keyValid = valid;
+                                performMove(m_card, move);
+                            });
               })
         .unwrap()
-        .onFailed(this, [](const std::exception &error) {
+        .onFailed(models::lastingContext(), [](const std::exception &error) {
             qCWarning(lcShell) << "the security key could not be checked after an edit:"
                                << error.what();
         });

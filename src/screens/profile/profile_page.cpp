@@ -19,6 +19,8 @@
 
 #include <models/providers/app_state.h>
 
+#include <models/common/lasting_context.h>
+
 #include <QBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -187,16 +189,19 @@ void ProfilePage::logout() {
     m_loggingOut = true;
     m_logout->setEnabled(false);
     logOutAlways(m_args.authData, m_args.webId, shellServices(), this)
-        .then(this, [this](const QString &note) {
-            emit loggedOut(note);
-            Navigator *navigator = Navigator::of(this);
-            if (!navigator)
-                return;
-            QWidget *login = makeLoginScreen();
-            navigator->replaceTop(login);
-            if (!note.isEmpty())
-                showPopup(login, QStringLiteral("Logged out"), note);
-        });
+        .then(models::lastingContext(),
+              [this, self = QPointer<QObject>(this)](const QString &note) {
+                  if (!self)
+                      return;
+                  emit loggedOut(note);
+                  Navigator *navigator = Navigator::of(this);
+                  if (!navigator)
+                      return;
+                  QWidget *login = makeLoginScreen();
+                  navigator->replaceTop(login);
+                  if (!note.isEmpty())
+                      showPopup(login, QStringLiteral("Logged out"), note);
+              });
 }
 
 } // namespace plovar

@@ -9,6 +9,10 @@
 #include <models/providers/app_state.h>
 #include <models/rdf/medical_data.h>
 
+#include <models/common/lasting_context.h>
+
+#include <QPointer>
+
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -26,8 +30,10 @@ SurveyScreen::SurveyScreen(MainScreenArgs args, QWidget *parent)
     m_stack->addWidget(loadingScreen(this));
 
     loadHomeData(m_args)
-        .then(this,
-              [this](const HomeData &data) {
+        .then(models::lastingContext(),
+              [this, self = QPointer<QObject>(this)](const HomeData &data) {
+                  if (!self)
+                      return;
                   models::AppState &state = models::AppState::instance();
                   if (state.medicalDataInfo().isEmpty())
                       models::updateMedicalInfoMap(data.clinicText, state);
@@ -38,10 +44,16 @@ SurveyScreen::SurveyScreen(MainScreenArgs args, QWidget *parent)
                   m_stack->setCurrentWidget(m_page);
                   emit profileShown();
               })
-        .onFailed(
-            this,
-            [this](const std::exception &error) { showFailure(QString::fromUtf8(error.what())); })
-        .onFailed(this, [this] { showFailure(QStringLiteral("Unknown error.")); });
+        .onFailed(models::lastingContext(),
+                  [this, self = QPointer<QObject>(this)](const std::exception &error) {
+                      if (self)
+                          showFailure(QString::fromUtf8(error.what()));
+                  })
+        .onFailed(models::lastingContext(), [this, self = QPointer<QObject>(this)] {
+            if (!self)
+                return;
+            showFailure(QStringLiteral("Unknown error."));
+        });
 }
 
 void SurveyScreen::showFailure(const QString &message) {
