@@ -17,6 +17,10 @@ plovar_setting(PLOVAR_ONTOLOGY_NAMESPACE_BASE "https://ontology.plovar.example.o
 # --- Login ------------------------------------------------------------------
 plovar_setting(PLOVAR_REDIRECT_PORT "4400" "Loopback port of the login redirect listener")
 
+# --- Pod --------------------------------------------------------------------
+plovar_setting(PLOVAR_MAX_POD_FILE_MIB "64"
+    "Largest answer (MiB) the app reads for a pod file; a larger one is refused")
+
 # --- Deployment tables --------------------------------------------------------
 plovar_setting(PLOVAR_POD_ACCOUNT_TABLE
     "ava-nguyen=p10001;ben-carter=p10002;chloe-wong=p10003;daniel-reid=p10004;ella-brooks=p10005;finn-walsh=p10006;grace-kelly=p10007;harry-lim=p10008;isla-moore=p10009;jack-turner=p10010"
@@ -48,11 +52,17 @@ plovar_setting(PLOVAR_SECOND_SITE_STREET_ADDRESS "22 Corlin Street, Morvane"
 plovar_setting(PLOVAR_WEB_MAP_BASE "https://www.google.com"
     "Base address (no trailing /) of the web map whose place search the address links open")
 
-# --- Home page ------------------------------------------------------------------
+# --- Food diary ---------------------------------------------------------------
+plovar_setting(PLOVAR_DIARY_ONTOLOGY_NAMESPACE_BASE "https://ontologi.plovar.example.org"
+    "Web origin (no trailing /) of the diary ontology namespace (prefix sh-onto1); stored diaries use it")
+
+# --- The clinic (medical and home pages) --------------------------------------
+plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 5550 0100"
+    "The clinic's phone number (My Data tab's equipment card, next appointment card, trial dialog)")
+
+# --- Home page ----------------------------------------------------------------
 plovar_setting(PLOVAR_DEFAULT_PICTURE_URL "https://www.plovar.example.org/images/default-avatar.png"
     "Picture address kept in the profile when the WebID profile names none")
-plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 7010 4400"
-    "Phone number of the clinic reception (next appointment card, trial dialog)")
 plovar_setting(PLOVAR_CLIENT_MAIL_DOMAIN "plovar.example.org"
     "Mail domain of the client health service (the example address of the e-mail edit)")
 plovar_setting(PLOVAR_STAFF_TABLE

@@ -88,7 +88,10 @@ QByteArray openConsent(const QString &text, const QString &key) {
     const auto plain = pod_crypto::aesCbcDecrypt(deriveMasterKey(key).bytes(), *iv, *cipher);
     if (!plain)
         return {};
-    return QByteArray::fromBase64(plain.value());
+    // A wrong key now and then leaves valid padding on garbage; the document's
+    // Base64, read strictly, tells it apart.
+    const auto document = pod_crypto::base64Decode(plain.value());
+    return document ? *document : QByteArray();
 }
 
 } // namespace
@@ -100,6 +103,7 @@ private:
     PodOwner owner;
     SeededPod pod;
     MemoryKeyStore store;
+    std::shared_ptr<SecureKey> holder = std::make_shared<SecureKey>();
 
     QString read(const QString &fileName, const QString &key) {
         return valueOf(readIndEncFile(store, owner.url(SeededPod::pathOf(fileName)), fileName,
@@ -162,9 +166,9 @@ private slots:
         MemoryKeyStore keys;
         EncryptClient client(std::make_shared<const solid_oidc::AuthData>(owner.auth),
                              owner.webId(), keys);
-        QVERIFY(!valueOf(client.verifyEncKey(wrongKey)));
+        QVERIFY(!valueOf(client.verifyEncKey(wrongKey, true)));
         QCOMPARE(keys.names(), QStringList());
-        QVERIFY(valueOf(client.verifyEncKey(securityKey)));
+        QVERIFY(valueOf(client.verifyEncKey(securityKey, true)));
         QTRY_COMPARE(
             keys.value(QLatin1String(encKeyEntry)),
             std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())));
@@ -401,7 +405,7 @@ private slots:
 
     void keyChangeOfAWrongKeyWritesNothing() {
         QStringList methods;
-        QVERIFY(failureAs<KeyError>(changeSecurityKey(store, wrongKey, newKey, owner.auth,
+        QVERIFY(failureAs<KeyError>(changeSecurityKey(store, holder, wrongKey, newKey, owner.auth,
                                                       owner.webId(), recording(&methods))));
         QCOMPARE(methods,
                  (QStringList{"GET enc-keys.ttl", "GET ind-keys.ttl", "GET consent_pdf.ttl"}));
@@ -428,9 +432,10 @@ private slots:
         QFETCH(QStringList, puts);
         const QString before = owner.read(layout::encKeysPath());
         QStringList methods;
-        QCOMPARE(valueOf(changeSecurityKey(store, securityKey, newKey, owner.auth, owner.webId(),
-                                           refusingFirstPut(refusedFile, status, &methods))),
-                 QStringLiteral("error"));
+        QCOMPARE(
+            valueOf(changeSecurityKey(store, holder, securityKey, newKey, owner.auth, owner.webId(),
+                                      refusingFirstPut(refusedFile, status, &methods))),
+            QStringLiteral("error"));
         QCOMPARE(methods.filter("PUT"), puts);
         // The pod opens with the old key only, and the store is as it was.
         QVERIFY(store.names().isEmpty());
@@ -448,13 +453,15 @@ private slots:
         for (const QString &fileName : layout::encryptedDataFiles())
             envelopes.insert(fileName, owner.read(SeededPod::pathOf(fileName)));
         QStringList methods;
-        QCOMPARE(valueOf(changeSecurityKey(store, securityKey, newKey, owner.auth, owner.webId(),
-                                           recording(&methods))),
+        store.set(encKeyCheckboxEntry(owner.webId()), "true");
+        QCOMPARE(valueOf(changeSecurityKey(store, holder, securityKey, newKey, owner.auth,
+                                           owner.webId(), recording(&methods))),
                  QStringLiteral("ok"));
         QCOMPARE(methods.filter("PUT"),
                  (QStringList{"PUT enc-keys.ttl", "PUT ind-keys.ttl", "PUT consent_pdf.ttl"}));
         QCOMPARE(store.value(secureKeyEntry(owner.webId())), std::optional<QString>(newKey));
         store.erase(secureKeyEntry(owner.webId()));
+        store.erase(encKeyCheckboxEntry(owner.webId()));
 
         QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
         QVERIFY(!valueOf(verifyEncKey(securityKey, owner.auth)));
@@ -475,8 +482,8 @@ private slots:
     void keyChangeWithoutAConsentDocument() {
         QCOMPARE(owner.remove(layout::consentPath()), QString());
         QStringList methods;
-        QCOMPARE(valueOf(changeSecurityKey(store, newKey, securityKey, owner.auth, owner.webId(),
-                                           recording(&methods))),
+        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
+                                           owner.webId(), recording(&methods))),
                  QStringLiteral("ok"));
         QCOMPARE(methods.filter("PUT"), (QStringList{"PUT enc-keys.ttl", "PUT ind-keys.ttl"}));
         for (const QString &fileName : layout::encryptedDataFiles())
@@ -485,17 +492,47 @@ private slots:
         pod.securityKey = securityKey;
     }
 
+    void keyChangeKeepsTheNewKeyWhereTheRememberFlagSays() {
+        const QString flag = encKeyCheckboxEntry(owner.webId());
+        const QString stored = secureKeyEntry(owner.webId());
+        // Not remembered: the new key is held in memory, and a key stored
+        // before (the old one by now) goes.
+        store.set(flag, "false");
+        store.set(stored, securityKey);
+        holder->secureKeyStr = securityKey;
+        QCOMPARE(valueOf(changeSecurityKey(store, holder, securityKey, newKey, owner.auth,
+                                           owner.webId())),
+                 QStringLiteral("ok"));
+        QCOMPARE(store.value(stored), std::nullopt);
+        QCOMPARE(holder->secureKeyStr, newKey);
+        QCOMPARE(valueOf(getSecureKeyPlain(store, *holder, owner.webId())), newKey);
+        QCOMPARE(store.value(flag), std::optional<QString>("false"));
+
+        // Remembered: kept in the store, and the holder keeps nothing.
+        store.set(flag, "true");
+        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
+                                           owner.webId())),
+                 QStringLiteral("ok"));
+        QCOMPARE(store.value(stored), std::optional<QString>(securityKey));
+        QCOMPARE(holder->secureKeyStr, QString());
+        store.erase(stored);
+        store.erase(flag);
+    }
+
     void keyChangeWithAFailingStoreKeepsThePodWritten() {
+        store.set(encKeyCheckboxEntry(owner.webId()), "true");
         store.setFault(MemoryKeyStore::Operation::Write,
                        KeyStoreError(KeyStoreError::Kind::Denied, "denied"));
         QVERIFY(failureAs<KeyStoreError>(
-            changeSecurityKey(store, securityKey, newKey, owner.auth, owner.webId())));
+            changeSecurityKey(store, holder, securityKey, newKey, owner.auth, owner.webId())));
         store.setFault(MemoryKeyStore::Operation::Write, std::nullopt);
         QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
         QCOMPARE(read(QStringLiteral("diary.ttl"), newKey), pod.records.value("diary.ttl"));
-        QCOMPARE(valueOf(changeSecurityKey(store, newKey, securityKey, owner.auth, owner.webId())),
+        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
+                                           owner.webId())),
                  QStringLiteral("ok"));
         store.erase(secureKeyEntry(owner.webId()));
+        store.erase(encKeyCheckboxEntry(owner.webId()));
     }
 
     void keyFileWritesNameTheVersionTheyWereBuiltOn() {
@@ -510,7 +547,8 @@ private slots:
         // The files changed since the plan was read: its writes are refused.
         QCOMPARE(valueOf(updateEncKeyFile(plan, owner.auth)), QStringLiteral("error"));
         QCOMPARE(valueOf(updateIndKeyFile(plan, owner.auth)), QStringLiteral("error"));
-        QCOMPARE(valueOf(changeSecurityKey(store, newKey, securityKey, owner.auth, owner.webId())),
+        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
+                                           owner.webId())),
                  QStringLiteral("ok"));
         store.erase(secureKeyEntry(owner.webId()));
     }

@@ -13,6 +13,8 @@
 #include <models/common/structure_check.h>
 #include <models/main/namespaces.h>
 
+#include <plovar/settings.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -256,6 +258,28 @@ private slots:
                  QByteArray("text/turtle; charset=utf-8"));
         QCOMPARE(peer.requests().at(1).header("Content-Length"),
                  QByteArray::number(text.toUtf8().size()));
+    }
+
+    void podFileAnswersAreCappedBySetting() {
+        const qsizetype cap = qsizetype(plovar::settings::maxPodFileMiB) * 1024 * 1024;
+        CaptureServer peer;
+        peer.answer("/whole.ttl", {200, {}, QByteArray(cap, 'x')});
+        peer.answer("/over.ttl", {200, {}, QByteArray(cap + 1, 'x')});
+        const HttpHeaders none;
+        QCOMPARE(valueOf(sendRequest("GET", QUrl(QString::fromLatin1(peer.url("/whole.ttl"))), none,
+                                     {}, Credentials::Attached))
+                     .body.size(),
+                 cap);
+        const auto over = failureAs<TransportError>(
+            sendRequest("GET", QUrl(QString::fromLatin1(peer.url("/over.ttl"))), none, {},
+                        Credentials::Attached));
+        QVERIFY(over);
+        QCOMPARE(over->message(),
+                 QStringLiteral("The answer of localhost is larger than %1 MiB and was refused.")
+                     .arg(plovar::settings::maxPodFileMiB));
+        // The reads that hide failures answer nothing for it.
+        QCOMPARE(valueOf(fetchPrvData(QString::fromLatin1(peer.url("/over.ttl")), "t", "p")),
+                 QString());
     }
 
     void probesSendTheirOwnHeaders() {

@@ -50,7 +50,7 @@ QFuture<void> writeLogData(const QString &webId, const solid_oidc::AuthData &aut
     const ActivityLogLine entry = buildActivityLogLine(category, subject, activity);
     addActivityLogLine(webId, authData, entry.line, entry.timeStamp)
         .onFailed([](const std::exception &error) {
-            qCInfo(lcModels) << "activity log entry lost:" << error.what();
+            qCInfo(lcModels).noquote() << "activity log entry lost:" << logText(error.what());
             return QString();
         })
         .onFailed([] {

@@ -43,15 +43,18 @@ QFuture<void> EncryptClient::setEncKeyStorage(const QString &masterHex) {
     return m_store.write(QLatin1String(encKeyEntry), masterHex);
 }
 
-QFuture<bool> EncryptClient::verifyEncKey(const QString &key) {
+QFuture<bool> EncryptClient::verifyEncKey(const QString &key, bool remember) {
     const QString checkValue = keyCheckValue(key);
     const QString masterHex = QString::fromLatin1(deriveMasterKey(key).bytes());
     KeyStore &store = m_store;
     return fetchFile(QLatin1String(encKeyFileLoc))
-        .then([checkValue, masterHex, &store](const QString &text) {
+        .then([checkValue, masterHex, remember, &store](const QString &text) {
             if (EncProfile(text).getEncKeyHash() != checkValue)
                 return false;
-            store.write(QLatin1String(encKeyEntry), masterHex)
+            // The master key opens every file key and both private keys: it
+            // stays on the device only when the security key does.
+            const QString name = QLatin1String(encKeyEntry);
+            (remember ? store.write(name, masterHex) : store.remove(name))
                 .onFailed([](const KeyStoreError &error) {
                     qCWarning(lcModels) << "Keeping the master key failed:" << error.message();
                 });

@@ -19,8 +19,9 @@ namespace models {
 inline constexpr const char *encKeyFileLoc = "solid-health/encryption/enc-keys.ttl";
 
 // The encryption client of the first-run setup: it tests a typed key against
-// the pod's key check file and, when it matches, keeps the master key in the
-// secure key store under "encKey".
+// the pod's key check file and, when it matches and the patient asked to
+// remember the key, keeps the master key in the secure key store under
+// "encKey".
 class EncryptClient {
 public:
     using Reply = HttpReply;
@@ -45,10 +46,11 @@ public:
     const QJsonObject &pubKeyJwk() const { return m_authData->rsaInfo.pubKeyJwk; }
     const QString &accessToken() const { return m_authData->accessToken; }
 
-    // Whether the key's check value is the one in the pod's key check file;
-    // when it is, the master key is stored (without waiting for the write).
-    // Fails as fetchFile does.
-    QFuture<bool> verifyEncKey(const QString &key);
+    // Whether the key's check value is the one in the pod's key check file.
+    // When it is, the master key is stored if `remember` is set, and an
+    // "encKey" entry from before is removed if not (without waiting for
+    // either). Fails as fetchFile does.
+    QFuture<bool> verifyEncKey(const QString &key, bool remember);
     // Writes the master key's hexadecimal text under "encKey".
     QFuture<void> setEncKeyStorage(const QString &masterHex);
     // The text of the pod file at the path (under the pod root). Any status

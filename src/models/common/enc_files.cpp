@@ -56,12 +56,12 @@ QString decryptIndKeyFile(const EncEnvelope &file, const std::optional<IndKeyEnt
     }
     const Result<SecureBytes> fileKey = decryptIndKey(*entry, deriveMasterKey(securityKey));
     if (!fileKey) {
-        qCWarning(lcModels).noquote() << entry->name << fileKey.error();
+        qCWarning(lcModels).noquote() << logText(entry->name) << fileKey.error();
         return {};
     }
     Result<QString> text = decryptEncValue(file, fileKey.value());
     if (!text) {
-        qCWarning(lcModels).noquote() << entry->name << text.error();
+        qCWarning(lcModels).noquote() << logText(entry->name) << text.error();
         return {};
     }
     return std::move(text).value();
@@ -78,7 +78,7 @@ UpdatedFileBody encryptUpdatedFileBody(const QString &body, const EncEnvelope &f
     }
     const Result<SecureBytes> fileKey = decryptIndKey(*entry, deriveMasterKey(securityKey));
     if (!fileKey) {
-        qCWarning(lcModels).noquote() << entry->name << fileKey.error();
+        qCWarning(lcModels).noquote() << logText(entry->name) << fileKey.error();
         return result;
     }
     result.ivzIsNew = !file.hasValue();
@@ -86,7 +86,7 @@ UpdatedFileBody encryptUpdatedFileBody(const QString &body, const EncEnvelope &f
     const Result<QString> cipher =
         detail::encryptWithIv(body.toUtf8(), fileKey.value().bytes(), result.ivz);
     if (!cipher) {
-        qCWarning(lcModels).noquote() << entry->name << cipher.error();
+        qCWarning(lcModels).noquote() << logText(entry->name) << cipher.error();
         return result;
     }
     result.newCiphertext = cipher.value();

@@ -36,7 +36,8 @@ QFuture<QString> readAgain(const solid_oidc::AuthData &authData, const EncFileSt
             return decryptIndKeyFile(latest.envelope, latest.entry, securityKey);
         })
         .onFailed([](const std::exception &error) {
-            qCWarning(lcModels) << "reading the file again failed:" << error.what();
+            qCWarning(lcModels).noquote()
+                << "reading the file again failed:" << logText(error.what());
             return QString();
         });
 }
@@ -65,7 +66,8 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
         // A read ended by the app's shutdown answers "" too (a failure goes on to onFailed).
         .onCanceled([] { return QString(); })
         .onFailed([fileUrl](const std::exception &error) {
-            qCWarning(lcModels) << "could not read" << fileUrl << ":" << error.what();
+            qCWarning(lcModels).noquote()
+                << "could not read" << logText(fileUrl) << ":" << logText(error.what());
             return QString();
         })
         .onFailed([fileUrl] {
@@ -74,19 +76,24 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
         });
 }
 
-QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, const QString &webId,
-                                       const QString &fileUrl, const QString &fileName,
-                                       const HttpTransport &transport) {
+namespace {
+
+// The data file as read for a write; a missing file (404) reads as one
+// without a value when missingIsEmpty.
+QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const QString &webId,
+                                   const QString &fileUrl, const QString &fileName,
+                                   const HttpTransport &transport, bool missingIsEmpty) {
     return guarded<EncFileState>([&] {
         const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
         return fetchVersioned(authData, fileUrl, transport)
-            .then([authData, webId, fileUrl, fileName, keysUrl,
-                   transport](const VersionedText &data) {
+            .then([authData, webId, fileUrl, fileName, keysUrl, transport,
+                   missingIsEmpty](const VersionedText &data) {
+                const bool missing = missingIsEmpty && data.status == 404;
                 EncFileState state{webId,
                                    fileUrl,
                                    fileName,
-                                   data.etag,
-                                   readEnvelope(readText(data, fileUrl)),
+                                   missing ? QByteArray() : data.etag,
+                                   missing ? EncEnvelope{} : readEnvelope(readText(data, fileUrl)),
                                    std::nullopt};
                 return fetchVersioned(authData, keysUrl, transport)
                     .then([state, keysUrl](const VersionedText &keys) mutable {
@@ -96,6 +103,21 @@ QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, con
             })
             .unwrap();
     });
+}
+
+} // namespace
+
+QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, const QString &webId,
+                                       const QString &fileUrl, const QString &fileName,
+                                       const HttpTransport &transport) {
+    return readForWrite(authData, webId, fileUrl, fileName, transport, false);
+}
+
+QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &authData,
+                                                 const QString &webId, const QString &fileUrl,
+                                                 const QString &fileName,
+                                                 const HttpTransport &transport) {
+    return readForWrite(authData, webId, fileUrl, fileName, transport, true);
 }
 
 QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,

@@ -196,7 +196,8 @@ QFuture<bool> createNext(std::shared_ptr<Creation> run) {
     try {
         created = createOne(*run, url, isFile);
     } catch (const std::exception &error) {
-        qCWarning(lcModels) << "no body for" << url << ":" << error.what();
+        qCWarning(lcModels).noquote()
+            << "no body for" << logText(url) << ":" << logText(error.what());
         created = QtFuture::makeExceptionalFuture<QString>(std::current_exception());
     }
     return created

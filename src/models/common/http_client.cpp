@@ -3,6 +3,7 @@
 #include "common/models_logging.h"
 #include "models/common/pod_error.h"
 
+#include <plovar/settings.h>
 #include <solid_oidc/http_util.h>
 
 #include <QNetworkAccessManager>
@@ -66,8 +67,17 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     auto promise = std::make_shared<QPromise<HttpReply>>();
     promise->start();
     const QString what = forLog(method, url);
+    constexpr int maxMiB = plovar::settings::maxPodFileMiB;
+    solid_oidc::capReplySize(reply, maxMiB);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what] {
         reply->deleteLater();
+        if (solid_oidc::answerTooLarge(reply)) {
+            qCWarning(lcModels).noquote() << what << "answer over" << maxMiB << "MiB";
+            promise->setException(
+                TransportError(solid_oidc::answerTooLargeMessage(reply->request().url(), maxMiB)));
+            promise->finish();
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
             qCWarning(lcModels) << what << "failed:" << reply->errorString();

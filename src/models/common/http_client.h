@@ -31,8 +31,9 @@ enum class Credentials {
 // that names no charset (a picture or an octet stream gets none); one without
 // a body does not (the server would keep a new
 // container's charset as metadata, a blank node in its listing).
-// At most five redirects are followed. A request that gets no HTTP answer
-// fails with TransportError.
+// At most five redirects are followed. A request that gets no HTTP answer, or
+// an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,
+// aborted as soon as that shows), fails with TransportError.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);

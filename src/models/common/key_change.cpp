@@ -80,7 +80,8 @@ QFuture<PutOutcome> putText(const solid_oidc::AuthData &authData, const QString 
             return PutOutcome{reply.status, reply.etag};
         })
         .onFailed([url](const std::exception &error) {
-            qCWarning(lcModels) << "the PUT of" << url << "got no answer:" << error.what();
+            qCWarning(lcModels).noquote()
+                << "the PUT of" << logText(url) << "got no answer:" << logText(error.what());
             return PutOutcome{};
         });
 }
@@ -188,11 +189,18 @@ QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::A
     return guarded<QString>([&] { return writeOne(plan.indKeys, authData, transport); });
 }
 
-QFuture<QString> changeSecurityKey(KeyStore &store, const QString &oldKey, const QString &newKey,
+QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
+                                   const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
                                    const HttpTransport &transport) {
     KeyStore *keyStore = &store;
-    return prepareKeyChange(oldKey, newKey, authData, webId, transport)
+    auto remember = std::make_shared<bool>(false);
+    return getEncKeyCheckbox(store, webId)
+        .then([=](bool flag) {
+            *remember = flag;
+            return prepareKeyChange(oldKey, newKey, authData, webId, transport);
+        })
+        .unwrap()
         .then([=](const KeyChangePlan &plan) {
             auto run = std::make_shared<KeyChangeRun>();
             run->files = {plan.encKeys, plan.indKeys};
@@ -206,7 +214,16 @@ QFuture<QString> changeSecurityKey(KeyStore &store, const QString &oldKey, const
         .then([=](const QString &answer) {
             if (answer != QLatin1String(word::ok))
                 return QtFuture::makeReadyFuture(answer);
-            return keyStore->write(secureKeyEntry(webId), newKey).then([answer] { return answer; });
+            // As the key input keeps it: on the device only when the patient
+            // asked for that. A key stored before is the old one and goes.
+            if (*remember) {
+                holder->secureKeyStr.clear();
+                return keyStore->write(secureKeyEntry(webId), newKey).then([answer] {
+                    return answer;
+                });
+            }
+            holder->secureKeyStr = newKey;
+            return keyStore->remove(secureKeyEntry(webId)).then([answer] { return answer; });
         })
         .unwrap();
 }

@@ -10,7 +10,8 @@
 //   3. write enc-keys.ttl, ind-keys.ttl and the consent document in this
 //      order, each by PUT with If-Match; when a write fails, the files
 //      already written get their original texts back;
-//   4. only then keep the new key in the key store.
+//   4. only then put the new key in force: in the key store when the remember
+//      flag is "true", else in the in-memory holder.
 // The data files themselves are never re-encrypted: only their keys are
 // wrapped anew.
 
@@ -23,6 +24,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace models {
@@ -57,14 +59,18 @@ QFuture<QString> updateEncKeyFile(const KeyChangePlan &plan, const solid_oidc::A
 QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::AuthData &authData,
                                   const HttpTransport &transport = sendRequest);
 
-// The whole change. Answers "ok" when every file was written and the new key
-// is kept under the WebID in the store, or "error" when a write was refused
-// and the files written before it were put back (the pod then opens with
-// the old key, and the store is unchanged). Fails as prepareKeyChange does
-// before anything is written; fails with PodError when a file could not be
-// put back, and passes a failure of the store on (the pod then opens with
-// the new key).
-QFuture<QString> changeSecurityKey(KeyStore &store, const QString &oldKey, const QString &newKey,
+// The whole change; the holder (not null) is the session's key holder. The
+// remember flag is read first. Answers "ok" when every file was written and
+// the new key is in force: stored under the WebID (the holder emptied) when
+// the flag is "true"; otherwise held in the holder, and a key stored under the
+// WebID removed. Answers "error" when a write was refused and the files
+// written before it were put back (the pod then opens with the old key, and
+// the store and the holder are unchanged). Fails as prepareKeyChange does, or
+// with the store's failure to read the flag, before anything is written;
+// fails with PodError when a file could not be put back, and passes a later
+// failure of the store on (the pod then opens with the new key).
+QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
+                                   const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
                                    const HttpTransport &transport = sendRequest);
 

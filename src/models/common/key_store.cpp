@@ -238,4 +238,10 @@ QFuture<void> setEncKeyCheckbox(KeyStore &store, const QString &webId, bool reme
         .unwrap();
 }
 
+QFuture<void> removeStoredKeys(KeyStore &store, const QString &webId) {
+    return store.remove(secureKeyEntry(webId))
+        .then([&store] { return store.remove(QLatin1String(encKeyEntry)); })
+        .unwrap();
+}
+
 } // namespace models

@@ -17,7 +17,8 @@
 //   entry                      value
 //   the WebID                  the security key, when the patient chose to remember it
 //   the WebID + "-checkbox"    "true" or "false": the remember flag
-//   "encKey"                   the master key as its 32 hexadecimal characters
+//   "encKey"                   the master key as its 32 hexadecimal characters,
+//                              when the patient chose to remember the key
 //
 // Every call answers through its future on the event loop of the thread that
 // made it; a store failure fails the future with KeyStoreError. A store must
@@ -151,5 +152,9 @@ QFuture<QString> getSecureKeyPlain(KeyStore &store, const SecureKey &holder, con
 
 // Removes the remember flag entry when present, then writes "true" or "false".
 QFuture<void> setEncKeyCheckbox(KeyStore &store, const QString &webId, bool remember);
+
+// What logout removes: the security key stored under the WebID, then the
+// master key. The remember flag stays.
+QFuture<void> removeStoredKeys(KeyStore &store, const QString &webId);
 
 } // namespace models

@@ -17,7 +17,8 @@ ContainerList parseListing(const QByteArray &body, const QString &containerUrl) 
         graph.parseTurtle(body.toStdString(), containerUrl.toStdString(),
                           {.skipBlankNodeStatements = true});
     } catch (const rdf::Error &error) {
-        qCWarning(lcModels) << "the listing of" << containerUrl << "is not Turtle:" << error.what();
+        qCWarning(lcModels).noquote() << "the listing of" << logText(containerUrl)
+                                      << "is not Turtle:" << logText(error.what());
         throw PodError(QLatin1String(message::loadFailed));
     }
     const std::string contains = std::string(ns::ldp) + "contains";

@@ -50,7 +50,8 @@ QFuture<OrderedMap<QString>> fetchPrivateProfileData(KeyStore &store, const QStr
             try {
                 return QtFuture::makeReadyFuture(HealthData(text).getVcardInfo());
             } catch (const ReaderError &error) {
-                qCWarning(lcModels) << "the private profile cannot be read:" << error.what();
+                qCWarning(lcModels).noquote()
+                    << "the private profile cannot be read:" << logText(error.what());
             }
             return createMissingProfile(authData, webId, podName);
         })

@@ -82,7 +82,8 @@ QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
         // A read ended by the app's shutdown answers nothing too.
         .onCanceled([] { return std::optional<ApptMedData>(); })
         .onFailed([](const std::exception &error) {
-            qCWarning(lcModels) << "no appointments from the update files:" << error.what();
+            qCWarning(lcModels).noquote()
+                << "no appointments from the update files:" << logText(error.what());
             return std::optional<ApptMedData>();
         })
         .onFailed([] {

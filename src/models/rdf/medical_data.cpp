@@ -128,7 +128,7 @@ std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
         return MedicalInfo{recordMap(doc.statements()), seeAndDoMap(doc),
                            getHealthValueMap(doc.statements())};
     } catch (const std::exception &error) {
-        qCWarning(lcModels) << "clinic record not read:" << error.what();
+        qCWarning(lcModels).noquote() << "clinic record not read:" << logText(error.what());
     }
     return std::nullopt;
 }
@@ -224,7 +224,8 @@ BloodGlucoseMap fetchBloodSugarData(const QString &text) {
             return *ordered;
         qCWarning(lcModels) << "blood-glucose reading with a bad time";
     } catch (const std::exception &error) {
-        qCWarning(lcModels) << "blood-glucose readings not read:" << error.what();
+        qCWarning(lcModels).noquote()
+            << "blood-glucose readings not read:" << logText(error.what());
     }
     return {};
 }

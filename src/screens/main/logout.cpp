@@ -16,8 +16,7 @@ namespace plovar {
 QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                      const ShellServices &services, QObject *context) {
     const QString logoutUrl = authData ? authData->logoutUrl : QStringLiteral("null");
-    return secureStorage()
-        .remove(models::secureKeyEntry(webId))
+    return models::removeStoredKeys(secureStorage(), webId)
         .then(context,
               [logoutUrl, services] {
                   return solid_oidc::logout(logoutUrl, services.launcher.get(),

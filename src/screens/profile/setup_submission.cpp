@@ -98,7 +98,8 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
                       return QtFuture::makeReadyFuture(true);
                   auto client =
                       std::make_shared<models::EncryptClient>(authData, webId, secureStorage());
-                  return client->verifyEncKey(keyText).then([client](bool ok) { return ok; });
+                  return client->verifyEncKey(keyText, attempt->form.enckeyremember)
+                      .then([client](bool ok) { return ok; });
               })
         .unwrap()
         .then(this,
