@@ -347,6 +347,7 @@ private slots:
             std::shared_ptr<solid_oidc::UrlLauncher>(&browser, [](auto *) {});
         shellServices().clock = std::shared_ptr<solid_oidc::Clock>(&clock, [](auto *) {});
         store->set(models::secureKeyEntry(homeWebId), "the key");
+        store->set(QLatin1String(models::encKeyEntry), "the master key");
         store->set(models::encKeyCheckboxEntry(homeWebId), "true");
         models::AppState &state = models::AppState::instance();
         state.setSettingTabIndex(4);
@@ -366,6 +367,7 @@ private slots:
         auto *note = qobject_cast<AlertDialog *>(window.navigator->top());
         QVERIFY(note->message().contains("browser could not be opened"));
         QVERIFY(!store->value(models::secureKeyEntry(homeWebId)));
+        QVERIFY(!store->value(QLatin1String(models::encKeyEntry)));
         QCOMPARE(store->value(models::encKeyCheckboxEntry(homeWebId)),
                  std::optional<QString>("true"));
         QCOMPARE(state.settingTabIndex(), 0);

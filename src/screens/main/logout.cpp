@@ -37,20 +37,25 @@ QFuture<QString> logOutAlways(const AuthDataPtr &authData, const QString &webId,
                               const ShellServices &services, QObject *context) {
     const QString logoutUrl = authData ? authData->logoutUrl : QStringLiteral("null");
     auto notes = std::make_shared<QStringList>();
-    return secureStorage()
-        .remove(models::secureKeyEntry(webId))
-        .onFailed(context,
-                  [notes](const std::exception &error) {
-                      qCWarning(lcShell)
-                          << "the stored security key was not removed:" << error.what();
-                      notes->append(QStringLiteral(
-                          "The security key kept on this device could not be removed."));
-                  })
-        .onFailed(context,
-                  [notes] {
-                      notes->append(QStringLiteral(
-                          "The security key kept on this device could not be removed."));
-                  })
+    // Each key entry is removed on its own, so that a failure to remove the
+    // first does not leave the second behind.
+    const auto removeEntry = [notes, context](const QString &entry) {
+        return secureStorage()
+            .remove(entry)
+            .onFailed(context,
+                      [notes](const std::exception &error) {
+                          qCWarning(lcShell) << "a stored key was not removed:" << error.what();
+                          notes->append(QStringLiteral(
+                              "The security key kept on this device could not be removed."));
+                      })
+            .onFailed(context, [notes] {
+                notes->append(
+                    QStringLiteral("The security key kept on this device could not be removed."));
+            });
+    };
+    return removeEntry(models::secureKeyEntry(webId))
+        .then(context, [removeEntry] { return removeEntry(QLatin1String(models::encKeyEntry)); })
+        .unwrap()
         .then(context,
               [logoutUrl, services, notes, context] {
                   if (logoutUrl == QLatin1String("null")) {
