@@ -48,7 +48,22 @@ set(plovar_svg_assets
     icons/insights.svg
     icons/lock.svg
     images/tarnel_rd.svg
-    images/corlin_st.svg)
+    images/corlin_st.svg
+    # The home page's icons and the clinic staff's pictures.
+    icons/calendar_month.svg
+    icons/notifications.svg
+    icons/photo_camera.svg
+    icons/watch_later.svg
+    images/staff/DOCTOR.svg
+    images/staff/ABROWN.svg
+    images/staff/HKIM.svg
+    images/staff/JPARK.svg
+    images/staff/KTAYLOR.svg
+    images/staff/LNAIR.svg
+    images/staff/MOSEI.svg
+    images/staff/RDIAZ.svg
+    images/staff/SFORD.svg
+    images/staff/TWHITE.svg)
 
 # The spoken explanations, made by tools/make-audio.sh.
 set(plovar_audio_assets
@@ -82,7 +97,8 @@ list(APPEND plovar_svg_assets icons/edit.svg icons/menu_book.svg)
 # size they are shown at, so they stay sharp on high-density screens.
 set(plovar_png_assets
     "images/plovar_logo_small 260 260"
-    "images/culturally_safe_care 900 240")
+    "images/culturally_safe_care 900 240"
+    "images/default_avatar 480 480")
 
 function(plovar_add_assets target)
     set(png_files)

@@ -52,17 +52,27 @@ plovar_setting(PLOVAR_SECOND_SITE_STREET_ADDRESS "22 Corlin Street, Morvane"
 plovar_setting(PLOVAR_WEB_MAP_BASE "https://www.google.com"
     "Base address (no trailing /) of the web map whose place search the address links open")
 
-# --- Food diary ---------------------------------------------------------------
-plovar_setting(PLOVAR_DIARY_ONTOLOGY_NAMESPACE_BASE "https://ontologi.plovar.example.org"
-    "Web origin (no trailing /) of the diary ontology namespace (prefix sh-onto1); stored diaries use it")
-
-# --- Medical and consent pages -------------------------------------------------
+# --- The clinic (medical, home and consent pages) -------------------------------
 plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 5550 0100"
-    "The clinic's reception phone number, shown on the My Data tab's equipment card and the consent page")
+    "The clinic's phone number (My Data tab's equipment card, next appointment card, trial dialog, consent page)")
 plovar_setting(PLOVAR_CLINIC_SHORT_NAME "Morvane Health Clinic"
     "Short name of the clinic that the consent page asks the patient to call")
 plovar_setting(PLOVAR_ETHICS_PROTOCOL_ID "PLV-HREC-2023-042"
     "Identifier of the project's ethics protocol, shown on the consent page")
+
+# --- Home page ----------------------------------------------------------------
+plovar_setting(PLOVAR_DEFAULT_PICTURE_URL "https://www.plovar.example.org/images/default-avatar.png"
+    "Picture address kept in the profile when the WebID profile names none")
+plovar_setting(PLOVAR_CLIENT_MAIL_DOMAIN "plovar.example.org"
+    "Mail domain of the client health service (the example address of the e-mail edit)")
+plovar_setting(PLOVAR_STAFF_TABLE
+    "KTAYLOR=Dr Kira Taylor;MOSEI=Dr Malu Osei;JPARK=Dr Jun Park;RDIAZ=Dr Rosa Diaz;ABROWN=Dr Alan Brown;LNAIR=Dr Leela Nair;TWHITE=Nurse Tom White;SFORD=Nurse Sara Ford;HKIM=Dr Hana Kim"
+    "Clinic staff ids as the clinic's record names them and their display names, as id=name pairs joined by ;")
+
+# --- Food diary ---------------------------------------------------------------
+plovar_setting(PLOVAR_DIARY_ONTOLOGY_NAMESPACE_BASE "https://ontologi.plovar.example.org"
+    "Web origin (no trailing /) of the diary ontology namespace (prefix sh-onto1); stored diaries use it")
+
 
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)

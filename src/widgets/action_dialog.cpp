@@ -102,6 +102,10 @@ ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &
             "padding: 8px 16px; border: none; border-radius: 6px; background: transparent; }"
             "QPushButton:hover, QPushButton:focus { background: #F5EDDE; }"));
         connect(button, &QPushButton::clicked, this, [this, index] {
+            if (m_keepOpen.contains(index)) {
+                emit actionChosen(index);
+                return;
+            }
             m_chosen = index;
             m_closing = true;
             emit actionChosen(index);
@@ -114,6 +118,12 @@ ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &
     outer->addWidget(box, 0, Qt::AlignCenter);
     if (!m_buttons.isEmpty())
         m_buttons.first()->setFocus();
+}
+
+void ActionDialog::setKeepsOpen(int index, bool keepsOpen) {
+    m_keepOpen.removeAll(index);
+    if (keepsOpen)
+        m_keepOpen.append(index);
 }
 
 void ActionDialog::reject() {

@@ -21,6 +21,9 @@ public:
                  QWidget *parent = nullptr);
 
     QPushButton *actionButton(int index) const { return m_buttons.value(index); }
+    // A press on that button only emits actionChosen: the dialog stays open
+    // (a form's Save that may find the input invalid).
+    void setKeepsOpen(int index, bool keepsOpen = true);
     // The button that closed the dialog, or -1.
     int chosen() const { return m_chosen; }
 
@@ -35,6 +38,7 @@ private:
     QList<QPushButton *> m_buttons;
     int m_chosen = -1;
     bool m_closing = false;
+    QList<int> m_keepOpen;
 };
 
 // A scroll area around a dialog's wrapped text: as high as the text needs at

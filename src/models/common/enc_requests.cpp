@@ -63,6 +63,8 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                    })
                    .unwrap();
            })
+        // A read ended by the app's shutdown answers "" too (a failure goes on to onFailed).
+        .onCanceled([] { return QString(); })
         .onFailed([fileUrl](const std::exception &error) {
             qCWarning(lcModels).noquote()
                 << "could not read" << logText(fileUrl) << ":" << logText(error.what());

@@ -21,8 +21,12 @@ bool carriesBody(const QByteArray &method) {
     return method == "POST" || method == "PUT" || method == "PATCH";
 }
 
+// Text bodies are sent as UTF-8 and say so; a picture or other binary body
+// has no charset.
 QByteArray withCharset(const QByteArray &contentType) {
-    if (contentType.toLower().contains("charset="))
+    const QByteArray type = contentType.toLower();
+    if (type.contains("charset=") || type.startsWith("image/") ||
+        type.startsWith("application/octet-stream"))
         return contentType;
     return contentType + "; charset=utf-8";
 }

@@ -27,8 +27,9 @@ enum class Credentials {
 // Sends one request on the app's one network access manager (the login
 // library's, solid_oidc::networkAccessManager()) and answers the server's
 // reply, whatever its status. Headers are sent as given, in order. A POST, PUT
-// or PATCH with a body gets "; charset=utf-8" added to a Content-Type that
-// names no charset; one without a body does not (the server would keep a new
+// or PATCH with a text body gets "; charset=utf-8" added to a Content-Type
+// that names no charset (a picture or an octet stream gets none); one without
+// a body does not (the server would keep a new
 // container's charset as metadata, a blank node in its listing).
 // At most five redirects are followed. A request that gets no HTTP answer, or
 // an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,

@@ -129,6 +129,8 @@ QFuture<QString> fetchPrvData(const QString &url, const QString &token, const QS
                    return reply.status == 200 ? QString::fromUtf8(reply.body) : QString();
                });
            })
+        // A request ended by the app's shutdown answers "" too.
+        .onCanceled([] { return QString(); })
         .onFailed([] { return QString(); });
 }
 

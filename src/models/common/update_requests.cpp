@@ -79,6 +79,8 @@ QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
                 .then([](const ApptMedData &data) { return std::optional<ApptMedData>(data); });
         })
         .unwrap()
+        // A read ended by the app's shutdown answers nothing too.
+        .onCanceled([] { return std::optional<ApptMedData>(); })
         .onFailed([](const std::exception &error) {
             qCWarning(lcModels).noquote()
                 << "no appointments from the update files:" << logText(error.what());

@@ -102,6 +102,7 @@ void AppState::setLifestyleTabIndex(int index) {
 }
 
 void AppState::setUpdateFiles(const ContainerList &list) {
+    m_updateFilesListed = true;
     update(this, m_updateFiles, list, &AppState::updateFilesChanged);
 }
 

@@ -34,6 +34,8 @@ public:
     // The listing of solid-health/updates/.
     const ContainerList &updateFiles() const { return m_updateFiles; }
     void setUpdateFiles(const ContainerList &list);
+    // Whether the listing was ever taken (an empty one included).
+    bool updateFilesListed() const { return m_updateFilesListed; }
 
     // The clinic record's three maps, once read.
     const QVariantList &medicalDataInfo() const { return m_medicalDataInfo; }
@@ -101,6 +103,7 @@ private:
     int m_medicalTabIndex = 0;
     int m_lifestyleTabIndex = 0;
     ContainerList m_updateFiles;
+    bool m_updateFilesListed = false;
     QVariantList m_medicalDataInfo;
     OrderedMap<QString> m_selectedFrequency;
     OrderedMap<OrderedMap<QString>> m_bushMedOption;

@@ -1,12 +1,29 @@
 #include "screens/main/logout.h"
 
 #include "shell/secure_storage.h"
+#include "utils/shell_log.h"
 
 #include <models/common/key_store.h>
 #include <models/providers/app_state.h>
 #include <solid_oidc/solid_oidc.h>
 
+#include <QStringList>
+
+#include <memory>
+
 namespace plovar {
+
+namespace {
+
+// What a session leaves in the app state that the next one must not find.
+void resetSessionState() {
+    models::AppState &state = models::AppState::instance();
+    state.setSettingTabIndex(0);
+    state.setMedicalDataInfo({});
+    state.setMissingDataShown(false);
+}
+
+} // namespace
 
 QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                      const ShellServices &services, QObject *context) {
@@ -18,15 +35,8 @@ QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                                             services.clock.get());
               })
         .unwrap()
-        .then(context, [](bool) {
-            models::AppState::instance().setSettingTabIndex(0);
-            models::AppState::instance().setMedicalDataInfo({});
-        });
+        .then(context, [](bool) { resetSessionState(); });
 }
-
-} // namespace plovar
-
-namespace plovar {
 
 QFuture<QString> logOutInApp(const AuthDataPtr &authData, const QString &webId,
                              const ShellServices &services, QObject *context) {
@@ -44,8 +54,7 @@ QFuture<QString> logOutInApp(const AuthDataPtr &authData, const QString &webId,
             // The key is still stored: the patient stays, to try again.
             if (const auto *store = dynamic_cast<const models::KeyStoreError *>(&error))
                 store->raise();
-            models::AppState::instance().setSettingTabIndex(0);
-            models::AppState::instance().setMedicalDataInfo({});
+            resetSessionState();
             return QStringLiteral("You are logged out of the app, but the server's logout page "
                                   "could not be opened (%1). Close the browser to end your "
                                   "session with the server.")

@@ -8,6 +8,7 @@
 #include "screens/profile/initial_setup_screen.h"
 #include "screens/settings/setting_screen.h"
 #include "screens/survey/survey_data_screen.h"
+#include "screens/survey/survey_screen.h"
 
 namespace plovar {
 
@@ -49,6 +50,10 @@ QWidget *surveyDataScreen(const MainScreenArgs &args) {
                                 args.secureKeyObject);
 }
 
+QWidget *homeScreen(const MainScreenArgs &args) {
+    return new SurveyScreen(args);
+}
+
 QWidget *lifestyleTabs(const MainScreenArgs &args) {
     return new LifestyleTabs(args.authData, args.webId, args.secureKeyObject);
 }
@@ -72,11 +77,11 @@ QWidget *unknownPage(const MainScreenArgs &args) {
 const std::vector<PageEntry> &pageTable() {
     constexpr int unchanged = PageEntry::unchangedIndex;
     static const std::vector<PageEntry> table = {
-        {home, "SurveyScreen", "Home", 0, true, pageScreen<home>},
+        {home, "SurveyScreen", "Home", 0, true, homeScreen},
         {healthdata, "MedicalTabs", "Medical", 1, true, medicalTabs},
         {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, lifestyleTabs},
         {setting, "SettingScreen", "Privacy and settings", 3, true, settingScreen},
-        {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
+        {editProfile, "SurveyScreen", "Home", unchanged, true, homeScreen},
         {survey, "SurveyDataScreen", "Survey answers", unchanged, true, surveyDataScreen},
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
          surveyDataScreen},

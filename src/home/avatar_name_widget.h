@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/signed_in.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+class QLabel;
+
+namespace plovar {
+
+class CirclePicture;
+
+// The bell of new clinic updates, with a red badge counting the update files.
+class UpdatesBell : public QToolButton {
+    Q_OBJECT
+public:
+    explicit UpdatesBell(QWidget *parent = nullptr);
+    // The number on the badge; nothing hides the badge.
+    void setBadge(std::optional<int> count);
+    std::optional<int> badge() const { return m_badge; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<int> m_badge;
+};
+
+// The first card of the profile page: the patient's picture, name and
+// patient ID, and the bell of new clinic updates.
+//
+// The picture is read from the pod when the card is made; until then a
+// placeholder shows, and when the pod has none, the default picture. A tap on
+// the picture opens the image chooser; the chosen picture is shown at once
+// and uploaded as PNG, and when the pod refuses it the patient is told and
+// the previous picture comes back.
+class AvatarNameWidget : public QWidget {
+    Q_OBJECT
+public:
+    AvatarNameWidget(AuthDataPtr authData, QString webId, SecureKeyHolder secureKeyObject,
+                     QWidget *parent = nullptr);
+
+    // Whether the read of the picture has answered.
+    bool pictureLoaded() const { return m_loaded; }
+    // The picture shown (the default one when the pod had none).
+    QImage shownImage() const;
+    bool showsDefaultPicture() const { return m_avatar.isNull(); }
+    UpdatesBell *bell() const { return m_bell; }
+
+    // Sizes for a window of that width.
+    void fitToWindow(double windowWidth);
+
+public slots:
+    // The image chooser's answer: checks the file, shows it and uploads it.
+    void uploadChosenFile(const QString &path);
+
+signals:
+    // An upload ended: ok, or the message the patient was shown.
+    void uploadFinished(bool ok, const QString &message);
+
+private:
+    void chooseImage();
+    void showPicture();
+
+    AuthDataPtr m_authData;
+    QString m_webId;
+    SecureKeyHolder m_secureKeyObject;
+    QImage m_avatar; // the pod's picture or the chosen one (null: the default)
+    bool m_loaded = false;
+    bool m_uploading = false;
+    QWidget *m_placeholder;
+    CirclePicture *m_picture;
+    QLabel *m_name;
+    UpdatesBell *m_bell = nullptr;
+    double m_windowWidth = 414;
+};
+
+} // namespace plovar

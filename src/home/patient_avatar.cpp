@@ -1,0 +1,167 @@
+#include "home/patient_avatar.h"
+
+#include "utils/shell_log.h"
+
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace plovar {
+
+namespace {
+
+QString g_avatarFolder;
+
+bool accepted(int status) {
+    return status == 200 || status == 201 || status == 205;
+}
+
+models::HttpHeaders podHeaders(const models::RsaInfoAccessToken &credentials, const QString &url,
+                               const QByteArray &method) {
+    return {{"Accept", "*/*"},
+            {"Authorization", "DPoP " + credentials.accessToken.toUtf8()},
+            {"Connection", "keep-alive"},
+            {"DPoP", models::makeProof(credentials, url, method).toUtf8()}};
+}
+
+// Writes the copy; "" when it cannot be written.
+QString writeLocalCopy(const QString &webId, const QByteArray &bytes) {
+    const std::optional<QString> name = avatarFileName(webId);
+    if (!name) {
+        qCWarning(lcShell) << "no local copy of the avatar: the pod name is no file name";
+        return {};
+    }
+    const QString folder = avatarFolder();
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString path = QDir(folder).filePath(*name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcShell) << "the avatar's local copy could not be written:" << file.errorString();
+        return {};
+    }
+    return path;
+}
+
+} // namespace
+
+QString avatarUrl(const QString &webId) {
+    return models::layout::podUrl(webId, QLatin1String(models::layout::avatarPath));
+}
+
+std::optional<QString> avatarFileName(const QString &webId) {
+    const QString segment = webId.section(QLatin1Char('/'), 3, 3);
+    QString name;
+    for (const QChar c : segment) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+            c == u'.' || c == u'_' || c == u'-')
+            name.append(c);
+    }
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+    return name + QStringLiteral(".png");
+}
+
+QString avatarFolder() {
+    if (!g_avatarFolder.isEmpty())
+        return g_avatarFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void setAvatarFolder(const QString &folder) {
+    g_avatarFolder = folder;
+}
+
+QFuture<std::optional<LoadedAvatar>> loadPatientAvatar(const QString &webId,
+                                                       const AuthDataPtr &authData,
+                                                       const models::HttpTransport &transport) {
+    using Answer = std::optional<LoadedAvatar>;
+    if (!authData)
+        return QtFuture::makeReadyFuture(Answer());
+    models::RsaInfoAccessToken credentials;
+    try {
+        credentials = models::getRsaInfoAccessToken(*authData);
+    } catch (const std::exception &) {
+        return QtFuture::makeReadyFuture(Answer());
+    }
+    const QString url = avatarUrl(webId);
+    QObject *context = QCoreApplication::instance();
+    return transport("GET", QUrl(url), podHeaders(credentials, url, "GET"), {},
+                     models::Credentials::Attached)
+        .then(context,
+              [webId](const models::HttpReply &reply) -> Answer {
+                  if (!accepted(reply.status))
+                      return std::nullopt;
+                  QImage image;
+                  if (!image.loadFromData(reply.body))
+                      return std::nullopt;
+                  return LoadedAvatar{image, writeLocalCopy(webId, reply.body)};
+              })
+        .onFailed(context, [] { return Answer(); });
+}
+
+QByteArray avatarPngFromFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AvatarError("The chosen file could not be read.");
+    if (file.size() > maxAvatarBytes)
+        throw AvatarError("The chosen picture is larger than 10 MB. Please choose a smaller one.");
+    const QByteArray bytes = file.read(maxAvatarBytes + 1);
+    if (bytes.isEmpty()) {
+        qCInfo(lcShell) << "Empty or invalid image data.";
+        throw AvatarError("Empty or invalid image data.");
+    }
+    if (bytes.size() > maxAvatarBytes)
+        throw AvatarError("The chosen picture is larger than 10 MB. Please choose a smaller one.");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw AvatarError("Empty or invalid image data.");
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!image.save(&out, "PNG"))
+        throw AvatarError("Empty or invalid image data.");
+    return png;
+}
+
+QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
+                                  const QByteArray &png, const models::HttpTransport &transport) {
+    const char *refused = "Failed to update resource! Try again in a while.";
+    if (!authData || png.isEmpty())
+        return QtFuture::makeExceptionalFuture(std::make_exception_ptr(AvatarError(refused)));
+    models::RsaInfoAccessToken credentials;
+    try {
+        credentials = models::getRsaInfoAccessToken(*authData);
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture(std::current_exception());
+    }
+    const QString url = avatarUrl(webId);
+    models::HttpHeaders headers = podHeaders(credentials, url, "PUT");
+    // The proof goes last, as the pod's other requests send it.
+    const auto proof = headers.takeLast();
+    headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
+    headers.append({QByteArray("Content-Length"), QByteArray::number(png.size())});
+    headers.append(proof);
+    QObject *context = QCoreApplication::instance();
+    return transport("PUT", QUrl(url), headers, png, models::Credentials::Attached)
+        .then(context, [refused](const models::HttpReply &reply) {
+            if (!accepted(reply.status)) {
+                qCWarning(lcShell) << "Failed to upload image. Status code:" << reply.status;
+                throw AvatarError(refused);
+            }
+            qCInfo(lcShell) << "Image uploaded successfully.";
+        });
+}
+
+} // namespace plovar

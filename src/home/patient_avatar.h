@@ -1,0 +1,66 @@
+#pragma once
+
+#include "shell/signed_in.h"
+
+#include <models/common/http_client.h>
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace plovar {
+
+// The patient's picture: "profile/patient-avatar.png" in the pod, and a copy
+// in the documents folder named after the pod. Both requests are sent here
+// with their own proof, outside the pod request functions.
+
+// A chosen picture that cannot be uploaded, or an upload the pod refused;
+// the message is for the patient.
+class AvatarError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr qint64 maxAvatarBytes = 10 * 1024 * 1024;
+
+// The pod address of the picture.
+QString avatarUrl(const QString &webId);
+
+// The local copy's file name: the WebID's fourth "/"-separated segment (the
+// pod name) reduced to the characters A-Z, a-z, 0-9, ".", "_" and "-", with
+// ".png"; nothing when that leaves "", "." or "..".
+std::optional<QString> avatarFileName(const QString &webId);
+
+// Where the local copies go: the standard documents folder, or the folder a
+// test set (an empty text brings back the standard one).
+QString avatarFolder();
+void setAvatarFolder(const QString &folder);
+
+struct LoadedAvatar {
+    QImage image;
+    QString localFile; // the copy written ("" when none could be)
+};
+
+// Reads the picture from the pod (200, 201 or 205) and stores the local copy;
+// nothing for any other answer, a failed request or bytes that are no
+// picture. Never fails.
+QFuture<std::optional<LoadedAvatar>>
+loadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
+                  const models::HttpTransport &transport = models::sendRequest);
+
+// The chosen file as PNG bytes: read (at most 10 MB), decoded and encoded
+// again as PNG. Throws AvatarError with the patient's message.
+QByteArray avatarPngFromFile(const QString &path);
+
+// Uploads PNG bytes as the picture (PUT, "image/png"). Fails with AvatarError
+// "Failed to update resource! Try again in a while." unless the pod answers
+// 200, 201 or 205.
+QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
+                                  const QByteArray &png,
+                                  const models::HttpTransport &transport = models::sendRequest);
+
+} // namespace plovar

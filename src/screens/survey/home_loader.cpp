@@ -1,0 +1,190 @@
+#include "screens/survey/home_loader.h"
+
+#include "shell/secure_storage.h"
+
+#include <models/common/enc_requests.h>
+#include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
+#include <models/common/profile_requests.h>
+#include <models/common/rest_api.h>
+#include <models/common/update_requests.h>
+#include <models/main/ontology.h>
+#include <models/rdf/readers.h>
+#include <plovar/settings.h>
+
+#include <QCoreApplication>
+#include <QPromise>
+
+#include <functional>
+#include <memory>
+
+namespace plovar {
+
+namespace {
+
+const QString notAvailable = QStringLiteral("N/A");
+
+// A reader of the WebID profile that finds nothing in a document it cannot read.
+QString profileValue(const std::function<QString()> &read) {
+    try {
+        return read();
+    } catch (const models::ReaderError &) {
+        return {};
+    }
+}
+
+// Joins the four reads; answers once each has answered.
+struct Join {
+    AuthDataPtr authData; // kept alive until every read has answered
+    QPromise<HomeData> promise;
+    HomeData data;
+    int pending = 4;
+
+    void done() {
+        if (--pending == 0) {
+            promise.addResult(std::move(data));
+            promise.finish();
+        }
+    }
+};
+
+} // namespace
+
+QString homePodName(const QString &webId) {
+    QString name = webId;
+    name.remove(QString::fromUtf8(settings::defaultSolidServer));
+    name.remove(QStringLiteral("/profile/card#me"));
+    return name;
+}
+
+QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
+    if (!args.authData)
+        return QtFuture::makeExceptionalFuture<HomeData>(
+            std::make_exception_ptr(models::PodError(QStringLiteral("Not logged in."))));
+    const solid_oidc::AuthData &auth = *args.authData;
+    const QString webId = args.webId;
+    const models::SecureKey holder =
+        args.secureKeyObject ? *args.secureKeyObject : models::SecureKey{};
+    models::RsaInfoAccessToken credentials;
+    try {
+        credentials = models::getRsaInfoAccessToken(auth);
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<HomeData>(std::current_exception());
+    }
+
+    auto join = std::make_shared<Join>();
+    join->authData = args.authData;
+    join->promise.start();
+    QFuture<HomeData> result = join->promise.future();
+    QObject *context = QCoreApplication::instance();
+
+    const QString documentUrl = QString(webId).remove(QStringLiteral("#me"));
+    models::fetchPrvData(documentUrl, credentials.accessToken,
+                         models::makeProof(credentials, documentUrl, "GET"))
+        .then(context,
+              [join](const QString &text) {
+                  join->data.profileDocument = text;
+                  join->done();
+              })
+        .onFailed(context, [join] { join->done(); });
+
+    const QString profileUrl =
+        models::layout::podUrl(webId, models::layout::path(models::layout::folder::personal,
+                                                           models::layout::file::profile));
+    models::fetchPrivateProfileData(secureStorage(), profileUrl, webId, auth, homePodName(webId),
+                                    holder)
+        .then(context,
+              [join](const models::OrderedMap<QString> &profile) {
+                  join->data.privateProfile = profile;
+                  join->done();
+              })
+        .onFailed(context, [join] { join->done(); });
+
+    const QString clinicUrl =
+        models::layout::podUrl(webId, models::layout::path(models::layout::folder::medical,
+                                                           models::layout::file::communicare));
+    models::readIndEncFile(secureStorage(), clinicUrl,
+                           QLatin1String(models::layout::file::communicare), auth, webId, holder)
+        .then(context,
+              [join](const QString &text) {
+                  join->data.clinicText = text;
+                  join->done();
+              })
+        .onFailed(context, [join] { join->done(); });
+
+    models::fetchLatestApptMedicalData(secureStorage(), webId, auth, holder)
+        .then(context,
+              [join](const std::optional<models::ApptMedData> &data) {
+                  join->data.appointmentData = data;
+                  join->done();
+              })
+        .onFailed(context, [join] { join->done(); });
+    return result;
+}
+
+QString patientIdFor(const QString &name) {
+    return models::podAccountPatientId(name).value_or(
+        QStringLiteral("Tap here to partiticapte in the trial"));
+}
+
+models::OrderedMap<QString> buildProfData(const QString &profileDocument,
+                                          const models::OrderedMap<QString> &privateProfile,
+                                          const QString &webId) {
+    const models::PodProfile document(profileDocument,
+                                      QString(webId).remove(QStringLiteral("#me")));
+    const QString picture = profileValue([&] { return document.getProfPicture(); });
+    const QString organisation =
+        profileValue([&] { return document.getPersonalInfo(QStringLiteral("organization-name")); });
+    const QString country =
+        profileValue([&] { return document.getPersonalInfo(QStringLiteral("country-name")); });
+    const QString region =
+        profileValue([&] { return document.getPersonalInfo(QStringLiteral("region")); });
+    auto stored = [&](const char *key) {
+        return privateProfile.value(QLatin1String(key), notAvailable);
+    };
+
+    QString gender = stored("Gender");
+    if (gender.contains(QLatin1Char('-')))
+        gender = gender.section(QLatin1Char('-'), -1);
+    const QString name = stored("fn");
+
+    return {
+        {"name", name},
+        {"picUrl", picture.contains(QLatin1String("http"))
+                       ? picture
+                       : QString::fromUtf8(settings::defaultPictureUrl)},
+        {"dob", stored("bday")},
+        {"occupation", stored("Occupation")},
+        {"org", organisation},
+        {"loc", region.isEmpty() ? country : country + QStringLiteral(", ") + region},
+        {"gender", gender},
+        {"bestContactPhone", stored("BestContactPhone")},
+        {"alternativeContactPhone", stored("AlternativeContactPhone")},
+        {"aboriginalIdentify", stored("AboriginalIdentify")},
+        {"email", stored("Email")},
+        {"language", stored("Language")},
+        {"education", stored("Education")},
+        {"maritalStatus", stored("MaritalStatus")},
+        {"address", stored("Address")},
+        {"medicare", stored("Medicare")},
+        {"pension", stored("Pension")},
+        {"healthcare", stored("Healthcare")},
+        {"healthcareExpire", stored("HealthcareExpire")},
+        {"medicareExpire", stored("MedicareExpire")},
+        {"pensionExpire", stored("PensionExpire")},
+        {"registeredCTG", stored("RegisteredCTG")},
+        {"patientID", patientIdFor(name)},
+    };
+}
+
+void ensureProfileDefaults(models::OrderedMap<QString> &profData) {
+    for (const char *key :
+         {"name", "picUrl", "dob", "alternativeContactPhone", "bestContactPhone",
+          "aboriginalIdentify", "email", "address", "medicare", "healthcare", "pension",
+          "medicareExpire", "healthcareExpire", "pensionExpire", "registeredCTG"}) {
+        if (!profData.contains(QLatin1String(key)))
+            profData.insert(QLatin1String(key), notAvailable);
+    }
+}
+
+} // namespace plovar

@@ -1,0 +1,453 @@
+// The home page against the test server, through the widgets: a pod made by
+// the first-run setup, with a clinic record and an update file written by the
+// test, opens home with the patient's name, the next appointment and the
+// advice; profile edits change only the edited value and report refusals and
+// conflicts; the avatar is uploaded as PNG with its own proof.
+#include "home_fixture.h"
+#include "road_fixture.h"
+
+#include "home/avatar_name_widget.h"
+#include "home/details_info.h"
+#include "home/doctor_advice.h"
+#include "home/edit_profile.h"
+#include "home/next_appointment.h"
+#include "home/patient_avatar.h"
+#include "home/profile_field_editor.h"
+#include "home/profile_row.h"
+#include "screens/profile/profile_page.h"
+#include "screens/survey/survey_screen.h"
+#include "utils/theme.h"
+
+#include <models/common/enc_requests.h>
+#include <models/common/pod_error.h>
+#include <models/main/ontology.h>
+#include <pod_crypto/pod_crypto.h>
+#include <solid_oidc/jwt.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+const QString profilePath = QStringLiteral("solid-health/personal/profile.ttl");
+
+QString b64(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// A clinic update file: the session key under the file-transfer public key,
+// the content under the session key.
+QString updateFileText(const pod_crypto::RsaPublicKey &key, const QByteArray &content) {
+    // The clinic's session key is a text of 32 characters.
+    const QByteArray sessionKey = pod_crypto::randomBytes(16).toHex();
+    const QByteArray iv = pod_crypto::randomBytes(16);
+    const QByteArray cipher = pod_crypto::aesCbcEncrypt(sessionKey, iv, content).value();
+    return QStringLiteral("@prefix : <#>.\n@prefix upd: <https://clinic.example/update#>.\n"
+                          ":file upd:encryptSessionKey \"%1\";\n    upd:ivz \"%2\";\n"
+                          "    upd:encryptVal \"%3\".")
+        .arg(b64(key.encryptPkcs1v15(sessionKey).value()), b64(iv), b64(cipher));
+}
+
+QString clinicDateTime(qint64 secondsFromNow) {
+    return QDateTime::currentDateTime().addSecs(secondsFromNow).toString("yyyy-MM-ddTHH:mm:ss");
+}
+
+} // namespace
+
+class TestHomePod : public QObject {
+    Q_OBJECT
+    FaultyNetwork network;
+    std::unique_ptr<RoadHarness> road;
+    Account account;
+    MainScreenArgs signedIn;
+    FormInput input;
+    QTemporaryDir documents;
+    QString appointmentTime;
+
+    QString storedProfile() {
+        return decryptDataFile(*signedIn.authData, account.webId, "solid-health/personal",
+                               "profile.ttl", input.key);
+    }
+
+    // A new home page on top, once its profile is shown.
+    ProfilePage *openHome() {
+        Navigator *navigator = road->navigator();
+        navigator->resetAll(new MainScreen(signedIn.on("home")));
+        return waitForHome();
+    }
+    ProfilePage *waitForHome(QWidget *not_ = nullptr) {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            auto *main = qobject_cast<MainScreen *>(road->navigator()->topPage());
+            auto *home = main ? qobject_cast<SurveyScreen *>(main->pageScreen()) : nullptr;
+            if (home && home->profilePage() && home->profilePage() != not_ &&
+                home->profilePage()->avatar()->pictureLoaded())
+                return home->profilePage();
+            if (home && home->failed())
+                return nullptr;
+        }
+        return nullptr;
+    }
+    QString shownValue(ProfilePage *page, const char *name) {
+        auto *label = page->findChild<QLabel *>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    // Double-taps the row, types the text and saves.
+    ActionDialog *edit(ProfilePage *page, const QString &key, const QString &text) {
+        ProfileRow *row = page->details()->row(key);
+        if (!row)
+            return nullptr;
+        QTest::mouseDClick(row->value(), Qt::LeftButton);
+        auto *dialog = qobject_cast<ActionDialog *>(road->navigator()->top());
+        if (!dialog)
+            return nullptr;
+        dialog->findChild<QLineEdit *>("editField")->setText(text);
+        dialog->actionButton(0)->click();
+        return dialog;
+    }
+
+private slots:
+    void initTestCase() {
+        applyAppTheme(*qApp);
+        solid_oidc::setNetworkAccessManager(&network);
+        QVERIFY(documents.isValid());
+        setAvatarFolder(documents.path());
+        QVERIFY(SolidServer::shared().isRunning() || SolidServer::shared().start());
+        account = SolidServer::shared().createAccount("homepod");
+        QVERIFY(!account.webId.isEmpty());
+        road = std::make_unique<RoadHarness>();
+        signedIn = road->setUpPod(account, input);
+        QVERIFY(signedIn.authData);
+        // The first run leaves the home page of a pod without clinic data.
+        QVERIFY(waitForHome());
+        models::AppState::instance().setMissingDataShown(true);
+        models::AppState::instance().setNextAppointAlert(false);
+    }
+    void init() { network.refuse = nullptr; }
+    void cleanupTestCase() {
+        solid_oidc::setNetworkAccessManager(nullptr);
+        setAvatarFolder({});
+    }
+
+    void aNewPodShowsThePatientAndTheDefaultPicture() {
+        // An older copy on disk does not stand in for a picture the pod lacks.
+        QFile old(QDir(documents.path()).filePath("homepod.png"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QImage(8, 8, QImage::Format_RGB32).save(&old, "PNG");
+        old.close();
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        QCOMPARE(shownValue(page, "profileName"), input.name);
+        QVERIFY(page->avatar()->showsDefaultPicture());
+        QVERIFY(!page->nextAppointment());
+        QCOMPARE(page->doctorAdvice()->content().plan, QStringLiteral("No plan at this time."));
+        QCOMPARE(shownValue(page, "value_bestContactPhone"), QStringLiteral("+61 4 1234 5678"));
+    }
+
+    void theClinicRecordAndTheNewestUpdateFillTheHomePage() {
+        // The clinic record in communicare.ttl, under its own per-file key.
+        const QString record = QStringLiteral(
+            "@prefix sh-data: <https://clinic.example/data#>.\n"
+            "@prefix med: <https://clinic.example/medical#>.\n"
+            "sh-data:Record-1 med:commentDoctor \"KTAYLOR\";\n"
+            "    med:commentGPMP \"Walk 30 minutes a day.[\\\\, n][\\\\, n]Check your feet.\";\n"
+            "    med:commentPatAdvice \"Drink water.\";\n"
+            "    med:medicationUsageRecord \"Metformin\".\n");
+        const QString clinicUrl =
+            models::layout::podUrl(account.webId, "solid-health/medical/communicare.ttl");
+        QCOMPARE(valueOf(models::updatePrivateEncFile(secureStorage(), record, *signedIn.authData,
+                                                      account.webId, clinicUrl, "communicare.ttl",
+                                                      models::SecureKey{})),
+                 QStringLiteral("ok"));
+
+        // The newest update file holds the appointments.
+        const auto publicKeys = models::getFileContent(
+            readAs(*signedIn.authData,
+                   models::layout::podUrl(account.webId,
+                                          "solid-health/sharing/file-transfer-public-key.ttl")));
+        const QString body = publicKeys.value("fileTransPubKey").value;
+        QVERIFY(!body.isEmpty());
+        auto key = pod_crypto::RsaPublicKey::fromPem(
+            ("-----BEGIN PUBLIC KEY-----\n" + body + "\n-----END PUBLIC KEY-----\n").toUtf8());
+        if (!key)
+            key = pod_crypto::RsaPublicKey::fromPem(
+                ("-----BEGIN RSA PUBLIC KEY-----\n" + body + "\n-----END RSA PUBLIC KEY-----\n")
+                    .toUtf8());
+        QVERIFY(key);
+        appointmentTime = clinicDateTime(3 * 24 * 3600 + 3600);
+        const QString content =
+            QStringLiteral(
+                "@prefix sh-data: <https://clinic.example/data#>.\n"
+                "@prefix med: <https://clinic.example/medical#>.\n"
+                "sh-data:AppointmentEntry-7 med:dateTime \"%1\"; med:location "
+                "\"Room 4, Corlin Street\".\n"
+                "sh-data:AppointmentEntry-6 med:dateTime \"%2\"; med:location \"Old\".\n")
+                .arg(appointmentTime, clinicDateTime(-3600));
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT",
+                           models::layout::podUrl(
+                               account.webId, "solid-health/updates/clinic_20240101T090000.ttl"),
+                           updateFileText(key.value(), content.toUtf8()).toUtf8()),
+                 201);
+
+        // Parsed once per login: the list is empty again as after a logout.
+        models::AppState::instance().setMedicalDataInfo({});
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        QCOMPARE(shownValue(page, "profileName"), input.name);
+        QVERIFY(page->nextAppointment());
+        QCOMPARE(page->nextAppointment()->appointment()->id, QStringLiteral("AppointmentEntry-7"));
+        const auto [date, time] = NextAppointment::dateAndTime(appointmentTime);
+        QVERIFY(shownValue(page, "appointmentDate").endsWith(date));
+        QVERIFY(shownValue(page, "appointmentTime").endsWith(time));
+        QVERIFY(shownValue(page, "appointmentLocation").contains("Room 4, Corlin Street"));
+        const DoctorAdviceContent &advice = page->doctorAdvice()->content();
+        QCOMPARE(advice.name, QStringLiteral("Dr Kira Taylor"));
+        QCOMPARE(advice.plan, QStringLiteral("Walk 30 minutes a day.\nCheck your feet."));
+        QCOMPARE(advice.otherAdvice, std::optional<QString>("Drink water."));
+        auto *doctorName = page->doctorAdvice()->findChild<QLabel *>("doctorName");
+        QVERIFY(doctorName && doctorName->text() == QStringLiteral("Dr Kira Taylor"));
+    }
+
+    void editingTheAddressKeepsEveryOtherStoredValue() {
+        // Values the profile map does not carry, as the first run and other
+        // programs store them.
+        models::OrderedMap<QString> extras{{"state", "Queensland"},
+                                           {"occupation", "Ranger"},
+                                           {"providepermission", "true"},
+                                           {"address", "1 Shore Road"}};
+        for (const auto &[key, value] : extras)
+            QCOMPARE(failureOf(editPrivateProfile(key, value, signedIn.authData, account.webId,
+                                                  signedIn.secureKeyObject)),
+                     QString());
+        const QString before = storedProfile();
+        QVERIFY(before.contains("\"Queensland\""));
+
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        QVERIFY(shownValue(page, "value_address").contains(">1 Shore Road<"));
+        QVERIFY(edit(page, "address", "12 Main Street, Springfield"));
+        // A new home page reads the profile again.
+        ProfilePage *reloaded = waitForHome(page);
+        QVERIFY(reloaded);
+        QVERIFY(shownValue(reloaded, "value_address").contains(">12 Main Street, Springfield<"));
+        QCOMPARE(road->navigator()->depth(), 1);
+
+        const QString after = storedProfile();
+        QStringList beforeLines = before.split('\n');
+        QStringList afterLines = after.split('\n');
+        QCOMPARE(afterLines.size(), beforeLines.size());
+        int changed = 0;
+        for (int i = 0; i < beforeLines.size(); ++i) {
+            if (beforeLines[i] != afterLines[i]) {
+                ++changed;
+                QVERIFY(beforeLines[i].contains("vcard:Address"));
+                QVERIFY(afterLines[i].contains("\"12 Main Street, Springfield\""));
+            }
+        }
+        QCOMPARE(changed, 1);
+        for (const char *kept : {"\"Queensland\"", "\"Ranger\"", "\"0412345678\"", "\"true\""})
+            QVERIFY2(after.contains(QLatin1String(kept)), kept);
+    }
+
+    void anInvalidValueIsRefusedBeforeAnyWrite() {
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        const int before = network.requests;
+        QVERIFY(edit(page, "dob", "1990-1-5"));
+        auto *alert = qobject_cast<AlertDialog *>(road->navigator()->top());
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("Invalid dob"));
+        QCOMPARE(alert->message(), QStringLiteral("Please enter a valid dob format."));
+        alert->okButton()->click();
+        QCoreApplication::processEvents();
+        // The edit dialog stays with the typed text, also after a cancel.
+        auto *dialog = qobject_cast<ActionDialog *>(road->navigator()->top());
+        QVERIFY(dialog && dialog->objectName() == "editDialog");
+        dialog->actionButton(1)->click();
+        QTRY_VERIFY(!road->navigator()->top()->inherits("plovar::ActionDialog"));
+        QTest::mouseDClick(page->details()->row("dob")->value(), Qt::LeftButton);
+        dialog = qobject_cast<ActionDialog *>(road->navigator()->top());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit *>("editField")->text(), QStringLiteral("1990-1-5"));
+        dialog->actionButton(1)->click();
+        QCOMPARE(network.requests, before);
+    }
+
+    void aRefusedWriteIsShownAndChangesNothing() {
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        const QString before = storedProfile();
+        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
+            return method == "PATCH" && request.url().path().endsWith("/profile.ttl");
+        };
+        ActionDialog *dialog = edit(page, "email", "ava.new@example.org");
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AlertDialog *>(road->navigator()->top()), 30000);
+        auto *alert = qobject_cast<AlertDialog *>(road->navigator()->top());
+        QCOMPARE(alert->title(), QStringLiteral("ERROR!"));
+        QCOMPARE(alert->message(), QString::fromLatin1(models::message::writeFailed));
+        QCOMPARE(network.refused, 1);
+        alert->okButton()->click();
+        QCoreApplication::processEvents();
+        // The page and the map keep the old value; the dialog stays open.
+        QCOMPARE(road->navigator()->top(), dialog);
+        QCOMPARE(shownValue(page, "value_email"), input.email);
+        QCOMPARE(models::AppState::instance().profData().value("email"), input.email);
+        network.refuse = nullptr;
+        QCOMPARE(storedProfile(), before);
+        dialog->actionButton(1)->click();
+    }
+
+    void theSecondOfTwoEditsFromOneReadIsToldOfTheConflict() {
+        // Both edits read the profile before either writes.
+        QList<std::function<void()>> held;
+        const models::HttpTransport transport =
+            [&held](const QByteArray &method, const QUrl &url, const models::HttpHeaders &headers,
+                    const QByteArray &body, models::Credentials credentials) {
+                if (method != "PATCH")
+                    return models::sendRequest(method, url, headers, body, credentials);
+                auto promise = std::make_shared<QPromise<models::HttpReply>>();
+                promise->start();
+                held.append([=] {
+                    models::sendRequest(method, url, headers, body, credentials)
+                        .then([promise](const models::HttpReply &reply) {
+                            promise->addResult(reply);
+                            promise->finish();
+                        });
+                });
+                return promise->future();
+            };
+        QFuture<void> first =
+            editPrivateProfile("email", "first@example.org", signedIn.authData, account.webId,
+                               signedIn.secureKeyObject, transport);
+        QFuture<void> second =
+            editPrivateProfile("dob", "1991-02-03", signedIn.authData, account.webId,
+                               signedIn.secureKeyObject, transport);
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), 2, 30000);
+        // The write that reaches the pod first is stored; the other is told.
+        held.at(0)();
+        QTRY_VERIFY_WITH_TIMEOUT(first.isFinished() || second.isFinished(), 30000);
+        const bool emailFirst = first.isFinished();
+        held.at(1)();
+        QCOMPARE(failureOf(emailFirst ? first : second), QString());
+        const std::optional<models::WriteConflict> conflict =
+            failureAs<models::WriteConflict>(emailFirst ? second : first);
+        QVERIFY(conflict);
+        QCOMPARE(conflict->message(), QString::fromLatin1(models::message::writeConflict));
+        const QString stored = storedProfile();
+        QCOMPARE(stored.contains("\"first@example.org\""), emailFirst);
+        QCOMPARE(stored.contains("1991-02-03"), !emailFirst);
+        QCOMPARE(models::AppState::instance().profData().value("email") ==
+                     QStringLiteral("first@example.org"),
+                 emailFirst);
+    }
+
+    void theIdentityChoiceMovesOnceWritten() {
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        QRadioButton *no = page->details()->identityButton("No");
+        QVERIFY(!no->isChecked());
+        no->click();
+        // Not before the pod has it.
+        QVERIFY(!no->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(no->isChecked(), 30000);
+        QVERIFY(storedProfile().contains(QRegularExpression("AboriginalIdentify\\s+\"No\"")));
+    }
+
+    // ---- Avatar ----------------------------------------------------------------------------
+
+    void theAvatarIsPutAsPngWithItsOwnProof() {
+        QList<models::HttpHeaders> sent;
+        QList<int> statuses;
+        const models::HttpTransport recording =
+            [&](const QByteArray &method, const QUrl &url, const models::HttpHeaders &headers,
+                const QByteArray &body, models::Credentials credentials) {
+                sent.append(headers);
+                return models::sendRequest(method, url, headers, body, credentials)
+                    .then([&statuses](const models::HttpReply &reply) {
+                        statuses.append(reply.status);
+                        return reply;
+                    });
+            };
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QTemporaryDir dir;
+        QVERIFY(picture.save(dir.filePath("me.jpg"), "JPEG"));
+        const QByteArray png = avatarPngFromFile(dir.filePath("me.jpg"));
+        QCOMPARE(failureOf(uploadPatientAvatar(account.webId, signedIn.authData, png, recording)),
+                 QString());
+        QCOMPARE(statuses, QList<int>{201});
+        const models::HttpHeaders &headers = sent.first();
+        auto header = [&headers](const char *name) {
+            for (const auto &[key, value] : headers) {
+                if (key == name)
+                    return value;
+            }
+            return QByteArray("<absent>");
+        };
+        QCOMPARE(header("Accept"), QByteArray("*/*"));
+        QCOMPARE(header("Authorization"), "DPoP " + signedIn.authData->accessToken.toUtf8());
+        QCOMPARE(header("Connection"), QByteArray("keep-alive"));
+        QCOMPARE(header("Content-Type"), QByteArray("image/png"));
+        QCOMPARE(header("Content-Length"), QByteArray::number(png.size()));
+        const std::optional<QJsonObject> proof =
+            solid_oidc::decodeJwtClaims(QString::fromLatin1(header("DPoP")));
+        QVERIFY(proof);
+        QCOMPARE(proof->value("htm").toString(), QStringLiteral("PUT"));
+        QCOMPARE(proof->value("htu").toString(), avatarUrl(account.webId));
+
+        QByteArray stored;
+        QCOMPARE(requestAs(signedIn.authData.get(), "GET", avatarUrl(account.webId), {},
+                           "text/turtle", &stored),
+                 200);
+        QCOMPARE(stored, png);
+
+        // The next card shows it and keeps a copy named after the pod.
+        AvatarNameWidget card(signedIn.authData, account.webId, signedIn.secureKeyObject);
+        QTRY_VERIFY_WITH_TIMEOUT(card.pictureLoaded(), 30000);
+        QVERIFY(!card.showsDefaultPicture());
+        QCOMPARE(card.shownImage().size(), QSize(40, 30));
+        QFile copy(QDir(documents.path()).filePath("homepod.png"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), png);
+    }
+
+    void aRefusedUploadIsShownAndThePreviousPictureComesBack() {
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        AvatarNameWidget *card = page->avatar();
+        const QSize previous = card->shownImage().size();
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        QTemporaryDir dir;
+        QVERIFY(picture.save(dir.filePath("new.png"), "PNG"));
+        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
+            return method == "PUT" && request.url().path().endsWith("/patient-avatar.png");
+        };
+        QSignalSpy finished(card, &AvatarNameWidget::uploadFinished);
+        card->uploadChosenFile(dir.filePath("new.png"));
+        // Shown at once, while it is sent.
+        QCOMPARE(card->shownImage().size(), QSize(64, 64));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(finished.first().at(1).toString(),
+                 QStringLiteral("Failed to update resource! Try again in a while."));
+        QCOMPARE(card->shownImage().size(), previous);
+        auto *alert = qobject_cast<AlertDialog *>(road->navigator()->top());
+        QVERIFY(alert);
+        QCOMPARE(alert->message(),
+                 QStringLiteral("Failed to update resource! Try again in a while."));
+        alert->okButton()->click();
+    }
+};
+
+QTEST_MAIN(TestHomePod)
+#include "test_home_pod.moc"
