@@ -30,7 +30,9 @@ set(plovar_svg_assets
     icons/warning.svg
     images/plovar_logo.svg
     types/back.svg
-    types/bubbles.svg)
+    types/bubbles.svg
+    icons/lock.svg
+    icons/show_chart.svg)
 
 # The spoken explanations, made by tools/make-audio.sh.
 set(plovar_audio_assets
