@@ -91,7 +91,10 @@ BloodPressureChart::BloodPressureChart(const QList<BloodPressureReading> &readin
     chart->addAxis(valueAxis, Qt::AlignLeft);
     series->attachAxis(dateAxis);
     series->attachAxis(valueAxis);
+    // The view made a chart of its own, which it does not delete when replaced.
+    QChart *own = this->chart();
     setChart(chart);
+    delete own;
 
     const auto onTap = [this](int index) {
         select(m_selected == index ? std::nullopt : std::optional<int>(index));

@@ -115,7 +115,10 @@ LineChartView::LineChartView(const LineChartInput &input, bool showDots, QWidget
     m_dots->setBorderColor(QColor::fromRgba(dotBorder));
     m_dots->setPen(QPen(QColor::fromRgba(dotBorder), 1));
     attach(m_dots);
+    // The view made a chart of its own, which it does not delete when replaced.
+    QChart *own = this->chart();
     setChart(chart);
+    delete own;
     applyView();
 }
 

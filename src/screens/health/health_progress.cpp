@@ -185,9 +185,10 @@ void HealthProgress::layOut() {
     }
 
     QWidget *old = m_cardColumn;
-    m_column->replaceWidget(old, column);
-    old->hide();
-    old->deleteLater();
+    delete m_column->replaceWidget(old, column);
+    // Layouts run from the constructor or from the event loop, never inside
+    // the handler of a control of the column they replace.
+    delete old;
     m_cardColumn = column;
     m_cards = cards;
     m_bloodPressure = bloodPressure;
