@@ -242,7 +242,10 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
                 continue;
             const double atX = chart()->mapToPosition(QPointF(x, 0), m_line).x();
             const double w = metrics.horizontalAdvance(*text);
-            const QRectF label(atX - w / 2, plot.bottom() + 6, w, metrics.height());
+            QRectF label(atX - w / 2, plot.bottom() + 6, w, metrics.height());
+            // The turned text reaches right of its box: keep the last one in view.
+            if (label.right() + 15 > width())
+                label.moveRight(width() - 15);
             const QPointF pivot = label.center() + QPointF(15, 15);
             painter->save();
             painter->translate(pivot);
