@@ -74,19 +74,24 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
         });
 }
 
-QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, const QString &webId,
-                                       const QString &fileUrl, const QString &fileName,
-                                       const HttpTransport &transport) {
+namespace {
+
+// The data file as read for a write; a missing file (404) reads as one
+// without a value when missingIsEmpty.
+QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const QString &webId,
+                                   const QString &fileUrl, const QString &fileName,
+                                   const HttpTransport &transport, bool missingIsEmpty) {
     return guarded<EncFileState>([&] {
         const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
         return fetchVersioned(authData, fileUrl, transport)
-            .then([authData, webId, fileUrl, fileName, keysUrl,
-                   transport](const VersionedText &data) {
+            .then([authData, webId, fileUrl, fileName, keysUrl, transport,
+                   missingIsEmpty](const VersionedText &data) {
+                const bool missing = missingIsEmpty && data.status == 404;
                 EncFileState state{webId,
                                    fileUrl,
                                    fileName,
-                                   data.etag,
-                                   readEnvelope(readText(data, fileUrl)),
+                                   missing ? QByteArray() : data.etag,
+                                   missing ? EncEnvelope{} : readEnvelope(readText(data, fileUrl)),
                                    std::nullopt};
                 return fetchVersioned(authData, keysUrl, transport)
                     .then([state, keysUrl](const VersionedText &keys) mutable {
@@ -96,6 +101,21 @@ QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, con
             })
             .unwrap();
     });
+}
+
+} // namespace
+
+QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, const QString &webId,
+                                       const QString &fileUrl, const QString &fileName,
+                                       const HttpTransport &transport) {
+    return readForWrite(authData, webId, fileUrl, fileName, transport, false);
+}
+
+QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &authData,
+                                                 const QString &webId, const QString &fileUrl,
+                                                 const QString &fileName,
+                                                 const HttpTransport &transport) {
+    return readForWrite(authData, webId, fileUrl, fileName, transport, true);
 }
 
 QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,

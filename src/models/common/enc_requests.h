@@ -54,6 +54,14 @@ QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, con
                                        const QString &fileUrl, const QString &fileName,
                                        const HttpTransport &transport = sendRequest);
 
+// The same for a record that is always replaced whole (the diary): a data
+// file that is not there (404) reads as one without a value and without a
+// version, so that the write creates it. Any other failure fails as above.
+QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &authData,
+                                                 const QString &webId, const QString &fileUrl,
+                                                 const QString &fileName,
+                                                 const HttpTransport &transport = sendRequest);
+
 // Replaces the record of the file read as `state` by body, encrypted under
 // its per-file key (the file's IV is kept; a file without a value gets a
 // fresh IV, written with it). Answers "ok" when the pod took the update, or

@@ -34,6 +34,11 @@ QString shOnto() {
            QStringLiteral("/onto/solid-health#");
 }
 
+QString shOnto1() {
+    return QString::fromUtf8(plovar::settings::diaryOntologyNamespaceBase) +
+           QStringLiteral("/onto/solid-health#");
+}
+
 QString logIdPredicates() {
     return clientPredicates(QStringLiteral("logid"));
 }

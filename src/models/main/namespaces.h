@@ -25,6 +25,9 @@ QString shData();
 // The health ontology namespace (prefix sh-onto): the ontology namespace
 // base + "/onto/solid-health#".
 QString shOnto();
+// The diary ontology namespace (prefix sh-onto1), holding every class and
+// predicate of the food diary: the diary ontology base + "/onto/solid-health#".
+QString shOnto1();
 
 // The LDP interaction-model link values of the probes and creations.
 QString ldpResourceLink();
