@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScatterSeries>
 #include <QToolButton>
+#include <QTransform>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -243,14 +244,20 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
             const double atX = chart()->mapToPosition(QPointF(x, 0), m_line).x();
             const double w = metrics.horizontalAdvance(*text);
             QRectF label(atX - w / 2, plot.bottom() + 6, w, metrics.height());
-            // The turned text reaches right of its box: keep the last one in view.
-            if (label.right() + 15 > width())
-                label.moveRight(width() - 15);
-            const QPointF pivot = label.center() + QPointF(15, 15);
+            const auto turn = [&label] {
+                const QPointF pivot = label.center() + QPointF(15, 15);
+                return QTransform()
+                    .translate(pivot.x(), pivot.y())
+                    .rotate(-30)
+                    .translate(-pivot.x(), -pivot.y());
+            };
+            // A turned date near the right edge is moved left just enough to
+            // stay in view.
+            const double beyond = turn().mapRect(label).right() - (width() - 2);
+            if (beyond > 0)
+                label.translate(-beyond, 0);
             painter->save();
-            painter->translate(pivot);
-            painter->rotate(-30);
-            painter->translate(-pivot);
+            painter->setTransform(turn(), true);
             painter->drawText(label, Qt::AlignRight | Qt::AlignVCenter, *text);
             painter->restore();
         }
