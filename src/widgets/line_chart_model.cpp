@@ -16,6 +16,15 @@ QDate datePart(const QString &text) {
 QDateTime dateTimeOf(const QString &text) {
     QString trimmed = text.trimmed();
     trimmed.replace(u' ', u'T');
+    // A date and time without a zone, the usual form, is read as UTC
+    // straight away: reading it as local time first asks the system's time
+    // zone on every call, which a long history pays for thousands of times.
+    if (trimmed.size() == 19 && trimmed.at(10) == u'T') {
+        const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
+        const QTime time = QTime::fromString(trimmed.mid(11), Qt::ISODate);
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
     QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODate);
     if (!moment.isValid()) {
         const QDate date = QDate::fromString(trimmed, Qt::ISODate);

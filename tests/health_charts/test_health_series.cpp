@@ -408,7 +408,7 @@ private slots:
 
     void xPositionsFromDates() {
         const LineChartModel model(
-            {5, 6, 7}, {"2023-01-01", "2023-01-03 08:00:00", "2023-01-10T23:00:00"}, {0, 5, 10});
+            {5, 6, 7}, {"2023-01-01 23:30:00", "2023-01-03", "2023-01-10T23:00:00"}, {0, 5, 10});
         QCOMPARE(model.points(), (QList<QPointF>{{0, 5}, {2, 6}, {9, 7}}));
         QCOMPARE(model.maxX(), 9.0);
         QCOMPARE(model.dayList().size(), 10);
@@ -419,8 +419,8 @@ private slots:
         QCOMPARE(model.bottomTitle(9), std::optional<QString>("2023-1-10"));
         QCOMPARE(model.bottomTitle(10), std::nullopt);
         QCOMPARE(model.bottomTitle(-1), std::nullopt);
-        // The span counts the full times: 9 days and 23 hours.
-        QCOMPARE(model.spanDays(), 9);
+        // The span counts the full times: 8 days and 23.5 hours.
+        QCOMPARE(model.spanDays(), 8);
     }
 
     // Which bottom labels show, for spans of 10, 90, 400 and 500 days.
