@@ -237,6 +237,14 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
         const QFont font = pixelFont(12);
         const QFontMetricsF metrics(font);
         painter->setFont(font);
+        const auto turn = [](const QRectF &label) {
+            const QPointF pivot = label.center() + QPointF(15, 15);
+            return QTransform()
+                .translate(pivot.x(), pivot.y())
+                .rotate(-30)
+                .translate(-pivot.x(), -pivot.y());
+        };
+        QList<std::pair<QRectF, QString>> labels;
         for (double x : m_model.bottomLabelPositions()) {
             const std::optional<QString> text = m_model.bottomTitle(x);
             if (!text)
@@ -244,21 +252,23 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
             const double atX = chart()->mapToPosition(QPointF(x, 0), m_line).x();
             const double w = metrics.horizontalAdvance(*text);
             QRectF label(atX - w / 2, plot.bottom() + 6, w, metrics.height());
-            const auto turn = [&label] {
-                const QPointF pivot = label.center() + QPointF(15, 15);
-                return QTransform()
-                    .translate(pivot.x(), pivot.y())
-                    .rotate(-30)
-                    .translate(-pivot.x(), -pivot.y());
-            };
             // A turned date near the right edge is moved left just enough to
             // stay in view.
-            const double beyond = turn().mapRect(label).right() - (width() - 2);
+            const double beyond = turn(label).mapRect(label).right() - (width() - 2);
             if (beyond > 0)
                 label.translate(-beyond, 0);
+            labels.append({label, *text});
+        }
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const auto &[label, text] = labels[i];
+            // Turned texts ending closer than two lines apart would run into
+            // each other: one too close to the last date gives way to it.
+            if (i + 1 < labels.size() &&
+                labels.last().first.right() - label.right() < 2 * metrics.height())
+                continue;
             painter->save();
-            painter->setTransform(turn(), true);
-            painter->drawText(label, Qt::AlignRight | Qt::AlignVCenter, *text);
+            painter->setTransform(turn(label), true);
+            painter->drawText(label, Qt::AlignRight | Qt::AlignVCenter, text);
             painter->restore();
         }
     }
