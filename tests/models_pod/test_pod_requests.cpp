@@ -14,14 +14,12 @@
 #include <models/main/namespaces.h>
 
 #include <plovar/settings.h>
-#include <solid_oidc/http_util.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSet>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace models;
@@ -282,28 +280,6 @@ private slots:
         // The reads that hide failures answer nothing for it.
         QCOMPARE(valueOf(fetchPrvData(QString::fromLatin1(peer.url("/over.ttl")), "t", "p")),
                  QString());
-    }
-
-    // A request whose network manager goes away unanswered fails, and what
-    // waits on it runs with that failure.
-    void aRequestDroppedUnansweredFails() {
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        auto manager = std::make_unique<QNetworkAccessManager>();
-        solid_oidc::setNetworkAccessManager(manager.get());
-        QFuture<HttpReply> request = sendRequest(
-            "GET", QUrl(QStringLiteral("http://127.0.0.1:%1/log.ttl").arg(silent.serverPort())), {},
-            {}, Credentials::Attached);
-        const QFuture<QString> after =
-            request.then([](const HttpReply &) { return QStringLiteral("answered"); })
-                .onFailed(
-                    [](const std::exception &error) { return QString::fromUtf8(error.what()); });
-        QTest::qWait(50);
-        QVERIFY(!request.isFinished());
-        manager.reset();
-        solid_oidc::setNetworkAccessManager(nullptr);
-        QVERIFY(request.isFinished());
-        QCOMPARE(valueOf(after), QStringLiteral("The request was dropped before it was answered."));
     }
 
     void probesSendTheirOwnHeaders() {

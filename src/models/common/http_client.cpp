@@ -89,17 +89,6 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
         promise->addResult(std::move(answer));
         promise->finish();
     });
-    // A reply deleted unanswered, with its network manager at shutdown for
-    // one, fails its request: a future cancelled without a result would be
-    // read by the continuations waiting on it.
-    QObject::connect(reply, &QObject::destroyed, [promise, what] {
-        if (promise->future().isFinished())
-            return;
-        qCWarning(lcModels).noquote() << what << "dropped unanswered";
-        promise->setException(
-            TransportError(QStringLiteral("The request was dropped before it was answered.")));
-        promise->finish();
-    });
     return promise->future();
 }
 
