@@ -63,7 +63,8 @@ set(plovar_svg_assets
     images/staff/MOSEI.svg
     images/staff/RDIAZ.svg
     images/staff/SFORD.svg
-    images/staff/TWHITE.svg)
+    images/staff/TWHITE.svg
+    icons/show_chart.svg)
 
 # The spoken explanations, made by tools/make-audio.sh.
 set(plovar_audio_assets

@@ -67,9 +67,10 @@ QString eGFRCategory(const QString &value) {
     return categoryOf(value, bands, "Stage 1");
 }
 
+// In clinical order: below 2.5 mg/mmol is the normal range, from 25 the worst.
 QString acrCategory(const QString &value) {
-    static const Band bands[] = {{2.5, "Macroal buminuria"}, {25, "Microal buminuria"}};
-    return categoryOf(value, bands, "Normal buminuria");
+    static const Band bands[] = {{2.5, "Normal buminuria"}, {25, "Microal buminuria"}};
+    return categoryOf(value, bands, "Macroal buminuria");
 }
 
 QString cholesterolCategory(const QString &value) {

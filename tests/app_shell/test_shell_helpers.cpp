@@ -228,10 +228,11 @@ private slots:
             {"egfr", "60", "Stage 2"},
             {"egfr", "89.9", "Stage 2"},
             {"egfr", "90", "Stage 1"},
-            {"acr", "2.49", "Macroal buminuria"},
+            // Clinical order: the normal range is the lowest band.
+            {"acr", "2.49", "Normal buminuria"},
             {"acr", "2.5", "Microal buminuria"},
             {"acr", "24.9", "Microal buminuria"},
-            {"acr", "25", "Normal buminuria"},
+            {"acr", "25", "Macroal buminuria"},
             {"acr", "0", "No record"},
             {"cholesterol", "5.19", "Desirable"},
             {"cholesterol", "5.2", "Borderline high"},

@@ -162,4 +162,8 @@ void AppState::setNextAppointAlert(bool mayShow) {
     update(this, m_nextAppointAlert, mayShow, &AppState::nextAppointAlertChanged);
 }
 
+void AppState::setShowHbA1cPercent(bool percent) {
+    update(this, m_showHbA1cPercent, percent, &AppState::showHbA1cPercentChanged);
+}
+
 } // namespace models

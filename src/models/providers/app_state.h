@@ -69,6 +69,11 @@ public:
     bool nextAppointAlert() const { return m_nextAppointAlert; }
     void setNextAppointAlert(bool mayShow);
 
+    // The HbA1c chart's unit: percent when true, mmol/mol when false (the
+    // start). Kept for the whole run, across visits of the charts page.
+    bool showHbA1cPercent() const { return m_showHbA1cPercent; }
+    void setShowHbA1cPercent(bool percent);
+
     // The profile map: 23 keys in a fixed order, all empty at start.
     OrderedMap<QString> &profData() { return m_profData; }
     const OrderedMap<QString> &profData() const { return m_profData; }
@@ -97,6 +102,7 @@ signals:
     void mainlandMeatsChanged();
     void missingDataShownChanged(bool shown);
     void nextAppointAlertChanged(bool mayShow);
+    void showHbA1cPercentChanged(bool percent);
 
 private:
     int m_settingTabIndex = 0;
@@ -117,6 +123,7 @@ private:
     OrderedMap<bool> m_mainlandMeats;
     bool m_missingDataShown = false;
     bool m_nextAppointAlert = true;
+    bool m_showHbA1cPercent = false;
     OrderedMap<QString> m_profData;
 };
 

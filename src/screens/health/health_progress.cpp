@@ -1,9 +1,35 @@
 #include "screens/health/health_progress.h"
 
+#include "constants/health_categories.h"
+#include "screens/health/chart_cards.h"
+#include "screens/health/title_audio_icons.h"
+#include "shell/shell_services.h"
+#include "utils/audio_explanation.h"
+#include "utils/responsive.h"
+#include "utils/window_size_watcher.h"
+#include "widgets/blood_pressure_chart.h"
+#include "widgets/customized_line_chart.h"
+#include "widgets/shared_controls.h"
+
+#include <models/providers/app_state.h>
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace plovar {
+
+namespace {
+
+int px(double value) {
+    return std::max(0, int(std::lround(value)));
+}
+
+} // namespace
 
 HealthProgress::HealthProgress(AuthDataPtr authData, QString webId,
                                models::OrderedMap<QString> profileInfo, models::SeriesMap series,
@@ -15,9 +41,157 @@ HealthProgress::HealthProgress(AuthDataPtr authData, QString webId,
     , m_series(std::move(series))
     , m_observations(std::move(observations)) {
     setObjectName(QStringLiteral("healthProgress"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Health charts are not part of this build yet."), this));
+    if (m_authData && shellServices().writeLogData) {
+        shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Medical"),
+                                     QStringLiteral("Charts"), QStringLiteral("goto-new-page"));
+    }
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("chartsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_scroll);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("chartsContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#chartsContent { background: white; }"));
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(0, 10, 0, 0);
+    m_column->setSpacing(0);
+    m_title = new TitleAudioIcons(content);
+    m_column->addWidget(m_title);
+    m_column->addSpacing(10);
+    auto *heading = new QLabel(content);
+    heading->setObjectName(QStringLiteral("chartsHeading"));
+    heading->setTextFormat(Qt::MarkdownText);
+    heading->setText(QStringLiteral("### Your health charts including your medical history."));
+    heading->setWordWrap(true);
+    heading->setContentsMargins(16, 0, 16, 0);
+    m_column->addWidget(heading);
+    m_column->addSpacing(10);
+    m_cardColumn = new QWidget(content);
+    m_column->addWidget(m_cardColumn);
+    m_column->addSpacing(40);
+    m_column->addStretch(1);
+    m_scroll->setWidget(content);
+
+    connect(&models::AppState::instance(), &models::AppState::showHbA1cPercentChanged, this,
+            [this] {
+                m_laidOutFor = QSize();
+                scheduleLayout();
+            });
+    m_watcher = new WindowSizeWatcher(this, [this](const QSize &size) {
+        if (size != m_laidOutFor)
+            scheduleLayout();
+    });
+    layOut();
+}
+
+HealthProgress::~HealthProgress() = default;
+
+ChartsCard *HealthProgress::card(Measure measure) const {
+    for (ChartsCard *card : m_cards) {
+        if (card->card().measure == measure)
+            return card;
+    }
+    return nullptr;
+}
+
+void HealthProgress::scheduleLayout() {
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    // Later, never inside the handler of a control that the layout replaces.
+    QTimer::singleShot(0, this, [this] {
+        m_layoutPending = false;
+        layOut();
+    });
+}
+
+AudioExplanation *HealthProgress::audioFor(const QString &asset) {
+    AudioExplanation *&audio = m_audio[asset];
+    if (!audio)
+        audio = new AudioExplanation(asset, {}, this);
+    return audio;
+}
+
+void HealthProgress::layOut() {
+    const QSize windowSize = window()->size();
+    const double W = std::max(1, windowSize.width());
+    const double H = std::max(1, windowSize.height());
+    m_laidOutFor = windowSize;
+    const bool large = Responsive::isLargeDesktop(W);
+    if (m_largeDesktop != large) {
+        // Other cards: their explanations end and their charts start anew.
+        qDeleteAll(m_audio);
+        m_audio.clear();
+        m_showDots.fill(false);
+        m_largeDesktop = large;
+    }
+    m_title->setWindowWidth(W);
+
+    const bool percent = models::AppState::instance().showHbA1cPercent();
+    m_data = deriveHealthProgress(m_profileInfo, m_series, m_observations, percent,
+                                  (Responsive::isDesktop(W) ? 0.012 : 0.02) * W, 0.012 * W);
+
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("cardColumn"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const double chartHeight = large ? chartHeightCombinedRow(W) : chartHeightSingleRow(W);
+    QList<ChartsCard *> cards;
+    for (const ChartCard &card : m_data.cards) {
+        const auto index = std::size_t(card.measure);
+        QWidget *header = nullptr;
+        QWidget *infoIcon = nullptr;
+        if (card.measure == Measure::HbA1c) {
+            auto *unitSwitch = new HbA1cUnitSwitch(percent, W);
+            connect(unitSwitch, &HbA1cUnitSwitch::toggled, this,
+                    [](bool on) { models::AppState::instance().setShowHbA1cPercent(on); });
+            header = unitSwitch;
+        } else if (card.measure == Measure::WaistToHeight) {
+            infoIcon = touchFingerOval(m_data.classificationHint);
+        }
+        auto *chart = new CustomizedLineChart(card.chart, W, chartHeight, m_showDots[index], header,
+                                              infoIcon);
+        connect(chart, &CustomizedLineChart::showingDotChanged, this,
+                [this, index](bool on) { m_showDots[index] = on; });
+        auto *widget =
+            new ChartsCard(large ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
+                           chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, column);
+        layout->addWidget(widget);
+        layout->addSpacing(px(card.measure == Measure::HbA1c ? 16 : 0.02 * H));
+        cards.append(widget);
+    }
+
+    auto *chart = new BloodPressureChart(bloodPressureSamples());
+    auto *bloodPressure = new UpperLowerBarChart(
+        QStringLiteral("Systolic/Diastolic Blood Pressure (mmHg)"),
+        audioFor(QStringLiteral("systolic_diastolic_blood_pressure.mp3")), chart, W);
+    if (large) {
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(chartsCombinedRow(bloodPressure, W, column));
+        row->addStretch(1);
+        row->addWidget(chartsCombinedRow(new QWidget, W, column));
+        row->addStretch(1);
+        layout->addLayout(row);
+    } else {
+        layout->addWidget(chartSingleRow(bloodPressure, W, H, column));
+        layout->addSpacing(px(0.02 * H));
+    }
+
+    QWidget *old = m_cardColumn;
+    delete m_column->replaceWidget(old, column);
+    // Layouts run from the constructor or from the event loop, never inside
+    // the handler of a control of the column they replace.
+    delete old;
+    m_cardColumn = column;
+    m_cards = cards;
+    m_bloodPressure = bloodPressure;
 }
 
 } // namespace plovar

@@ -2,28 +2,77 @@
 
 #include "models/common/ordered_map.h"
 #include "models/rdf/medical_data.h"
+#include "screens/health/health_series.h"
 #include "shell/signed_in.h"
 
+#include <QList>
+#include <QMap>
 #include <QWidget>
+
+#include <array>
+
+class QScrollArea;
+class QVBoxLayout;
 
 namespace plovar {
 
+class AudioExplanation;
+class ChartsCard;
+class TitleAudioIcons;
+class WindowSizeWatcher;
+
 // The Charts tab of the medical page: the patient's health charts, drawn from
 // the profile details, the clinic's measurement series and the patient's own
-// observations.
+// observations. One card per measure with its dial and line chart, and the
+// blood-pressure card; desktop cards from the large-desktop width on,
+// stacked cards below it. The page is laid out again when the window's size
+// or the HbA1c unit changes; the spoken explanations and the charts' views
+// last until the window crosses the large-desktop width.
 class HealthProgress : public QWidget {
     Q_OBJECT
 public:
     HealthProgress(AuthDataPtr authData, QString webId, models::OrderedMap<QString> profileInfo,
                    models::SeriesMap series, models::OrderedMap<QString> observations,
                    QWidget *parent = nullptr);
+    ~HealthProgress() override;
+
+    // What the page shows, as of its last layout.
+    const HealthProgressData &data() const { return m_data; }
+    // The measure cards, in page order.
+    const QList<ChartsCard *> &cards() const { return m_cards; }
+    ChartsCard *card(Measure measure) const;
+    TitleAudioIcons *title() const { return m_title; }
+    QWidget *bloodPressureCard() const { return m_bloodPressure; }
+    // The window size the page was last laid out for.
+    QSize laidOutFor() const { return m_laidOutFor; }
 
 private:
+    void scheduleLayout();
+    void layOut();
+    AudioExplanation *audioFor(const QString &asset);
+
     AuthDataPtr m_authData;
     QString m_webId;
     models::OrderedMap<QString> m_profileInfo;
     models::SeriesMap m_series;
     models::OrderedMap<QString> m_observations;
+
+    HealthProgressData m_data;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    TitleAudioIcons *m_title = nullptr;
+    QWidget *m_cardColumn = nullptr;
+    QList<ChartsCard *> m_cards;
+    QWidget *m_bloodPressure = nullptr;
+    WindowSizeWatcher *m_watcher = nullptr;
+
+    // Kept across layouts of one width class: the cards' explanations and
+    // whether each chart shows its dots.
+    std::optional<bool> m_largeDesktop;
+    QMap<QString, AudioExplanation *> m_audio;
+    std::array<bool, measureCount> m_showDots{};
+    QSize m_laidOutFor;
+    bool m_layoutPending = false;
 };
 
 } // namespace plovar

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "screens/health/health_series.h"
+
+#include <QSizeF>
+#include <QWidget>
+
+class QBoxLayout;
+
+namespace plovar {
+
+class AudioExplanation;
+class PrettyDialNew;
+
+// Box sizes of the chart rows, from the window's width W and height H.
+// The width factor of the stacked rows: 0.85 below the desktop width; on
+// desktop widths 0.57 when the window is wider than high and under 500
+// high, else 0.63.
+double singleRowWidthFactor(double W, double H);
+// The mobile card's dial panel: f·W by 0.46·W on desktop widths, else 0.52·W.
+QSizeF dialSingleRowSize(double W, double H);
+// A stacked chart box: f·W by 0.46·W on desktop widths, 0.58·W on small
+// mobile ones and 0.48·W otherwise.
+QSizeF chartSingleRowSize(double W, double H);
+// The desktop card's dial panel: 0.39·W by 0.26·W.
+QSizeF dialPartialRowSize(double W);
+// A side-by-side chart box: 0.385·W by 0.26·W.
+QSizeF chartsCombinedRowSize(double W);
+// The largest size of the given aspect ratio (width to height) in the box.
+QSizeF aspectFit(const QSizeF &box, double aspect);
+
+// The beige card of the charts page: rounded corners, a soft grey shadow
+// and an outer margin of 15 left and right, 20 above and 10 below.
+class ChartCardFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartCardFrame(QWidget *parent = nullptr,
+                            const QMargins &outer = QMargins(15, 20, 15, 10));
+    // The column inside the card.
+    QBoxLayout *content() const { return m_content; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QMargins m_outer;
+    QBoxLayout *m_content;
+};
+
+// A centred row holding one box of a fixed size (the chart keeps its
+// aspect ratio inside it).
+QWidget *chartsCombinedRow(QWidget *chart, double W, QWidget *parent = nullptr);
+QWidget *chartSingleRow(QWidget *chart, double W, double H, QWidget *parent = nullptr);
+
+// A measure's card: the title with its audio button, the dial (from one
+// value on) and the line chart (from two). The desktop card sets dial and
+// chart side by side, the mobile card stacks them. The card shows a dial of
+// its own size made from the page's dial; the BMI card's dial panel carries
+// the BMI explanation.
+class ChartsCard : public ChartCardFrame {
+    Q_OBJECT
+public:
+    enum class Layout { Desktop, Mobile };
+
+    // lineChart is placed only when the values hold two entries (else it is
+    // deleted); audio is the card's explanation, kept by the page.
+    ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart, AudioExplanation *audio,
+               const models::OrderedMap<QString> &bmiSummary, double W, double H,
+               QWidget *parent = nullptr);
+
+    Layout layout() const { return m_layout; }
+    const ChartCard &card() const { return m_card; }
+    PrettyDialNew *dial() const { return m_dial; }
+    QWidget *lineChart() const { return m_chart; }
+
+private:
+    QWidget *currentRow(double pixelSize, const models::OrderedMap<QString> &bmiSummary);
+
+    Layout m_layout;
+    ChartCard m_card;
+    PrettyDialNew *m_dial = nullptr;
+    QWidget *m_chart = nullptr;
+};
+
+// The blood-pressure card: its title with the explanation and the audio
+// button, the caption that tells the readings are samples, and the chart,
+// the whole kept at a width to height ratio of 1.23 inside its box.
+class UpperLowerBarChart : public ChartCardFrame {
+    Q_OBJECT
+public:
+    UpperLowerBarChart(const QString &title, AudioExplanation *audio, QWidget *chart, double W,
+                       QWidget *parent = nullptr);
+    QWidget *chart() const { return m_chart; }
+
+private:
+    QWidget *m_chart;
+};
+
+} // namespace plovar

@@ -1,0 +1,443 @@
+#include "widgets/customized_line_chart.h"
+
+#include "constants/colours.h"
+#include "utils/icons.h"
+#include "utils/responsive.h"
+
+#include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QToolButton>
+#include <QTransform>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace plovar {
+
+namespace {
+
+constexpr QRgb dotBorder = 0xFF4CAF50;
+constexpr QRgb borderColour = 0xFF4E4964;
+constexpr QRgb switchColour = 0xFFBE830E;
+constexpr QRgb pinkAccent200 = 0xFFFF80AB;
+constexpr double leftRoom = 40;
+constexpr double bottomRoom = 45;
+constexpr double topRoom = 8;
+constexpr double rightRoom = 6;
+
+QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
+    QFont font;
+    font.setPixelSize(std::max(1, pixels));
+    font.setWeight(weight);
+    return font;
+}
+
+QString datePartText(const QString &text) {
+    const qsizetype blank = text.indexOf(u' ');
+    return blank < 0 ? text : text.left(blank);
+}
+
+} // namespace
+
+const QList<QColor> &LineChartView::lineColours() {
+    static const QList<QColor> colours{QColor::fromRgba(0xFF12C2E9), QColor::fromRgba(0xFFC471ED),
+                                       QColor::fromRgba(0xFFF64F59)};
+    return colours;
+}
+
+const QList<double> &LineChartView::lineStops() {
+    static const QList<double> stops{0.1, 0.4, 0.9};
+    return stops;
+}
+
+LineChartView::LineChartView(const LineChartInput &input, bool showDots, QWidget *parent)
+    : QChartView(parent)
+    , m_input(input)
+    , m_model(input.values, input.dates, input.yAxisValues)
+    , m_showDots(showDots) {
+    setObjectName(QStringLiteral("lineChartView"));
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    auto *chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins());
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto *xAxis = new QValueAxis;
+    auto *yAxis = new QValueAxis;
+    xAxis->setRange(0, std::max(1.0, m_model.maxX()));
+    yAxis->setRange(m_model.minY(),
+                    m_model.maxY() > m_model.minY() ? m_model.maxY() : m_model.minY() + 1);
+    for (QValueAxis *axis : {xAxis, yAxis})
+        axis->setVisible(false);
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+
+    const auto attach = [&](QXYSeries *series) {
+        chart->addSeries(series);
+        series->attachAxis(xAxis);
+        series->attachAxis(yAxis);
+    };
+    m_shadow = new QLineSeries;
+    m_line = new QLineSeries;
+    for (const QPointF &point : m_model.points()) {
+        m_shadow->append(point);
+        m_line->append(point);
+    }
+    attach(m_shadow);
+    attach(m_line);
+    // The category bounds, over the data line.
+    for (double threshold : m_input.thresholds) {
+        auto *bound = new QLineSeries;
+        bound->append(0, threshold);
+        bound->append(std::max(1.0, m_model.maxX()), threshold);
+        QPen pen(Qt::white);
+        pen.setWidthF(0.25);
+        bound->setPen(pen);
+        attach(bound);
+    }
+    m_dots = new QScatterSeries;
+    m_dots->append(m_model.points());
+    m_dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    m_dots->setMarkerSize(12);
+    m_dots->setColor(Qt::white);
+    m_dots->setBorderColor(QColor::fromRgba(dotBorder));
+    m_dots->setPen(QPen(QColor::fromRgba(dotBorder), 1));
+    attach(m_dots);
+    // The view made a chart of its own, which it does not delete when replaced.
+    QChart *own = this->chart();
+    setChart(chart);
+    delete own;
+    applyView();
+}
+
+void LineChartView::setShowDots(bool showDots) {
+    if (showDots == m_showDots)
+        return;
+    m_showDots = showDots;
+    m_hovered.reset();
+    applyView();
+}
+
+void LineChartView::applyView() {
+    QPen pen;
+    pen.setWidthF(1);
+    pen.setDashPattern({5, 5});
+    if (m_showDots) {
+        // Left to right across the line's extent, which spans the plot.
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        for (qsizetype i = 0; i < lineColours().size(); ++i)
+            gradient.setColorAt(lineStops()[i], lineColours()[i]);
+        pen.setBrush(gradient);
+        QPen shadow(QColor(0, 0, 0, 60), 5);
+        shadow.setCapStyle(Qt::RoundCap);
+        m_shadow->setPen(shadow);
+        m_shadow->setVisible(true);
+    } else {
+        pen.setColor(Qt::white);
+        m_shadow->setVisible(false);
+    }
+    m_line->setPen(pen);
+    viewport()->update();
+}
+
+QRectF LineChartView::plotArea() const {
+    return chart()->plotArea();
+}
+
+QPointF LineChartView::positionOf(const QPointF &point) const {
+    return mapFromScene(chart()->mapToPosition(point, m_line));
+}
+
+QString LineChartView::tooltipText(int index) const {
+    if (index < 0 || index >= m_model.points().size())
+        return {};
+    return standardDecimalText(m_model.points()[index].y()) + QStringLiteral(" \n (") +
+           datePartText(m_model.pointDates()[index]) + u')';
+}
+
+void LineChartView::resizeEvent(QResizeEvent *event) {
+    QChartView::resizeEvent(event);
+    chart()->resize(size());
+    chart()->setPlotArea(QRectF(leftRoom, topRoom, std::max(1.0, width() - leftRoom - rightRoom),
+                                std::max(1.0, height() - topRoom - bottomRoom)));
+}
+
+void LineChartView::drawBackground(QPainter *painter, const QRectF &rect) {
+    QChartView::drawBackground(painter, rect);
+    if (m_showDots || m_input.thresholds.isEmpty() || m_input.yAxisValues.isEmpty())
+        return;
+    // The band from the highest bound down to just under the axis's first
+    // value (or to 0), red at the top to green at the bottom.
+    const double y0 = m_input.yAxisValues.first();
+    const double low = y0 == 0 ? 0 : y0 - 0.0225 * m_input.yAxisValues.last();
+    const QRectF plot = chart()->plotArea();
+    const QPointF top = chart()->mapToPosition(QPointF(0, m_input.thresholds.first()), m_line);
+    const QPointF bottom = chart()->mapToPosition(QPointF(0, low), m_line);
+    const QRectF band = QRectF(plot.left(), top.y(), plot.width(), bottom.y() - top.y())
+                            .normalized()
+                            .intersected(plot);
+    QLinearGradient gradient(0, top.y(), 0, bottom.y());
+    gradient.setColorAt(0, QColor::fromRgba(0xFFE64949));
+    gradient.setColorAt(1, QColor::fromRgba(0xFF9FE649));
+    painter->fillRect(band, gradient);
+}
+
+void LineChartView::drawTip(QPainter &painter, const QPointF &at, const QString &text,
+                            const QColor &background, int pixelSize, double padding) {
+    const QFont font = pixelFont(pixelSize, QFont::Bold);
+    const QFontMetricsF metrics(font);
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 120 - 2 * padding, 1000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, text);
+    QRectF box(0, 0, bounds.width() + 2 * padding, bounds.height() + 2 * padding);
+    box.moveCenter(QPointF(at.x(), at.y() - 16 - box.height() / 2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawRoundedRect(box, 4, 4);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
+    QChartView::drawForeground(painter, rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    const QRectF plot = chart()->plotArea();
+
+    // The bottom edge of the plot.
+    painter->fillRect(QRectF(plot.left(), plot.bottom(), plot.width(), 4),
+                      QColor::fromRgba(borderColour));
+
+    // The values on the left.
+    painter->setPen(Qt::black);
+    painter->setFont(pixelFont(14));
+    for (const auto &[value, text] : m_model.leftLabels(m_input.isRatio)) {
+        const double y = chart()->mapToPosition(QPointF(0, value), m_line).y();
+        painter->drawText(QRectF(0, y - 10, leftRoom - 2, 20), Qt::AlignRight | Qt::AlignVCenter,
+                          text);
+    }
+
+    // The dates under the plot, turned 30° counter-clockwise.
+    if (!m_model.isEmpty()) {
+        const QFont font = pixelFont(12);
+        const QFontMetricsF metrics(font);
+        painter->setFont(font);
+        const auto turn = [](const QRectF &label) {
+            const QPointF pivot = label.center() + QPointF(15, 15);
+            return QTransform()
+                .translate(pivot.x(), pivot.y())
+                .rotate(-30)
+                .translate(-pivot.x(), -pivot.y());
+        };
+        QList<std::pair<QRectF, QString>> labels;
+        for (double x : m_model.bottomLabelPositions()) {
+            const std::optional<QString> text = m_model.bottomTitle(x);
+            if (!text)
+                continue;
+            const double atX = chart()->mapToPosition(QPointF(x, 0), m_line).x();
+            const double w = metrics.horizontalAdvance(*text);
+            QRectF label(atX - w / 2, plot.bottom() + 6, w, metrics.height());
+            // A turned date near the right edge is moved left just enough to
+            // stay in view.
+            const double beyond = turn(label).mapRect(label).right() - (width() - 2);
+            if (beyond > 0)
+                label.translate(-beyond, 0);
+            labels.append({label, *text});
+        }
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const auto &[label, text] = labels[i];
+            // Turned texts ending closer than two lines apart would run into
+            // each other: one too close to the last date gives way to it.
+            if (i + 1 < labels.size() &&
+                labels.last().first.right() - label.right() < 2 * metrics.height())
+                continue;
+            painter->save();
+            painter->setTransform(turn(label), true);
+            painter->drawText(label, Qt::AlignRight | Qt::AlignVCenter, text);
+            painter->restore();
+        }
+    }
+
+    const QList<QPointF> &points = m_model.points();
+    if (m_showDots) {
+        // Every value shows, and every point carries the line's colour at
+        // its place across the plot.
+        for (const QPointF &point : points) {
+            const QPointF at = chart()->mapToPosition(point, m_line);
+            const double p = plot.width() > 0 ? (at.x() - plot.left()) / plot.width() * 100 : 0;
+            painter->setPen(QPen(QColor(0, 0, 0, 138), 2));
+            painter->setBrush(lerpGradient(lineColours(), lineStops(), p / 100));
+            painter->drawEllipse(at, 4, 4);
+            drawTip(*painter, at, standardDecimalText(point.y()), QColor::fromRgba(pinkAccent200),
+                    9, 4);
+        }
+    } else if (m_hovered && *m_hovered < points.size()) {
+        const QPointF at = chart()->mapToPosition(points[*m_hovered], m_line);
+        drawTip(*painter, at, tooltipText(*m_hovered), toolTipBgColor1(), 12, 2);
+    }
+    painter->restore();
+}
+
+void LineChartView::hoverAt(const QPointF &position) {
+    std::optional<int> nearest;
+    if (!m_showDots) {
+        double best = 10;
+        const QList<QPointF> &points = m_model.points();
+        for (int i = 0; i < points.size(); ++i) {
+            const double distance = std::abs(positionOf(points[i]).x() - position.x());
+            if (distance <= best) {
+                best = distance;
+                nearest = i;
+            }
+        }
+    }
+    if (nearest != m_hovered) {
+        m_hovered = nearest;
+        viewport()->update();
+    }
+}
+
+void LineChartView::mouseMoveEvent(QMouseEvent *event) {
+    hoverAt(event->position());
+    QChartView::mouseMoveEvent(event);
+}
+
+void LineChartView::mousePressEvent(QMouseEvent *event) {
+    hoverAt(event->position());
+    QChartView::mousePressEvent(event);
+}
+
+void LineChartView::leaveEvent(QEvent *event) {
+    if (m_hovered) {
+        m_hovered.reset();
+        viewport()->update();
+    }
+    QChartView::leaveEvent(event);
+}
+
+AutoFitLabel::AutoFitLabel(const QString &text, double pixelSize, QWidget *parent)
+    : QLabel(parent)
+    , m_pixelSize(pixelSize) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setAlignment(Qt::AlignCenter);
+    QFont font = this->font();
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(std::max(12, int(std::lround(pixelSize))));
+    setFont(font);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+}
+
+void AutoFitLabel::resizeEvent(QResizeEvent *event) {
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void AutoFitLabel::fit() {
+    QFont font = this->font();
+    int pixels = std::max(12, int(std::lround(m_pixelSize)));
+    for (; pixels > 12; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetricsF(font).horizontalAdvance(text()) <= width())
+            break;
+    }
+    font.setPixelSize(pixels);
+    if (font != this->font())
+        setFont(font);
+}
+
+CustomizedLineChart::CustomizedLineChart(const LineChartInput &input, double windowWidth,
+                                         double chartHeight, bool showDots, QWidget *header,
+                                         QWidget *infoIcon, QWidget *parent)
+    : QWidget(parent)
+    , m_input(input)
+    , m_windowWidth(windowWidth)
+    , m_chartHeight(chartHeight) {
+    setObjectName(QStringLiteral("customizedLineChart"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(10);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addStretch(1);
+    auto *title = new AutoFitLabel(QStringLiteral("Over Time"), 0.017 * windowWidth, this);
+    title->setObjectName(QStringLiteral("chartTitle"));
+    titleRow->addWidget(title, 0);
+    if (header)
+        titleRow->addWidget(header);
+    if (infoIcon)
+        titleRow->addWidget(infoIcon);
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    auto *plotRow = new QHBoxLayout;
+    plotRow->setContentsMargins(8, 0, 18, 0);
+    m_view = new LineChartView(input, showDots, this);
+    plotRow->addWidget(m_view);
+    column->addLayout(plotRow, 1);
+
+    m_switch = new QToolButton(this);
+    m_switch->setObjectName(QStringLiteral("toggleDotLine"));
+    m_switch->setToolTip(QStringLiteral("Toggle dot/line chart"));
+    m_switch->setAutoRaise(true);
+    m_switch->setCursor(Qt::PointingHandCursor);
+    m_switch->setIconSize(QSize(24, 24));
+    m_switch->setFixedSize(36, 36);
+    m_switch->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                           "QToolButton:hover { background: rgba(96,125,139,60);"
+                                           " border-radius: 18px; }"));
+    connect(m_switch, &QToolButton::clicked, this, [this] {
+        m_view->setShowDots(!m_view->showDots());
+        updateSwitch();
+        emit showingDotChanged(m_view->showDots());
+    });
+    updateSwitch();
+
+    for (qsizetype i = 0; i < m_input.thresholds.size(); ++i) {
+        auto *name = new QLabel(
+            i < m_input.categoryNames.size() ? m_input.categoryNames[i] : QString(), this);
+        name->setObjectName(QStringLiteral("categoryName"));
+        name->setTextFormat(Qt::PlainText);
+        name->setFont(pixelFont(10, QFont::Bold));
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        name->adjustSize();
+        m_names.append(name);
+    }
+}
+
+void CustomizedLineChart::updateSwitch() {
+    QColor colour = QColor::fromRgba(switchColour);
+    colour.setAlphaF(m_view->showDots() ? 1.0f : 0.5f);
+    m_switch->setIcon(tintedIcon(QStringLiteral("show_chart"), colour));
+}
+
+void CustomizedLineChart::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    m_switch->move(0, 0);
+    m_switch->raise();
+    const bool small = Responsive::isSmallMobile(m_windowWidth);
+    for (int i = 0; i < m_names.size(); ++i) {
+        QLabel *name = m_names[i];
+        const double bottom =
+            categoryNameBottom(i, m_input.thresholds, m_input.yAxisValues, m_chartHeight, small);
+        name->move(60, int(std::lround(height() - bottom - name->height())));
+        name->raise();
+    }
+}
+
+} // namespace plovar

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "widgets/line_chart_model.h"
+
+#include <QChartView>
+#include <QLabel>
+#include <QWidget>
+
+#include <optional>
+
+class QToolButton;
+class QLineSeries;
+class QScatterSeries;
+
+namespace plovar {
+
+// The plot of a line chart: the readings on QtCharts series, with the band,
+// the axis labels, the bottom border and the tooltips drawn around them.
+class LineChartView : public QChartView {
+    Q_OBJECT
+public:
+    LineChartView(const LineChartInput &input, bool showDots, QWidget *parent = nullptr);
+
+    const LineChartModel &model() const { return m_model; }
+    bool showDots() const { return m_showDots; }
+    void setShowDots(bool showDots);
+    // The plot area in the view's coordinates.
+    QRectF plotArea() const;
+    // Where a chart point is drawn, in the view's coordinates.
+    QPointF positionOf(const QPointF &point) const;
+    // The point whose tooltip shows in the line view, or nothing.
+    std::optional<int> hoveredPoint() const { return m_hovered; }
+    // The text of a point's tooltip in the line view: the value, a line
+    // break and the date in brackets.
+    QString tooltipText(int index) const;
+
+    // The colours of the line in the dot view, left to right, and their stops.
+    static const QList<QColor> &lineColours();
+    static const QList<double> &lineStops();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void applyView();
+    void hoverAt(const QPointF &position);
+    void drawTip(QPainter &painter, const QPointF &at, const QString &text,
+                 const QColor &background, int pixelSize, double padding);
+
+    LineChartInput m_input;
+    LineChartModel m_model;
+    bool m_showDots;
+    QLineSeries *m_line = nullptr;
+    QLineSeries *m_shadow = nullptr;
+    QScatterSeries *m_dots = nullptr;
+    std::optional<int> m_hovered;
+};
+
+// A text that starts at its pixel size and shrinks a pixel at a time until
+// it fits its width, never below 12.
+class AutoFitLabel : public QLabel {
+    Q_OBJECT
+public:
+    AutoFitLabel(const QString &text, double pixelSize, QWidget *parent = nullptr);
+
+    int fittedPixelSize() const { return font().pixelSize(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fit();
+    double m_pixelSize;
+};
+
+// One health measure over time: the title row ("Over Time", with the
+// header and the information icon when given), the plot, the switch
+// between the line and the dot view in the top-left corner, and the
+// category names over the plot at the heights of their bounds.
+class CustomizedLineChart : public QWidget {
+    Q_OBJECT
+public:
+    // windowWidth sizes the title; chartHeight is the height of the box the
+    // chart stands in, which places the category names.
+    CustomizedLineChart(const LineChartInput &input, double windowWidth, double chartHeight,
+                        bool showDots = false, QWidget *header = nullptr,
+                        QWidget *infoIcon = nullptr, QWidget *parent = nullptr);
+
+    const LineChartInput &input() const { return m_input; }
+    LineChartView *view() const { return m_view; }
+    bool isShowingDot() const { return m_view->showDots(); }
+    QToolButton *viewSwitch() const { return m_switch; }
+    // The category names, in threshold order.
+    const QList<QLabel *> &categoryLabels() const { return m_names; }
+
+signals:
+    void showingDotChanged(bool showDots);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void updateSwitch();
+
+    LineChartInput m_input;
+    double m_windowWidth;
+    double m_chartHeight;
+    LineChartView *m_view;
+    QToolButton *m_switch;
+    QList<QLabel *> m_names;
+};
+
+} // namespace plovar

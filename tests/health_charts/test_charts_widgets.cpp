@@ -1,0 +1,409 @@
+// The charts page's controls, drawn offscreen: the dial's band, needle and
+// legend read from its pixels, the cards' three states, the line chart's
+// view switch and category names, the blood-pressure card, and the page's
+// layouts, unit switch and spoken explanations.
+#include "charts_fixture.h"
+#include "fake_audio.h"
+
+#include "screens/health/chart_cards.h"
+#include "screens/health/title_audio_icons.h"
+#include "shell/shell_services.h"
+#include "utils/audio_explanation.h"
+#include "utils/theme.h"
+#include "utils/touch_finger_markdown.h"
+#include "widgets/audio_icon_with_tooltip.h"
+#include "widgets/blood_pressure_chart.h"
+#include "widgets/customized_line_chart.h"
+#include "widgets/dial_gauge.h"
+
+#include <models/providers/app_state.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBarSet>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+#include <numbers>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+QImage render(QWidget &widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
+}
+
+// A point of the dial at an angle (clockwise from pointing right) and a
+// distance from the circle's centre, in the widget's pixels.
+QPoint onDial(const PrettyDialNew &dial, double angle, double radius) {
+    const QRectF area = dial.dialArea();
+    const QPointF centre(area.left() + dial.size() / 2, area.top() + dial.size() / 2);
+    return (centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+}
+
+bool greenish(QRgb pixel) {
+    return qGreen(pixel) > 180 && qRed(pixel) < 190;
+}
+bool reddish(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 110;
+}
+bool blackish(QRgb pixel) {
+    return qGray(pixel) < 60;
+}
+
+DialSpec specOf(Measure measure, std::optional<double> value, const QString &caption = "x") {
+    return {dialConfig(measure), value, caption, 12};
+}
+
+ChartCard cardWith(int count) {
+    ChartCard card;
+    card.measure = Measure::BloodGlucose;
+    card.title = "Blood Glucose (mmol/L)";
+    card.audioAsset = "blood_glucose_chart.mp3";
+    for (int i = 0; i < count; ++i) {
+        card.values.append(5 + i);
+        card.chart.values.append(5 + i);
+        card.chart.dates.append(QDate(2023, 1, 1 + i).toString(Qt::ISODate));
+    }
+    card.chart.thresholds = {25, 7, 5.5, 4.4};
+    card.chart.yAxisValues = {0, 5, 10, 15, 20, 25};
+    card.chart.categoryNames = {"Diabetic", "Early Diabetes", "Normal", "Low"};
+    card.dial = specOf(Measure::BloodGlucose, count ? std::optional(5.0 + count) : std::nullopt);
+    return card;
+}
+
+struct LogRecorder {
+    LogRecorder() {
+        saved = shellServices();
+        shellServices().writeLogData = [this](const QString &, const solid_oidc::AuthData &,
+                                              const QString &category, const QString &subject,
+                                              const QString &activity) {
+            entries.append(category + "|" + subject + "|" + activity);
+        };
+    }
+    ~LogRecorder() { shellServices() = saved; }
+    ShellServices saved;
+    QStringList entries;
+};
+
+} // namespace
+
+class TestChartsWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void cleanup() {
+        models::AppState::instance().setShowHbA1cPercent(false);
+        setAnyAudioPlaying(false);
+    }
+
+    // ---- Dial ----------------------------------------------------------------
+
+    // The band's colour at both ends: green at the minimum and red at the
+    // maximum, the other way round for eGFR, whose low values are the bad end.
+    void bandColourAtBothEnds_data() {
+        QTest::addColumn<int>("measure");
+        QTest::addColumn<bool>("greenFirst");
+        QTest::newRow("bmi") << int(Measure::Bmi) << true;
+        QTest::newRow("acr") << int(Measure::Acr) << true;
+        QTest::newRow("hba1c") << int(Measure::HbA1c) << true;
+        QTest::newRow("egfr") << int(Measure::Egfr) << false;
+    }
+    void bandColourAtBothEnds() {
+        QFETCH(int, measure);
+        QFETCH(bool, greenFirst);
+        PrettyDialNew dial(specOf(Measure(measure), std::nullopt), 300);
+        const QImage image = render(dial);
+        const QRgb left = image.pixel(onDial(dial, 1.03 * pi, 150));
+        const QRgb right = image.pixel(onDial(dial, 1.97 * pi, 150));
+        QVERIFY2(greenFirst ? greenish(left) : reddish(left), qPrintable(QColor(left).name()));
+        QVERIFY2(greenFirst ? reddish(right) : greenish(right), qPrintable(QColor(right).name()));
+    }
+
+    // The needle points along its angle from the circle's centre: left at
+    // the minimum, up in the middle, right at the maximum, and clamped.
+    void needleAngle_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("min") << 10.0 << pi;
+        QTest::newRow("middle") << 30.0 << 1.5 * pi;
+        QTest::newRow("max") << 50.0 << 2 * pi;
+        QTest::newRow("quarter") << 20.0 << 1.25 * pi;
+        QTest::newRow("clamped") << 95.0 << 2 * pi;
+    }
+    void needleAngle() {
+        QFETCH(double, value);
+        QFETCH(double, angle);
+        PrettyDialNew dial(specOf(Measure::Bmi, value, QString()), 300);
+        const QImage image = render(dial);
+        QVERIFY(blackish(image.pixel(onDial(dial, angle, 0.3 * 300))));
+        // A quarter turn away, over the band, there is no needle.
+        const double away = angle < 1.75 * pi ? angle + 0.25 * pi : angle - 0.25 * pi;
+        QVERIFY(!blackish(image.pixel(onDial(dial, away, 0.3 * 300))));
+    }
+
+    // The ACR dial runs in clinical order: a normal value stands at the green
+    // end, a high one at the red end, each with its word.
+    void acrInClinicalOrder() {
+        const HealthProgressData low =
+            deriveHealthProgress({}, {{"ACR", {{1.0}, {"2023-01-01 09:00:00"}, "1"}}}, {}, false);
+        const HealthProgressData high =
+            deriveHealthProgress({}, {{"ACR", {{30.0}, {"2023-01-01 09:00:00"}, "30"}}}, {}, false);
+        for (const auto &[data, green, word] : {std::tuple{low, true, "Normal buminuria"},
+                                                std::tuple{high, false, "Macroal buminuria"}}) {
+            const DialSpec spec = data.cards[4].dial;
+            QCOMPARE(spec.caption, QString(word));
+            PrettyDialNew dial(spec, 300);
+            const QImage image = render(dial);
+            const double angle = needleRotation(spec.config, *spec.currentValue) - pi / 2;
+            const QRgb band = image.pixel(onDial(dial, angle, 150));
+            QVERIFY2(green ? greenish(band) : reddish(band), qPrintable(QColor(band).name()));
+        }
+    }
+
+    void dialTexts() {
+        PrettyDialNew bmi(specOf(Measure::Bmi, 24.571, "Normal"), 200);
+        QCOMPARE(bmi.centreTexts(), (QStringList{"Normal", "24.57 kg/m\u00B2"}));
+        PrettyDialNew hba1c(specOf(Measure::HbA1c, 48, "Diabetes"), 200);
+        QCOMPARE(hba1c.centreTexts(), (QStringList{"Diabetes", "48.0 mmol/mol", "6.5%"}));
+        PrettyDialNew empty(specOf(Measure::Acr, std::nullopt, "No record"), 200);
+        QCOMPARE(empty.centreTexts(), QStringList{"No record"});
+        DialSpec broken = specOf(Measure::Bmi, 20);
+        broken.config.segments.removeLast();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, PrettyDialNew(broken, 200));
+    }
+
+    // ---- Cards ----------------------------------------------------------------
+
+    void cardShowsWhatItsValuesAllow_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("desktop");
+        for (int count : {0, 1, 2}) {
+            QTest::addRow("%d mobile", count) << count << false;
+            QTest::addRow("%d desktop", count) << count << true;
+        }
+    }
+    void cardShowsWhatItsValuesAllow() {
+        QFETCH(int, count);
+        QFETCH(bool, desktop);
+        const ChartCard card = cardWith(count);
+        QPointer<CustomizedLineChart> chart = new CustomizedLineChart(card.chart, 1200, 300);
+        AudioExplanation audio(card.audioAsset);
+        ChartsCard widget(desktop ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
+                          chart, &audio, {}, desktop ? 1200 : 414, 873);
+        QCOMPARE(widget.findChild<QLabel *>("cardTitle")->text(), card.title);
+        QVERIFY(widget.findChild<AudioIconWithTooltip *>());
+        QCOMPARE(widget.dial() != nullptr, count >= 1);
+        QCOMPARE(widget.findChildren<PrettyDialNew *>().size(), count >= 1 ? 1 : 0);
+        QCOMPARE(widget.lineChart() != nullptr, count >= 2);
+        QCOMPARE(chart.isNull(), count < 2);
+        QVERIFY(!widget.findChild<TouchFingerOvalMarkdown *>());
+        if (count >= 1)
+            QCOMPARE(widget.dial()->size(), (desktop ? 0.24 * 1200 : 0.43 * 414));
+    }
+
+    void onlyTheBmiCardExplainsCurrent() {
+        ChartCard card = cardWith(1);
+        card.bmiSummary = true;
+        ChartsCard widget(ChartsCard::Layout::Mobile, card, nullptr, nullptr,
+                          {{"Date", "2024-02-02"}, {"BMI", "25.00"}}, 414, 873);
+        QVERIFY(widget.findChild<TouchFingerOvalMarkdown *>());
+    }
+
+    void mobileBoxesFollowTheWindow() {
+        const ChartCard card = cardWith(2);
+        for (const auto &[w, h] :
+             {std::pair{1029, 873}, std::pair{1030, 873}, std::pair{1100, 480}}) {
+            ChartsCard widget(ChartsCard::Layout::Mobile, card,
+                              new CustomizedLineChart(card.chart, w, 300), nullptr, {}, w, h);
+            QCOMPARE(widget.findChild<QWidget *>("dialPanel")->width(),
+                     int(std::lround(dialSingleRowSize(w, h).width())));
+            QCOMPARE(widget.findChild<QWidget *>("chartBox")->size(),
+                     QSize(int(std::lround(chartSingleRowSize(w, h).width())),
+                           int(std::lround(chartSingleRowSize(w, h).height()))));
+        }
+    }
+
+    // ---- Line chart ------------------------------------------------------------
+
+    void lineChartViewSwitchAndNames() {
+        const ChartCard card = cardWith(3);
+        CustomizedLineChart chart(card.chart, 1200, 300);
+        chart.resize(369, 300);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QVERIFY(!chart.isShowingDot());
+        QSignalSpy toggled(&chart, &CustomizedLineChart::showingDotChanged);
+        chart.viewSwitch()->click();
+        QVERIFY(chart.isShowingDot());
+        chart.viewSwitch()->click();
+        QVERIFY(!chart.isShowingDot());
+        QCOMPARE(toggled.size(), 2);
+        QCOMPARE(chart.viewSwitch()->toolTip(), QStringLiteral("Toggle dot/line chart"));
+
+        QCOMPARE(chart.categoryLabels().size(), 4);
+        QStringList names;
+        for (QLabel *label : chart.categoryLabels()) {
+            names.append(label->text());
+            QCOMPARE(label->x(), 60);
+        }
+        QCOMPARE(names, card.chart.categoryNames);
+        QLabel *top = chart.categoryLabels().first();
+        QCOMPARE(chart.height() - top->geometry().bottom() - 1,
+                 int(std::lround(categoryNameBottom(0, card.chart.thresholds,
+                                                    card.chart.yAxisValues, 300, false))));
+
+        // The tooltip of a point: its value and, under it, its date.
+        QCOMPARE(chart.view()->tooltipText(1), QStringLiteral("6.0 \n (2023-01-02)"));
+        const QPointF at = chart.view()->positionOf(chart.view()->model().points()[1]);
+        QTest::mouseMove(chart.view()->viewport(), (at + QPointF(6, 0)).toPoint());
+        QTRY_COMPARE(chart.view()->hoveredPoint(), std::optional<int>(1));
+    }
+
+    // ---- Blood pressure ----------------------------------------------------------
+
+    void bloodPressureCard() {
+        QCOMPARE(bloodPressureSamples().size(), 8);
+        QCOMPARE(bloodPressureSamples()[2].date, QStringLiteral("2023-1-19"));
+        auto *chart = new BloodPressureChart(bloodPressureSamples());
+        AudioExplanation audio("systolic_diastolic_blood_pressure.mp3");
+        UpperLowerBarChart card("Systolic/Diastolic Blood Pressure (mmHg)", &audio, chart, 414);
+        auto *caption = card.findChild<QLabel *>("sampleDataCaption");
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("Sample data"));
+        QVERIFY(card.findChild<TouchFingerOvalMarkdown *>());
+        QVERIFY(card.findChild<AudioIconWithTooltip *>());
+
+        // Each bar spans from the systolic to the diastolic value.
+        QBarSet *span = chart->spanSet();
+        QCOMPARE(span->count(), 8);
+        QCOMPARE(span->at(3), 155.0 - 58);
+        QCOMPARE(chart->tooltipText(7), QStringLiteral("2023-6-08\nSystolic: 18\nDiastolic: 34"));
+        chart->select(2);
+        QCOMPARE(span->color().alpha(), 100);
+        QVERIFY(span->isBarSelected(2));
+        chart->select(std::nullopt);
+        QCOMPARE(span->color().alpha(), 255);
+    }
+
+    // ---- The page ----------------------------------------------------------------
+
+    void pageLayoutByWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("1199") << 1199 << false;
+        QTest::newRow("1200") << 1200 << true;
+    }
+    void pageLayoutByWidth() {
+        QFETCH(int, width);
+        QFETCH(bool, desktop);
+        LogRecorder log;
+        FakeAudio audio;
+        ChartsWindow window(chartsInput(3), width);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QCOMPARE(log.entries, QStringList{"Medical|Charts|goto-new-page"});
+        QTRY_COMPARE(window.page->laidOutFor().width(), width);
+        QCOMPARE(window.page->cards().size(), 7);
+        for (ChartsCard *card : window.page->cards()) {
+            QCOMPARE(card->layout(),
+                     desktop ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile);
+            QVERIFY(card->dial());
+            QVERIFY(card->lineChart());
+        }
+        QWidget *row = window.page->bloodPressureCard()->parentWidget()->parentWidget();
+        QCOMPARE(row->objectName(),
+                 desktop ? QStringLiteral("chartsCombinedRow") : QStringLiteral("chartSingleRow"));
+        QCOMPARE(window.page->title()->title()->font().pixelSize(), 30);
+    }
+
+    void noWaistNoRatioCard() {
+        ChartsInput input = chartsInput(2);
+        input.observations.insert("WaistCircumference", "");
+        ChartsWindow window(input, 414);
+        QCOMPARE(window.page->cards().size(), 6);
+        QVERIFY(!window.page->card(Measure::WaistToHeight));
+        QCOMPARE(window.page->title()->title()->font().pixelSize(), 25);
+    }
+
+    // The unit switch turns the HbA1c chart to percent and back; the dial
+    // stays in mmol/mol, and the choice outlives the page.
+    void hba1cUnitSwitch() {
+        ChartsInput input;
+        input.series.insert("HbA1c", clinicSeries({48, 53}));
+        auto window = std::make_unique<ChartsWindow>(input, 414);
+        window->widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window->widget));
+        ChartsCard *card = window->page->card(Measure::HbA1c);
+        auto *unitSwitch = card->findChild<QAbstractButton *>("hba1cSwitch");
+        QVERIFY(unitSwitch);
+        QVERIFY(!unitSwitch->isChecked());
+        QCOMPARE(card->findChild<QLabel *>("unitMmol")->font().weight(), QFont::Bold);
+        unitSwitch->click();
+        QVERIFY(models::AppState::instance().showHbA1cPercent());
+        QTRY_VERIFY(window->page->card(Measure::HbA1c) != card);
+        card = window->page->card(Measure::HbA1c);
+        QCOMPARE(card->card().values, (QList<double>{6.54, 7.0}));
+        auto *chart = qobject_cast<CustomizedLineChart *>(card->lineChart());
+        QCOMPARE(chart->input().thresholds, (QList<double>{15, 6.5, 5.7}));
+        QCOMPARE(card->dial()->centreTexts()[1], QStringLiteral("53.0 mmol/mol"));
+        QCOMPARE(card->findChild<QLabel *>("unitPercent")->font().weight(), QFont::Bold);
+        QVERIFY(card->findChild<QAbstractButton *>("hba1cSwitch")->isChecked());
+
+        window = std::make_unique<ChartsWindow>(input, 414);
+        QCOMPARE(window->page->card(Measure::HbA1c)->card().values, (QList<double>{6.54, 7.0}));
+    }
+
+    // A card's explanation plays through the app's one-at-a-time toggle; it
+    // goes on while the window is resized within its width class, and ends
+    // when the window crosses into the other class, whose cards start anew.
+    void explanationsAcrossLayouts() {
+        FakeAudio audio;
+        ChartsWindow window(chartsInput(3), 1300);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        auto *button = window.page->card(Measure::Bmi)->findChild<AudioIconWithTooltip *>();
+        button->click();
+        QTRY_COMPARE(audio.played, QStringList{"audio/bmi_chart.mp3"});
+        QTRY_VERIFY(anyAudioPlaying());
+        QVERIFY(button->playing());
+
+        // Another explanation does not start meanwhile.
+        window.page->card(Measure::Acr)->findChild<AudioIconWithTooltip *>()->click();
+        QTest::qWait(20);
+        QCOMPARE(audio.played.size(), 1);
+
+        window.widget.resize(1250, 873);
+        QTRY_COMPARE(window.page->laidOutFor().width(), 1250);
+        QVERIFY(anyAudioPlaying());
+        QVERIFY(window.page->card(Measure::Bmi)->findChild<AudioIconWithTooltip *>()->playing());
+
+        window.widget.resize(1100, 873);
+        QTRY_COMPARE(window.page->laidOutFor().width(), 1100);
+        QVERIFY(!anyAudioPlaying());
+        QVERIFY(audio.releases > 0);
+        QVERIFY(!window.page->card(Measure::Bmi)->findChild<AudioIconWithTooltip *>()->playing());
+
+        // The title's explanation plays on through the change.
+        window.page->title()->findChild<AudioIconWithTooltip *>()->click();
+        QTRY_VERIFY(audio.playing("audio/overall_chart.m4a"));
+        window.widget.resize(1300, 873);
+        QTRY_COMPARE(window.page->laidOutFor().width(), 1300);
+        QVERIFY(audio.playing("audio/overall_chart.m4a"));
+        QVERIFY(anyAudioPlaying());
+    }
+};
+
+QTEST_MAIN(TestChartsWidgets)
+#include "test_charts_widgets.moc"
