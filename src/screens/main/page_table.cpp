@@ -5,6 +5,7 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
 #include "screens/profile/initial_setup_screen.h"
+#include "screens/settings/set_permission_screen.h"
 
 namespace plovar {
 
@@ -43,6 +44,18 @@ QWidget *lifestyleTabs(const MainScreenArgs &args) {
     return new LifestyleTabs(args.authData, args.webId, args.secureKeyObject);
 }
 
+// No control leads to these two: "viewOtherResource" reads a shared resource
+// by its address, "showPermissionLog" shows the permission log as a page.
+QWidget *viewOtherResourceScreen(const MainScreenArgs &args) {
+    return new SetPermissionScreen(args.authData, args.webId, QStringLiteral("view"),
+                                   args.secureKeyObject);
+}
+
+QWidget *showPermissionLogScreen(const MainScreenArgs &args) {
+    return new SetPermissionScreen(args.authData, args.webId, QStringLiteral("log"),
+                                   args.secureKeyObject);
+}
+
 QWidget *unknownPage(const MainScreenArgs &args) {
     return new PlaceholderPage(QStringLiteral("UnknownPage"), QStringLiteral("Unknown page"),
                                QStringLiteral("The app has no page called \"%1\".").arg(args.page));
@@ -62,9 +75,9 @@ const std::vector<PageEntry> &pageTable() {
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
          pageScreen<editSurvey>},
         {viewOtherResource, "SetPermissionScreen", "Shared resource", 3, true,
-         pageScreen<viewOtherResource>},
+         viewOtherResourceScreen},
         {showPermissionLog, "SetPermissionScreen", "Permission log", 3, true,
-         pageScreen<showPermissionLog>},
+         showPermissionLogScreen},
         {initialSetup, "InitialSetupScreen", "First-run setup", unchanged, false,
          initialSetupScreen},
     };
