@@ -35,7 +35,15 @@ set(plovar_svg_assets
     images/plovar_logo.svg
     images/plovar_logo_full.svg
     types/back.svg
-    types/bubbles.svg)
+    types/bubbles.svg
+    icons/assistant_outlined.svg
+    icons/date_range.svg
+    icons/liquid_medication.svg
+    icons/medical_information.svg
+    icons/insights.svg
+    icons/lock.svg
+    images/tarnel_rd.svg
+    images/corlin_st.svg)
 
 # The spoken explanations, made by tools/make-audio.sh.
 set(plovar_audio_assets
@@ -58,7 +66,7 @@ set(plovar_audio_assets
     audio/permission_log_intro.mp3)
 
 # The lifestyle pages' icons and the food diary's pictures, one per item.
-list(APPEND plovar_svg_assets icons/lock.svg icons/edit_calendar.svg icons/people_outline.svg)
+list(APPEND plovar_svg_assets icons/edit_calendar.svg icons/people_outline.svg)
 file(GLOB plovar_diary_pictures RELATIVE ${PLOVAR_ASSETS_DIR} CONFIGURE_DEPENDS
      ${PLOVAR_ASSETS_DIR}/images/diary/*.svg)
 list(APPEND plovar_svg_assets ${plovar_diary_pictures})
