@@ -115,12 +115,13 @@ void GetResourceUrl::view() {
                   else
                       self->showErrDialog(QLatin1String(somethingWrong));
               })
+        // No answer (or one over the cap) is shown as any other failed read.
         .onFailed(models::lastingContext(),
-                  [self](const models::PodError &error) {
+                  [self](const std::exception &error) {
                       qCInfo(lcShell).noquote()
-                          << "shared resource not read:" << solid_oidc::logText(error.message());
+                          << "shared resource not read:" << solid_oidc::logText(error.what());
                       if (self)
-                          self->showErrDialog(error.message());
+                          self->showErrDialog(QLatin1String(somethingWrong));
                   })
         .onFailed(models::lastingContext(), [self] {
             if (self)

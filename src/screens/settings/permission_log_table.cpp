@@ -9,6 +9,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -21,6 +23,20 @@ constexpr int fileColumn = 2;
 constexpr int ownerColumn = 3;
 constexpr int actorColumn = 5;
 constexpr int recipientColumn = 6;
+
+// Draws a cell's own background under it: the data table's item style would
+// leave the tint of a matching day out.
+class TintedCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.canConvert<QBrush>())
+            painter->fillRect(option.rect, background.value<QBrush>());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+};
 
 } // namespace
 
@@ -35,6 +51,7 @@ PermissionLogTable::PermissionLogTable(QWidget *parent)
                            QStringLiteral("QTableWidget::item { padding-left: 7px; "
                                           "padding-right: 8px; }"));
     m_table->verticalHeader()->setMaximumSectionSize(50);
+    m_table->setItemDelegate(new TintedCells(m_table));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(0);
     m_box->installEventFilter(this);

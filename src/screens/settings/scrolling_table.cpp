@@ -20,6 +20,8 @@ ScrollingTable::ScrollingTable(DataTable *table, QWidget *parent)
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setWordWrap(false);
+    // This area scrolls sideways, never the table inside it.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->fitToContents();
     setWidget(m_table);
     m_table->installEventFilter(this);
@@ -28,14 +30,8 @@ ScrollingTable::ScrollingTable(DataTable *table, QWidget *parent)
 
 int ScrollingTable::contentWidth() const {
     int width = 2 * m_table->frameWidth();
-    const QHeaderView *header = m_table->horizontalHeader();
-    for (int column = 0; column < m_table->columnCount(); ++column) {
-        int cells = 0;
-        for (int row = 0; row < m_table->rowCount(); ++row)
-            cells = qMax(cells,
-                         m_table->sizeHintForIndex(m_table->model()->index(row, column)).width());
-        width += qMax(header->sectionSizeHint(column), cells + (m_table->showGrid() ? 1 : 0));
-    }
+    for (int column = 0; column < m_table->columnCount(); ++column)
+        width += m_table->columnContentWidth(column);
     return width;
 }
 
