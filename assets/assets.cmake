@@ -32,6 +32,11 @@ set(plovar_svg_assets
     icons/warning.svg
     images/culturally_safe_care.svg
     images/dunmoral_thumbnail_app.svg
+    icons/picture_as_pdf.svg
+    icons/app_shortcut.svg
+    icons/share.svg
+    icons/book.svg
+    icons/key.svg
     images/plovar_logo.svg
     images/plovar_logo_full.svg
     types/back.svg

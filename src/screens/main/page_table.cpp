@@ -7,6 +7,7 @@
 #include "screens/main/placeholder_page.h"
 #include "screens/profile/initial_setup_screen.h"
 #include "screens/settings/set_permission_screen.h"
+#include "screens/settings/setting_screen.h"
 
 namespace plovar {
 
@@ -49,6 +50,11 @@ QWidget *medicalTabs(const MainScreenArgs &args) {
     return new MedicalTabs(args.authData, args.webId, args.secureKeyObject);
 }
 
+QWidget *settingScreen(const MainScreenArgs &args) {
+    return new SettingScreen(args.authData, args.webId, args.keyValid, args.secureKeyObject,
+                             args.rememberKey);
+}
+
 // No control leads to these two: "viewOtherResource" reads a shared resource
 // by its address, "showPermissionLog" shows the permission log as a page.
 QWidget *viewOtherResourceScreen(const MainScreenArgs &args) {
@@ -74,7 +80,7 @@ const std::vector<PageEntry> &pageTable() {
         {home, "SurveyScreen", "Home", 0, true, pageScreen<home>},
         {healthdata, "MedicalTabs", "Medical", 1, true, medicalTabs},
         {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, lifestyleTabs},
-        {setting, "SettingScreen", "Privacy and settings", 3, true, pageScreen<setting>},
+        {setting, "SettingScreen", "Privacy and settings", 3, true, settingScreen},
         {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
         {survey, "SurveyDataScreen", "Survey answers", unchanged, true, pageScreen<survey>},
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
