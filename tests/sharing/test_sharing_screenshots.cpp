@@ -6,8 +6,11 @@
 
 #include "screens/settings/get_resource_url.h"
 #include "screens/settings/permission_log.h"
+#include "screens/settings/setting_screen.h"
 #include "screens/settings/view_resources.h"
 #include "utils/theme.h"
+
+#include <models/providers/app_state.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -42,6 +45,16 @@ QString permissionLogText() {
     return text;
 }
 
+QString sharingByMe() {
+    return "{\"" + srv + "ava/solid-health/medical/diary.ttl\": {\"" + srv +
+           "nurse/profile/card#me\": {}}, \"" + srv +
+           "ava/solid-health/medical/blood-glucose.ttl\": {\"" + srv + "gp/profile/card#me\": {}}}";
+}
+
+QString sharingWithMe() {
+    return "{\"" + srv + "gp/shared/care-plan.pdf\": {\"" + srv + "ava/profile/card#me\": {}}}";
+}
+
 } // namespace
 
 class TestSharingScreenshots : public QObject {
@@ -68,6 +81,32 @@ class TestSharingScreenshots : public QObject {
 private slots:
     void initTestCase() { applyAppTheme(*qApp); }
 
+    // The two tabs where the patient meets them, in the settings screen.
+    void insideTheSettingsScreen_data() { screens_data(); }
+    void insideTheSettingsScreen() {
+        QFETCH(int, width);
+        for (int tab : {4, 5}) {
+            models::AppState::instance().setSettingTabIndex(tab);
+            auto *screen = new SettingScreen(kitAuth(), kitWebId, true, {}, true);
+            QWidget *page = screen->currentPage();
+            QVERIFY(page);
+            if (auto *sharing = qobject_cast<ViewResources *>(page)) {
+                // The read of the made-up login fails first; then the logs are laid out.
+                QTRY_VERIFY(sharing->isLoaded());
+                sharing->loadedScreen(sharingByMe(), sharingWithMe());
+            } else if (auto *log = qobject_cast<PermissionLog *>(page)) {
+                QTRY_VERIFY(log->isLoaded());
+                log->loadedScreen(permissionLogText());
+            } else {
+                QFAIL("no sharing page");
+            }
+            shoot(screen, width,
+                  tab == 4 ? QStringLiteral("settings_sharing_tab")
+                           : QStringLiteral("settings_log_tab"));
+        }
+        models::AppState::instance().setSettingTabIndex(0);
+    }
+
     void screens_data() {
         QTest::addColumn<int>("width");
         for (int width : {414, 1200})
@@ -76,13 +115,7 @@ private slots:
     void screens() {
         QFETCH(int, width);
         auto *sharing = new ViewResources(nullptr, kitWebId);
-        sharing->loadedScreen("{\"" + srv + "ava/solid-health/medical/diary.ttl\": {\"" + srv +
-                                  "nurse/profile/card#me\": {}},"
-                                  " \"" +
-                                  srv + "ava/solid-health/medical/blood-glucose.ttl\": {\"" + srv +
-                                  "gp/profile/card#me\": {}}}",
-                              "{\"" + srv + "gp/shared/care-plan.pdf\": {\"" + srv +
-                                  "ava/profile/card#me\": {}}}");
+        sharing->loadedScreen(sharingByMe(), sharingWithMe());
         shoot(sharing, width, QStringLiteral("sharing_tab"));
 
         auto *empty = new ViewResources(nullptr, kitWebId);

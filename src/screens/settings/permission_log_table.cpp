@@ -49,7 +49,8 @@ PermissionLogTable::PermissionLogTable(QWidget *parent)
     // 15 between columns; rows at most 50 high.
     m_table->setStyleSheet(m_table->styleSheet() +
                            QStringLiteral("QTableWidget::item { padding-left: 7px; "
-                                          "padding-right: 8px; }"));
+                                          "padding-right: 8px; }"
+                                          "QHeaderView::section { padding-left: 7px; }"));
     m_table->verticalHeader()->setMaximumSectionSize(50);
     m_table->setItemDelegate(new TintedCells(m_table));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
