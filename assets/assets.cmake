@@ -75,6 +75,8 @@ list(APPEND plovar_svg_assets icons/edit_calendar.svg icons/people_outline.svg)
 file(GLOB plovar_diary_pictures RELATIVE ${PLOVAR_ASSETS_DIR} CONFIGURE_DEPENDS
      ${PLOVAR_ASSETS_DIR}/images/diary/*.svg)
 list(APPEND plovar_svg_assets ${plovar_diary_pictures})
+# The survey pages' icons.
+list(APPEND plovar_svg_assets icons/edit.svg icons/menu_book.svg)
 
 # Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
 # size they are shown at, so they stay sharp on high-density screens.

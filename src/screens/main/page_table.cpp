@@ -8,6 +8,7 @@
 #include "screens/profile/initial_setup_screen.h"
 #include "screens/settings/set_permission_screen.h"
 #include "screens/settings/setting_screen.h"
+#include "screens/survey/survey_data_screen.h"
 
 namespace plovar {
 
@@ -40,6 +41,13 @@ constexpr char initialSetup[] = "initialSetup";
 
 QWidget *initialSetupScreen(const MainScreenArgs &args) {
     return new InitialSetupScreen(args.authData, args.webId, args.secureKeyObject);
+}
+
+QWidget *surveyDataScreen(const MainScreenArgs &args) {
+    return new SurveyDataScreen(args.authData, args.webId,
+                                args.page == QLatin1String(editSurvey) ? QStringLiteral("edit")
+                                                                       : QStringLiteral("view"),
+                                args.secureKeyObject);
 }
 
 QWidget *lifestyleTabs(const MainScreenArgs &args) {
@@ -82,9 +90,9 @@ const std::vector<PageEntry> &pageTable() {
         {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, lifestyleTabs},
         {setting, "SettingScreen", "Privacy and settings", 3, true, settingScreen},
         {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
-        {survey, "SurveyDataScreen", "Survey answers", unchanged, true, pageScreen<survey>},
+        {survey, "SurveyDataScreen", "Survey answers", unchanged, true, surveyDataScreen},
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
-         pageScreen<editSurvey>},
+         surveyDataScreen},
         {viewOtherResource, "SetPermissionScreen", "Shared resource", 3, true,
          viewOtherResourceScreen},
         {showPermissionLog, "SetPermissionScreen", "Permission log", 3, true,
