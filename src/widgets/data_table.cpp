@@ -79,6 +79,10 @@ void DataTable::fitToContents() {
     updateFit();
 }
 
+int DataTable::columnContentWidth(int column) const {
+    return qMax(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
+}
+
 void DataTable::resizeEvent(QResizeEvent *event) {
     QTableWidget::resizeEvent(event);
     if (m_fit)

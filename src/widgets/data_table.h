@@ -30,6 +30,9 @@ public:
     // scrolls itself; it keeps that height as its width and rows change.
     void fitToContents();
 
+    // The width a column needs for its heading and its cells.
+    int columnContentWidth(int column) const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -8,15 +8,10 @@
 
 namespace plovar {
 
-namespace {
-
-// A tooltip text that Qt shows as written, never as rich text.
-QString plainTip(const QString &text) {
+QString plainToolTip(const QString &text) {
     return QStringLiteral("<p style=\"white-space:pre-wrap; margin:5px 8px;\">") +
            text.toHtmlEscaped() + QStringLiteral("</p>");
 }
-
-} // namespace
 
 TouchFingerOval::TouchFingerOval(const QString &text, QWidget *parent)
     : QToolButton(parent)
@@ -31,7 +26,7 @@ TouchFingerOval::TouchFingerOval(const QString &text, QWidget *parent)
                                  "background: transparent; }"
                                  "QToolButton:hover { background: rgba(0,0,0,18); }"
                                  "QToolButton:pressed { background: rgba(0,0,0,36); }"));
-    setToolTip(plainTip(text));
+    setToolTip(plainToolTip(text));
     setToolTipDuration(tooltipDurationMs(text));
     connect(this, &QToolButton::clicked, this, [this] {
         QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), toolTip(), this, {},

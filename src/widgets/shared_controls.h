@@ -23,6 +23,9 @@ private:
 
 TouchFingerOval *touchFingerOval(const QString &text, QWidget *parent = nullptr);
 
+// A tooltip that Qt shows as written, never as rich text.
+QString plainToolTip(const QString &text);
+
 // A data-table cell with the text, bold (weight 700) or normal (400).
 QTableWidgetItem *dataCell(const QString &text, bool isBold = false);
 

@@ -41,6 +41,13 @@ QString forLog(const QByteArray &method, const QUrl &url) {
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials) {
+    return sendCappedRequest(method, url, headers, body, credentials,
+                             plovar::settings::maxPodFileMiB);
+}
+
+QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
+                                     const HttpHeaders &headers, const QByteArray &body,
+                                     Credentials credentials, int maxMiB) {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers) {
         if (carriesBody(method) && !body.isEmpty() &&
@@ -80,9 +87,8 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
         });
     promise->start();
     const QString what = forLog(method, url);
-    constexpr int maxMiB = plovar::settings::maxPodFileMiB;
     solid_oidc::capReplySize(reply, maxMiB);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB] {
         reply->deleteLater();
         if (solid_oidc::answerTooLarge(reply)) {
             qCWarning(lcModels).noquote() << what << "answer over" << maxMiB << "MiB";

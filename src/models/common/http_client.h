@@ -37,6 +37,10 @@ enum class Credentials {
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);
+// The same with a cap of its own on the answer, in MiB.
+QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
+                                     const HttpHeaders &headers, const QByteArray &body,
+                                     Credentials credentials, int maxMiB);
 
 // What sends a request: sendRequest, or in a test a stand-in that refuses
 // some requests and hands the others to sendRequest.

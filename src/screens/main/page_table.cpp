@@ -6,6 +6,7 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
 #include "screens/profile/initial_setup_screen.h"
+#include "screens/settings/set_permission_screen.h"
 #include "screens/settings/setting_screen.h"
 #include "screens/survey/survey_data_screen.h"
 #include "screens/survey/survey_screen.h"
@@ -67,6 +68,18 @@ QWidget *settingScreen(const MainScreenArgs &args) {
                              args.rememberKey);
 }
 
+// No control leads to these two: "viewOtherResource" reads a shared resource
+// by its address, "showPermissionLog" shows the permission log as a page.
+QWidget *viewOtherResourceScreen(const MainScreenArgs &args) {
+    return new SetPermissionScreen(args.authData, args.webId, QStringLiteral("view"),
+                                   args.secureKeyObject);
+}
+
+QWidget *showPermissionLogScreen(const MainScreenArgs &args) {
+    return new SetPermissionScreen(args.authData, args.webId, QStringLiteral("log"),
+                                   args.secureKeyObject);
+}
+
 QWidget *unknownPage(const MainScreenArgs &args) {
     return new PlaceholderPage(QStringLiteral("UnknownPage"), QStringLiteral("Unknown page"),
                                QStringLiteral("The app has no page called \"%1\".").arg(args.page));
@@ -86,9 +99,9 @@ const std::vector<PageEntry> &pageTable() {
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
          surveyDataScreen},
         {viewOtherResource, "SetPermissionScreen", "Shared resource", 3, true,
-         pageScreen<viewOtherResource>},
+         viewOtherResourceScreen},
         {showPermissionLog, "SetPermissionScreen", "Permission log", 3, true,
-         pageScreen<showPermissionLog>},
+         showPermissionLogScreen},
         {initialSetup, "InitialSetupScreen", "First-run setup", unchanged, false,
          initialSetupScreen},
     };

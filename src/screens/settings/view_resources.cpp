@@ -1,17 +1,176 @@
 #include "screens/settings/view_resources.h"
 
-#include <QLabel>
+#include "constants/app_texts.h"
+#include "screens/settings/scrolling_table.h"
+#include "shell/shell_services.h"
+#include "utils/audio_explanation.h"
+#include "utils/shell_log.h"
+#include "utils/text_helpers.h"
+#include "widgets/audio_icon_with_tooltip.h"
+#include "widgets/data_table.h"
+#include "widgets/data_unavailable_icon.h"
+#include "widgets/loading_screen.h"
+#include "widgets/plain_label.h"
+
+#include <models/common/lasting_context.h>
+#include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/rdf/readers.h>
+#include <solid_oidc/http_util.h>
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace plovar {
 
+namespace {
+
+QString receiverName(const QString &webId) {
+    const QStringList pieces = webId.split(u'/');
+    if (pieces.size() < 4 || pieces.at(3).isEmpty())
+        return webId;
+    return capitalizeFirstLetter(pieces.at(3));
+}
+
+QLabel *heading(const QString &text, QWidget *parent, const QString &objectName) {
+    return plainLabel(text, 25, QFont::Bold, Qt::black, parent, objectName);
+}
+
+ScrollingTable *buildSharedFilesTable(const models::OrderedMap<QString> &map, QWidget *parent,
+                                      const QString &objectName) {
+    auto *table = new DataTable({QStringLiteral("File Name"), QStringLiteral("Receiver")});
+    table->setObjectName(objectName);
+    for (const auto &[file, receiver] : map)
+        table->addTextRow({file, receiver});
+    return new ScrollingTable(table, parent);
+}
+
+} // namespace
+
+models::OrderedMap<QString> convertSimpleMap(const QList<models::SharedResource> &resources) {
+    models::OrderedMap<QString> map;
+    for (const models::SharedResource &resource : resources)
+        map.insert(models::getFileName(resource.resourceUrl), receiverName(resource.webId));
+    return map;
+}
+
+models::OrderedMap<QString> sharingTableMap(const QString &logText) {
+    try {
+        return convertSimpleMap(models::readSharingLog(logText));
+    } catch (const models::ReaderError &error) {
+        qCWarning(lcShell).noquote()
+            << "sharing log left out:" << solid_oidc::logText(error.message());
+        return {};
+    }
+}
+
 ViewResources::ViewResources(AuthDataPtr authData, QString webId, QWidget *parent)
     : QWidget(parent)
     , m_authData(std::move(authData))
-    , m_webId(std::move(webId)) {
+    , m_webId(std::move(webId))
+    , m_audio(new AudioExplanation(QStringLiteral("shared_table_intro.mp3"),
+                                   AudioLogEntry{m_webId, m_authData, QStringLiteral("Sharing"),
+                                                 QStringLiteral("Shared-data")},
+                                   this))
+    , m_stack(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("viewResources"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("This page is not part of this build yet."), this));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    m_stack->addWidget(loadingScreen(this));
+    if (!m_authData)
+        return;
+    shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Privacy"),
+                                 QStringLiteral("Sharing"), userActivityList().at(0));
+
+    using models::layout::podUrl;
+    QList<QFuture<QString>> reads{
+        models::fetchPermissionLog(*m_authData, podUrl(m_webId, models::layout::sharedByMePath())),
+        models::fetchPermissionLog(*m_authData,
+                                   podUrl(m_webId, models::layout::sharedWithMePath()))};
+    // Both reads may end after the tab has gone: they answer through a
+    // lasting context, and only while the tab is there.
+    QPointer<ViewResources> self(this);
+    QtFuture::whenAll(reads.begin(), reads.end())
+        .then(models::lastingContext(), [self](const QList<QFuture<QString>> &done) {
+            QStringList texts;
+            for (const QFuture<QString> &read : done) {
+                try {
+                    texts.append(read.result());
+                } catch (const std::exception &error) {
+                    qCInfo(lcShell).noquote()
+                        << "sharing log not read:" << solid_oidc::logText(error.what());
+                } catch (...) {
+                    qCInfo(lcShell) << "sharing log not read";
+                }
+            }
+            if (!self)
+                return;
+            // Either log unreadable: neither is shown.
+            if (texts.size() != 2)
+                texts = {QString(), QString()};
+            self->loadedScreen(texts.at(0), texts.at(1));
+        });
+}
+
+void ViewResources::loadedScreen(const QString &sharedByMe, const QString &sharedWithMe) {
+    const models::OrderedMap<QString> byMe = sharingTableMap(sharedByMe);
+    const models::OrderedMap<QString> withMe = sharingTableMap(sharedWithMe);
+    if (QWidget *old = m_stack->count() > 1 ? m_stack->widget(1) : nullptr) {
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("viewResourcesScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("viewResourcesContent"));
+    content->setAutoFillBackground(true);
+    content->setPalette(palette());
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(0);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addStretch(1);
+    QLabel *title =
+        heading(QStringLiteral("View Shared Data"), content, QStringLiteral("sharedDataTitle"));
+    title->setWordWrap(false);
+    titleRow->addWidget(title);
+    titleRow->addSpacing(8);
+    titleRow->addWidget(audioButton(m_audio, 0, content));
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    column->addSpacing(20);
+    if (byMe.isEmpty() && withMe.isEmpty())
+        column->addWidget(dataUnavailableIcon(QStringLiteral("shared"), content), 0,
+                          Qt::AlignHCenter);
+    if (!byMe.isEmpty())
+        column->addWidget(buildSharedFilesTable(byMe, content, QStringLiteral("sharedByMeTable")));
+    column->addSpacing(20);
+    if (!withMe.isEmpty()) {
+        column->addWidget(heading(QStringLiteral("View Sharing Data"), content,
+                                  QStringLiteral("sharingDataTitle")));
+        column->addSpacing(20);
+        column->addWidget(
+            buildSharedFilesTable(withMe, content, QStringLiteral("sharedWithMeTable")));
+        column->addSpacing(20);
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentWidget(scroll);
+    m_loaded = true;
+    emit loaded();
 }
 
 } // namespace plovar

@@ -1,0 +1,304 @@
+// Sharing and the permission log on a real pod: entries that a second account
+// appends to the patient's permission log, the two sharing logs, and reading
+// a resource by its address with the login only where it belongs.
+#include "kit_fixture.h"
+#include "road_fixture.h"
+
+#include "screens/settings/get_resource_url.h"
+#include "screens/settings/permission_log.h"
+#include "screens/settings/permission_log_table.h"
+#include "screens/settings/view_resources.h"
+#include "utils/theme.h"
+#include "widgets/action_dialog.h"
+#include "widgets/data_table.h"
+
+#include <models/main/namespaces.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+// A server of another origin on this machine: answers every request with
+// its body and keeps the head of each request it was sent.
+class OtherOrigin : public QTcpServer {
+public:
+    OtherOrigin() {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    heads.append(head);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                                  "Content-Length: " +
+                                  QByteArray::number(body.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address(const QString &path) const {
+        return QStringLiteral("http://localhost:%1/%2").arg(serverPort()).arg(path);
+    }
+    QList<QByteArray> heads;
+    QByteArray body = "hello";
+};
+
+// A literal for a SPARQL update.
+QString literal(QString text) {
+    text.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'\n', QStringLiteral("\\n"));
+    return u'"' + text + u'"';
+}
+
+QStringList sorted(QList<QStringList> records) {
+    QStringList joined;
+    for (const QStringList &record : records)
+        joined.append(record.join(u'|'));
+    joined.sort();
+    return joined;
+}
+
+} // namespace
+
+class TestSharingOnPod : public QObject {
+    Q_OBJECT
+
+    FaultyNetwork network;
+    std::unique_ptr<RoadHarness> road;
+    Account patient;
+    Account visitor;
+    MainScreenArgs signedIn;
+    solid_oidc::AuthData visitorAuth;
+
+    QString podUrl(const QString &path) const {
+        return models::layout::podUrl(patient.webId, path);
+    }
+    QString logUrl() const { return podUrl(models::layout::permissionsLogPath()); }
+
+    // Presses VIEW with the address; answers the dialog it ended on as
+    // "title: text" and closes it.
+    QString view(GetResourceUrl *screen, KitWindow &window, const QString &address) {
+        screen->addressField()->setText(address);
+        QSignalSpy shown(screen, &GetResourceUrl::viewShown);
+        screen->viewButton()->click();
+        if (shown.isEmpty() && !shown.wait(30000))
+            return QStringLiteral("<no dialog>");
+        auto *dialog = qobject_cast<ActionDialog *>(window.navigator->top());
+        if (!dialog)
+            return QStringLiteral("<no dialog on top>");
+        QString outcome;
+        if (auto *alert = qobject_cast<AlertDialog *>(dialog))
+            outcome = alert->title() + QStringLiteral(": ") + alert->message();
+        else if (auto *content = dialog->findChild<QPlainTextEdit *>("fileContent"))
+            outcome = QStringLiteral("File content: ") + content->toPlainText();
+        dialog->actionButton(0)->click();
+        QCoreApplication::processEvents();
+        return outcome;
+    }
+
+private slots:
+    void initTestCase() {
+        applyAppTheme(*qApp);
+        solid_oidc::setNetworkAccessManager(&network);
+        SolidServer &server = SolidServer::shared();
+        QVERIFY(server.isRunning() || server.start());
+        patient = server.createAccount("sharer");
+        visitor = server.createAccount("visitor");
+        QVERIFY(!patient.webId.isEmpty() && !visitor.webId.isEmpty());
+        road = std::make_unique<RoadHarness>();
+        signedIn = road->setUpPod(patient);
+        QVERIFY(signedIn.authData);
+        QString error;
+        visitorAuth = login(server, visitor, &error);
+        QVERIFY2(!visitorAuth.accessToken.isEmpty(), qPrintable(error));
+    }
+    void cleanupTestCase() { road.reset(); }
+
+    // Anyone may append to the log: the well formed entries show by day, the
+    // others are left out, and nothing is drawn as rich text.
+    void appendedEntriesShowByDayAndBadOnesAreSkipped() {
+        const QString srv = QStringLiteral("http://localhost:3000/"); // the default server
+        const QString nurse = srv + QStringLiteral("nurse/profile/card#me");
+        const QString owner = srv + QStringLiteral("ava/profile/card#me");
+        const QStringList good{
+            "20240305T101500;" + srv + "ava/solid-health/medical/diary.ttl;" + owner + ";Read;" +
+                nurse + ";" + nurse + ";routine check",
+            "20240306T090000;" + podUrl("shared/notes.txt") + ";" + patient.webId + ";Write;" +
+                visitor.webId + ";" + visitor.webId + ";<b>bold</b> & \"quoted\"",
+            "20240305T180000;" + podUrl("x.ttl") + ";" + patient.webId + ";Append;" +
+                visitor.webId + ";" + patient.webId + ";first line\nsecond line",
+        };
+        const QStringList bad{
+            "20240305T101500;too;few;parts",
+            "20241305T101500;a;b;c;d;e;month thirteen",
+            "2024-03-05 10:15;a;b;c;d;e;not the stamp's form",
+        };
+        QString insert = QStringLiteral("INSERT DATA {\n");
+        const QString predicate = u'<' + models::ns::logIdPredicates() + QStringLiteral("log>");
+        int id = 0;
+        for (const QString &record : good + bad + QStringList{good.first()})
+            insert += QStringLiteral("<%1#visitor-%2> %3 %4 .\n")
+                          .arg(logUrl())
+                          .arg(++id)
+                          .arg(predicate, literal(record));
+        insert += u'}';
+        QCOMPARE(requestAs(&visitorAuth, "PATCH", logUrl(), insert.toUtf8(),
+                           "application/sparql-update"),
+                 205);
+        // Append is all the visitor may do.
+        QCOMPARE(requestAs(&visitorAuth, "GET", logUrl()), 403);
+
+        PermissionLog log(signedIn.authData, patient.webId, signedIn.secureKeyObject);
+        QSignalSpy loaded(&log, &PermissionLog::loaded);
+        QVERIFY(loaded.wait(30000));
+        const models::PermissionLogByDate &days = log.entriesByDate();
+        QStringList dates = days.keys();
+        dates.sort();
+        QCOMPARE(dates, (QStringList{"05 March 2024", "06 March 2024"}));
+        const QStringList goodParts = sorted({good[0].split(u';'), good[2].split(u';')});
+        QCOMPARE(sorted(days.value("05 March 2024")), goodParts);
+        QCOMPARE(sorted(days.value("06 March 2024")), sorted({good[1].split(u';')}));
+
+        DataTable *table = log.logTable()->table();
+        QCOMPARE(table->rowCount(), 3);
+        QStringList details;
+        for (int row = 0; row < table->rowCount(); ++row)
+            details.append(table->item(row, 7)->text());
+        QVERIFY2(details.contains("<b>bold</b> & \"quoted\""), qPrintable(details.join(" / ")));
+        QVERIFY(details.contains("first line\nsecond line"));
+        for (QLabel *label : log.findChildren<QLabel *>()) {
+            if (label->text().contains(u'<'))
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+
+        // The search names pod and file names on the default server only.
+        struct Query {
+            const char *text;
+            QStringList days;
+        };
+        const QList<Query> queries{
+            {"NURSE", {"05 March 2024"}},
+            {"Diary", {"05 March 2024"}},
+            {"visitor", {}},
+            {"notes", {}},
+            {"routine", {}},
+            {"Write", {}},
+            {"20240306", {}},
+            {"", {}},
+        };
+        for (const Query &query : queries) {
+            log.searchField()->setText(QString::fromUtf8(query.text));
+            QCOMPARE(log.matchesByDate().keys(), query.days);
+        }
+        log.searchField()->setText("ava");
+        const QColor tint = PermissionLogTable::highlightColour();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const bool on05 = table->item(row, 0)->text() == QLatin1String("05 March 2024");
+            QCOMPARE(table->item(row, 4)->background().color() == tint, on05);
+        }
+    }
+
+    // Both sharing logs are read together; when one cannot be read neither shows.
+    void theSharingLogsShowTheirTables() {
+        const QString byMe = podUrl(models::layout::sharedByMePath());
+        const QString withMe = podUrl(models::layout::sharedWithMePath());
+        const QByteArray byMeText = "{\"" + podUrl("medical/a.ttl").toUtf8() + "\": {\"" +
+                                    visitor.webId.toUtf8() + "\": {}, \"" + patient.webId.toUtf8() +
+                                    "\": {}}}";
+        const QByteArray withMeText = "{\"https://elsewhere.example/x/y/report.pdf\": {\"" +
+                                      patient.webId.toUtf8() + "\": {\"mode\": \"read\"}}}";
+        QVERIFY(requestAs(signedIn.authData.get(), "PUT", byMe, byMeText, "text/plain") / 100 == 2);
+        QVERIFY(requestAs(signedIn.authData.get(), "PUT", withMe, withMeText, "text/plain") / 100 ==
+                2);
+
+        auto load = [this](ViewResources &tab) {
+            QSignalSpy loaded(&tab, &ViewResources::loaded);
+            return loaded.wait(30000);
+        };
+        {
+            ViewResources tab(signedIn.authData, patient.webId);
+            QVERIFY(load(tab));
+            auto *mine = tab.findChild<DataTable *>("sharedByMeTable");
+            auto *theirs = tab.findChild<DataTable *>("sharedWithMeTable");
+            QVERIFY(mine && theirs);
+            QCOMPARE(mine->rowCount(), 1);
+            QCOMPARE(mine->item(0, 0)->text(), QStringLiteral("a.ttl"));
+            QCOMPARE(mine->item(0, 1)->text(), QStringLiteral("Visitor"));
+            QCOMPARE(theirs->item(0, 0)->text(), QStringLiteral("report.pdf"));
+            QCOMPARE(theirs->item(0, 1)->text(), QStringLiteral("Sharer"));
+            QVERIFY(!tab.findChild<QWidget *>("dataUnavailableIcon"));
+        }
+        QCOMPARE(requestAs(signedIn.authData.get(), "DELETE", withMe) / 100, 2);
+        ViewResources tab(signedIn.authData, patient.webId);
+        QVERIFY(load(tab));
+        QVERIFY(!tab.findChild<DataTable *>("sharedByMeTable"));
+        QVERIFY(tab.findChild<QWidget *>("dataUnavailableIcon"));
+    }
+
+    // The token and proof go to the patient's own pod server and nowhere
+    // else; an address that is not one sends nothing.
+    void aResourceByAddress() {
+        OtherOrigin other;
+        QVERIFY(other.isListening());
+        QCOMPARE(requestAs(&visitorAuth, "PUT", visitor.podRoot.toString() + "private.txt",
+                           "not for you", "text/plain") /
+                     100,
+                 2);
+        KitWindow window;
+        auto *screen = new GetResourceUrl(signedIn.authData, patient.webId,
+                                          signedIn.secureKeyObject, window.page);
+        window.page->setLayout(new QVBoxLayout);
+        window.page->layout()->addWidget(screen);
+
+        // Owner-only: readable only with the login.
+        const QString ownLog = readAs(*signedIn.authData, logUrl());
+        QVERIFY(ownLog.contains(QLatin1String("Permissions Log")));
+        QCOMPARE(view(screen, window, logUrl()), QStringLiteral("File content: ") + ownLog);
+        QCOMPARE(view(screen, window, visitor.podRoot.toString() + "private.txt"),
+                 QStringLiteral("ERROR!: Your do not have permission to view this file!"));
+        QCOMPARE(view(screen, window, podUrl("solid-health/missing.ttl")),
+                 QStringLiteral("ERROR!: Something went wrong! Please try again in a while."));
+
+        QCOMPARE(view(screen, window, "  " + other.address("shared.txt") + " "),
+                 QStringLiteral("File content: hello"));
+        QCOMPARE(other.heads.size(), 1);
+        const QByteArray head = other.heads.first().toLower();
+        QVERIFY2(head.startsWith("get /shared.txt"), head.constData());
+        QVERIFY2(!head.contains("authorization:") && !head.contains("dpop:"), head.constData());
+
+        // At most 1 MiB is read.
+        other.body = QByteArray(1024 * 1024 + 1, 'a');
+        QCOMPARE(view(screen, window, other.address("big.txt")),
+                 QStringLiteral("ERROR!: Something went wrong! Please try again in a while."));
+        other.body = QByteArray(1024 * 1024, 'a');
+        QCOMPARE(view(screen, window, other.address("big.txt")).size(),
+                 QStringLiteral("File content: ").size() + 1024 * 1024);
+        QCOMPARE(other.heads.size(), 3);
+
+        const int before = network.requests;
+        for (const QString &address :
+             {QString(), QStringLiteral("   "), QStringLiteral("http://example.org/shared.txt"),
+              QStringLiteral("javascript:x https://") + other.address("x").mid(7),
+              QStringLiteral("https://")}) {
+            QCOMPARE(view(screen, window, address),
+                     QStringLiteral("ERROR!: Please enter a valid resource url!"));
+        }
+        QCOMPARE(network.requests, before);
+        QCOMPARE(other.heads.size(), 3);
+    }
+};
+
+QTEST_MAIN(TestSharingOnPod)
+#include "test_sharing_on_pod.moc"

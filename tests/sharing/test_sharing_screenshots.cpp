@@ -1,0 +1,140 @@
+// Pictures of the Sharing tab, the Log tab and the shared-resource page at a
+// phone's and a desktop's width, for people to look at, each checked not to
+// be blank.
+#include "kit_fixture.h"
+#include "screenshots.h"
+
+#include "screens/settings/get_resource_url.h"
+#include "screens/settings/permission_log.h"
+#include "screens/settings/setting_screen.h"
+#include "screens/settings/view_resources.h"
+#include "utils/theme.h"
+
+#include <models/providers/app_state.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+const QString outputDir = QStringLiteral(PLOVAR_SCREENSHOT_DIR);
+const QString srv = QStringLiteral("http://localhost:3000/");
+
+QString permissionLogText() {
+    QString text = QStringLiteral("@prefix l: <https://app.example/logid#> .\n");
+    const QStringList records{
+        "20240305T101500;" + srv + "ava/solid-health/medical/diary.ttl;" + srv +
+            "ava/profile/card#me;Read;" + srv + "nurse/profile/card#me;" + srv +
+            "nurse/profile/card#me;Routine check",
+        "20240305T143000;" + srv + "ava/solid-health/medical/blood-glucose.ttl;" + srv +
+            "ava/profile/card#me;Append;" + srv + "gp/profile/card#me;" + srv +
+            "ava/profile/card#me;New reading, \"fasting\"",
+        "20240306T090000;" + srv + "ava/solid-health/sharing/notes.txt;" + srv +
+            "ava/profile/card#me;Write;" + srv + "gp/profile/card#me;" + srv +
+            "nurse/profile/card#me;<b>not bold</b>",
+    };
+    int id = 0;
+    for (QString record : records) {
+        record.replace(u'"', QStringLiteral("\\\""));
+        text += QStringLiteral("<#e%1> l:log \"%2\" .\n").arg(++id).arg(record);
+    }
+    return text;
+}
+
+QString sharingByMe() {
+    return "{\"" + srv + "ava/solid-health/medical/diary.ttl\": {\"" + srv +
+           "nurse/profile/card#me\": {}}, \"" + srv +
+           "ava/solid-health/medical/blood-glucose.ttl\": {\"" + srv + "gp/profile/card#me\": {}}}";
+}
+
+QString sharingWithMe() {
+    return "{\"" + srv + "gp/shared/care-plan.pdf\": {\"" + srv + "ava/profile/card#me\": {}}}";
+}
+
+} // namespace
+
+class TestSharingScreenshots : public QObject {
+    Q_OBJECT
+    RecordingServices services;
+
+    // Pages that are mostly white by design are not checked for blankness.
+    void shoot(QWidget *screen, int width, const QString &name, bool full = true) {
+        KitWindow window(width);
+        screen->setParent(window.page);
+        auto *layout = new QVBoxLayout(window.page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QTest::qWait(100);
+        const QImage image = window.widget.grab().toImage();
+        if (full)
+            verifyNotBlank(image);
+        QVERIFY(!image.isNull());
+        saveScreenshot(image, outputDir, QStringLiteral("%1_%2.png").arg(name).arg(width));
+    }
+
+private slots:
+    void initTestCase() { applyAppTheme(*qApp); }
+
+    // The two tabs where the patient meets them, in the settings screen.
+    void insideTheSettingsScreen_data() { screens_data(); }
+    void insideTheSettingsScreen() {
+        QFETCH(int, width);
+        for (int tab : {4, 5}) {
+            models::AppState::instance().setSettingTabIndex(tab);
+            auto *screen = new SettingScreen(kitAuth(), kitWebId, true, {}, true);
+            QWidget *page = screen->currentPage();
+            QVERIFY(page);
+            if (auto *sharing = qobject_cast<ViewResources *>(page)) {
+                // The read of the made-up login fails first; then the logs are laid out.
+                QTRY_VERIFY(sharing->isLoaded());
+                sharing->loadedScreen(sharingByMe(), sharingWithMe());
+            } else if (auto *log = qobject_cast<PermissionLog *>(page)) {
+                QTRY_VERIFY(log->isLoaded());
+                log->loadedScreen(permissionLogText());
+            } else {
+                QFAIL("no sharing page");
+            }
+            shoot(screen, width,
+                  tab == 4 ? QStringLiteral("settings_sharing_tab")
+                           : QStringLiteral("settings_log_tab"));
+        }
+        models::AppState::instance().setSettingTabIndex(0);
+    }
+
+    void screens_data() {
+        QTest::addColumn<int>("width");
+        for (int width : {414, 1200})
+            QTest::addRow("%d", width) << width;
+    }
+    void screens() {
+        QFETCH(int, width);
+        auto *sharing = new ViewResources(nullptr, kitWebId);
+        sharing->loadedScreen(sharingByMe(), sharingWithMe());
+        shoot(sharing, width, QStringLiteral("sharing_tab"));
+
+        auto *empty = new ViewResources(nullptr, kitWebId);
+        empty->loadedScreen({}, {});
+        shoot(empty, width, QStringLiteral("sharing_tab_empty"), false);
+
+        auto *log = new PermissionLog(nullptr, kitWebId, {});
+        log->loadedScreen(permissionLogText());
+        log->searchField()->setText(QStringLiteral("diary"));
+        shoot(log, width, QStringLiteral("permission_log"));
+
+        auto *emptyLog = new PermissionLog(nullptr, kitWebId, {});
+        emptyLog->loadedScreen({});
+        shoot(emptyLog, width, QStringLiteral("permission_log_empty"), false);
+
+        auto *byAddress = new GetResourceUrl(nullptr, kitWebId, {});
+        shoot(byAddress, width, QStringLiteral("resource_by_address"), false);
+    }
+};
+
+QTEST_MAIN(TestSharingScreenshots)
+#include "test_sharing_screenshots.moc"

@@ -1,0 +1,469 @@
+// The rules of the sharing tab and the permission log, without a server: the
+// sharing-log reader and its table map, the log's grouping, the search, the
+// table's rows and widths, the CSV text, the export's names and its dialogs,
+// and which addresses a shared resource may be read from.
+#include "kit_fixture.h"
+
+#include "screens/settings/permission_log_search.h"
+#include "screens/settings/permission_log_table.h"
+#include "screens/settings/scrolling_table.h"
+#include "screens/settings/share_log_button.h"
+#include "screens/settings/view_resources.h"
+#include "utils/theme.h"
+#include "widgets/action_dialog.h"
+#include "widgets/alert_dialog.h"
+#include "widgets/data_table.h"
+#include "widgets/shared_controls.h"
+#include "widgets/snack_bar.h"
+
+#include <models/common/pod_error.h>
+#include <models/common/shared_resource.h>
+#include <models/rdf/permission_log.h>
+#include <models/rdf/sharing_log.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace plovar;
+using namespace plovar::test;
+using models::PermissionLogByDate;
+using models::PermissionRecord;
+
+namespace {
+
+const QString srv = QStringLiteral("http://localhost:3000/"); // the default server
+
+PermissionRecord record(const QString &stamp, const QString &file, const QString &owner,
+                        const QString &actor, const QString &details = QStringLiteral("d")) {
+    return {stamp,
+            srv + "ava/solid-health/" + file,
+            srv + owner + "/profile/card#me",
+            QStringLiteral("Read"),
+            srv + actor + "/profile/card#me",
+            "https://elsewhere.example/bob/profile/card#me",
+            details};
+}
+
+// Two days: 05 March with two records, 06 March with one.
+PermissionLogByDate twoDays() {
+    PermissionLogByDate days;
+    days.insert("05 March 2024", {record("20240305T101500", "diary.ttl", "ava", "nurse", "one"),
+                                  record("20240305T120000", "blood.ttl", "ava", "gp", "two")});
+    days.insert("06 March 2024", {record("20240306T090000", "notes.txt", "ava", "gp", "three")});
+    return days;
+}
+
+QString logTurtle(const QStringList &values) {
+    QString text = QStringLiteral("@prefix l: <https://app.example/logid#> .\n"
+                                  "<#doc> a <https://app.example/logid#Log> ;\n"
+                                  "  <http://purl.org/dc/terms/title> \"Permissions Log\" .\n");
+    int id = 0;
+    for (const QString &value : values) {
+        QString escaped = value;
+        escaped.replace(u'"', QStringLiteral("\\\"")).replace(u'\n', QStringLiteral("\\n"));
+        text += QStringLiteral("<#e%1> l:log \"%2\" .\n").arg(++id).arg(escaped);
+    }
+    return text;
+}
+
+QString joined(const QList<models::SharedResource> &members) {
+    QStringList texts;
+    for (const auto &member : members)
+        texts.append(member.resourceUrl + u'>' + member.webId);
+    return texts.join(u';');
+}
+
+QString joined(const models::OrderedMap<QString> &map) {
+    QStringList texts;
+    for (const auto &[file, receiver] : map)
+        texts.append(file + u'=' + receiver);
+    return texts.join(u';');
+}
+
+QFuture<std::optional<QString>> answered(std::optional<QString> folder) {
+    QPromise<std::optional<QString>> promise;
+    promise.start();
+    promise.addResult(folder);
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+class TestSharingTables : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void cleanup() { setFolderChooser({}); }
+
+    void sharingLogReader_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("members"); // "!" when the text is refused
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("empty object") << " {} "
+                                      << "";
+        QTest::newRow("first WebID in text order")
+            << "{\"https://p/a.ttl\": {\"https://s/zed/profile/card#me\": {}, "
+               "\"https://s/amy/profile/card#me\": {}}}"
+            << "https://p/a.ttl>https://s/zed/profile/card#me";
+        QTest::newRow("members keep the text's order")
+            << "{\"https://p/z.ttl\": {\"w1\": 1}, \"https://p/a.ttl\": {\"w2\": null}}"
+            << "https://p/z.ttl>w1;https://p/a.ttl>w2";
+        QTest::newRow("a resource twice") << "{\"u\": {\"w1\": {}}, \"u\": {\"w2\": {}}}"
+                                          << "u>w1;u>w2";
+        QTest::newRow("values under the WebIDs are passed over")
+            << "{\"u\": {\"w1\": {\"a\": [1, {\"b\": \"}\"}], \"c\": \"x\\\"}y\"}, \"w2\": 3}, "
+               "\"v\": {\"w3\": []}}"
+            << "u>w1;v>w3";
+        QTest::newRow("escapes") << "{\"https:\\/\\/p\\/caf\\u00e9.ttl\": {\"w\\\"1\": true}}"
+                                 << "https://p/café.ttl>w\"1";
+        QTest::newRow("a resource with no WebID") << "{\"u\": {}, \"v\": {\"w\": {}}}"
+                                                  << "v>w";
+        QTest::newRow("cut short") << "{\"u\": {\"w\": "
+                                   << "!";
+        QTest::newRow("an array") << "[{\"u\": {}}]"
+                                  << "!";
+        QTest::newRow("a value that is no object") << "{\"u\": \"w\"}"
+                                                   << "!";
+    }
+    void sharingLogReader() {
+        QFETCH(QString, text);
+        QFETCH(QString, members);
+        try {
+            QCOMPARE(joined(models::readSharingLog(text)), members);
+        } catch (const models::ReaderError &) {
+            QCOMPARE(QStringLiteral("!"), members);
+        }
+    }
+
+    void sharingTableMap_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("one file name in two folders")
+            << "{\"https://p/a/x.ttl\": {\"https://s/bob/profile/card#me\": {}}, "
+               "\"https://p/other.ttl\": {\"https://s/cy/profile/card#me\": {}}, "
+               "\"https://p/b/x.ttl\": {\"https://s/dan/profile/card#me\": {}}}"
+            << "x.ttl=Dan;other.ttl=Cy";
+        QTest::newRow("a folder")
+            << "{\"https://p/folder/\": {\"https://s/bob/profile/card#me\": 1}}"
+            << "=Bob";
+        QTest::newRow("a WebID without a pod name") << "{\"https://p/f.ttl\": {\"mailto:a@b\": 1}}"
+                                                    << "f.ttl=mailto:a@b";
+        QTest::newRow("no JSON") << "not json"
+                                 << "";
+    }
+    void sharingTableMap() {
+        QFETCH(QString, text);
+        QFETCH(QString, rows);
+        QCOMPARE(joined(plovar::sharingTableMap(text)), rows);
+    }
+
+    void theLogIsGroupedByDayInFileOrder() {
+        const PermissionRecord a = record("20240305T101500", "a.ttl", "ava", "nurse");
+        const PermissionRecord b = record("20240306T090000", "b.ttl", "ava", "gp");
+        const PermissionRecord c = record("20240305T180000", "c.ttl", "ava", "gp", "x;y");
+        const QStringList values{a.join(u';'), b.join(u';'), "20240305T101500;too;few",
+                                 c.join(u';'), a.join(u';'), "20240399T101500;a;b;c;d;e;f"};
+        QString text = logTurtle(values);
+        // A statement about a blank node, and a second value on one subject.
+        text += "[] <https://app.example/logid#log> \"" + b.join(u';') + "\" .\n";
+        text += "<#e2> <https://app.example/logid#log> \"" +
+                record("20240306T100000", "d.ttl", "ava", "gp").join(u';') + "\" .\n";
+        const PermissionLogByDate days = models::groupPermissionLog(text);
+        QCOMPARE(days.keys(), (QStringList{"05 March 2024", "06 March 2024"}));
+        // The details' ";" makes an eighth part.
+        QCOMPARE(days.value("05 March 2024"),
+                 (QList<PermissionRecord>{a, c.join(u';').split(u';')}));
+        QCOMPARE(days.value("05 March 2024").last().size(), 8);
+        QCOMPARE(days.value("06 March 2024").size(), 2);
+        QVERIFY(models::groupPermissionLog(logTurtle({})).isEmpty());
+        QVERIFY(models::groupPermissionLog({}).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(models::ReaderError, models::groupPermissionLog("<a> <b"));
+    }
+
+    void recordsThatCanBeShown_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("seven parts") << "20240305T101500;a;b;c;d;e;f" << true;
+        QTest::newRow("eight parts") << "20240305T101500;a;b;c;d;e;f;g" << true;
+        QTest::newRow("six parts") << "20240305T101500;a;b;c;d;e" << false;
+        QTest::newRow("29 February of a leap year") << "20240229T000000;a;b;c;d;e;f" << true;
+        QTest::newRow("30 February") << "20240230T101500;a;b;c;d;e;f" << false;
+        QTest::newRow("month 13") << "20241305T101500;a;b;c;d;e;f" << false;
+        QTest::newRow("hour 24") << "20240305T240000;a;b;c;d;e;f" << false;
+        QTest::newRow("no T") << "20240305 101500;a;b;c;d;e;f" << false;
+        QTest::newRow("a sign") << "+2024035T101500;a;b;c;d;e;f" << false;
+        QTest::newRow("short") << "20240305T1015;a;b;c;d;e;f" << false;
+    }
+    void recordsThatCanBeShown() {
+        QFETCH(QString, text);
+        QFETCH(bool, shown);
+        QCOMPARE(models::isPermissionRecord(text.split(u';')), shown);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("days");
+        const QStringList first{"05 March 2024"};
+        QTest::newRow("a pod name in capitals") << "NURSE" << first;
+        QTest::newRow("part of a pod name") << "g" << QStringList{"05 March 2024", "06 March 2024"};
+        QTest::newRow("a file name") << "diary" << first;
+        QTest::newRow("the owner, on every day")
+            << "ava" << QStringList{"05 March 2024", "06 March 2024"};
+        QTest::newRow("a pod on another server") << "bob" << QStringList{};
+        QTest::newRow("an action") << "read" << QStringList{};
+        QTest::newRow("details") << "three" << QStringList{};
+        QTest::newRow("a date") << "20240306" << QStringList{};
+        QTest::newRow("the server's address") << "localhost" << QStringList{};
+        QTest::newRow("nothing") << "" << QStringList{};
+    }
+    void search() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, days);
+        const PermissionLogByDate matches = searchPermissionLog(twoDays(), query);
+        QCOMPARE(matches.keys(), days);
+        for (const QString &day : days)
+            QCOMPARE(matches.value(day), twoDays().value(day));
+    }
+
+    void tableRowsComeNewestDayFirstAndMatchingDaysAreTinted() {
+        PermissionLogByDate days = twoDays();
+        // A later record of 05 March joins its day, on top of that day's rows.
+        days["05 March 2024"].append(record("20240305T200000", "late", "ava", "gp", "four"));
+        days["05 March 2024"].append({"20240305T210000", "no-slash", srv + "cy/profile/card#me",
+                                      "Write", "x", "y", "five", "beyond"});
+        PermissionLogTable table;
+        table.setRecords(searchPermissionLog(days, "nurse"), days);
+        DataTable *rows = table.table();
+        QCOMPARE(rows->columnCount(), 8);
+        QStringList details, tinted;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            details.append(rows->item(row, 7)->text());
+            if (rows->item(row, 3)->background().color() == PermissionLogTable::highlightColour())
+                tinted.append(rows->item(row, 7)->text());
+        }
+        QCOMPARE(details, (QStringList{"three", "five", "four", "two", "one"}));
+        QCOMPARE(tinted, (QStringList{"five", "four", "two", "one"}));
+        QCOMPARE(rows->item(1, 1)->text(), QStringLiteral("21:00:00"));
+        QCOMPARE(rows->item(1, 2)->text(), QStringLiteral("no-slash"));
+        QCOMPARE(rows->item(1, 3)->text(), QStringLiteral("cy"));
+        QCOMPARE(rows->item(1, 3)->toolTip(), plainToolTip(srv + "cy/profile/card#me"));
+        QCOMPARE(rows->item(0, 2)->toolTip(), plainToolTip(srv + "ava/solid-health/notes.txt"));
+        QCOMPARE(rows->item(0, 6)->text(), QStringLiteral("bob"));
+
+        table.setRecords({}, {});
+        QCOMPARE(rows->rowCount(), 0);
+    }
+
+    void tableBoxWidth_data() {
+        QTest::addColumn<double>("available");
+        QTest::addColumn<double>("box");
+        QTest::newRow("phone") << 414.0 << 414.0;
+        QTest::newRow("600") << 600.0 << 600.0;
+        QTest::newRow("601") << 601.0 << 510.85;
+        QTest::newRow("1200") << 1200.0 << 1020.0;
+    }
+    void tableBoxWidth() {
+        QFETCH(double, available);
+        QFETCH(double, box);
+        QCOMPARE(PermissionLogTable::boxWidth(available), box);
+        PermissionLogTable table;
+        table.setRecords({}, twoDays());
+        table.resize(int(available), table.height());
+        table.show();
+        QCOMPARE(table.box()->width(), qRound(box));
+    }
+
+    void csvText_data() {
+        QTest::addColumn<PermissionLogByDate>("days");
+        QTest::addColumn<QString>("csv");
+        const QString heading = "Date,Time,File,Owner,Action,Action by,Action to,Details";
+        QTest::newRow("empty") << PermissionLogByDate{} << heading;
+        PermissionLogByDate quoted;
+        quoted.insert("05 March 2024",
+                      {{"20240305T101500", "u,1", "o", "a\"b", "x", "y", "line\r\nbreak"}});
+        QTest::newRow("quotes")
+            << quoted
+            << heading +
+                   "\r\n05 March 2024,20240305T101500,\"u,1\",o,\"a\"\"b\",x,y,\"line\r\nbreak\"";
+        PermissionLogByDate eight;
+        eight.insert("06 March 2024", {{"20240306T090000", "u", "o", "a", "x", "y", "d1", "d2"}});
+        eight.insert("05 March 2024", {{"20240305T090000", "u", "o", "a", "x", "y", "d"}});
+        QTest::newRow("eight parts, days in the log's order")
+            << eight
+            << heading + "\r\n06 March 2024,20240306T090000,u,o,a,x,y,d1,d2"
+                         "\r\n05 March 2024,20240305T090000,u,o,a,x,y,d";
+        PermissionLogByDate formulas;
+        formulas.insert("05 March 2024", {{"20240305T101500", "=HYPERLINK(\"x\")", "+1", "-1",
+                                           "@SUM(A1)", "\tx", "=a,b", "a=b"}});
+        QTest::newRow("formulas") << formulas
+                                  << heading + "\r\n05 March 2024,20240305T101500,"
+                                               "\"'=HYPERLINK(\"\"x\"\")\",'+1,'-1,'@SUM(A1),"
+                                               "'\tx,\"'=a,b\",a=b";
+    }
+    void csvText() {
+        QFETCH(PermissionLogByDate, days);
+        QFETCH(QString, csv);
+        QCOMPARE(mapToCsv(days), csv);
+    }
+
+    void exportNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name"); // "" when refused
+        QTest::newRow("default") << "log.csv"
+                                 << "log.csv";
+        QTest::newRow("no extension added") << "log"
+                                            << "log";
+        QTest::newRow("blanks around") << "  report "
+                                       << "report";
+        QTest::newRow("blanks only") << "   "
+                                     << "log.csv";
+        QTest::newRow("up a folder") << "../x"
+                                     << "";
+        QTest::newRow("into a folder") << "a/b"
+                                       << "";
+        QTest::newRow("a backslash") << "a\\b"
+                                     << "";
+        QTest::newRow("dots") << ".."
+                              << "";
+    }
+    void exportNames() {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        const QString file = exportFileName(typed);
+        QCOMPARE(exportNameProblem(file).isEmpty() ? file : QString(), name);
+    }
+
+    // The file-name dialog, the folder chooser and what each ending shows.
+    void exportDialogs_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder"); // "-" cancelled, "missing" a folder that is not there
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown"); // the dialog on top, or "snack: text"
+        QTest::newRow("saved") << " report "
+                               << "tmp"
+                               << "report"
+                               << "Download Successful";
+        QTest::newRow("blank name") << "  "
+                                    << "tmp"
+                                    << "log.csv"
+                                    << "Download Successful";
+        QTest::newRow("cancelled") << "log.csv"
+                                   << "-"
+                                   << ""
+                                   << "";
+        QTest::newRow("missing folder") << "log.csv"
+                                        << "missing"
+                                        << ""
+                                        << "snack: Error saving log: ";
+        QTest::newRow("refused name") << "../x"
+                                      << "tmp"
+                                      << ""
+                                      << "snack: Error saving log: ";
+    }
+    void exportDialogs() {
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString chosen = folder == "tmp"       ? dir.path()
+                               : folder == "missing" ? dir.path() + "/missing"
+                                                     : QString();
+        int asked = 0;
+        setFolderChooser([&](QWidget *) {
+            ++asked;
+            return answered(chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen));
+        });
+        KitWindow window;
+        auto *button = new ShareLogButton(twoDays(), window.page);
+        window.widget.show();
+        QSignalSpy finished(button, &ShareLogButton::saveFinished);
+        button->click();
+        auto *dialog = qobject_cast<ActionDialog *>(window.navigator->top());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("fileNameDialog"));
+        auto *field = dialog->findChild<QLineEdit *>("fileNameField");
+        QCOMPARE(field->text(), QStringLiteral("log.csv"));
+        field->setText(typed);
+        dialog->actionButton(1)->click();
+        if (finished.isEmpty())
+            QVERIFY(finished.wait(5000));
+        QCOMPARE(asked, folder == "tmp" && typed.contains("..") ? 0 : 1);
+        QVERIFY(!qobject_cast<ActionDialog *>(window.navigator->top()) ||
+                window.navigator->top()->objectName() != QLatin1String("fileNameDialog"));
+
+        QDir folderView(dir.path());
+        QCOMPARE(folderView.entryList(QDir::Files),
+                 written.isEmpty() ? QStringList{} : QStringList{written});
+        if (!written.isEmpty()) {
+            QFile file(dir.filePath(written));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(file.readAll()), mapToCsv(twoDays()));
+            QCOMPARE(finished.first().first().toString(), dir.filePath(written));
+        }
+        auto *alert = qobject_cast<AlertDialog *>(window.navigator->top());
+        auto *snack = window.widget.findChild<SnackBar *>();
+        if (shown.startsWith("snack: ")) {
+            QVERIFY(!alert);
+            QVERIFY(snack);
+            QVERIFY2(snack->text().startsWith(shown.mid(7)), qPrintable(snack->text()));
+            QVERIFY(snack->text().size() > shown.size() - 7);
+        } else if (shown.isEmpty()) {
+            QVERIFY(!alert && !snack);
+            QCOMPARE(window.navigator->top(), window.page);
+        } else {
+            QVERIFY(alert && !snack);
+            QCOMPARE(alert->title(), shown);
+            QCOMPARE(alert->message(), QStringLiteral("The log file has been saved locally."));
+            // It stays until OK.
+            QTest::qWait(50);
+            QCOMPARE(window.navigator->top(), alert);
+            alert->okButton()->click();
+            QCoreApplication::processEvents();
+            QCOMPARE(window.navigator->top(), window.page);
+        }
+    }
+
+    void whereASharedResourceIsRead_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("access");
+        using models::SharedAccess;
+        QTest::newRow("the pod") << "https://pod.example/alice/x.ttl"
+                                 << int(SharedAccess::WithLogin);
+        QTest::newRow("another pod on the server")
+            << " https://POD.example:443/bob/x.ttl " << int(SharedAccess::WithLogin);
+        QTest::newRow("another port")
+            << "https://pod.example:8443/x" << int(SharedAccess::Anonymous);
+        QTest::newRow("a longer host")
+            << "https://pod.example.evil.test/x" << int(SharedAccess::Anonymous);
+        QTest::newRow("another server")
+            << "https://other.example/x" << int(SharedAccess::Anonymous);
+        QTest::newRow("plain http")
+            << "http://pod.example/alice/x.ttl" << int(SharedAccess::Refused);
+        QTest::newRow("empty") << "" << int(SharedAccess::Refused);
+        QTest::newRow("blanks") << "   " << int(SharedAccess::Refused);
+        QTest::newRow("no host") << "https://" << int(SharedAccess::Refused);
+        QTest::newRow("script") << "javascript:x https://pod.example/"
+                                << int(SharedAccess::Refused);
+        QTest::newRow("a file") << "file:///etc/passwd" << int(SharedAccess::Refused);
+    }
+    void whereASharedResourceIsRead() {
+        QFETCH(QString, address);
+        QFETCH(int, access);
+        QCOMPARE(
+            int(models::sharedResourceAccess(address, "https://pod.example/alice/profile/card#me")),
+            access);
+    }
+};
+
+QTEST_MAIN(TestSharingTables)
+#include "test_sharing_tables.moc"
