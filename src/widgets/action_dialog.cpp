@@ -63,13 +63,14 @@ QScrollArea *scrolledText(QWidget *content, int maximumHeight, const QString &ob
 
 ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &actions,
                            bool dismissible, QWidget *parent)
-    : BarrierDialog(parent) {
+    : BarrierDialog(parent)
+    , m_box(new QWidget(this)) {
     setObjectName(QStringLiteral("actionDialog"));
     setBarrierDismissible(dismissible);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(40, 24, 40, 24);
-    auto *box = new QWidget(this);
+    QWidget *box = m_box;
     box->setObjectName(QStringLiteral("actionDialogBox"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(
@@ -102,6 +103,10 @@ ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &
             "padding: 8px 16px; border: none; border-radius: 6px; background: transparent; }"
             "QPushButton:hover, QPushButton:focus { background: #F5EDDE; }"));
         connect(button, &QPushButton::clicked, this, [this, index] {
+            if (m_keptOpen.contains(index)) {
+                emit actionChosen(index);
+                return;
+            }
             m_chosen = index;
             m_closing = true;
             emit actionChosen(index);
@@ -114,6 +119,10 @@ ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &
     outer->addWidget(box, 0, Qt::AlignCenter);
     if (!m_buttons.isEmpty())
         m_buttons.first()->setFocus();
+}
+
+void ActionDialog::setBoxMaximumWidth(int width) {
+    m_box->setMaximumWidth(width);
 }
 
 void ActionDialog::reject() {

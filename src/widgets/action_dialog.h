@@ -24,6 +24,11 @@ public:
     // The button that closed the dialog, or -1.
     int chosen() const { return m_chosen; }
 
+    // The button at index tells actionChosen() and leaves the dialog open.
+    void keepOpenOn(int index) { m_keptOpen.append(index); }
+    // The widest the dialog's box may grow (480 unless set).
+    void setBoxMaximumWidth(int width);
+
 public slots:
     void reject() override;
 
@@ -32,7 +37,9 @@ signals:
     void actionChosen(int index);
 
 private:
+    QWidget *m_box;
     QList<QPushButton *> m_buttons;
+    QList<int> m_keptOpen;
     int m_chosen = -1;
     bool m_closing = false;
 };
