@@ -58,6 +58,9 @@ file(GLOB plovar_diary_pictures RELATIVE ${PLOVAR_ASSETS_DIR} CONFIGURE_DEPENDS
      ${PLOVAR_ASSETS_DIR}/images/diary/*.svg)
 list(APPEND plovar_svg_assets ${plovar_diary_pictures})
 
+# The data updates table's delete button.
+list(APPEND plovar_svg_assets icons/delete_outline.svg)
+
 # Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
 # size they are shown at, so they stay sharp on high-density screens.
 set(plovar_png_assets
