@@ -4,7 +4,9 @@
 
 set(PLOVAR_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
 
-# Loaded as SVG at run time.
+# Loaded as SVG at run time, drawn at the size they are shown at (the login
+# screen's pictures too: a large picture in PNG takes longer to decode than the
+# SVG to draw, and the login screen is the first thing the app shows).
 set(plovar_svg_assets
     icons/audiotrack.svg
     icons/check.svg
@@ -28,9 +30,20 @@ set(plovar_svg_assets
     icons/visibility.svg
     icons/visibility_off.svg
     icons/warning.svg
+    images/culturally_safe_care.svg
+    images/dunmoral_thumbnail_app.svg
     images/plovar_logo.svg
+    images/plovar_logo_full.svg
     types/back.svg
-    types/bubbles.svg)
+    types/bubbles.svg
+    icons/assistant_outlined.svg
+    icons/date_range.svg
+    icons/liquid_medication.svg
+    icons/medical_information.svg
+    icons/insights.svg
+    icons/lock.svg
+    images/tarnel_rd.svg
+    images/corlin_st.svg)
 
 # The spoken explanations, made by tools/make-audio.sh.
 set(plovar_audio_assets
@@ -53,7 +66,7 @@ set(plovar_audio_assets
     audio/permission_log_intro.mp3)
 
 # The lifestyle pages' icons and the food diary's pictures, one per item.
-list(APPEND plovar_svg_assets icons/lock.svg icons/edit_calendar.svg icons/people_outline.svg)
+list(APPEND plovar_svg_assets icons/edit_calendar.svg icons/people_outline.svg)
 file(GLOB plovar_diary_pictures RELATIVE ${PLOVAR_ASSETS_DIR} CONFIGURE_DEPENDS
      ${PLOVAR_ASSETS_DIR}/images/diary/*.svg)
 list(APPEND plovar_svg_assets ${plovar_diary_pictures})
@@ -65,9 +78,7 @@ list(APPEND plovar_svg_assets icons/delete_outline.svg)
 # size they are shown at, so they stay sharp on high-density screens.
 set(plovar_png_assets
     "images/plovar_logo_small 260 260"
-    "images/plovar_logo_full 1140 420"
-    "images/culturally_safe_care 900 240"
-    "images/dunmoral_thumbnail_app 1920 1200")
+    "images/culturally_safe_care 900 240")
 
 function(plovar_add_assets target)
     set(png_files)

@@ -56,6 +56,10 @@ plovar_setting(PLOVAR_WEB_MAP_BASE "https://www.google.com"
 plovar_setting(PLOVAR_DIARY_ONTOLOGY_NAMESPACE_BASE "https://ontologi.plovar.example.org"
     "Web origin (no trailing /) of the diary ontology namespace (prefix sh-onto1); stored diaries use it")
 
+# --- Medical page -------------------------------------------------------------
+plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 5550 0100"
+    "The clinic's phone number shown on the My Data tab's equipment card")
+
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)
 add_library(plovar_settings INTERFACE)

@@ -88,7 +88,9 @@ void DataTable::resizeEvent(QResizeEvent *event) {
 void DataTable::updateFit() {
     // Wrapped cells need more lines when the columns narrow.
     resizeRowsToContents();
-    int height = horizontalHeader()->sizeHint().height() + 2 * frameWidth();
+    // A hidden heading row takes no room.
+    int height = (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height()) +
+                 2 * frameWidth();
     for (int row = 0; row < rowCount(); ++row)
         height += rowHeight(row);
     if (height != this->height())

@@ -231,15 +231,22 @@ QString genMyCollectiveObsBody(const OrderedMap<QString> &history,
                                const OrderedMap<QString> &newValues, const QString &name) {
     QStringList lines = observationsTemplate().split(QLatin1Char('\n'));
     lines << QString() << ":me";
+    for (const auto &[key, joined] : observationHistories(history, newValues))
+        lines << property(QLatin1String("vcard:") + key, quoted(joined)) + ";";
+    lines << property("foaf:name", quoted(name)) + ".";
+    return lines.join('\n');
+}
+
+OrderedMap<QString> observationHistories(const OrderedMap<QString> &history,
+                                         const OrderedMap<QString> &newValues) {
+    OrderedMap<QString> histories;
     for (const char *key :
          {"Height", "Weight", "WaistCircumference", "SmokingStatus", "TimeStamp"}) {
         const QString stored = history.value(QLatin1String(key));
         const QString added = newValues.value(QLatin1String(key));
-        const QString joined = stored.isEmpty() ? added : stored + "," + added;
-        lines << property(QLatin1String("vcard:") + QLatin1String(key), quoted(joined)) + ";";
+        histories.insert(QLatin1String(key), stored.isEmpty() ? added : stored + "," + added);
     }
-    lines << property("foaf:name", quoted(name)) + ".";
-    return lines.join('\n');
+    return histories;
 }
 
 QString observationsTemplate() {

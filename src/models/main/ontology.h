@@ -60,6 +60,9 @@ QString genEncPrivateProfileFileBody(const QString &name);
 // stored).
 QString genMyCollectiveObsBody(const OrderedMap<QString> &history,
                                const OrderedMap<QString> &newValues, const QString &name);
+// The five histories that body holds, in the same order and by the same rule.
+OrderedMap<QString> observationHistories(const OrderedMap<QString> &history,
+                                         const OrderedMap<QString> &newValues);
 
 // The initial plain text of observations.ttl.
 QString observationsTemplate();

@@ -21,4 +21,8 @@ QString sha1Digest(const QString &text) {
     return QString::fromLatin1(pod_crypto::sha1(text.toUtf8()).left(5).toHex());
 }
 
+QString podNameOfWebId(const QString &webId) {
+    return webId.split(QLatin1Char('/')).value(3);
+}
+
 } // namespace models

@@ -16,4 +16,8 @@ QString webIdComponent();
 // hexadecimal digits.
 QString sha1Digest(const QString &text);
 
+// The pod's account name: the fourth "/"-separated piece of the WebID
+// ("patient1" for http://host/patient1/profile/card#me), "" when it has fewer.
+QString podNameOfWebId(const QString &webId);
+
 } // namespace models

@@ -132,6 +132,9 @@ void LoginRoad::start(const QString &serverText) {
     options.launcher = m_services.launcher.get();
     options.clock = m_services.clock.get();
     options.canceller = m_canceller;
+    // The login's key pair takes a moment to make: it is made while the
+    // issuer is looked up and the login's first requests run.
+    options.keyPair = solid_oidc::genRsaKeyPair();
 
     solid_oidc::getIssuer(serverText)
         .then(this,

@@ -125,7 +125,11 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
     auto login = std::make_shared<Login>();
     login->scopes = scopes;
     login->options = options;
+    login->options.keyPair.reset();
     QObject *context = QCoreApplication::instance();
+    // Made on a worker thread while the requests below run; its failure
+    // surfaces after theirs, where the key is first needed.
+    const QFuture<RsaInfo> keyPair = options.keyPair ? *options.keyPair : genRsaKeyPair();
 
     return Issuer::discover(issuerUri)
         .then(context,
@@ -152,10 +156,10 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
               })
         .unwrap()
         .then(context,
-              [login](const QString &registration) {
+              [login, keyPair](const QString &registration) {
                   step("registration");
                   login->registration = registration;
-                  return genRsaKeyPair();
+                  return keyPair;
               })
         .unwrap()
         .then(context,
