@@ -5,6 +5,8 @@
 #include "road_fixture.h"
 #include "screenshots.h"
 
+#include "medical/medical_screen.h"
+#include "medical/medical_tabs.h"
 #include "screens/settings/data_update.h"
 #include "screens/settings/data_update_screen.h"
 #include "screens/settings/update_file_viewer.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextDocumentFragment>
@@ -287,6 +290,7 @@ private slots:
         putUpdate(name, "a-session-key-of-thirty-two-byte", content);
         putUpdate(older, "sixteen-byte-key", clinicContent("old"));
         AppState::instance().setMedicalDataInfo({QVariantMap{{"HbA1c", "stale"}}});
+        AppState::instance().setMedicalTabIndex(1); // Appointments
         const QString ivBefore = models::readEnvelope(raw(recordFolder + "/communicare.ttl")).ivz;
         DataUpdate *page = openUpdates();
         QVERIFY(page);
@@ -318,12 +322,23 @@ private slots:
         QCOMPARE(updateFiles(), QStringList{older});
         QCOMPARE(AppState::instance().updateFiles().files, QStringList{older});
         // The medical page reads the new record afresh, and shows its appointment.
-        QVERIFY(AppState::instance().medicalDataInfo().isEmpty());
-        const models::ApptMedData shown = models::extractApptMedData(record());
-        QCOMPARE(shown.appointments.value("AppointmentEntry-41").value("location"),
-                 QStringLiteral("Reef Clinic \"Room 3\""));
-        QCOMPARE(shown.medications.value("MedicationEntry-8").value("medication"),
-                 QStringLiteral("Ramipril"));
+        auto *tabs = qobject_cast<MedicalTabs *>(main->pageScreen());
+        QVERIFY(tabs);
+        QTRY_VERIFY_WITH_TIMEOUT(tabs->currentPage() && tabs->currentPage()->content(), 30000);
+        const auto cards = tabs->currentPage()->content()->findChildren<QWidget *>(
+            QRegularExpression("ppointment_AppointmentEntry-41$"));
+        QCOMPARE(cards.size(), 1);
+        const QStringList texts = [&] {
+            QStringList all;
+            for (const QLabel *label : cards.first()->findChildren<QLabel *>())
+                all << label->text();
+            for (const DataTable *table : cards.first()->findChildren<DataTable *>())
+                for (int row = 0; row < table->rowCount(); ++row)
+                    for (int col = 0; col < table->columnCount(); ++col)
+                        all << (table->item(row, col) ? table->item(row, col)->text() : "");
+            return all;
+        }();
+        QVERIFY2(texts.join('|').contains("Dr Okafor"), qPrintable(texts.join('|')));
         QTRY_VERIFY_WITH_TIMEOUT(activityLog().contains(";Updates;Update-comm-data;edit-data"),
                                  20000);
     }
