@@ -32,6 +32,11 @@ set(plovar_svg_assets
     icons/warning.svg
     images/culturally_safe_care.svg
     images/dunmoral_thumbnail_app.svg
+    icons/picture_as_pdf.svg
+    icons/app_shortcut.svg
+    icons/share.svg
+    icons/book.svg
+    icons/key.svg
     images/plovar_logo.svg
     images/plovar_logo_full.svg
     types/back.svg
@@ -70,6 +75,8 @@ list(APPEND plovar_svg_assets icons/edit_calendar.svg icons/people_outline.svg)
 file(GLOB plovar_diary_pictures RELATIVE ${PLOVAR_ASSETS_DIR} CONFIGURE_DEPENDS
      ${PLOVAR_ASSETS_DIR}/images/diary/*.svg)
 list(APPEND plovar_svg_assets ${plovar_diary_pictures})
+# The survey pages' icons.
+list(APPEND plovar_svg_assets icons/edit.svg icons/menu_book.svg)
 
 # The data updates table's delete button.
 list(APPEND plovar_svg_assets icons/delete_outline.svg)

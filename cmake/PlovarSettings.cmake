@@ -56,9 +56,13 @@ plovar_setting(PLOVAR_WEB_MAP_BASE "https://www.google.com"
 plovar_setting(PLOVAR_DIARY_ONTOLOGY_NAMESPACE_BASE "https://ontologi.plovar.example.org"
     "Web origin (no trailing /) of the diary ontology namespace (prefix sh-onto1); stored diaries use it")
 
-# --- Medical page -------------------------------------------------------------
+# --- Medical and consent pages -------------------------------------------------
 plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 5550 0100"
-    "The clinic's phone number shown on the My Data tab's equipment card")
+    "The clinic's reception phone number, shown on the My Data tab's equipment card and the consent page")
+plovar_setting(PLOVAR_CLINIC_SHORT_NAME "Morvane Health Clinic"
+    "Short name of the clinic that the consent page asks the patient to call")
+plovar_setting(PLOVAR_ETHICS_PROTOCOL_ID "PLV-HREC-2023-042"
+    "Identifier of the project's ethics protocol, shown on the consent page")
 
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)

@@ -13,6 +13,10 @@ constexpr QRgb noDataRed = 0xFFF44336;
 } // namespace
 
 QWidget *dataUnavailableIcon(const QString &kind, QWidget *parent) {
+    return warningNotice(QStringLiteral("No ") + kind + QStringLiteral(" data available"), parent);
+}
+
+QWidget *warningNotice(const QString &message, QWidget *parent) {
     auto *notice = new QWidget(parent);
     notice->setObjectName(QStringLiteral("dataUnavailableIcon"));
     auto *column = new QVBoxLayout(notice);
@@ -26,8 +30,7 @@ QWidget *dataUnavailableIcon(const QString &kind, QWidget *parent) {
                                  QSize(48, 48), notice->devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    QLabel *text = plainLabel(QStringLiteral("No ") + kind + QStringLiteral(" data available"), 20,
-                              QFont::Bold, QColor::fromRgba(noDataRed), notice,
+    QLabel *text = plainLabel(message, 20, QFont::Bold, QColor::fromRgba(noDataRed), notice,
                               QStringLiteral("dataUnavailableText"));
     // One line: the kinds are single words, and a wrapped line would be cut
     // where the notice is given only its preferred width.

@@ -11,4 +11,7 @@ namespace plovar {
 // "shared", "medication", "appointment", "health", "observation".
 QWidget *dataUnavailableIcon(const QString &kind, QWidget *parent = nullptr);
 
+// The same notice with a text of its own, on one line.
+QWidget *warningNotice(const QString &text, QWidget *parent = nullptr);
+
 } // namespace plovar

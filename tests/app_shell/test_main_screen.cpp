@@ -145,7 +145,8 @@ private slots:
         QVERIFY(main.pageScreen());
         QCOMPARE(main.pageScreen()->objectName(), screen);
         // The pages of the later areas not built yet still stand in as placeholders.
-        const QStringList built{"initialSetup", "lifestyle", "healthdata"};
+        const QStringList built{"initialSetup", "lifestyle", "healthdata",
+                                "setting",      "survey",    "editSurvey"};
         QCOMPARE(main.pageScreen()->property("placeholder").toBool(), !built.contains(page));
         QCOMPARE(main.controller()->selectedIndex(), index);
         QVERIFY(!main.loginAgainScreen());

@@ -60,7 +60,20 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     else
         reply = manager.sendCustomRequest(request, method, body);
 
-    auto promise = std::make_shared<QPromise<HttpReply>>();
+    // A reply that goes without an answer (its manager went first, as when the
+    // app closes during a request) fails the request: a promise dropped
+    // unfinished would end as cancelled, and a failure handler chained on it
+    // would then read a result that is not there.
+    auto promise = std::shared_ptr<QPromise<HttpReply>>(
+        new QPromise<HttpReply>, [what = forLog(method, url)](QPromise<HttpReply> *dropped) {
+            if (!dropped->future().isFinished()) {
+                qCWarning(lcModels) << what << "ended without an answer";
+                dropped->setException(
+                    TransportError(QStringLiteral("The request ended without an answer.")));
+                dropped->finish();
+            }
+            delete dropped;
+        });
     promise->start();
     const QString what = forLog(method, url);
     constexpr int maxMiB = plovar::settings::maxPodFileMiB;

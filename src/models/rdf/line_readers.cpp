@@ -2,6 +2,7 @@
 #include "models/common/pod_error.h"
 #include "models/main/namespaces.h"
 #include "models/rdf/readers.h"
+#include "rdf/turtle_access.h"
 
 #include <QUrl>
 
@@ -16,53 +17,11 @@ namespace {
 // The text of the first double-quoted string at or after `from`, with its
 // escapes decoded. A line without a closed string is malformed.
 QString quotedValue(const QString &line, qsizetype from = 0) {
-    const qsizetype open = line.indexOf(QLatin1Char('"'), from);
-    if (open < 0)
+    const std::optional<QString> value =
+        detail::readStringLiteral(line, line.indexOf(QLatin1Char('"'), from));
+    if (!value)
         malformed();
-    QString value;
-    for (qsizetype i = open + 1; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('"'))
-            return value;
-        if (c != QLatin1Char('\\') || i + 1 >= line.size()) {
-            value.append(c);
-            continue;
-        }
-        const QChar e = line.at(++i);
-        switch (e.unicode()) {
-        case 'n':
-            value.append(QLatin1Char('\n'));
-            break;
-        case 'r':
-            value.append(QLatin1Char('\r'));
-            break;
-        case 't':
-            value.append(QLatin1Char('\t'));
-            break;
-        case 'b':
-            value.append(QLatin1Char('\b'));
-            break;
-        case 'f':
-            value.append(QLatin1Char('\f'));
-            break;
-        case 'u':
-        case 'U': {
-            const int digits = e == QLatin1Char('u') ? 4 : 8;
-            bool ok = false;
-            const uint code = line.mid(i + 1, digits).toUInt(&ok, 16);
-            if (!ok || line.mid(i + 1, digits).size() != digits)
-                malformed();
-            const char32_t point = code;
-            value.append(QString::fromUcs4(&point, 1));
-            i += digits;
-            break;
-        }
-        default:
-            value.append(e);
-            break; // \" \\ \'
-        }
-    }
-    malformed();
+    return *value;
 }
 
 // The last blank-separated token of the text before the line's first quote,

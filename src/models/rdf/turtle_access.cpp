@@ -13,7 +13,73 @@ QString text(std::string_view value) {
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
+// The character of the escape after a backslash at text[i] (ECHAR or UCHAR);
+// *next is set past the escape. Another escaped character stands for itself;
+// a \u or \U escape that names no character gives nothing.
+std::optional<QString> decodeEscape(const QString &text, qsizetype i, qsizetype *next) {
+    if (i + 1 >= text.size())
+        return std::nullopt;
+    const QChar e = text.at(i + 1);
+    *next = i + 2;
+    switch (e.unicode()) {
+    case 't':
+        return QStringLiteral("\t");
+    case 'b':
+        return QStringLiteral("\b");
+    case 'n':
+        return QStringLiteral("\n");
+    case 'r':
+        return QStringLiteral("\r");
+    case 'f':
+        return QStringLiteral("\f");
+    case 'u':
+    case 'U': {
+        const int digits = e == QLatin1Char('u') ? 4 : 8;
+        const QString hex = text.mid(i + 2, digits);
+        bool ok = false;
+        const char32_t point = hex.toUInt(&ok, 16);
+        if (!ok || hex.size() != digits || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000))
+            return std::nullopt;
+        *next = i + 2 + digits;
+        return QString::fromUcs4(&point, 1);
+    }
+    default:
+        return QString(e); // a quote or a backslash
+    }
+}
+
 } // namespace
+
+std::optional<QString> readStringLiteral(const QString &text, qsizetype open, qsizetype *end) {
+    if (open < 0 || open >= text.size() || text.at(open) != QLatin1Char('"'))
+        return std::nullopt;
+    const QString longQuote = QStringLiteral("\"\"\"");
+    const bool isLong = text.mid(open, 3) == longQuote;
+    QString value;
+    qsizetype i = open + (isLong ? 3 : 1);
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\')) {
+            const std::optional<QString> decoded = decodeEscape(text, i, &i);
+            if (!decoded)
+                return std::nullopt;
+            value += *decoded;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            // A long string may end in quotes of its own: """a"""" holds a".
+            if (!isLong ||
+                (text.mid(i, 3) == longQuote && text.mid(i + 3, 1) != QLatin1String("\""))) {
+                if (end)
+                    *end = i + (isLong ? 3 : 1);
+                return value;
+            }
+        }
+        value += c;
+        ++i;
+    }
+    return std::nullopt;
+}
 
 ParsedTurtle::ParsedTurtle(const QString &turtle) {
     rdf::Graph graph;

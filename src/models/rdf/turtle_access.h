@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace models::detail {
 
 using Statement = TextTriple;
@@ -26,6 +28,13 @@ public:
 private:
     QList<Statement> m_statements;
 };
+
+// The text of the double-quoted Turtle string that opens at `open` ("..." or
+// """..."""), its escapes decoded; *end, when given, is set to just past its
+// closing quotes. Nothing when the string is not closed within the text or
+// holds an escape that Turtle does not know.
+std::optional<QString> readStringLiteral(const QString &text, qsizetype open,
+                                         qsizetype *end = nullptr);
 
 // A Turtle (or SPARQL) string literal: the value in double quotes, escaped.
 QString quoted(const QString &value);

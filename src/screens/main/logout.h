@@ -20,3 +20,16 @@ QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                      const ShellServices &services, QObject *context);
 
 } // namespace plovar
+
+namespace plovar {
+
+// LOGOUT as the app's screens finish it: logOut, and when the browser step
+// fails or the server has no logout page (the key entry is removed by then),
+// the settings tab index and the medical data list are reset all the same,
+// so that the patient always leaves for the login screen. Answers "" when
+// everything went, else what to tell the patient there. Fails only when the
+// key store fails; nothing else has been done then.
+QFuture<QString> logOutInApp(const AuthDataPtr &authData, const QString &webId,
+                             const ShellServices &services, QObject *context);
+
+} // namespace plovar

@@ -6,6 +6,8 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
 #include "screens/profile/initial_setup_screen.h"
+#include "screens/settings/setting_screen.h"
+#include "screens/survey/survey_data_screen.h"
 
 namespace plovar {
 
@@ -40,12 +42,24 @@ QWidget *initialSetupScreen(const MainScreenArgs &args) {
     return new InitialSetupScreen(args.authData, args.webId, args.secureKeyObject);
 }
 
+QWidget *surveyDataScreen(const MainScreenArgs &args) {
+    return new SurveyDataScreen(args.authData, args.webId,
+                                args.page == QLatin1String(editSurvey) ? QStringLiteral("edit")
+                                                                       : QStringLiteral("view"),
+                                args.secureKeyObject);
+}
+
 QWidget *lifestyleTabs(const MainScreenArgs &args) {
     return new LifestyleTabs(args.authData, args.webId, args.secureKeyObject);
 }
 
 QWidget *medicalTabs(const MainScreenArgs &args) {
     return new MedicalTabs(args.authData, args.webId, args.secureKeyObject);
+}
+
+QWidget *settingScreen(const MainScreenArgs &args) {
+    return new SettingScreen(args.authData, args.webId, args.keyValid, args.secureKeyObject,
+                             args.rememberKey);
 }
 
 QWidget *unknownPage(const MainScreenArgs &args) {
@@ -61,11 +75,11 @@ const std::vector<PageEntry> &pageTable() {
         {home, "SurveyScreen", "Home", 0, true, pageScreen<home>},
         {healthdata, "MedicalTabs", "Medical", 1, true, medicalTabs},
         {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, lifestyleTabs},
-        {setting, "SettingScreen", "Privacy and settings", 3, true, pageScreen<setting>},
+        {setting, "SettingScreen", "Privacy and settings", 3, true, settingScreen},
         {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
-        {survey, "SurveyDataScreen", "Survey answers", unchanged, true, pageScreen<survey>},
+        {survey, "SurveyDataScreen", "Survey answers", unchanged, true, surveyDataScreen},
         {editSurvey, "SurveyDataScreen", "Survey answers (edit)", unchanged, true,
-         pageScreen<editSurvey>},
+         surveyDataScreen},
         {viewOtherResource, "SetPermissionScreen", "Shared resource", 3, true,
          pageScreen<viewOtherResource>},
         {showPermissionLog, "SetPermissionScreen", "Permission log", 3, true,

@@ -1,6 +1,7 @@
 #include "screens/profile/initial_setup_desktop.h"
 
 #include "components/profile_menu_item.h"
+#include "constants/app_texts.h"
 #include "constants/colours.h"
 #include "screens/main/main_screen.h"
 #include "screens/main/page_table.h"
@@ -12,6 +13,7 @@
 #include "widgets/busy_dialog.h"
 #include "widgets/divider.h"
 #include "widgets/filled_button.h"
+#include "widgets/key_field.h"
 #include "widgets/msg_box.h"
 #include "widgets/plain_label.h"
 #include "widgets/resource_creation_text.h"
@@ -43,16 +45,6 @@ const char *const welcomeText =
 const char *const keyText =
     "We need your current OR new password for the encryption. You can use the same password that "
     "you used to log in to your POD but that is not recommended.";
-const char *const rememberNotice =
-    "By default we will securely save your security key to the local device memory, so you won't "
-    "have to enter it everytime you access a protected file. However, it is not recommended to do "
-    "so if this device is going to be shared with others. Otherwise, the people who you share the "
-    "phone with, will be able to access your personal health data including your data from "
-    "PLOVAR.";
-const char *const inMemoryNotice =
-    "This device has no secure key store, so your security key could not be saved on it. The app "
-    "keeps it in memory until you log out or close the app; you will be asked for it again after "
-    "your next login.";
 
 const QString fieldStyle = QStringLiteral(
     "QLineEdit, QComboBox { border: none; border-bottom: 1px solid #9E9E9E; padding: 6px 2px; "
@@ -262,8 +254,9 @@ QWidget *InitialSetupDesktop::makeForm(QWidget *parent) {
     m_remember->setChecked(true);
     layout->addWidget(m_remember);
     layout->addSpacing(6);
-    auto *notice = plainLabel(QString::fromUtf8(rememberNotice), 12, QFont::Normal, Qt::red, form,
-                              QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
+    auto *notice =
+        plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, Qt::red, form,
+                   QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(notice);
     layout->addSpacing(14);
 
@@ -344,21 +337,7 @@ QComboBox *InitialSetupDesktop::addChoiceField(QVBoxLayout *layout, QWidget *par
 QLineEdit *InitialSetupDesktop::addKeyField(QVBoxLayout *layout, QWidget *parent,
                                             const QString &field, const QString &label) {
     QLineEdit *edit = addTextField(layout, parent, field, label);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
-                              Qt::ImhSensitiveData);
-    // The eye shows the open eye while the text is hidden, the crossed-out one while shown.
-    const QColor eye(0x6D, 0x5A, 0x32);
-    auto *toggle =
-        edit->addAction(tintedIcon(QStringLiteral("visibility"), eye), QLineEdit::TrailingPosition);
-    toggle->setObjectName(field + QStringLiteral("Toggle"));
-    toggle->setToolTip(QStringLiteral("Show or hide"));
-    connect(toggle, &QAction::triggered, edit, [edit, toggle, eye] {
-        const bool hidden = edit->echoMode() == QLineEdit::Password;
-        edit->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        toggle->setIcon(tintedIcon(
-            hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), eye));
-    });
+    makeKeyField(edit, field + QStringLiteral("Toggle"));
     return edit;
 }
 
@@ -482,7 +461,7 @@ void InitialSetupDesktop::openHome() {
     const bool inMemory = m_submission->keyKeptInMemoryOnly();
     navigator->resetAll(home);
     if (inMemory)
-        showAlertDialog(home, QStringLiteral("Security key"), QString::fromUtf8(inMemoryNotice),
+        showAlertDialog(home, QStringLiteral("Security key"), QString::fromUtf8(inMemoryKeyNotice),
                         true);
 }
 

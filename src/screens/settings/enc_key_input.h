@@ -1,0 +1,63 @@
+#pragma once
+
+#include "screens/settings/setting_screen.h"
+#include "shell/signed_in.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace plovar {
+
+class AudioExplanation;
+class KeySubmission;
+
+// The security key input: the "Secure" tab of the settings screen, and its
+// only tab ("App") while the key is not valid. It shows whether the key in
+// use is valid, takes a key and whether to remember it on this device, checks
+// it against the pod and moves on: to the home page when it matches, to a new
+// settings screen with the key input alone when it does not. It also shows
+// the WebID and offers LOGOUT.
+class EncryptionKeyInput : public QWidget {
+    Q_OBJECT
+public:
+    EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextController keyText, QString webId,
+                       AuthDataPtr authData, SecureKeyHolder secureKeyObject,
+                       std::optional<bool> rememberKey, QWidget *parent = nullptr);
+
+    KeySubmission *submission() const { return m_submission; }
+    AudioExplanation *audio() const { return m_audio; }
+    QLineEdit *keyField() const { return m_field; }
+    QCheckBox *rememberBox() const { return m_remember; }
+    QLabel *statusLine() const { return m_status; }
+
+    static QString statusText(std::optional<bool> keyValid);
+
+public slots:
+    void submit();
+    void logout();
+
+private:
+    void showStatus();
+    void onChecked(bool valid, const QString &keyInForce);
+
+    QPointer<KeyValidNotifier> m_keyValid;
+    KeyTextController m_keyText;
+    QString m_webId;
+    AuthDataPtr m_authData;
+    SecureKeyHolder m_holder;
+    KeySubmission *m_submission;
+    AudioExplanation *m_audio;
+    QLabel *m_status = nullptr;
+    QLineEdit *m_field = nullptr;
+    QCheckBox *m_remember = nullptr;
+};
+
+} // namespace plovar

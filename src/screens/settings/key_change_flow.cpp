@@ -1,0 +1,153 @@
+#include "screens/settings/key_change_flow.h"
+
+#include "constants/app_texts.h"
+#include "utils/shell_log.h"
+
+#include <QPointer>
+
+#include <models/common/key_change.h>
+#include <models/common/lasting_context.h>
+#include <models/common/rest_api.h>
+
+namespace plovar {
+
+KeyChangeFlow::KeyChangeFlow(models::KeyStore &store, QString webId, AuthDataPtr authData,
+                             SecureKeyHolder holder, ShellServices services, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_webId(std::move(webId))
+    , m_authData(std::move(authData))
+    , m_holder(holder ? std::move(holder) : std::make_shared<SecureKey>())
+    , m_services(std::move(services)) {}
+
+void KeyChangeFlow::check(const QString &currentKey, const QString &newKey,
+                          const QString &repeatedKey) {
+    if (m_running || m_confirming)
+        return;
+    if (currentKey.isEmpty() || newKey.isEmpty() || repeatedKey.isEmpty()) {
+        emit refused(QLatin1String(fieldsMissing));
+        return;
+    }
+    if (newKey != repeatedKey) {
+        emit refused(QLatin1String(keysDiffer));
+        return;
+    }
+    if (!m_authData)
+        return;
+    m_running = true;
+    QPointer<KeyChangeFlow> self(this);
+    m_services.verifyEncKey(currentKey, *m_authData)
+        .then(models::lastingContext(),
+              [self, currentKey, newKey](bool valid) {
+                  if (!self)
+                      return;
+                  self->m_running = false;
+                  if (!valid) {
+                      emit self->refused(QLatin1String(verificationFailed));
+                      return;
+                  }
+                  self->m_currentKey = currentKey;
+                  self->m_newKey = newKey;
+                  self->m_confirming = true;
+                  emit self->confirmationNeeded();
+              })
+        .onFailed(models::lastingContext(), [self](const std::exception &error) {
+            qCWarning(lcShell) << "the current key could not be checked:" << error.what();
+            if (self)
+                self->m_running = false;
+        });
+}
+
+void KeyChangeFlow::cancel() {
+    m_confirming = false;
+    m_currentKey.clear();
+    m_newKey.clear();
+}
+
+void KeyChangeFlow::fail(const QString &message, const QString &reason) {
+    m_running = false;
+    qCWarning(lcShell) << "the security key change failed:" << reason;
+    emit failed(message);
+}
+
+void KeyChangeFlow::confirm() {
+    if (!m_confirming || m_running)
+        return;
+    m_confirming = false;
+    m_running = true;
+    const QString oldKey = std::exchange(m_currentKey, QString());
+    const QString newKey = std::exchange(m_newKey, QString());
+    emit changing();
+    // The change goes on when the page goes (the busy dialog keeps the patient
+    // on it meanwhile); it answers through a lasting context.
+    QObject *context = models::lastingContext();
+    QPointer<KeyChangeFlow> self(this);
+    models::KeyStore *store = &m_store;
+    const QString webId = m_webId;
+    const SecureKeyHolder holder = m_holder;
+    const AuthDataPtr authData = m_authData;
+    const ShellServices services = m_services;
+    // The remember flag is read once before the change, so that a store that
+    // fails before anything is written is told apart from one that fails after.
+    models::getEncKeyCheckbox(m_store, webId)
+        .onFailed(context,
+                  [](const models::KeyStoreError &error) -> bool {
+                      throw std::runtime_error("the remember flag could not be read: " +
+                                               error.message().toStdString());
+                  })
+        .then(context,
+              [store, holder, oldKey, newKey, authData, webId](bool) {
+                  return models::changeSecurityKey(*store, holder, oldKey, newKey, *authData,
+                                                   webId);
+              })
+        .unwrap()
+        .then(context,
+              [](const QString &answer) {
+                  if (answer != QLatin1String(models::word::ok))
+                      throw std::runtime_error("a key file was refused and put back");
+              })
+        .then(context,
+              [self, services, authData, webId] {
+                  services.writeLogData(webId, *authData, QStringLiteral("Settings"),
+                                        QStringLiteral("Encryption-key-change"),
+                                        userActivityList().at(1));
+                  if (!self)
+                      return;
+                  self->m_running = false;
+                  emit self->succeeded();
+              })
+        .onFailed(
+            context,
+            [self, context, store, webId, holder, newKey](const models::KeyStoreError &error) {
+                // Every file was written: the pod opens with the new key now.
+                // The old key must not stay in force from the store.
+                holder->secureKeyStr = newKey;
+                const QString reason = error.message();
+                store->remove(models::secureKeyEntry(webId))
+                    .onFailed(context, [](const std::exception &) {})
+                    .then(context, [self, reason] {
+                        if (self)
+                            self->fail(QLatin1String(keptInPodOnly), reason);
+                    });
+            })
+        .onFailed(context,
+                  [self](const models::PodError &error) {
+                      // Files that could not be put back: the patient must know.
+                      const bool unfinished =
+                          error.message() == QLatin1String(models::message::keyChangeUnfinished);
+                      if (self)
+                          self->fail(unfinished ? error.message() : QLatin1String(changeFailed),
+                                     error.message());
+                  })
+        .onFailed(context,
+                  [self](const std::exception &error) {
+                      if (self)
+                          self->fail(QLatin1String(changeFailed), QString::fromUtf8(error.what()));
+                  })
+        .onFailed(context, [self] {
+            if (self)
+                self->fail(QLatin1String(changeFailed), QStringLiteral("unknown"));
+        });
+}
+
+} // namespace plovar

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "shell/shell_services.h"
+#include "shell/signed_in.h"
+
+#include <models/common/key_store.h>
+
+#include <QObject>
+#include <QString>
+
+namespace plovar {
+
+// The change of the security key, without its window. check() takes the
+// three fields as typed:
+//   1. a field is empty: refused("Some fields are missing. ...");
+//   2. the new keys differ: refused("Your new keys do not match!");
+//   3. the current key does not match the pod's key check value:
+//      refused("Current key verification failed. Try again!"); when the check
+//      cannot be made (the key check file cannot be read) the change ends
+//      without a word;
+//   4. confirmationNeeded(): the page asks the patient.
+// confirm() then runs the change: changing() (the busy dialog), the
+// transaction over the pod's key files and consent document, and
+// succeeded() or failed(). The new key is kept on this device only as the
+// patient chose it (the transaction does this once every file is written):
+// in the key store when the remember flag says so, else in the holder for
+// this session.
+class KeyChangeFlow : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *fieldsMissing =
+        "Some fields are missing. Please enter all three values!";
+    static constexpr const char *keysDiffer = "Your new keys do not match!";
+    static constexpr const char *verificationFailed = "Current key verification failed. Try again!";
+    static constexpr const char *changeFailed =
+        "Failed to update security key! Try again in a while!";
+    static constexpr const char *changed = "Your key has been successfully updated!";
+    static constexpr const char *keptInPodOnly =
+        "Your security key has been changed in your POD, but this device could not keep the new "
+        "key. The app uses it until you log out; enter it again on the Secure tab after your "
+        "next login.";
+
+    KeyChangeFlow(models::KeyStore &store, QString webId, AuthDataPtr authData,
+                  SecureKeyHolder holder, ShellServices services, QObject *parent = nullptr);
+
+    bool running() const { return m_running; }
+
+    void check(const QString &currentKey, const QString &newKey, const QString &repeatedKey);
+    // Runs the change for the keys of the last check that asked for confirmation.
+    void confirm();
+    // The patient did not confirm.
+    void cancel();
+
+signals:
+    void refused(const QString &message);
+    void confirmationNeeded();
+    void changing();
+    void succeeded();
+    void failed(const QString &message);
+
+private:
+    void fail(const QString &message, const QString &reason);
+
+    models::KeyStore &m_store;
+    QString m_webId;
+    AuthDataPtr m_authData;
+    SecureKeyHolder m_holder;
+    ShellServices m_services;
+    QString m_currentKey;
+    QString m_newKey;
+    bool m_running = false;
+    bool m_confirming = false;
+};
+
+} // namespace plovar

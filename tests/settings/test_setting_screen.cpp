@@ -1,0 +1,417 @@
+// The settings screen without a pod: which tabs it shows and opens on, the
+// stored tab index, the tab bar at narrow and wide windows, and the key
+// input's own state (status line, hint, remember box, the typed text kept
+// across tab switches). The pod's services are the test's.
+#include "fake_audio.h"
+#include "manual_clock.h"
+#include "shell_fixture.h"
+
+#include "screens/main/main_screen.h"
+#include "screens/settings/enc_key_input.h"
+#include "screens/settings/key_submission.h"
+#include "screens/settings/setting_screen.h"
+#include "screens/settings/settings.h"
+#include "shell/secure_storage.h"
+#include "utils/audio_explanation.h"
+#include "utils/theme.h"
+#include "widgets/audio_icon_with_tooltip.h"
+
+#include <models/common/key_store.h>
+#include <models/providers/app_state.h>
+#include <solid_oidc/url_launcher.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+// A WebID on a port where nothing listens: the pages' own reads fail at once.
+const QString webId = QStringLiteral("http://localhost:9/alice/profile/card#me");
+
+QStringList labelsOf(const SettingScreen &screen) {
+    QStringList labels;
+    for (int index = 0; index < screen.tabs().tabs.size(); ++index)
+        labels.append(screen.tabButton(index)->text());
+    return labels;
+}
+
+// A browser that cannot be opened, or one that opens everything.
+class Browser : public solid_oidc::UrlLauncher {
+public:
+    explicit Browser(bool opens)
+        : m_opens(opens) {}
+    bool openUrl(const QUrl &url) override {
+        opened.append(url);
+        return m_opens;
+    }
+    QList<QUrl> opened;
+
+private:
+    bool m_opens;
+};
+
+std::shared_ptr<solid_oidc::Clock> borrowedClock(solid_oidc::Clock *clock) {
+    return std::shared_ptr<solid_oidc::Clock>(clock, [](solid_oidc::Clock *) {});
+}
+
+} // namespace
+
+class TestSettingScreen : public QObject {
+    Q_OBJECT
+
+    FakeServices fake;
+    AuthDataPtr auth = makeAuth(QDateTime::currentDateTimeUtc().addSecs(3600));
+    SecureKeyHolder holder = std::make_shared<SecureKey>();
+    models::MemoryKeyStore *store = nullptr;
+
+    std::unique_ptr<SettingScreen> open(std::optional<bool> keyValid,
+                                        std::optional<bool> remember = {}, int width = 414) {
+        auto screen = std::make_unique<SettingScreen>(auth, webId, keyValid, holder, remember);
+        screen->resize(width, 873);
+        screen->show();
+        QCoreApplication::processEvents();
+        return screen;
+    }
+
+    EncryptionKeyInput *keyInput(const SettingScreen &screen) {
+        return qobject_cast<EncryptionKeyInput *>(screen.currentPage());
+    }
+
+private slots:
+    void initTestCase() { applyAppTheme(*qApp); }
+    void init() {
+        fake = FakeServices();
+        shellServices() = fake.services();
+        auto memory = std::make_unique<models::MemoryKeyStore>();
+        store = memory.get();
+        setSecureStorageForTests(std::move(memory));
+        models::AppState::instance().setSettingTabIndex(0);
+    }
+    void cleanupTestCase() {
+        shellServices() = defaultShellServices();
+        setSecureStorageForTests(nullptr);
+    }
+
+    void tabsFollowTheKeyCheckAndTheStoredIndex_data() {
+        QTest::addColumn<std::optional<bool>>("keyValid");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<int>("opening");
+        QTest::addColumn<QString>("page");
+        const QStringList six{"Consent", "Updates", "Secure", "Settings", "Sharing", "Log"};
+        const QStringList one{"App"};
+        const std::optional<bool> absent;
+        QTest::newRow("absent, 0") << absent << 0 << one << 0 << "encryptionKeyInput";
+        QTest::newRow("absent, 4") << absent << 4 << one << 0 << "encryptionKeyInput";
+        QTest::newRow("false, 3") << std::optional(false) << 3 << one << 0 << "encryptionKeyInput";
+        QTest::newRow("true, 0") << std::optional(true) << 0 << six << 0 << "consent";
+        QTest::newRow("true, 1") << std::optional(true) << 1 << six << 1 << "dataUpdateScreen";
+        QTest::newRow("true, 2") << std::optional(true) << 2 << six << 2 << "encryptionKeyInput";
+        QTest::newRow("true, 3") << std::optional(true) << 3 << six << 3 << "settings";
+        QTest::newRow("true, 4") << std::optional(true) << 4 << six << 4 << "viewResources";
+        QTest::newRow("true, 5") << std::optional(true) << 5 << six << 5 << "permissionLog";
+        QTest::newRow("true, out of range") << std::optional(true) << 6 << six << 0 << "consent";
+    }
+    void tabsFollowTheKeyCheckAndTheStoredIndex() {
+        QFETCH(std::optional<bool>, keyValid);
+        QFETCH(int, stored);
+        QFETCH(QStringList, labels);
+        QFETCH(int, opening);
+        QFETCH(QString, page);
+        models::AppState::instance().setSettingTabIndex(stored);
+        const SettingTabs tabs = settingTabs(keyValid, stored);
+        QCOMPARE(tabs.initialIndex, opening);
+
+        auto screen = open(keyValid);
+        QCOMPARE(labelsOf(*screen), labels);
+        QCOMPARE(screen->currentIndex(), opening);
+        QVERIFY(screen->tabButton(opening)->isChecked());
+        QCOMPARE(screen->currentPage()->objectName(), page);
+        // Opening the screen leaves the stored index as it was.
+        QCOMPARE(models::AppState::instance().settingTabIndex(), stored);
+    }
+
+    void aSelectedTabIsStoredForTheNextScreen() {
+        auto screen = open(true);
+        fake.logEntries.clear();
+        QTest::mouseClick(screen->tabButton(5), Qt::LeftButton);
+        QCOMPARE(screen->currentIndex(), 5);
+        QCOMPARE(screen->currentPage()->objectName(), QStringLiteral("permissionLog"));
+        QCOMPARE(models::AppState::instance().settingTabIndex(), 5);
+        screen.reset();
+        QCOMPARE(open(true)->currentIndex(), 5);
+        // The one-tab form opens on the key input and keeps the stored index.
+        QCOMPARE(open(false)->currentIndex(), 0);
+        QCOMPARE(models::AppState::instance().settingTabIndex(), 5);
+    }
+
+    void eachPageLogsEachTimeItsTabIsShown() {
+        auto screen = open(true);
+        QCOMPARE(fake.logEntries, QStringList{"Privacy|Consent|goto-new-page"});
+        QTest::mouseClick(screen->tabButton(2), Qt::LeftButton);
+        QTest::mouseClick(screen->tabButton(3), Qt::LeftButton);
+        QTest::mouseClick(screen->tabButton(2), Qt::LeftButton);
+        QCOMPARE(fake.logEntries,
+                 (QStringList{"Privacy|Consent|goto-new-page", "Privacy|Encrypt|goto-new-page",
+                              "Privacy|Settings|goto-new-page", "Privacy|Encrypt|goto-new-page"}));
+        // The page of a tab that was left is gone.
+        QCOMPARE(screen->findChildren<Settings *>().size(), 0);
+    }
+
+    void theTabBarScrollsOnNarrowWindowsOnly_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("414") << 414 << true;
+        QTest::newRow("649") << 649 << true;
+        QTest::newRow("650") << 650 << false;
+        QTest::newRow("1200") << 1200 << false;
+    }
+    void theTabBarScrollsOnNarrowWindowsOnly() {
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        auto screen = open(true, {}, width);
+        QCOMPARE(screen->tabBarScrolls(), scrolls);
+        if (!scrolls) {
+            // The tabs share the whole width.
+            const int tabs = screen->tabs().tabs.size();
+            QVERIFY(screen->tabButton(0)->width() >= width / tabs - 2);
+        }
+    }
+
+    void theTypedKeySurvivesATabSwitchAndTheRestStartsAfresh() {
+        auto screen = open(true, false);
+        screen->selectTab(2);
+        EncryptionKeyInput *input = keyInput(*screen);
+        QVERIFY(input);
+        QCOMPARE(input->rememberBox()->isChecked(), false);
+        QTest::keyClicks(input->keyField(), "Tide Pool 7");
+        input->rememberBox()->setChecked(true);
+        input->keyField()->setEchoMode(QLineEdit::Normal);
+        screen->selectTab(0);
+        screen->selectTab(2);
+        input = keyInput(*screen);
+        QCOMPARE(input->keyField()->text(), QStringLiteral("Tide Pool 7"));
+        QCOMPARE(input->keyField()->echoMode(), QLineEdit::Password);
+        QCOMPARE(input->rememberBox()->isChecked(), false);
+    }
+
+    void statusLineHintAndRememberBoxFollowWhatTheInputIsGiven_data() {
+        QTest::addColumn<std::optional<bool>>("keyValid");
+        QTest::addColumn<std::optional<bool>>("remember");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("not known, after the side menu")
+            << std::optional<bool>() << std::optional<bool>() << "Please enter security key to "
+            << "Please enter security key" << true;
+        QTest::newRow("invalid, from the login without a stored key")
+            << std::optional(false) << std::optional(false) << "Your security key is invalid."
+            << "Update security key" << false;
+        QTest::newRow("valid, remembered")
+            << std::optional(true) << std::optional(true) << "Your security key is valid."
+            << "Update security key" << true;
+    }
+    void statusLineHintAndRememberBoxFollowWhatTheInputIsGiven() {
+        QFETCH(std::optional<bool>, keyValid);
+        QFETCH(std::optional<bool>, remember);
+        QFETCH(QString, status);
+        QFETCH(QString, hint);
+        QFETCH(bool, ticked);
+        models::AppState::instance().setSettingTabIndex(2);
+        auto screen = open(keyValid, remember);
+        EncryptionKeyInput *input = keyInput(*screen);
+        QVERIFY(input);
+        QVERIFY2(input->statusLine()->text().startsWith(status),
+                 qPrintable(input->statusLine()->text()));
+        const QColor shown = input->statusLine()->palette().color(QPalette::WindowText);
+        QCOMPARE(shown == QColor(Qt::red), !keyValid.value_or(false));
+        QCOMPARE(input->keyField()->placeholderText(), hint);
+        QCOMPARE(input->rememberBox()->isChecked(), ticked);
+        // The status line follows the notifier.
+        screen->keyValidNotifier()->setValue(!keyValid.value_or(false));
+        QCOMPARE(input->statusLine()->text(),
+                 EncryptionKeyInput::statusText(!keyValid.value_or(false)));
+    }
+
+    void theVersionShowsBelowTheDesktopWidthOnly_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("414") << 414 << true;
+        QTest::newRow("1029") << 1029 << true;
+        QTest::newRow("1030") << 1030 << false;
+    }
+    void theVersionShowsBelowTheDesktopWidthOnly() {
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        for (int tab : {2, 3}) {
+            models::AppState::instance().setSettingTabIndex(tab);
+            auto screen = open(true, {}, width);
+            auto *version = screen->currentPage()->findChild<QLabel *>("versionText");
+            QVERIFY(version);
+            QCOMPARE(version->isVisible(), shown);
+        }
+    }
+
+    void theSecureTabsExplanationPlaysLogsAndEndsWithItsTab() {
+        FakeAudio audio;
+        models::AppState::instance().setSettingTabIndex(2);
+        auto screen = open(true);
+        fake.logEntries.clear();
+        auto *button = screen->currentPage()->findChild<AudioIconWithTooltip *>();
+        QVERIFY(button);
+        button->click();
+        QTRY_VERIFY(anyAudioPlaying());
+        QCOMPARE(audio.played, QStringList{"audio/security_key_intro.mp3"});
+        QCOMPARE(fake.logEntries, QStringList{"Encrypt|Encryption-key-input|audio-listen"});
+        QVERIFY(button->playing());
+        // Another tab: the page and its player go, and another explanation may start.
+        screen->selectTab(3);
+        QVERIFY(!anyAudioPlaying());
+        QCOMPARE(audio.releases, 1);
+        QVERIFY(audio.players().isEmpty());
+    }
+
+    void submitKeepsTheKeyAsChosenBeforeTheCheck_data() {
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("remembered, wrong key") << true << false;
+        QTest::newRow("remembered, right key") << true << true;
+        QTest::newRow("not remembered, right key") << false << true;
+    }
+    void submitKeepsTheKeyAsChosenBeforeTheCheck() {
+        QFETCH(bool, remember);
+        QFETCH(bool, valid);
+        store->set(webId, QStringLiteral("an old key"));
+        fake.storedKey = valid ? QStringLiteral("typed key") : QStringLiteral("the pod's key");
+        // The key in force is the stored one, else the holder's, as the app reads it.
+        shellServices().getSecureKeyPlain = [this](const SecureKeyHolder &keys, const QString &id) {
+            const QString stored = store->value(id).value_or(QString());
+            return FakeServices::ready(stored.isEmpty() ? keys->secureKeyStr : stored);
+        };
+        holder->secureKeyStr = QStringLiteral("typed earlier");
+        KeySubmission submission(auth, webId, holder, shellServices());
+        QSignalSpy checked(&submission, &KeySubmission::checked);
+        submission.submit(QStringLiteral("typed key"), remember);
+        QTRY_COMPARE(checked.size(), 1);
+        QCOMPARE(checked.at(0).at(0).toBool(), valid);
+        QCOMPARE(checked.at(0).at(1).toString(), QStringLiteral("typed key"));
+        QCOMPARE(store->value(webId),
+                 remember ? std::optional<QString>("typed key") : std::optional<QString>());
+        QCOMPARE(holder->secureKeyStr, remember ? QString() : QStringLiteral("typed key"));
+        QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)),
+                 std::optional<QString>(remember ? "true" : "false"));
+        QCOMPARE(fake.logEntries, QStringList{"Encrypt|Encryption-key-save|edit-data"});
+        holder->secureKeyStr.clear();
+    }
+
+    void submitThatCannotFinishSaysNothingAndDoesNotMove_data() {
+        QTest::addColumn<int>("fault"); // -1: the key check fails
+        QTest::newRow("the key store cannot write")
+            << int(models::MemoryKeyStore::Operation::Write);
+        QTest::newRow("the key store cannot remove")
+            << int(models::MemoryKeyStore::Operation::Remove);
+        QTest::newRow("the key check file cannot be read") << -1;
+    }
+    void submitThatCannotFinishSaysNothingAndDoesNotMove() {
+        QFETCH(int, fault);
+        if (fault >= 0)
+            store->setFault(models::MemoryKeyStore::Operation(fault),
+                            models::KeyStoreError(models::KeyStoreError::Kind::Failed, "broken"));
+        fake.verifyFails = fault < 0;
+        shellServices() = fake.services();
+        KeySubmission submission(auth, webId, holder, shellServices());
+        QSignalSpy checked(&submission, &KeySubmission::checked);
+        QSignalSpy stopped(&submission, &KeySubmission::stopped);
+        submission.submit(QStringLiteral("typed key"), true);
+        QTRY_COMPARE(stopped.size(), 1);
+        QCOMPARE(checked.size(), 0);
+        QVERIFY(fake.logEntries.isEmpty());
+        QCOMPARE(fake.verifications, fault < 0 ? 1 : 0);
+        QVERIFY(!submission.running());
+    }
+
+    void logoutAlwaysLeavesTheAppUnlessTheKeyStoreFails_data() {
+        QTest::addColumn<QString>("logoutUrl");
+        QTest::addColumn<bool>("browserOpens");
+        QTest::addColumn<bool>("storeFails");
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<QString>("notice"); // the start of what the patient is told
+        QTest::newRow("the logout page opens")
+            << "http://localhost:9/.oidc/session/end" << true << false << true << "";
+        QTest::newRow("the browser cannot be opened")
+            << "http://localhost:9/.oidc/session/end" << false << false << true
+            << "You are logged out of the app, but the server's logout page could not be opened";
+        QTest::newRow("no logout page") << "null" << true << false << true
+                                        << "You are logged out of the app. Your server has no";
+        QTest::newRow("the key cannot be removed")
+            << "http://localhost:9/.oidc/session/end" << true << true << false << "";
+    }
+    void logoutAlwaysLeavesTheAppUnlessTheKeyStoreFails() {
+        QFETCH(QString, logoutUrl);
+        QFETCH(bool, browserOpens);
+        QFETCH(bool, storeFails);
+        QFETCH(bool, leaves);
+        QFETCH(QString, notice);
+        auto login = std::make_shared<solid_oidc::AuthData>(*auth);
+        login->logoutUrl = logoutUrl;
+        auto browser = std::make_shared<Browser>(browserOpens);
+        shellServices().launcher = browser;
+        ManualClock clock;
+        shellServices().clock = borrowedClock(&clock);
+        store->set(webId, QStringLiteral("stored"));
+        store->set(models::encKeyCheckboxEntry(webId), QStringLiteral("true"));
+        if (storeFails)
+            store->setFault(models::MemoryKeyStore::Operation::Remove,
+                            models::KeyStoreError(models::KeyStoreError::Kind::Failed, "broken"));
+        models::AppState::instance().setSettingTabIndex(4);
+        models::AppState::instance().setMedicalDataInfo({QVariant(1)});
+
+        KeySubmission submission(login, webId, holder, shellServices());
+        QSignalSpy out(&submission, &KeySubmission::loggedOut);
+        QSignalSpy failed(&submission, &KeySubmission::logoutFailed);
+        submission.logout();
+        settle();
+        clock.advance(std::chrono::seconds(4));
+        QTRY_COMPARE(out.size() + failed.size(), 1);
+        QCOMPARE(out.size(), leaves ? 1 : 0);
+        if (leaves) {
+            const QString told = out.at(0).at(0).toString();
+            QCOMPARE(told.isEmpty(), notice.isEmpty());
+            QVERIFY2(told.startsWith(notice) || notice.isEmpty(), qPrintable(told));
+            QVERIFY(!store->value(webId));
+            QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
+            QVERIFY(models::AppState::instance().medicalDataInfo().isEmpty());
+        } else {
+            QCOMPARE(store->value(webId), std::optional<QString>("stored"));
+            QCOMPARE(models::AppState::instance().settingTabIndex(), 4);
+            QVERIFY(browser->opened.isEmpty());
+        }
+        // The remember flag is never removed.
+        QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)), std::optional<QString>("true"));
+        store->setFault(models::MemoryKeyStore::Operation::Remove, std::nullopt);
+    }
+
+    void anEmptyKeyIsNotSubmitted() {
+        auto screen = open({});
+        EncryptionKeyInput *input = keyInput(*screen);
+        store->set(webId, QStringLiteral("kept"));
+        fake.logEntries.clear();
+        input->submit();
+        settle();
+        QCOMPARE(store->value(webId), std::optional<QString>(QStringLiteral("kept")));
+        QVERIFY(!store->value(models::encKeyCheckboxEntry(webId)));
+        QCOMPARE(fake.verifications, 0);
+        QVERIFY(fake.logEntries.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSettingScreen)
+#include "test_setting_screen.moc"
