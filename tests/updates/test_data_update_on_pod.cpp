@@ -9,6 +9,7 @@
 #include "medical/medical_tabs.h"
 #include "screens/settings/data_update.h"
 #include "screens/settings/data_update_screen.h"
+#include "screens/settings/setting_screen.h"
 #include "screens/settings/update_file_viewer.h"
 #include "utils/theme.h"
 #include "widgets/action_dialog.h"
@@ -417,6 +418,7 @@ private slots:
         putUpdate(name, "sixteen-byte-key", clinicContent("H"));
         putUpdate(other, "sixteen-byte-key", clinicContent("I"));
         const QString recordBefore = raw(recordFolder + "/communicare.ttl");
+        AppState::instance().setSettingTabIndex(1); // Updates
         DataUpdate *page = openUpdates();
         QVERIFY(page);
         page->findChild<QToolButton *>("delete:" + name)->click();
@@ -437,6 +439,17 @@ private slots:
         QCOMPARE(raw(recordFolder + "/communicare.ttl"), recordBefore);
         QTRY_VERIFY_WITH_TIMEOUT(activityLog().contains(";Updates;Delete-update;delete-data"),
                                  20000);
+        // The settings screen opens on its Updates tab, which lists the rest.
+        auto *settings =
+            qobject_cast<SettingScreen *>(topAs<MainScreen>(road->navigator())->pageScreen());
+        QVERIFY(settings);
+        QCOMPARE(settings->currentIndex(), 1);
+        auto *tab = qobject_cast<DataUpdateScreen *>(settings->currentPage());
+        QVERIFY(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(tab->page(), 30000);
+        QVERIFY(tab->page()->list());
+        QCOMPARE(tab->page()->list()->size(), 1);
+        QCOMPARE(tab->page()->list()->first().fileName, other);
     }
 
     void aRefusedDeleteShowsTheErrorAndKeepsTheFile() {
