@@ -34,16 +34,6 @@ QString updatePath(const QString &name) {
     return layout::updatesFolderPath() + name;
 }
 
-// A transport that answers the PATCH itself, as a server that refuses it would.
-HttpTransport refusingPatch(int status) {
-    return [status](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
-                    const QByteArray &body, Credentials credentials) {
-        if (method == "PATCH")
-            return QtFuture::makeReadyFuture(HttpReply{status, "refused", {}});
-        return sendRequest(method, url, headers, body, credentials);
-    };
-}
-
 } // namespace
 
 class TestUpdateApply : public QObject {
@@ -165,7 +155,7 @@ private slots:
         const QStringList before = snapshot(name);
 
         QFuture<QString> applied =
-            apply(name, key, refusal ? refusingPatch(refusal) : HttpTransport(sendRequest));
+            apply(name, key, refusal ? refusingPatches(refusal) : HttpTransport(sendRequest));
         const QString type = failure.section(u':', 0, 0);
         const QString message = failure.section(u':', 1);
         bool typed = false;
