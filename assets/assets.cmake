@@ -94,6 +94,9 @@ list(APPEND plovar_svg_assets ${plovar_diary_pictures})
 # The survey pages' icons.
 list(APPEND plovar_svg_assets icons/edit.svg icons/menu_book.svg)
 
+# The data updates table's delete button.
+list(APPEND plovar_svg_assets icons/delete_outline.svg)
+
 # Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
 # size they are shown at, so they stay sharp on high-density screens.
 set(plovar_png_assets

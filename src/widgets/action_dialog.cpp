@@ -63,13 +63,14 @@ QScrollArea *scrolledText(QWidget *content, int maximumHeight, const QString &ob
 
 ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &actions,
                            bool dismissible, QWidget *parent)
-    : BarrierDialog(parent) {
+    : BarrierDialog(parent)
+    , m_box(new QWidget(this)) {
     setObjectName(QStringLiteral("actionDialog"));
     setBarrierDismissible(dismissible);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(40, 24, 40, 24);
-    auto *box = new QWidget(this);
+    QWidget *box = m_box;
     box->setObjectName(QStringLiteral("actionDialogBox"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(
@@ -124,6 +125,10 @@ void ActionDialog::setKeepsOpen(int index, bool keepsOpen) {
     m_keepOpen.removeAll(index);
     if (keepsOpen)
         m_keepOpen.append(index);
+}
+
+void ActionDialog::setBoxMaximumWidth(int width) {
+    m_box->setMaximumWidth(width);
 }
 
 void ActionDialog::reject() {

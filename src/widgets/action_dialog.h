@@ -27,6 +27,9 @@ public:
     // The button that closed the dialog, or -1.
     int chosen() const { return m_chosen; }
 
+    // The widest the dialog's box may grow (480 unless set).
+    void setBoxMaximumWidth(int width);
+
 public slots:
     void reject() override;
 
@@ -35,6 +38,7 @@ signals:
     void actionChosen(int index);
 
 private:
+    QWidget *m_box;
     QList<QPushButton *> m_buttons;
     int m_chosen = -1;
     bool m_closing = false;

@@ -131,4 +131,14 @@ inline SeededPod seedPod(const PodOwner &owner, const QString &securityKey) {
     return pod;
 }
 
+// Refuses the PATCHes with the status, without sending them.
+inline models::HttpTransport refusingPatches(int status) {
+    return [status](const QByteArray &method, const QUrl &url, const models::HttpHeaders &headers,
+                    const QByteArray &body, models::Credentials credentials) {
+        if (method == "PATCH")
+            return QtFuture::makeReadyFuture(models::HttpReply{status, "refused", {}});
+        return models::sendRequest(method, url, headers, body, credentials);
+    };
+}
+
 } // namespace plovar::test

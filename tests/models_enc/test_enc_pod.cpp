@@ -36,16 +36,6 @@ HttpTransport recording(QStringList *methods) {
     };
 }
 
-// Refuses the PATCHes with the status, without sending them.
-HttpTransport refusingPatches(int status) {
-    return [status](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
-                    const QByteArray &body, Credentials credentials) {
-        if (method == "PATCH")
-            return QtFuture::makeReadyFuture(HttpReply{status, "refused", {}});
-        return sendRequest(method, url, headers, body, credentials);
-    };
-}
-
 // Whether the stored envelope holds exactly one IV and one value.
 bool holdsOneEnvelope(const QString &text) {
     rdf::Graph graph;

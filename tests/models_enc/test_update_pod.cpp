@@ -1,5 +1,6 @@
 // The clinic's update files, the private profile and the observations
 // against the real Solid server.
+#include "clinic_update.h"
 #include "log_watch.h"
 #include "pod_fixture.h"
 
@@ -43,18 +44,6 @@ EntryMap medications() {
 
 QString b64(const QByteArray &bytes) {
     return QString::fromLatin1(bytes.toBase64());
-}
-
-// A clinic update file: the session key under the file-transfer public key
-// (PKCS#1 v1.5), the content under the session key.
-QString updateFileText(const pod_crypto::RsaPublicKey &key, const QByteArray &sessionKey,
-                       const QByteArray &content) {
-    const QByteArray iv = pod_crypto::randomBytes(16);
-    const QByteArray cipher = pod_crypto::aesCbcEncrypt(sessionKey, iv, content).value();
-    return QStringLiteral("@prefix : <#>.\n@prefix upd: <https://clinic.example/update#>.\n"
-                          ":file upd:encryptSessionKey \"%1\";\n    upd:ivz \"%2\";\n"
-                          "    upd:encryptVal \"%3\".")
-        .arg(b64(key.encryptPkcs1v15(sessionKey).value()), b64(iv), b64(cipher));
 }
 
 QString updatesPath(const QString &name) {
@@ -116,10 +105,10 @@ private slots:
     }
 
     void updateFilesAreListedNewestFirst() {
-        const QString text = updateFileText(pod.transferKey->publicKey(), "0123456789abcdef",
-                                            clinicContent.toUtf8());
-        const QString older = updateFileText(pod.transferKey->publicKey(), "fedcba9876543210",
-                                             "<#x> <#y> \"older\".");
+        const QString text = clinicUpdateFileText(pod.transferKey->publicKey(), "0123456789abcdef",
+                                                  clinicContent.toUtf8());
+        const QString older = clinicUpdateFileText(pod.transferKey->publicKey(), "fedcba9876543210",
+                                                   "<#x> <#y> \"older\".");
         for (const auto &[name, body] :
              {std::pair{"a_20230412T093015.ttl", older}, std::pair{"b_20240101T070809.ttl", text},
               std::pair{"c_20231231T235959.ttl", older}, std::pair{"notes.ttl", older},
@@ -165,8 +154,8 @@ private slots:
     void anUpdateFileOpensIntoAppointmentsAndMedications() {
         QFETCH(QByteArray, sessionKey);
         const QString path = updatesPath("e_20220101T000000.ttl");
-        QCOMPARE(owner.put(path, updateFileText(pod.transferKey->publicKey(), sessionKey,
-                                                clinicContent.toUtf8())),
+        QCOMPARE(owner.put(path, clinicUpdateFileText(pod.transferKey->publicKey(), sessionKey,
+                                                      clinicContent.toUtf8())),
                  QStringLiteral("ok"));
         const ApptMedData data = valueOf(fetchUpdateFileData(
             store, owner.auth, owner.url(path), owner.webId(), SecureKey{securityKey}));
@@ -179,7 +168,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("error");
         const pod_crypto::RsaPublicKey publicKey = pod.transferKey->publicKey();
-        const QString good = updateFileText(publicKey, "0123456789abcdef", clinicContent.toUtf8());
+        const QString good =
+            clinicUpdateFileText(publicKey, "0123456789abcdef", clinicContent.toUtf8());
         QTest::newRow("wrong security key") << good << wrongKey << "KeyError";
         // A session key whose RSA block was changed in transit.
         QByteArray wrapped = publicKey.encryptPkcs1v15("0123456789abcdef").value();
@@ -192,8 +182,8 @@ private slots:
         corruptedBase64.replace("upd:encryptVal \"", "upd:encryptVal \"*");
         QTest::newRow("corrupted Base64") << corruptedBase64 << securityKey << "KeyError";
         QTest::newRow("content not Turtle")
-            << updateFileText(publicKey, "0123456789abcdef", "this is not turtle") << securityKey
-            << "ReaderError";
+            << clinicUpdateFileText(publicKey, "0123456789abcdef", "this is not turtle")
+            << securityKey << "ReaderError";
         QTest::newRow("file not Turtle") << "not turtle at all" << securityKey << "ReaderError";
     }
     void anUpdateFileThatDoesNotOpenFails() {

@@ -2,6 +2,7 @@
 
 // Pieces shared by the request functions: the header sets and the ways a
 // call answers.
+#include "common/models_logging.h"
 #include "models/common/http_client.h"
 #include "models/common/pod_error.h"
 #include "models/common/rest_api.h"
@@ -26,6 +27,16 @@ QFuture<T> guarded(Body &&body) {
     } catch (...) {
         return QtFuture::makeExceptionalFuture<T>(std::current_exception());
     }
+}
+
+// The text of a read that must have succeeded; fails with "Failed to load
+// profile data! ..." otherwise.
+inline QString readText(const VersionedText &read, const QString &url) {
+    if (read.status != 200) {
+        qCWarning(lcModels) << "could not read" << url << ":" << read.status;
+        throw PodError(QLatin1String(message::loadFailed));
+    }
+    return read.text;
 }
 
 // The folders and files of a container listing as the server writes it.

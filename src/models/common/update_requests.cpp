@@ -12,27 +12,36 @@
 namespace models {
 
 using detail::guarded;
+using detail::readText;
 
 namespace {
 
-QString readText(const VersionedText &read, const QString &url) {
-    if (read.status != 200) {
-        qCWarning(lcModels) << "could not read" << url << ":" << read.status;
-        throw PodError(QLatin1String(message::loadFailed));
-    }
-    return read.text;
-}
-
-ApptMedData openUpdate(const QString &keysText, const QString &updateText,
-                       const QString &securityKey) {
+QString openUpdate(const QString &keysText, const QString &updateText, const QString &securityKey) {
     const EncKeysValues keys = readEncKeysValues(keysText);
     const UpdateFileValues update = readUpdateFileValues(updateText);
-    const QString content = decryptUpdateFile(update, openFileTransferKey(keys, securityKey));
-    try {
-        return extractApptMedData(content);
-    } catch (const rdf::Error &error) {
-        throw ReaderError(QString::fromUtf8(error.what()));
-    }
+    return decryptUpdateFile(update, openFileTransferKey(keys, securityKey));
+}
+
+struct UpdateTexts {
+    QString keysText;
+    QString updateText;
+};
+
+// enc-keys.ttl, then the update file, each read with its own proof.
+QFuture<UpdateTexts> readUpdateTexts(const solid_oidc::AuthData &authData, const QString &webId,
+                                     const QString &fileUrl, const HttpTransport &transport) {
+    return guarded<UpdateTexts>([&] {
+        const QString keysUrl = layout::podUrl(webId, layout::encKeysPath());
+        return fetchVersioned(authData, keysUrl, transport)
+            .then([=](const VersionedText &keys) {
+                const QString keysText = readText(keys, keysUrl);
+                return fetchVersioned(authData, fileUrl, transport)
+                    .then([=](const VersionedText &update) {
+                        return UpdateTexts{keysText, readText(update, fileUrl)};
+                    });
+            })
+            .unwrap();
+    });
 }
 
 } // namespace
@@ -40,23 +49,27 @@ ApptMedData openUpdate(const QString &keysText, const QString &updateText,
 QFuture<ApptMedData> fetchUpdateFileData(KeyStore &store, const solid_oidc::AuthData &authData,
                                          const QString &fileUrl, const QString &webId,
                                          const SecureKey &holder, const HttpTransport &transport) {
-    return guarded<ApptMedData>([&] {
-        const QString keysUrl = layout::podUrl(webId, layout::encKeysPath());
-        return fetchVersioned(authData, keysUrl, transport)
-            .then([=, &store](const VersionedText &keys) {
-                const QString keysText = readText(keys, keysUrl);
-                return fetchVersioned(authData, fileUrl, transport)
-                    .then([=, &store](const VersionedText &update) {
-                        const QString updateText = readText(update, fileUrl);
-                        return getSecureKeyPlain(store, holder, webId)
-                            .then([keysText, updateText](const QString &key) {
-                                return openUpdate(keysText, updateText, key);
-                            });
-                    })
-                    .unwrap();
-            })
-            .unwrap();
-    });
+    return readUpdateTexts(authData, webId, fileUrl, transport)
+        .then([=, &store](const UpdateTexts &texts) {
+            return getSecureKeyPlain(store, holder, webId).then([texts](const QString &key) {
+                const QString content = openUpdate(texts.keysText, texts.updateText, key);
+                try {
+                    return extractApptMedData(content);
+                } catch (const rdf::Error &error) {
+                    throw ReaderError(QString::fromUtf8(error.what()));
+                }
+            });
+        })
+        .unwrap();
+}
+
+QFuture<QString> fetchUpdateFileContent(const solid_oidc::AuthData &authData, const QString &webId,
+                                        const QString &fileUrl, const QString &securityKey,
+                                        const HttpTransport &transport) {
+    return readUpdateTexts(authData, webId, fileUrl, transport)
+        .then([securityKey](const UpdateTexts &texts) {
+            return openUpdate(texts.keysText, texts.updateText, securityKey);
+        });
 }
 
 QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData &authData,

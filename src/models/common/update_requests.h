@@ -30,6 +30,14 @@ QFuture<ApptMedData> fetchUpdateFileData(KeyStore &store, const solid_oidc::Auth
                                          const SecureKey &holder,
                                          const HttpTransport &transport = sendRequest);
 
+// The plain content of the update file at fileUrl (the clinic's Turtle text),
+// opened with the file-transfer key of enc-keys.ttl under the security key.
+// Both files are read afresh. Fails as fetchUpdateFileData, except that the
+// content is not read as Turtle here.
+QFuture<QString> fetchUpdateFileContent(const solid_oidc::AuthData &authData, const QString &webId,
+                                        const QString &fileUrl, const QString &securityKey,
+                                        const HttpTransport &transport = sendRequest);
+
 // The update files of the folder, newest first; "updateTime.ttl" and names
 // that are no update file (logged) are left out. Fails as getContainerList.
 QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData &authData,

@@ -63,4 +63,17 @@ OrderedMap<OrderedMap<QString>> getEncFileContent(const QString &turtle) {
     return map;
 }
 
+QList<FileStatement> getFileStatements(const QString &turtle) {
+    const rdf::Graph graph = parsed(turtle);
+    QList<FileStatement> statements;
+    for (const rdf::Triple &triple : graph.triples()) {
+        const QString predicate = text(triple.pre.value());
+        if (!predicate.contains(QLatin1Char('#')) || localName(predicate) == QLatin1String("type"))
+            continue;
+        statements.append(
+            {text(triple.sub.value()), localName(predicate), text(triple.obj.value())});
+    }
+    return statements;
+}
+
 } // namespace models

@@ -28,6 +28,17 @@ OrderedMap<SubjectValue> getFileContent(const QString &text);
 // a triple without "#" raises ReaderError.
 OrderedMap<OrderedMap<QString>> getEncFileContent(const QString &text);
 
+// One statement of a file as the update file viewer lists it.
+struct FileStatement {
+    QString subject; // the subject IRI as written
+    QString name;    // the predicate's local name
+    QString value;   // the object's value: IRI text or literal form
+    bool operator==(const FileStatement &other) const = default;
+};
+// Every triple whose predicate IRI holds a "#", in triple order, except
+// those whose local name is "type".
+QList<FileStatement> getFileStatements(const QString &text);
+
 // ---- Line readers ----------------------------------------------------------
 // These cut the text into lines and find values by prefix labels and quoted
 // strings, for the small regular files the app and its partners write.

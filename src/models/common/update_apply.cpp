@@ -1,0 +1,77 @@
+#include "models/common/update_apply.h"
+
+#include "common/key_crypto.h"
+#include "common/models_logging.h"
+#include "common/pod_request.h"
+#include "models/common/enc_files.h"
+#include "models/common/enc_requests.h"
+#include "models/common/enc_values.h"
+#include "models/common/pod_layout.h"
+#include "models/common/rest_api.h"
+#include "models/common/update_requests.h"
+#include "models/rdf/readers.h"
+
+namespace models {
+
+using detail::guarded;
+using detail::readText;
+using pod_crypto::SecureBytes;
+
+namespace {
+
+// The record's per-file key from the text of ind-keys.ttl.
+SecureBytes recordKey(const QString &keysText, const QString &securityKey) {
+    const std::optional<IndKeyEntry> entry =
+        readIndKeyEntry(keysText, QLatin1String(layout::file::communicare));
+    if (!entry)
+        throw PodError(QLatin1String(message::noIndividualKey));
+    pod_crypto::Result<SecureBytes> key = decryptIndKey(*entry, deriveMasterKey(securityKey));
+    if (!key)
+        throw KeyError(key.error());
+    return std::move(key).value();
+}
+
+} // namespace
+
+QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const QString &webId,
+                                   const QString &updateFileUrl, const QString &securityKey,
+                                   const HttpTransport &transport) {
+    return guarded<QString>([&] {
+        const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
+        const QString recordUrl =
+            layout::podUrl(webId, layout::path(layout::folder::medical, layout::file::communicare));
+        return fetchUpdateFileContent(authData, webId, updateFileUrl, securityKey, transport)
+            .then([=](const QString &content) {
+                // A content that no reader can take never replaces the record.
+                (void)getFileContent(content);
+                return fetchVersioned(authData, keysUrl, transport)
+                    .then([=](const VersionedText &keys) {
+                        const SecureBytes fileKey = recordKey(readText(keys, keysUrl), securityKey);
+                        const WrappedValue encrypted =
+                            detail::encryptFresh(content.toUtf8(), fileKey.bytes());
+                        return updateMedicalData(authData, recordUrl, encrypted.value,
+                                                 encrypted.ivz, transport)
+                            .then([=](const QString &) {
+                                return fetchVersioned(authData, recordUrl, transport);
+                            })
+                            .unwrap()
+                            .then([=](const VersionedText &stored) {
+                                const pod_crypto::Result<QString> readBack = decryptEncValue(
+                                    readEnvelope(readText(stored, recordUrl)), fileKey);
+                                if (!readBack || readBack.value() != content) {
+                                    qCWarning(lcModels)
+                                        << "the clinic record read back does not open to the "
+                                           "update";
+                                    throw ReaderError(QStringLiteral(
+                                        "The clinic record read back is not the update."));
+                                }
+                                return content;
+                            });
+                    })
+                    .unwrap();
+            })
+            .unwrap();
+    });
+}
+
+} // namespace models

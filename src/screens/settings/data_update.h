@@ -1,0 +1,79 @@
+#pragma once
+
+#include "shell/signed_in.h"
+
+#include <models/common/update_files.h>
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QDialog;
+class QLabel;
+
+namespace plovar {
+
+class AudioExplanation;
+class DataTable;
+struct UpdateFileOutcome;
+
+// The Updates tab's page once the list has loaded: the heading with its
+// spoken explanation, and either the "No Update Data!" card (no list, or an
+// empty one) or the table of update files, newest first, each with View,
+// Update and a delete button.
+//
+//   View    reads the file and opens the viewer on it.
+//   Update  asks "Please Confirm", then applies the update to the clinic
+//           record under a busy dialog and opens the medical page.
+//   Delete  asks "Please Confirm", then removes the file under a busy dialog
+//           and opens the settings screen again, which lists the rest.
+// A failure shows the "ERROR!" dialog and leaves the page as it was.
+class DataUpdate : public QWidget {
+    Q_OBJECT
+public:
+    DataUpdate(std::optional<QList<models::UpdateFileEntry>> list, QString webId,
+               AuthDataPtr authData, SecureKeyHolder secureKeyObject, QWidget *parent = nullptr);
+
+    const std::optional<QList<models::UpdateFileEntry>> &list() const { return m_list; }
+    DataTable *table() const { return m_table; }
+    AudioExplanation *audio() const { return m_audio; }
+
+    // The file name as the table shows it: the part before the first "_",
+    // "_ " and the part between the first and the second "_".
+    static QString shownFileName(const QString &fileName);
+
+    void view(const QString &fileName);
+    void confirmUpdate(const QString &fileName);
+    void confirmDelete(const QString &fileName);
+
+signals:
+    // A View has ended: the viewer opened (and closed again) or an error showed.
+    void viewFinished();
+    // An Update or Delete has ended, with its outcome (before the move it leads to).
+    void actionFinished(bool done);
+
+private:
+    QWidget *makeTable(QWidget *parent);
+    QWidget *actionsCell(const QString &fileName);
+    void confirm(const QString &question, const QString &fileName, const QString &tail,
+                 const QStringList &buttons, const QString &objectName,
+                 std::function<void()> onConfirm);
+    void runAction(bool apply, const QString &fileName);
+    void endAction(const UpdateFileOutcome &outcome);
+    void fitToWindow(const QSize &window);
+    MainScreenArgs signedIn() const;
+
+    std::optional<QList<models::UpdateFileEntry>> m_list;
+    QString m_webId;
+    AuthDataPtr m_authData;
+    SecureKeyHolder m_holder;
+    AudioExplanation *m_audio;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+    DataTable *m_table = nullptr;
+    QPointer<QDialog> m_busy;
+};
+
+} // namespace plovar
