@@ -20,4 +20,4 @@ test_packages=(
 )
 
 # The programs the scripts and tests start.
-test_commands="node npm serdi curl dbus-run-session dbus-send gnome-keyring-daemon Xvfb"
+test_commands="node npm serdi curl dbus-run-session dbus-send gnome-keyring-daemon Xvfb xvfb-run xauth"

@@ -17,6 +17,7 @@ inline constexpr QRgb linkBlue = 0xFF1565C0;    // links in rich texts
 inline constexpr QRgb amber = 0xFFFFC107;
 inline constexpr QRgb green = 0xFF4CAF50;
 inline constexpr QRgb black87 = 0xDE000000; // black at 87%
+inline constexpr QRgb barrier = 0x8A000000; // the dimmed page behind dialogs and the drawer
 } // namespace argb
 
 inline QColor colour(QRgb value) {

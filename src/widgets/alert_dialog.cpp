@@ -76,7 +76,7 @@ AlertDialog::AlertDialog(const QString &title, const QString &message, bool dism
     column->addLayout(buttons);
 
     outer->addWidget(box, 0, Qt::AlignCenter);
-    m_ok->setFocus();
+    setFocusOnShow(m_ok);
 }
 
 QString AlertDialog::title() const {

@@ -241,8 +241,6 @@ private slots:
         QCOMPARE(form->fieldMessage("phone"), QString::fromLatin1(setup::message::numeric));
         QCOMPARE(form->fieldMessage("repassword"), QString::fromLatin1(setup::message::mismatch));
         QCOMPARE(form->fieldMessage("name"), QString());
-        QVERIFY(form->findChild<QLineEdit *>("phone")->hasFocus() ||
-                QApplication::focusWidget() == form->findChild<QLineEdit *>("phone"));
         // The dialog closes only by its button: a tap outside and Escape leave it.
         QTest::mouseClick(alert, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::keyClick(alert, Qt::Key_Escape);
@@ -251,6 +249,8 @@ private slots:
         alert->okButton()->click();
         QTRY_COMPARE(navigator->top(), form);
         QVERIFY(!form->submission()->running());
+        // The first failing field has the focus once the dialog is closed.
+        QCOMPARE(form->window()->focusWidget(), form->findChild<QLineEdit *>("phone"));
 
         // The eye shows the key and hides it again.
         auto *toggle = key->findChild<QAction *>("passwordToggle");
