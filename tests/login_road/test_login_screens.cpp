@@ -15,6 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <plovar/settings.h>
 
@@ -212,6 +216,46 @@ private slots:
     }
 
     // ---- The form through its widgets -------------------------------------------
+
+    // Scrolling the form over a drop-down scrolls the form and leaves the
+    // choice; once the drop-down has the focus, the wheel changes the choice.
+    void dropDownTakesTheWheelOnlyWithTheFocus() {
+        MyApp app;
+        app.start();
+        auto *form = new InitialSetupDesktop(everythingMissing(), nullptr, webId, nullptr);
+        app.navigator()->push(form);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        app.window()->activateWindow();
+        QTRY_VERIFY(app.window()->isActiveWindow());
+        auto *scroll = form->findChild<QScrollArea *>("setupScroll");
+        auto *gender = form->findChild<QComboBox *>("gender");
+        scroll->ensureWidgetVisible(gender, 0, 300);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->value() < bar->maximum());
+
+        const auto turnWheel = [gender] {
+            const QPointF at = QPointF(gender->rect().center());
+            QWheelEvent wheel(at, gender->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As from the mouse (sendEvent would make it a synthetic one, which
+            // stops where it is ignored): an ignored wheel goes on to the form.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(gender, &wheel);
+        };
+        const int before = bar->value();
+        turnWheel();
+        QCOMPARE(gender->currentIndex(), -1);
+        QVERIFY(bar->value() > before);
+        QVERIFY(!gender->hasFocus());
+
+        scroll->ensureWidgetVisible(gender, 0, 300);
+        gender->setFocus(Qt::TabFocusReason);
+        QVERIFY(gender->hasFocus());
+        const int focused = bar->value();
+        turnWheel();
+        QVERIFY(gender->currentIndex() >= 0);
+        QCOMPARE(bar->value(), focused);
+    }
 
     void formShowsEachFailingFieldAndFocusesTheFirst() {
         Navigator *navigator = nullptr;
