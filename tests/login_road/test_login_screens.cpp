@@ -422,8 +422,8 @@ private slots:
         const models::FirstRunNeeds needs = models::firstRunNeeds(everythingMissing());
         QVERIFY(waitFor(models::makeFormKeys(keys, needs)));
         const QHash<QString, QString> bodies{{"profile.ttl", "profile body"}};
-        const models::InitialFileValues values =
-            models::firstRunFileValues(webId, "Alice", "the key", bodies, *keys, needs);
+        const models::InitialFileValues values = models::firstRunFileValues(
+            webId, "Alice", models::MasterKey("the key"), bodies, *keys, needs);
         QCOMPARE(models::EncProfile(values.encKeysBody).getEncKeyHash(),
                  models::keyCheckValue("the key"));
         QCOMPARE(values.publicKey,
@@ -438,9 +438,9 @@ private slots:
         QCOMPARE(plain.value(), QStringLiteral("profile body"));
         // A needed key that is missing is refused.
         models::FirstRunKeys none;
-        QVERIFY_THROWS_EXCEPTION(
-            models::KeyError,
-            models::firstRunFileValues(webId, "Alice", "the key", bodies, none, needs));
+        QVERIFY_THROWS_EXCEPTION(models::KeyError, models::firstRunFileValues(
+                                                       webId, "Alice", models::MasterKey("the key"),
+                                                       bodies, none, needs));
     }
 
     // ---- The login screen ------------------------------------------------------

@@ -44,8 +44,12 @@ QFuture<void> EncryptClient::setEncKeyStorage(const QString &masterHex) {
 }
 
 QFuture<bool> EncryptClient::verifyEncKey(const QString &key) {
-    const QString checkValue = keyCheckValue(key);
-    const QString masterHex = QString::fromLatin1(deriveMasterKey(key).bytes());
+    return verifyEncKey(MasterKey(key));
+}
+
+QFuture<bool> EncryptClient::verifyEncKey(const MasterKey &key) {
+    const QString checkValue = key.checkValue();
+    const QString masterHex = key.hex();
     KeyStore &store = m_store;
     return fetchFile(QLatin1String(encKeyFileLoc))
         .then([checkValue, masterHex, &store](const QString &text) {

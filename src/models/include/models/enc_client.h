@@ -49,6 +49,8 @@ public:
     // when it is, the master key is stored (without waiting for the write).
     // Fails as fetchFile does.
     QFuture<bool> verifyEncKey(const QString &key);
+    // The same for a key derived where it was typed.
+    QFuture<bool> verifyEncKey(const MasterKey &key);
     // Writes the master key's hexadecimal text under "encKey".
     QFuture<void> setEncKeyStorage(const QString &masterHex);
     // The text of the pod file at the path (under the pod root). Any status
