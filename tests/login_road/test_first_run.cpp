@@ -226,6 +226,15 @@ private slots:
 
     void loggingInAgainOpensHomeOrTheKeyInput() {
         QVERIFY(!owner.webId.isEmpty());
+        // The clinic has left an update file; the login lists it for the app.
+        const QString updateName = QStringLiteral("clinic_20240301T093000.ttl");
+        QCOMPARE(
+            requestAs(ownerState.authData.get(), "PUT",
+                      models::layout::podUrl(owner.webId, "solid-health/updates/" + updateName),
+                      "<#u> <http://purl.org/dc/terms/title> \"An update\"."),
+            201);
+        models::AppState::instance().setUpdateFiles({});
+
         // No key kept on this device: the key input, the login screen beneath.
         road->store->set(owner.webId + "-checkbox", "false");
         road->openApp(owner);
@@ -236,6 +245,15 @@ private slots:
         QVERIFY(!setting.plainKey);
         QCOMPARE(road->navigator()->depth(), 2);
         QVERIFY(qobject_cast<LoginScreen *>(road->navigator()->routes().first()));
+        QCOMPARE(models::AppState::instance().updateFiles().files, QStringList{updateName});
+
+        // After a logout the key is gone and the flag stays "true": the key
+        // input is told that the patient keeps the key on this device.
+        road->store->set(owner.webId + "-checkbox", "true");
+        road->openApp(owner);
+        QCOMPARE(road->logIn(owner.webId), QStringLiteral("setting"));
+        QCOMPARE(topAs<MainScreen>(road->navigator())->controller()->args().rememberKey,
+                 std::optional<bool>(true));
 
         // The key kept: home alone on the stack, with the stored key.
         road->store->set(owner.webId, ownerInput.key);
@@ -627,8 +645,9 @@ private slots:
     }
 
     void keyStoreFailureEndsTheSubmissionWithItsMessage() {
-        road->store->setFault(models::MemoryKeyStore::Operation::Write,
-                              models::KeyStoreError(models::KeyStoreError::Kind::Denied, "denied"));
+        road->useMemoryStore()->setFault(
+            models::MemoryKeyStore::Operation::Write,
+            models::KeyStoreError(models::KeyStoreError::Kind::Denied, "denied"));
         const Account account = newAccount("denied");
         road->openApp(account);
         QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));

@@ -217,6 +217,38 @@ private slots:
 
     // ---- The form through its widgets -------------------------------------------
 
+    // The structure check cannot be made (here the login record holds no key
+    // pair to sign with): the page shows "Could not check your pod", and its
+    // LOGOUT logs out as the form's does.
+    void podCheckFailureCardLogsOut() {
+        const QString ownerId = QStringLiteral("http://127.0.0.1:9/ann/profile/card#me");
+        const AuthDataPtr auth = tokenOnlyAuth(ownerId);
+        auto store = std::make_unique<models::MemoryKeyStore>();
+        store->set(ownerId, "kept key");
+        store->set(ownerId + "-checkbox", "true");
+        models::MemoryKeyStore *memory = store.get();
+        setSecureStorageForTests(std::move(store));
+        models::AppState::instance().setSettingTabIndex(2);
+
+        MyApp app;
+        app.start();
+        auto *screen = new InitialSetupScreen(auth, ownerId, std::make_shared<SecureKey>());
+        app.navigator()->push(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->checkFailed(), 30000);
+        auto *card = screen->findChild<QWidget *>("setupCheckFailed");
+        QVERIFY(card && card->isVisibleTo(screen));
+        auto *logout = card->findChild<QPushButton *>("logoutButton");
+        QVERIFY(logout);
+        QTest::mouseClick(logout, Qt::LeftButton);
+        // A new login screen in place of the page.
+        QTRY_VERIFY(topAs<LoginScreen>(app.navigator()));
+        QVERIFY(!app.navigator()->routes().contains(screen));
+        QVERIFY(!memory->value(ownerId));
+        QCOMPARE(memory->value(ownerId + "-checkbox"), std::optional<QString>("true"));
+        QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
+        setSecureStorageForTests(nullptr);
+    }
+
     // Scrolling the form over a drop-down scrolls the form and leaves the
     // choice; once the drop-down has the focus, the wheel changes the choice.
     void dropDownTakesTheWheelOnlyWithTheFocus() {
