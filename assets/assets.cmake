@@ -1,11 +1,14 @@
-# The app's pictures and icons, compiled into the app as Qt resources under
+# The app's pictures, icons and audio explanations, compiled into the app as Qt resources under
 # ":/assets/...". Every picture has an SVG source in assets/; the ones that the
 # app loads as PNG are rendered at build time by tools/svg_to_png.
 
 set(PLOVAR_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
 
-# Loaded as SVG at run time.
+# Loaded as SVG at run time, drawn at the size they are shown at (the login
+# screen's pictures too: a large picture in PNG takes longer to decode than the
+# SVG to draw, and the login screen is the first thing the app shows).
 set(plovar_svg_assets
+    icons/audiotrack.svg
     icons/check.svg
     icons/close.svg
     icons/description.svg
@@ -26,17 +29,53 @@ set(plovar_svg_assets
     icons/update.svg
     icons/visibility.svg
     icons/visibility_off.svg
+    icons/warning.svg
+    images/culturally_safe_care.svg
+    images/dunmoral_thumbnail_app.svg
     images/plovar_logo.svg
+    images/plovar_logo_full.svg
     types/back.svg
-    types/bubbles.svg)
+    types/bubbles.svg
+    icons/assistant_outlined.svg
+    icons/date_range.svg
+    icons/liquid_medication.svg
+    icons/medical_information.svg
+    icons/insights.svg
+    icons/lock.svg
+    images/tarnel_rd.svg
+    images/corlin_st.svg)
+
+# The spoken explanations, made by tools/make-audio.sh.
+set(plovar_audio_assets
+    audio/transport_eligibility.m4a
+    audio/closing_gap_intro.m4a
+    audio/next_of_kin_intro.m4a
+    audio/power_of_attorney_intro.m4a
+    audio/overall_chart.m4a
+    audio/bmi_chart.mp3
+    audio/blood_glucose_chart.mp3
+    audio/waist_to_height_ratio_chart.m4a
+    audio/total_cholesterol_chart.m4a
+    audio/HbA1c_chart.m4a
+    audio/ACR_chart.m4a
+    audio/eGFR_chart.m4a
+    audio/systolic_diastolic_blood_pressure.mp3
+    audio/update_table_intro.mp3
+    audio/security_key_intro.mp3
+    audio/shared_table_intro.mp3
+    audio/permission_log_intro.mp3)
+
+# The lifestyle pages' icons and the food diary's pictures, one per item.
+list(APPEND plovar_svg_assets icons/edit_calendar.svg icons/people_outline.svg)
+file(GLOB plovar_diary_pictures RELATIVE ${PLOVAR_ASSETS_DIR} CONFIGURE_DEPENDS
+     ${PLOVAR_ASSETS_DIR}/images/diary/*.svg)
+list(APPEND plovar_svg_assets ${plovar_diary_pictures})
 
 # Shipped as PNG: <name without .svg/.png> <width> <height>, several times the
 # size they are shown at, so they stay sharp on high-density screens.
 set(plovar_png_assets
     "images/plovar_logo_small 260 260"
-    "images/plovar_logo_full 1140 420"
-    "images/culturally_safe_care 900 240"
-    "images/dunmoral_thumbnail_app 1920 1200")
+    "images/culturally_safe_care 900 240")
 
 function(plovar_add_assets target)
     set(png_files)
@@ -66,6 +105,13 @@ function(plovar_add_assets target)
 
     qt_add_resources(${target} plovar_svg_assets PREFIX "/" BASE ${PROJECT_SOURCE_DIR}
                      FILES ${svg_files})
+    set(audio_files)
+    foreach(name ${plovar_audio_assets})
+        list(APPEND audio_files ${PLOVAR_ASSETS_DIR}/${name})
+    endforeach()
+    # Compressed audio gains nothing from the resource compiler's zlib.
+    qt_add_resources(${target} plovar_audio_assets PREFIX "/" BASE ${PROJECT_SOURCE_DIR}
+                     OPTIONS --no-compress FILES ${audio_files})
     qt_add_resources(${target} plovar_png_assets PREFIX "/" BASE ${CMAKE_CURRENT_BINARY_DIR}
                      FILES ${png_files})
 endfunction()

@@ -12,12 +12,16 @@ if(PLOVAR_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# plovar_library(NAME <target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A static library whose public headers live in <dir>/include/<target>/.
+# plovar_library(NAME <target> SOURCES ... [PUBLIC_ROOT <dir>] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A static library whose public headers live in <dir>/include/<target>/, or
+# under PUBLIC_ROOT when its headers sit beside their sources.
 function(plovar_library)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;PUBLIC_ROOT" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    if(NOT ARG_PUBLIC_ROOT)
+        set(ARG_PUBLIC_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    endif()
     add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
-    target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    target_include_directories(${ARG_NAME} PUBLIC ${ARG_PUBLIC_ROOT}
                                PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE plovar_warnings ${ARG_PRIVATE_LIBS})
 endfunction()

@@ -17,6 +17,10 @@ plovar_setting(PLOVAR_ONTOLOGY_NAMESPACE_BASE "https://ontology.plovar.example.o
 # --- Login ------------------------------------------------------------------
 plovar_setting(PLOVAR_REDIRECT_PORT "4400" "Loopback port of the login redirect listener")
 
+# --- Pod --------------------------------------------------------------------
+plovar_setting(PLOVAR_MAX_POD_FILE_MIB "64"
+    "Largest answer (MiB) the app reads for a pod file; a larger one is refused")
+
 # --- Deployment tables --------------------------------------------------------
 plovar_setting(PLOVAR_POD_ACCOUNT_TABLE
     "ava-nguyen=p10001;ben-carter=p10002;chloe-wong=p10003;daniel-reid=p10004;ella-brooks=p10005;finn-walsh=p10006;grace-kelly=p10007;harry-lim=p10008;isla-moore=p10009;jack-turner=p10010"
@@ -39,6 +43,22 @@ plovar_setting(PLOVAR_MAKER_NAME "the PLOVAR Digital Health Team"
     "Link text naming the app's maker in the About dialog")
 plovar_setting(PLOVAR_HEALTH_REFERENCE_PAGE "https://www.health.example.org/healthy-weight/bmi-and-waist"
     "Public health reference page on body-mass index and waist measures (dial hints)")
+
+# --- Clinic sites and the web map ------------------------------------------------
+plovar_setting(PLOVAR_MAIN_CLINIC_STREET_ADDRESS "1 Tarnel Road, Morvane"
+    "Street address of the main clinic, in the short form given to the map search")
+plovar_setting(PLOVAR_SECOND_SITE_STREET_ADDRESS "22 Corlin Street, Morvane"
+    "Street address of the second clinic site, in the short form given to the map search")
+plovar_setting(PLOVAR_WEB_MAP_BASE "https://www.google.com"
+    "Base address (no trailing /) of the web map whose place search the address links open")
+
+# --- Food diary ---------------------------------------------------------------
+plovar_setting(PLOVAR_DIARY_ONTOLOGY_NAMESPACE_BASE "https://ontologi.plovar.example.org"
+    "Web origin (no trailing /) of the diary ontology namespace (prefix sh-onto1); stored diaries use it")
+
+# --- Medical page -------------------------------------------------------------
+plovar_setting(PLOVAR_CLINIC_PHONE_NUMBER "(08) 5550 0100"
+    "The clinic's phone number shown on the My Data tab's equipment card")
 
 set(PLOVAR_SETTINGS_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/settings.h.in ${PLOVAR_SETTINGS_DIR}/plovar/settings.h @ONLY)

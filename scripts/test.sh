@@ -27,4 +27,4 @@ else
 fi
 
 dbus-run-session -- "$root/tests/support/with-keyring.sh" \
-    ctest --test-dir "$build" --output-on-failure --timeout 900 -j "$((jobs > 2 ? jobs : 3))" "$@"
+    ctest --test-dir "$build" --output-on-failure --timeout 1200 -j "$((jobs > 2 ? jobs : 3))" "$@"

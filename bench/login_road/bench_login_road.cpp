@@ -5,16 +5,29 @@
 // The browser step is played by the test browser (its own requests to the
 // server are not counted; the app's are).
 //
-//   bench_login_road [runs]        (offscreen: QT_QPA_PLATFORM=offscreen)
+// With --delay MS the server sits behind a proxy that holds every request for
+// that long (a pod across a network; the test browser's requests wait too).
+// After each login the login road's requests are sent again, each batch of
+// requests that do not depend on each other at once (the structure check's
+// probes are one batch), to show what the road's requests need at the least.
+//
+//   bench_login_road [runs] [--delay MS]     (offscreen: QT_QPA_PLATFORM=offscreen)
 #include "road_fixture.h"
 
 #include "utils/theme.h"
 
+#include <models/common/activity_log.h>
+#include <models/common/structure_check.h>
+#include <solid_oidc/client.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFutureSynchronizer>
 #include <QLoggingCategory>
+#include <QNetworkReply>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 using namespace plovar;
@@ -28,7 +41,7 @@ double median(QList<double> values) {
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-// The requests by method and folder, e.g. "GET probe 30".
+// The requests by method, e.g. "GET 33".
 QString breakdown(const QStringList &seen) {
     QMap<QString, int> counts;
     for (const QString &request : seen)
@@ -37,6 +50,109 @@ QString breakdown(const QStringList &seen) {
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         parts.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
     return parts.join(", ");
+}
+
+// The app's network manager of the login-road tests, noting when each request
+// starts and ends (milliseconds on the bench's clock).
+class TimedNetwork : public FaultyNetwork {
+public:
+    struct Timed {
+        QString request; // "METHOD path"
+        double startMs = 0;
+        double endMs = -1;
+    };
+    QElapsedTimer clock;
+    QList<Timed> timeline;
+
+    double firstStart(const std::function<bool(const QString &)> &match) const {
+        for (const Timed &timed : timeline) {
+            if (match(timed.request))
+                return timed.startMs;
+        }
+        return -1;
+    }
+    const Timed *first(const std::function<bool(const QString &)> &match) const {
+        for (const Timed &timed : timeline) {
+            if (match(timed.request))
+                return &timed;
+        }
+        return nullptr;
+    }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *data) override {
+        QNetworkReply *reply = FaultyNetwork::createRequest(op, request, data);
+        const qsizetype index = timeline.size();
+        timeline.append({seen.last(), nowMs()});
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, index] {
+            if (index < timeline.size())
+                timeline[index].endMs = nowMs();
+        });
+        return reply;
+    }
+
+private:
+    double nowMs() const { return double(clock.nsecsElapsed()) / 1e6; }
+};
+
+template<typename T>
+void waitAll(const QList<QFuture<T>> &futures) {
+    for (const QFuture<T> &future : futures)
+        waitFor(future, 60000);
+}
+
+// The milliseconds a batch of requests takes, all started at once.
+template<typename T>
+double timeBatch(const std::function<QList<QFuture<T>>()> &start) {
+    QElapsedTimer timer;
+    timer.start();
+    waitAll(start());
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The login road's requests once more, batch by batch, each batch's requests
+// at once; the token request (which needs a fresh authorization code) is left
+// out. Answers the milliseconds of each batch.
+QList<double> replayLoginBatches(const solid_oidc::AuthData &authData, const Account &account) {
+    const models::RsaInfoAccessToken credentials = models::getRsaInfoAccessToken(authData);
+    const QString webId = account.webId;
+    const solid_oidc::OpenIdProviderMetadata &metadata = authData.client->issuer().metadata();
+    QList<double> batches;
+    batches.append(timeBatch<QString>(
+        [&] { return QList<QFuture<QString>>{solid_oidc::fetchProfileData(QUrl(webId))}; }));
+    batches.append(timeBatch<QString>([&] {
+        return QList<QFuture<QString>>{solid_oidc::clientDynamicReg(
+            *metadata.registrationEndpoint(), {solid_oidc::redirectUri().toString()},
+            solid_oidc::tokenEndpointAuthMethod(metadata), solid_oidc::defaultScopes())};
+    }));
+    batches.append(timeBatch<QJsonValue>(
+        [&] { return QList<QFuture<QJsonValue>>{solid_oidc::get(*metadata.jwksUri())}; }));
+    batches.append(timeBatch<QString>([&] {
+        QList<QFuture<QString>> probes;
+        for (const QString &folder : models::layout::folders()) {
+            const QString url = models::layout::podUrl(webId, folder + QLatin1Char('/'));
+            probes.append(models::checkResourceExistsNew(
+                url, credentials.accessToken, models::makeProof(credentials, url, "GET"), false));
+        }
+        for (const models::layout::LayoutFile &file : models::layout::files()) {
+            const QString url = models::layout::podUrl(webId, file.path());
+            probes.append(models::checkResourceExistsNew(
+                url, credentials.accessToken, models::makeProof(credentials, url, "GET"), false));
+        }
+        return probes;
+    }));
+    batches.append(timeBatch<models::ContainerList>([&] {
+        return QList<QFuture<models::ContainerList>>{models::getContainerList(
+            authData, models::layout::podUrl(webId, models::layout::updatesFolderPath()))};
+    }));
+    batches.append(timeBatch<QString>([&] {
+        const models::ActivityLogLine entry = models::buildActivityLogLine(
+            QStringLiteral("LoginScreen"), QStringLiteral("loginButton"), QStringLiteral("login"));
+        return QList<QFuture<QString>>{
+            models::addActivityLogLine(webId, authData, entry.line, entry.timeStamp)};
+    }));
+    return batches;
 }
 
 } // namespace
@@ -48,31 +164,37 @@ int main(int argc, char **argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
     if (qEnvironmentVariableIsEmpty("PLOVAR_SERVER_DIR"))
         qputenv("PLOVAR_SERVER_DIR", PLOVAR_SERVER_DIR_DEFAULT);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    int runs = 5;
+    int delayMs = 0;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--delay") && i + 1 < arguments.size())
+            delayMs = std::max(0, arguments[++i].toInt());
+        else
+            runs = std::max(1, arguments[i].toInt());
+    }
     applyAppTheme(application);
 
-    SolidServer &server = SolidServer::shared();
-    FaultyNetwork network;
+    SolidServer server;
+    server.setRequestDelay(std::chrono::milliseconds(delayMs));
+    QString error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "the test server did not start: %s\n", qPrintable(error));
+        return 1;
+    }
+    TimedNetwork network;
     solid_oidc::setNetworkAccessManager(&network);
 
-    QElapsedTimer clock;
-    QList<QPair<QString, double>> timeline; // request, ms since the tap
-    network.onRequest = [&](const QString &request) {
-        timeline.append({request, double(clock.nsecsElapsed()) / 1e6});
-    };
-    const auto firstAt = [&](const auto &match) {
-        for (const auto &entry : std::as_const(timeline)) {
-            if (match(entry.first))
-                return entry.second;
-        }
-        return -1.0;
-    };
-    QList<double> checkMs, writesMs, authMs, probesMs;
-    QList<double> submitMs, loginMs;
+    QList<double> checkMs, writesMs, authMs, probesMs, browserMs, tokenMs;
+    QList<double> submitMs, loginMs, referenceMs;
+    QList<QList<double>> batchMs; // per batch, one value per run
     QList<double> submitRequests, loginRequests;
     QString submitKinds, loginKinds;
     AuthDataPtr lastAuth;
     QString lastRoot;
+    const auto isProbe = [](const QString &r) {
+        return r.contains(QLatin1String("/solid-health"));
+    };
     for (int run = 1; run <= runs; ++run) {
         const Account account = server.createAccount(QStringLiteral("bench%1").arg(run));
         RoadHarness road;
@@ -86,17 +208,16 @@ int main(int argc, char **argv) {
             return 1;
         fillSetupForm(form, {});
         network.seen.clear();
-        timeline.clear();
+        network.timeline.clear();
         int before = network.requests;
-        QElapsedTimer timer;
-        timer.start();
-        clock.start();
+        network.clock.start();
         if (road.submit(form) != QLatin1String("home")) {
             std::fprintf(stderr, "run %d: the first run did not reach the home page\n", run);
             return 1;
         }
-        submitMs.append(double(timer.nsecsElapsed()) / 1e6);
-        const double firstWrite = firstAt([](const QString &r) { return !r.startsWith("GET"); });
+        submitMs.append(double(network.clock.nsecsElapsed()) / 1e6);
+        const double firstWrite =
+            network.firstStart([](const QString &r) { return !r.startsWith("GET"); });
         checkMs.append(firstWrite);
         writesMs.append(submitMs.last() - firstWrite);
         submitRequests.append(network.requests - before);
@@ -104,28 +225,48 @@ int main(int argc, char **argv) {
 
         road.openApp(account);
         network.seen.clear();
-        timeline.clear();
+        network.timeline.clear();
         before = network.requests;
-        timer.restart();
-        clock.restart();
+        network.clock.restart();
         if (road.logIn(account.webId) != QLatin1String("home")) {
             std::fprintf(stderr, "run %d: the login did not reach the home page\n", run);
             return 1;
         }
-        loginMs.append(double(timer.nsecsElapsed()) / 1e6);
-        lastAuth = topAs<MainScreen>(road.navigator())->controller()->args().authData;
-        lastRoot = account.podRoot.toString();
-        const double firstProbe =
-            firstAt([](const QString &r) { return r.contains(QLatin1String("/solid-health")); });
-        const double logEntry = firstAt([](const QString &r) { return r.startsWith("PATCH"); });
-        authMs.append(firstProbe);
-        probesMs.append(logEntry - firstProbe);
+        loginMs.append(double(network.clock.nsecsElapsed()) / 1e6);
         loginRequests.append(network.requests - before);
         loginKinds = breakdown(network.seen);
+        const double firstProbe = network.firstStart(isProbe);
+        const double logEntry =
+            network.firstStart([](const QString &r) { return r.startsWith("PATCH"); });
+        authMs.append(firstProbe);
+        probesMs.append(logEntry - firstProbe);
+        const auto *registration = network.first([](const QString &r) {
+            return r.startsWith(QLatin1String("POST")) && r.contains(QLatin1String("reg"));
+        });
+        const auto *token = network.first([](const QString &r) {
+            return r.startsWith(QLatin1String("POST")) && r.contains(QLatin1String("token"));
+        });
+        if (!registration || !token || token->endMs < 0) {
+            std::fprintf(stderr, "run %d: no registration or token request seen\n", run);
+            return 1;
+        }
+        browserMs.append(token->startMs - registration->endMs);
+        tokenMs.append(token->endMs - token->startMs);
+
+        lastAuth = topAs<MainScreen>(road.navigator())->controller()->args().authData;
+        lastRoot = account.podRoot.toString();
+        const QList<double> batches = replayLoginBatches(*lastAuth, account);
+        double reference = browserMs.last() + tokenMs.last();
+        batchMs.resize(batches.size());
+        for (qsizetype b = 0; b < batches.size(); ++b) {
+            reference += batches[b];
+            batchMs[b].append(batches[b]);
+        }
+        referenceMs.append(reference);
         std::printf("run %d: SUBMIT -> home %.0f ms (%d requests), LOGIN -> home %.0f ms "
-                    "(%d requests)\n",
+                    "(%d requests), its requests in concurrent batches %.0f ms\n",
                     run, submitMs.last(), int(submitRequests.last()), loginMs.last(),
-                    int(loginRequests.last()));
+                    int(loginRequests.last()), reference);
         std::fflush(stdout);
     }
     // What one request costs on this server, with and without the login's token.
@@ -139,18 +280,28 @@ int main(int argc, char **argv) {
         requestAs(lastAuth.get(), "GET", lastRoot + "solid-health/");
         authenticatedMs.append(double(one.nsecsElapsed()) / 1e6);
     }
-    std::printf("\nmedian of %d runs\n", runs);
+    std::printf("\nmedian of %d runs, %d ms added to every request\n", runs, delayMs);
     std::printf("  SUBMIT -> home (new pod):      %.0f ms, %.0f requests (%s)\n", median(submitMs),
                 median(submitRequests), qPrintable(submitKinds));
     std::printf("  LOGIN  -> home (existing pod): %.0f ms, %.0f requests (%s)\n", median(loginMs),
                 median(loginRequests), qPrintable(loginKinds));
+    std::printf("  LOGIN's requests, each batch of them at once, with the road's browser step "
+                "and token request: %.0f ms (LOGIN -> home is %.2fx that)\n",
+                median(referenceMs), median(loginMs) / median(referenceMs));
+    QStringList batchTexts;
+    const QStringList batchNames{"profile",   "registration", "key set",
+                                 "30 probes", "listing",      "log entry"};
+    for (qsizetype b = 0; b < batchMs.size(); ++b)
+        batchTexts.append(
+            QStringLiteral("%1 %2").arg(batchNames.value(b)).arg(median(batchMs[b]), 0, 'f', 0));
+    std::printf("    the batches (ms): %s; token request %.0f ms\n",
+                qPrintable(batchTexts.join(", ")), median(tokenMs));
     std::printf("  SUBMIT: structure check and key test until the first write %.0f ms, "
                 "the writes %.0f ms\n",
                 median(checkMs), median(writesMs));
-    std::printf("  LOGIN: issuer, browser step and tokens %.0f ms, structure check and update "
-                "listing %.0f ms, log entry to home %.0f ms\n",
-                median(authMs), median(probesMs),
-                median(loginMs) - median(authMs) - median(probesMs));
+    std::printf("  LOGIN: issuer, browser step and tokens %.0f ms (browser step %.0f ms), "
+                "structure check and update listing %.0f ms\n",
+                median(authMs), median(browserMs), median(probesMs));
     std::printf("  one GET: %.1f ms anonymous (public pod root), %.1f ms with the token and a "
                 "fresh proof\n",
                 median(anonymousMs), median(authenticatedMs));

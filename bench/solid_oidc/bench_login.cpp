@@ -153,8 +153,9 @@ int main(int argc, char **argv) {
     std::printf("HTTP requests by the client per login: median %.0f, first login %.0f\n",
                 median(requests), requests.first());
     std::printf(
-        "(key generation: the 2048-bit RSA pair on a worker thread; browser step: from the\n"
-        " browser being asked to open the page to the redirect at the listener, played by\n"
-        " the test browser over loopback; token check: key set fetch and ID token checks)\n");
+        "(key generation: what is left to wait for the 2048-bit RSA pair after registration;\n"
+        " it is made on a worker thread from the start of authenticate; browser step: from\n"
+        " the browser being asked to open the page to the redirect at the listener, played\n"
+        " by the test browser over loopback; token check: key set fetch and ID token checks)\n");
     return 0;
 }

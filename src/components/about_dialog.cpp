@@ -2,7 +2,7 @@
 
 #include "constants/app_texts.h"
 #include "constants/colours.h"
-#include "screens/main/shell_services.h"
+#include "shell/shell_services.h"
 #include "utils/icons.h"
 
 #include <plovar/settings.h>

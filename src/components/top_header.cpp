@@ -1,6 +1,6 @@
 #include "components/top_header.h"
 
-#include "screens/main/shell_services.h"
+#include "shell/shell_services.h"
 #include "widgets/image_button.h"
 
 #include <plovar/settings.h>

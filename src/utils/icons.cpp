@@ -44,6 +44,16 @@ private:
     QColor m_colour;
 };
 
+// The SVG drawn into the target rectangle of a transparent image of the given size.
+QImage renderSvg(QSvgRenderer &renderer, const QSize &pixels, const QRectF &target) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, target);
+    return image;
+}
+
 } // namespace
 
 QString iconPath(const QString &name) {
@@ -64,13 +74,11 @@ QPixmap tintedPixmap(const QString &resource, const QColor &colour, const QSize 
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
+    const QSize pixels = size * devicePixelRatio;
     QSvgRenderer renderer(resource);
-    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = renderSvg(renderer, pixels, QRectF(QPointF(), QSizeF(pixels)));
     {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), colour);
     }
@@ -92,16 +100,24 @@ QPixmap picture(const QString &resource, const QSize &size, qreal devicePixelRat
     if (resource.endsWith(QLatin1String(".svg"))) {
         QSvgRenderer renderer(resource);
         const QSize target = renderer.defaultSize().scaled(pixels, Qt::KeepAspectRatio);
-        QImage image(target, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-        painter.end();
-        pixmap = QPixmap::fromImage(std::move(image));
+        pixmap = QPixmap::fromImage(renderSvg(renderer, target, QRectF(QPointF(), QSizeF(target))));
     } else {
         pixmap = QPixmap(resource).scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QPixmap coverPicture(const QString &resource, const QSize &size, qreal devicePixelRatio) {
+    if (size.isEmpty())
+        return {};
+    const QSize pixels = size * devicePixelRatio;
+    QSvgRenderer renderer(resource);
+    const QSizeF scaled =
+        QSizeF(renderer.defaultSize()).scaled(QSizeF(pixels), Qt::KeepAspectRatioByExpanding);
+    const QPointF origin((pixels.width() - scaled.width()) / 2,
+                         (pixels.height() - scaled.height()) / 2);
+    QPixmap pixmap = QPixmap::fromImage(renderSvg(renderer, pixels, QRectF(origin, scaled)));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }

@@ -1,6 +1,6 @@
 #include "utils/text_helpers.h"
 
-#include <models/iso_date_time.h>
+#include <models/rdf/iso_date_time.h>
 #include <plovar/settings.h>
 
 #include <QDateTime>

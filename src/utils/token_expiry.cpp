@@ -1,6 +1,7 @@
 #include "utils/token_expiry.h"
 
 #include <solid_oidc/jwt.h>
+#include <solid_oidc/metadata.h>
 
 namespace plovar {
 
@@ -9,7 +10,12 @@ std::optional<QDateTime> tokenExpiry(const QString &token) {
     const QJsonValue exp = claims ? claims->value(QLatin1String("exp")) : QJsonValue();
     if (!exp.isDouble())
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(qint64(exp.toDouble()), Qt::UTC);
+    // A time no clock can reach (or no number at all) gives no expiry.
+    const std::optional<QDateTime> time =
+        solid_oidc::JsonRecord(*claims).time(QStringLiteral("exp"));
+    if (!time)
+        return std::nullopt;
+    return time->toUTC();
 }
 
 bool isTokenExpired(const QString &token, const QDateTime &now) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/barrier_dialog.h"
+#include "widgets/action_dialog.h"
 
 #include <QFuture>
 
@@ -13,7 +13,7 @@ namespace plovar {
 // scrolling when long) and one "OK" button that closes it. When dismissible a
 // tap outside it closes it too; otherwise only its button does (Escape does
 // nothing).
-class AlertDialog : public BarrierDialog {
+class AlertDialog : public ActionDialog {
     Q_OBJECT
 public:
     AlertDialog(const QString &title, const QString &message, bool dismissible,
@@ -21,16 +21,11 @@ public:
 
     QString title() const;
     QString message() const;
-    QPushButton *okButton() const { return m_ok; }
-
-public slots:
-    void reject() override;
+    QPushButton *okButton() const { return actionButton(0); }
 
 private:
     QLabel *m_title;
     QLabel *m_message;
-    QPushButton *m_ok;
-    bool m_closing = false;
 };
 
 // Opens the dialog as a dialog route of the context's navigator; the future

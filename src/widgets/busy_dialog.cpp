@@ -1,7 +1,7 @@
 #include "widgets/busy_dialog.h"
 
 #include "constants/colours.h"
-#include "screens/main/navigator.h"
+#include "utils/navigator.h"
 #include "widgets/loading_indicator.h"
 #include "widgets/plain_label.h"
 

@@ -19,6 +19,14 @@ ResourceCreationTextWidget::ResourceCreationTextWidget(QStringList resources, QW
     setText(getResourceCreationMessage());
 }
 
+void ResourceCreationTextWidget::resizeEvent(QResizeEvent *event) {
+    QLabel::resizeEvent(event);
+    // A sentence on one line stands in the middle; a wrapped one fills the
+    // width, so its lines start at the left.
+    const bool oneLine = fontMetrics().horizontalAdvance(text()) <= contentsRect().width();
+    setAlignment((oneLine ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
 QString ResourceCreationTextWidget::getResourceCreationMessage() const {
     if (m_resources.isEmpty())
         return QStringLiteral("No resources specified");

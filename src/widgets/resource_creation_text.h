@@ -6,7 +6,8 @@
 namespace plovar {
 
 // The sentence that tells where the first-run setup creates the pod's
-// resources, shown centred in black 20-point medium text.
+// resources, in black 20-point medium text: centred as a block, its lines
+// aligned left.
 class ResourceCreationTextWidget : public QLabel {
     Q_OBJECT
 public:
@@ -16,6 +17,9 @@ public:
     // "/"-separated pieces of the first address joined by "/", or
     // "No resources specified" for an empty list.
     QString getResourceCreationMessage() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QStringList m_resources;

@@ -2,8 +2,8 @@
 // expiry, and key, log and clock services whose answers the test sets.
 #pragma once
 
-#include "screens/main/shell_services.h"
-#include "screens/main/signed_in.h"
+#include "shell/shell_services.h"
+#include "shell/signed_in.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -1,9 +1,10 @@
 // Start-up: the window set-up and the silenced debug channel.
 #include "screens/main/my_app.h"
-#include "screens/main/navigator.h"
+#include "utils/navigator.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 using namespace plovar;
 
@@ -13,6 +14,22 @@ QStringList captured;
 void capture(QtMsgType type, const QMessageLogContext &, const QString &message) {
     captured.append(QString::number(type) + QLatin1Char(':') + message);
 }
+
+// Counts how often a widget is shown and hidden.
+class ShowCounter : public QObject {
+public:
+    int shown = 0;
+    int hidden = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        else if (event->type() == QEvent::Hide)
+            ++hidden;
+        return false;
+    }
+};
 
 void verifyNormalWindow(QWidget *window) {
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -36,6 +53,23 @@ private slots:
         // The route stack starts on the login screen.
         QCOMPARE(app.navigator()->depth(), 1);
         QCOMPARE(app.navigator()->top()->objectName(), QStringLiteral("loginScreen"));
+    }
+
+    void windowIsShownOnce() {
+        MyApp app;
+        ShowCounter counter;
+        app.window()->installEventFilter(&counter);
+        app.start();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QWindow *const native = app.window()->windowHandle();
+        QTRY_VERIFY(!(app.window()->windowFlags() & Qt::WindowStaysOnTopHint));
+        // The window system was told too, and the window stayed as it was:
+        // never hidden, not made again.
+        QVERIFY(!(app.window()->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(app.window()->windowHandle(), native);
+        QCOMPARE(counter.shown, 1);
+        QCOMPARE(counter.hidden, 0);
+        QVERIFY(app.window()->isVisible());
     }
 
     void restoredWindowStatesEndNormal_data() {

@@ -7,9 +7,9 @@
 #include "components/top_header.h"
 #include "screens/main/bottom_bar.h"
 #include "screens/main/main_screen.h"
-#include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
+#include "utils/navigator.h"
 #include "utils/theme.h"
 
 #include <QApplication>
@@ -144,8 +144,9 @@ private slots:
 
         QVERIFY(main.pageScreen());
         QCOMPARE(main.pageScreen()->objectName(), screen);
-        // The pages of the later areas still stand in as placeholders.
-        QCOMPARE(main.pageScreen()->property("placeholder").toBool(), page != "initialSetup");
+        // The pages of the later areas not built yet still stand in as placeholders.
+        const QStringList built{"initialSetup", "lifestyle", "healthdata"};
+        QCOMPARE(main.pageScreen()->property("placeholder").toBool(), !built.contains(page));
         QCOMPARE(main.controller()->selectedIndex(), index);
         QVERIFY(!main.loginAgainScreen());
 
@@ -165,7 +166,9 @@ private slots:
             // On a desktop-wide window the menu has no logo head.
             QVERIFY(!main.sideMenu()->findChild<QWidget *>("sideMenuHead")->isVisibleTo(&main));
         }
-        QCOMPARE(fake.calls(), 0);
+        // Framing a page reads and checks no key; a built page may log its visit.
+        QCOMPARE(fake.calls() - fake.logEntries.size(), 0);
+        QVERIFY(fake.logEntries.size() <= 1);
     }
 
     void sideMenuHighlightsTheCurrentPage_data() {

@@ -2,7 +2,7 @@
 // and the drawer.
 #include "components/profile_menu_item.h"
 #include "components/side_menu.h"
-#include "screens/main/navigator.h"
+#include "utils/navigator.h"
 #include "utils/theme.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"

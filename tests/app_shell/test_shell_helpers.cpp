@@ -5,14 +5,17 @@
 #include "components/side_menu_controller.h"
 #include "constants/app_texts.h"
 #include "constants/health_categories.h"
+#include "utils/icons.h"
 #include "utils/responsive.h"
 #include "utils/text_helpers.h"
 #include "utils/token_expiry.h"
 #include "widgets/msg_box.h"
+#include "widgets/shadow_backdrop.h"
 #include "widgets/shared_controls.h"
 
 #include <plovar/settings.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace plovar;
@@ -182,6 +185,16 @@ private slots:
         QVERIFY(isTokenExpired(QString(), now));
         QVERIFY(isTokenExpired(QStringLiteral("not.a-token.!!"), now));
         QVERIFY(isTokenExpired(QStringLiteral("e30.e30.e30"), now)); // {} payload: no "exp"
+        // An "exp" beyond any date is no expiry at all.
+        for (const char *payload : {"{\"exp\":1e300}", "{\"exp\":-1e300}", "{\"exp\":\"1\"}"}) {
+            const QString huge =
+                QStringLiteral("e30.") +
+                QString::fromLatin1(QByteArray(payload).toBase64(QByteArray::Base64UrlEncoding |
+                                                                 QByteArray::OmitTrailingEquals)) +
+                QStringLiteral(".e30");
+            QVERIFY2(!plovar::tokenExpiry(huge), payload);
+            QVERIFY(isTokenExpired(huge, now));
+        }
     }
 
     void categories_data() {
@@ -343,6 +356,73 @@ private slots:
         QCOMPARE(g.titleSize, (mobile ? 0.025 : 0.03) * height);
         QCOMPARE(g.messageSize, 0.016 * height);
         QCOMPARE(g.bubbles.bottomLeft(), g.box.bottomLeft());
+    }
+
+    // A picture red in its left half, blue in its right, or red on top and
+    // blue below, covers each area exactly; where it is cut, it is cut evenly.
+    void coverPictureFillsAndCutsEvenly_data() {
+        QTest::addColumn<QString>("svg");
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QPoint>("redAt");  // logical pixels
+        QTest::addColumn<QPoint>("blueAt"); // logical pixels
+        const QString wide =
+            QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+                           R"(<rect width="100" height="100" fill="#FF0000"/>)"
+                           R"(<rect x="100" width="100" height="100" fill="#0000FF"/></svg>)");
+        const QString tall =
+            QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="200">)"
+                           R"(<rect width="100" height="100" fill="#FF0000"/>)"
+                           R"(<rect y="100" width="100" height="100" fill="#0000FF"/></svg>)");
+        // 200x100 scaled to 100x50 would leave a gap: to 200x100, cut 50 each side.
+        QTest::newRow("wide into a square")
+            << wide << QSize(100, 100) << 1.0 << QPoint(2, 50) << QPoint(97, 50);
+        QTest::newRow("wide into a tall area")
+            << wide << QSize(40, 100) << 1.0 << QPoint(1, 50) << QPoint(38, 50);
+        QTest::newRow("tall into a wide area")
+            << tall << QSize(100, 40) << 1.0 << QPoint(50, 1) << QPoint(50, 38);
+        QTest::newRow("at twice the density")
+            << wide << QSize(100, 100) << 2.0 << QPoint(2, 50) << QPoint(97, 50);
+    }
+    void coverPictureFillsAndCutsEvenly() {
+        QFETCH(QString, svg);
+        QFETCH(QSize, area);
+        QFETCH(qreal, ratio);
+        QFETCH(QPoint, redAt);
+        QFETCH(QPoint, blueAt);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("picture.svg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(svg.toUtf8());
+        file.close();
+
+        const QPixmap cover = coverPicture(file.fileName(), area, ratio);
+        QCOMPARE(cover.deviceIndependentSize(), QSizeF(area));
+        QCOMPARE(cover.size(), area * ratio);
+        const QImage image = cover.toImage();
+        QCOMPARE(image.pixelColor(redAt * ratio), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(blueAt * ratio), QColor(Qt::blue));
+        // Nothing of the area is left uncovered.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
+            QCOMPARE(image.pixelColor(corner).alpha(), 255);
+    }
+
+    // The shadow is as dark as its colour under the rectangle, fades out over
+    // the blur radius, and is clear at the picture's corners.
+    void roundedShadowFadesOverItsRadius() {
+        const QPixmap shadow = roundedShadow(QSize(100, 60), 12, 18, QColor(0, 0, 0, 80), 2.0);
+        QCOMPARE(shadow.deviceIndependentSize(), QSizeF(136, 96));
+        const QImage image = shadow.toImage();
+        const auto alphaAt = [&](int x, int y) {
+            return image.pixelColor(x * 2, y * 2).alpha();
+        };
+        QVERIFY2(qAbs(alphaAt(68, 48) - 80) <= 2, qPrintable(QString::number(alphaAt(68, 48))));
+        QCOMPARE(alphaAt(0, 0), 0);
+        QCOMPARE(alphaAt(135, 95), 0);
+        // Across the left edge of the rectangle (x = 18) the shadow fades.
+        QVERIFY(alphaAt(10, 48) < alphaAt(18, 48));
+        QVERIFY(alphaAt(18, 48) < alphaAt(32, 48));
+        QVERIFY(alphaAt(10, 48) > 0);
     }
 
     void tooltipDuration() {

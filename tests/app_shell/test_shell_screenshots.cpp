@@ -6,7 +6,7 @@
 #include "components/side_menu.h"
 #include "constants/app_texts.h"
 #include "screens/main/main_screen.h"
-#include "screens/main/navigator.h"
+#include "utils/navigator.h"
 #include "utils/theme.h"
 #include "widgets/busy_dialog.h"
 #include "widgets/drawer.h"

@@ -14,23 +14,23 @@
 #include "screens/main/login_screen.h"
 #include "screens/main/main_screen.h"
 #include "screens/main/my_app.h"
-#include "screens/main/navigator.h"
-#include "screens/main/secure_storage.h"
-#include "screens/main/shell_services.h"
 #include "screens/profile/initial_setup_desktop.h"
 #include "screens/profile/initial_setup_screen.h"
 #include "screens/profile/setup_submission.h"
+#include "shell/secure_storage.h"
+#include "shell/shell_services.h"
+#include "utils/navigator.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
 
-#include <models/app_state.h>
-#include <models/enc_files.h>
-#include <models/http_client.h>
-#include <models/key_files.h>
-#include <models/key_store.h>
-#include <models/pod_layout.h>
-#include <models/readers.h>
-#include <models/rest_api.h>
+#include <models/common/enc_files.h>
+#include <models/common/http_client.h>
+#include <models/common/key_files.h>
+#include <models/common/key_store.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/providers/app_state.h>
+#include <models/rdf/readers.h>
 #include <solid_oidc/http_util.h>
 
 #include <QCheckBox>
@@ -48,6 +48,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plovar::test {
 
@@ -347,26 +348,24 @@ public:
             return QStringLiteral("<no login screen>");
         login->serverField()->setText(fieldText);
         QTest::mouseClick(login->loginButton(), Qt::LeftButton);
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (topAs<MainScreen>(navigator()))
-                return pageOf(navigator());
-            if (topAs<AlertDialog>(navigator()))
-                return QStringLiteral("error");
-        }
-        return QStringLiteral("<timeout>");
+        std::optional<QString> page;
+        runEventsUntil(
+            [&] {
+                if (topAs<MainScreen>(navigator()))
+                    page = pageOf(navigator());
+                else if (topAs<AlertDialog>(navigator()))
+                    page = QStringLiteral("error");
+                return page.has_value();
+            },
+            timeoutMs);
+        return page.value_or(QStringLiteral("<timeout>"));
     }
 
     // The form of the setup page, once shown.
     InitialSetupDesktop *waitForForm(int timeoutMs = 60000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (InitialSetupDesktop *form = setupForm(navigator()))
-                return form;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return nullptr;
+        InitialSetupDesktop *form = nullptr;
+        runEventsUntil([&] { return (form = setupForm(navigator())) != nullptr; }, timeoutMs);
+        return form;
     }
 
     // Taps SUBMIT; answers "home" when the home page opened, else the title
@@ -374,15 +373,17 @@ public:
     QString submit(InitialSetupDesktop *form, int timeoutMs = 120000) {
         QPointer<InitialSetupDesktop> alive(form);
         QTest::mouseClick(button(form, "submitButton"), Qt::LeftButton);
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (pageOf(navigator()) == QLatin1String("home"))
-                return QStringLiteral("home");
-            if (auto *alert = topAs<AlertDialog>(navigator()))
-                return alert->title();
-        }
-        return QStringLiteral("<timeout>");
+        std::optional<QString> outcome;
+        runEventsUntil(
+            [&] {
+                if (pageOf(navigator()) == QLatin1String("home"))
+                    outcome = QStringLiteral("home");
+                else if (auto *alert = topAs<AlertDialog>(navigator()))
+                    outcome = alert->title();
+                return outcome.has_value();
+            },
+            timeoutMs);
+        return outcome.value_or(QStringLiteral("<timeout>"));
     }
 
     // The message of the dialog on top, which is then closed with its button.

@@ -7,9 +7,9 @@
 
 #include "utils/theme.h"
 
-#include <models/ontology.h>
-#include <models/secure_key.h>
-#include <models/structure_check.h>
+#include <models/common/structure_check.h>
+#include <models/main/ontology.h>
+#include <models/main/secure_key.h>
 #include <pod_crypto/pod_crypto.h>
 #include <rdf_graph/graph.h>
 
@@ -529,8 +529,11 @@ private slots:
 
         // The right key: the stored private key's public half is published and the
         // diary is sealed under its stored per-file key; the key files stay as they were.
+        // Not remembered, so the master key is not kept either.
+        input.remember = false;
         fillSetupForm(form, input);
         QCOMPARE(road->submit(form), QStringLiteral("home"));
+        QCOMPARE(road->store->value(models::encKeyEntry), std::nullopt);
         verifyPod(auth, account.webId, input);
         QCOMPARE(readAs(auth, models::layout::podUrl(account.webId, models::layout::encKeysPath())),
                  encKeysBefore);
@@ -670,6 +673,7 @@ private slots:
         shellServices().clock = clock;
         road->store->set(account.webId, "kept key");
         road->store->set(account.webId + "-checkbox", "true");
+        road->store->set(models::encKeyEntry, "0123456789abcdef0123456789abcdef");
         QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
         InitialSetupDesktop *form = road->waitForForm();
         QVERIFY(form);
@@ -679,6 +683,7 @@ private slots:
         QTRY_VERIFY(clock->pendingDelays() == 1);
         QVERIFY(road->browser->openedUrls().last().path().contains("/session/end"));
         QVERIFY(!road->store->value(account.webId));
+        QVERIFY(!road->store->value(models::encKeyEntry));
         QCOMPARE(road->store->value(account.webId + "-checkbox"), std::optional<QString>("true"));
         QVERIFY(topAs<MainScreen>(road->navigator()));
         clock->advance(std::chrono::seconds(4));

@@ -9,9 +9,9 @@
 #include "utils/theme.h"
 #include "widgets/resource_creation_text.h"
 
-#include <models/app_state.h>
-#include <models/first_run.h>
-#include <models/secure_key.h>
+#include <models/common/first_run.h>
+#include <models/main/secure_key.h>
+#include <models/providers/app_state.h>
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // The texts the app writes: private profile, observations, envelopes, the
 // first-run files and access lists, the survey's SPARQL; their escaping and
 // the profile edit.
-#include <models/initial_files.h>
-#include <models/namespaces.h>
-#include <models/ontology.h>
-#include <models/pod_layout.h>
-#include <models/readers.h>
-#include <models/sparql.h>
+#include <models/common/initial_files.h>
+#include <models/common/pod_layout.h>
+#include <models/main/namespaces.h>
+#include <models/main/ontology.h>
+#include <models/rdf/readers.h>
+#include <models/rdf/sparql.h>
 
 #include <rdf_graph/graph.h>
 

@@ -1,8 +1,8 @@
 // The first-run files by name: exact bodies, access lists and content types.
-#include <models/initial_files.h>
-#include <models/namespaces.h>
-#include <models/ontology.h>
-#include <models/pod_layout.h>
+#include <models/common/initial_files.h>
+#include <models/common/pod_layout.h>
+#include <models/main/namespaces.h>
+#include <models/main/ontology.h>
 
 #include <QTest>
 

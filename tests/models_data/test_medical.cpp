@@ -1,9 +1,9 @@
 // Clinic records, measurement series and blood-glucose readings read from
 // their Turtle texts.
-#include <models/app_state.h>
-#include <models/medical_data.h>
-#include <models/namespaces.h>
-#include <models/ontology.h>
+#include <models/main/namespaces.h>
+#include <models/main/ontology.h>
+#include <models/providers/app_state.h>
+#include <models/rdf/medical_data.h>
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The update-file entries: the time stamp rewritten, the order, and the names
 // that are skipped.
-#include <models/rest_api.h>
-#include <models/update_files.h>
+#include <models/common/rest_api.h>
+#include <models/common/update_files.h>
 
 #include <QTest>
 

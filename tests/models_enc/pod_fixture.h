@@ -8,14 +8,14 @@
 #include "solid_server.h"
 #include "wait.h"
 
-#include <models/enc_files.h>
-#include <models/initial_files.h>
-#include <models/key_files.h>
-#include <models/namespaces.h>
-#include <models/ontology.h>
-#include <models/pod_error.h>
-#include <models/pod_layout.h>
-#include <models/rest_api.h>
+#include <models/common/enc_files.h>
+#include <models/common/initial_files.h>
+#include <models/common/key_files.h>
+#include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/main/namespaces.h>
+#include <models/main/ontology.h>
 
 #include <QHash>
 #include <QTest>

@@ -4,15 +4,15 @@
 #include "log_watch.h"
 #include "pod_fixture.h"
 
-#include <models/enc_client.h>
-#include <models/enc_requests.h>
-#include <models/enc_values.h>
-#include <models/key_change.h>
-#include <models/key_files.h>
-#include <models/key_store.h>
-#include <models/readers.h>
-#include <models/secure_key.h>
-#include <models/verify_enc_key.h>
+#include <models/common/enc_client.h>
+#include <models/common/enc_requests.h>
+#include <models/common/enc_values.h>
+#include <models/common/key_change.h>
+#include <models/common/key_files.h>
+#include <models/common/key_store.h>
+#include <models/common/verify_enc_key.h>
+#include <models/main/secure_key.h>
+#include <models/rdf/readers.h>
 
 #include <rdf_graph/graph.h>
 
@@ -88,7 +88,10 @@ QByteArray openConsent(const QString &text, const QString &key) {
     const auto plain = pod_crypto::aesCbcDecrypt(deriveMasterKey(key).bytes(), *iv, *cipher);
     if (!plain)
         return {};
-    return QByteArray::fromBase64(plain.value());
+    // A wrong key now and then leaves valid padding on garbage; the document's
+    // Base64, read strictly, tells it apart.
+    const auto document = pod_crypto::base64Decode(plain.value());
+    return document ? *document : QByteArray();
 }
 
 } // namespace
@@ -100,6 +103,7 @@ private:
     PodOwner owner;
     SeededPod pod;
     MemoryKeyStore store;
+    std::shared_ptr<SecureKey> holder = std::make_shared<SecureKey>();
 
     QString read(const QString &fileName, const QString &key) {
         return valueOf(readIndEncFile(store, owner.url(SeededPod::pathOf(fileName)), fileName,
@@ -111,6 +115,7 @@ private:
         PodOwner owner;
         SeededPod pod;
         MemoryKeyStore store;
+        std::shared_ptr<SecureKey> holder = std::make_shared<SecureKey>();
     };
     std::vector<std::unique_ptr<KeyPod>> keyPods;
 
@@ -185,9 +190,9 @@ private slots:
         MemoryKeyStore keys;
         EncryptClient client(std::make_shared<const solid_oidc::AuthData>(owner.auth),
                              owner.webId(), keys);
-        QVERIFY(!valueOf(client.verifyEncKey(wrongKey)));
+        QVERIFY(!valueOf(client.verifyEncKey(wrongKey, true)));
         QCOMPARE(keys.names(), QStringList());
-        QVERIFY(valueOf(client.verifyEncKey(securityKey)));
+        QVERIFY(valueOf(client.verifyEncKey(securityKey, true)));
         QTRY_COMPARE(
             keys.value(QLatin1String(encKeyEntry)),
             std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())));
@@ -427,8 +432,9 @@ private slots:
     void keyChangeOfAWrongKeyWritesNothing() {
         KeyPod &mine = newKeyPod();
         QStringList methods;
-        QVERIFY(failureAs<KeyError>(changeSecurityKey(mine.store, wrongKey, newKey, mine.owner.auth,
-                                                      mine.owner.webId(), recording(&methods))));
+        QVERIFY(failureAs<KeyError>(changeSecurityKey(mine.store, mine.holder, wrongKey, newKey,
+                                                      mine.owner.auth, mine.owner.webId(),
+                                                      recording(&methods))));
         QCOMPARE(methods,
                  (QStringList{"GET enc-keys.ttl", "GET ind-keys.ttl", "GET consent_pdf.ttl"}));
         QVERIFY(mine.store.names().isEmpty());
@@ -456,10 +462,10 @@ private slots:
         const PodOwner &owner = mine.owner;
         const QString before = owner.read(layout::encKeysPath());
         QStringList methods;
-        QCOMPARE(
-            valueOf(changeSecurityKey(mine.store, securityKey, newKey, owner.auth, owner.webId(),
-                                      refusingFirstPut(refusedFile, status, &methods))),
-            QStringLiteral("error"));
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
+                                           owner.webId(),
+                                           refusingFirstPut(refusedFile, status, &methods))),
+                 QStringLiteral("error"));
         QCOMPARE(methods.filter("PUT"), puts);
         // The pod opens with the old key only, and the store is as it was.
         QVERIFY(mine.store.names().isEmpty());
@@ -480,7 +486,8 @@ private slots:
         for (const QString &fileName : layout::encryptedDataFiles())
             envelopes.insert(fileName, owner.read(SeededPod::pathOf(fileName)));
         QStringList methods;
-        QCOMPARE(valueOf(changeSecurityKey(mine.store, securityKey, newKey, owner.auth,
+        mine.store.set(encKeyCheckboxEntry(owner.webId()), "true");
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
                                            owner.webId(), recording(&methods))),
                  QStringLiteral("ok"));
         QCOMPARE(methods.filter("PUT"),
@@ -488,6 +495,7 @@ private slots:
         QCOMPARE(mine.store.value(secureKeyEntry(owner.webId())), std::optional<QString>(newKey));
         // From here each read opens with the key it is given.
         mine.store.erase(secureKeyEntry(owner.webId()));
+        mine.store.erase(encKeyCheckboxEntry(owner.webId()));
 
         QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
         QVERIFY(!valueOf(verifyEncKey(securityKey, owner.auth)));
@@ -509,7 +517,7 @@ private slots:
         const PodOwner &owner = mine.owner;
         QCOMPARE(owner.remove(layout::consentPath()), QString());
         QStringList methods;
-        QCOMPARE(valueOf(changeSecurityKey(mine.store, securityKey, newKey, owner.auth,
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
                                            owner.webId(), recording(&methods))),
                  QStringLiteral("ok"));
         QCOMPARE(methods.filter("PUT"), (QStringList{"PUT enc-keys.ttl", "PUT ind-keys.ttl"}));
@@ -517,13 +525,40 @@ private slots:
             QCOMPARE(read(mine, fileName, newKey), mine.pod.records.value(fileName));
     }
 
+    void keyChangeKeepsTheNewKeyWhereTheRememberFlagSays() {
+        KeyPod &mine = newKeyPod();
+        const PodOwner &owner = mine.owner;
+        const QString flag = encKeyCheckboxEntry(owner.webId());
+        const QString stored = secureKeyEntry(owner.webId());
+        // Not remembered: the new key is held in memory, and a key stored
+        // before (the old one by now) goes.
+        mine.store.set(flag, "false");
+        mine.store.set(stored, securityKey);
+        mine.holder->secureKeyStr = securityKey;
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
+                                           owner.webId())),
+                 QStringLiteral("ok"));
+        QCOMPARE(mine.store.value(stored), std::nullopt);
+        QCOMPARE(mine.holder->secureKeyStr, newKey);
+        QCOMPARE(valueOf(getSecureKeyPlain(mine.store, *mine.holder, owner.webId())), newKey);
+        QCOMPARE(mine.store.value(flag), std::optional<QString>("false"));
+
+        // Remembered: kept in the store, and the holder keeps nothing.
+        mine.store.set(flag, "true");
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, newKey, securityKey, owner.auth,
+                                           owner.webId())),
+                 QStringLiteral("ok"));
+        QCOMPARE(mine.store.value(stored), std::optional<QString>(securityKey));
+        QCOMPARE(mine.holder->secureKeyStr, QString());
+    }
+
     void keyChangeWithAFailingStoreKeepsThePodWritten() {
         KeyPod &mine = newKeyPod();
         const PodOwner &owner = mine.owner;
         mine.store.setFault(MemoryKeyStore::Operation::Write,
                             KeyStoreError(KeyStoreError::Kind::Denied, "denied"));
-        QVERIFY(failureAs<KeyStoreError>(
-            changeSecurityKey(mine.store, securityKey, newKey, owner.auth, owner.webId())));
+        QVERIFY(failureAs<KeyStoreError>(changeSecurityKey(mine.store, mine.holder, securityKey,
+                                                           newKey, owner.auth, owner.webId())));
         QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
         QCOMPARE(read(mine, QStringLiteral("diary.ttl"), newKey),
                  mine.pod.records.value("diary.ttl"));

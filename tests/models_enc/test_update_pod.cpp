@@ -3,12 +3,12 @@
 #include "log_watch.h"
 #include "pod_fixture.h"
 
-#include <models/enc_requests.h>
-#include <models/key_store.h>
-#include <models/profile_requests.h>
-#include <models/readers.h>
-#include <models/sparql.h>
-#include <models/update_requests.h>
+#include <models/common/enc_requests.h>
+#include <models/common/key_store.h>
+#include <models/common/profile_requests.h>
+#include <models/common/update_requests.h>
+#include <models/rdf/readers.h>
+#include <models/rdf/sparql.h>
 
 #include <rdf_graph/graph.h>
 

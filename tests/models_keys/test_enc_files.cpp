@@ -1,7 +1,7 @@
 #include "log_watch.h"
 
-#include <models/enc_files.h>
-#include <models/update_decryption.h>
+#include <models/common/enc_files.h>
+#include <models/common/update_decryption.h>
 
 #include <plovar/settings.h>
 

@@ -1,8 +1,8 @@
 #include "key_test_util.h"
 #include "log_watch.h"
 
-#include <models/key_files.h>
-#include <models/secure_key.h>
+#include <models/common/key_files.h>
+#include <models/main/secure_key.h>
 
 #include <plovar/settings.h>
 

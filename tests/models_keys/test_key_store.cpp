@@ -1,9 +1,9 @@
 #include "log_watch.h"
 #include "secret_service.h"
 
-#include <models/enc_client.h>
-#include <models/key_files.h>
-#include <models/key_store.h>
+#include <models/common/enc_client.h>
+#include <models/common/key_files.h>
+#include <models/common/key_store.h>
 
 #include <plovar/settings.h>
 #include <pod_crypto/pod_crypto.h>
@@ -108,6 +108,7 @@ private slots:
     void encryptClientFailsWhenTheFileCannotBeRead();
 
     void secretServiceKeepsTheKeyAndItsFlag();
+    void secretServiceKeepsTheMasterKeyOnlyWhenRemembered();
     void keychainWithoutSecretServiceFails();
 };
 
@@ -260,7 +261,7 @@ void TestKeyStore::encryptClientKeepsTheMasterKeyForTheRightKey() {
     const QString text = genEncKeyBody(keyCheckValue(securityKey), "P", "I", "T", "J", encKeysUrl);
     EncryptClient client(authData(), webId, store, podWith({{encKeysUrl, text}}, &asked));
     QCOMPARE(client.accessToken(), QString("token-for-the-test"));
-    QCOMPARE(resultOf(client.verifyEncKey(securityKey)), true);
+    QCOMPARE(resultOf(client.verifyEncKey(securityKey, true)), true);
     QCOMPARE(asked, QStringList{encKeysUrl});
     QCOMPARE(store.value("encKey"),
              std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())));
@@ -285,14 +286,14 @@ void TestKeyStore::encryptClientRefusesOtherKeys() {
     QFETCH(QString, key);
     MemoryKeyStore store;
     EncryptClient client(authData(), webId, store, podWith({{encKeysUrl, text}}));
-    QCOMPARE(resultOf(client.verifyEncKey(key)), false);
+    QCOMPARE(resultOf(client.verifyEncKey(key, true)), false);
     QCOMPARE(store.value("encKey"), std::nullopt);
 }
 
 void TestKeyStore::encryptClientFailsWhenTheFileCannotBeRead() {
     MemoryKeyStore store;
     EncryptClient client(authData(), webId, store, podWith({}));
-    auto future = client.verifyEncKey(securityKey);
+    auto future = client.verifyEncKey(securityKey, true);
     QVERIFY(settle(future));
     QVERIFY_THROWS_EXCEPTION(PodError, future.waitForFinished());
     try {
@@ -350,6 +351,38 @@ void TestKeyStore::secretServiceKeepsTheKeyAndItsFlag() {
     KeychainStore other(QStringLiteral("PLOVAR Patient other tests"));
     QCOMPARE(resultOf(other.read(encKeyCheckboxEntry(id))), std::nullopt);
     finish(store.remove(encKeyCheckboxEntry(id)));
+}
+
+void TestKeyStore::secretServiceKeepsTheMasterKeyOnlyWhenRemembered() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+        qEnvironmentVariableIsSet("PLOVAR_EXPECT_NO_SECRET_SERVICE"))
+        QSKIP("Needs the Secret Service of tests/support/with-keyring.sh");
+    // "encKey" is one entry for every WebID: a service name of its own keeps
+    // runs apart.
+    KeychainStore store(QStringLiteral("PLOVAR Patient tests %1").arg(pod_crypto::uuidV4()));
+    const QString masterHex = QString::fromLatin1(deriveMasterKey(securityKey).bytes());
+    const QString text = genEncKeyBody(keyCheckValue(securityKey), "P", "I", "T", "J", encKeysUrl);
+    EncryptClient client(authData(), webId, store, podWith({{encKeysUrl, text}}));
+    const auto masterKey = [&store] {
+        return resultOf(store.read(encKeyEntry));
+    };
+
+    // Not remembered: none is written, and one left from before goes.
+    finish(store.write(encKeyEntry, "left from an earlier setup"));
+    QVERIFY(resultOf(client.verifyEncKey(securityKey, false)));
+    QTRY_COMPARE(masterKey(), std::nullopt);
+
+    QVERIFY(resultOf(client.verifyEncKey(securityKey, true)));
+    QTRY_COMPARE(masterKey(), std::optional<QString>(masterHex));
+
+    // Logout takes it with the WebID's key; the remember flag stays.
+    finish(store.write(secureKeyEntry(webId), securityKey));
+    finish(setEncKeyCheckbox(store, webId, true));
+    finish(removeStoredKeys(store, webId));
+    QCOMPARE(masterKey(), std::nullopt);
+    QCOMPARE(resultOf(store.read(secureKeyEntry(webId))), std::nullopt);
+    QCOMPARE(resultOf(getEncKeyCheckbox(store, webId)), true);
+    finish(store.remove(encKeyCheckboxEntry(webId)));
 }
 
 void TestKeyStore::keychainWithoutSecretServiceFails() {

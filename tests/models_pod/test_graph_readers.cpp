@@ -1,8 +1,8 @@
 // The graph readers on the files they serve: the encrypted-file envelope, the
 // per-file key file and the permission log, as the app writes them, with full
 // IRIs, and as the pod server rewrites them after a PATCH.
-#include <models/pod_error.h>
-#include <models/readers.h>
+#include <models/common/pod_error.h>
+#include <models/rdf/readers.h>
 
 #include <QTest>
 

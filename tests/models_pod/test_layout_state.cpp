@@ -1,11 +1,11 @@
 // The pod layout, the app state, the activity-log entry text and the checks
 // made on what the pod and the token hand us.
-#include <models/activity_log.h>
-#include <models/app_state.h>
-#include <models/namespaces.h>
-#include <models/pod_error.h>
-#include <models/pod_layout.h>
-#include <models/rest_api.h>
+#include <models/common/activity_log.h>
+#include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/main/namespaces.h>
+#include <models/providers/app_state.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>

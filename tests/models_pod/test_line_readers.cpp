@@ -1,8 +1,8 @@
 // The line readers and text helpers, on texts as the app writes them, as
 // written with full IRIs, and as the pod server rewrites them after a PATCH.
-#include <models/namespaces.h>
-#include <models/pod_error.h>
-#include <models/readers.h>
+#include <models/common/pod_error.h>
+#include <models/main/namespaces.h>
+#include <models/rdf/readers.h>
 
 #include <QTest>
 

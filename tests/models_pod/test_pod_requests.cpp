@@ -5,13 +5,15 @@
 #include "solid_server.h"
 #include "wait.h"
 
-#include <models/activity_log.h>
-#include <models/http_client.h>
-#include <models/namespaces.h>
-#include <models/pod_error.h>
-#include <models/pod_layout.h>
-#include <models/rest_api.h>
-#include <models/structure_check.h>
+#include <models/common/activity_log.h>
+#include <models/common/http_client.h>
+#include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/common/structure_check.h>
+#include <models/main/namespaces.h>
+
+#include <plovar/settings.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -256,6 +258,28 @@ private slots:
                  QByteArray("text/turtle; charset=utf-8"));
         QCOMPARE(peer.requests().at(1).header("Content-Length"),
                  QByteArray::number(text.toUtf8().size()));
+    }
+
+    void podFileAnswersAreCappedBySetting() {
+        const qsizetype cap = qsizetype(plovar::settings::maxPodFileMiB) * 1024 * 1024;
+        CaptureServer peer;
+        peer.answer("/whole.ttl", {200, {}, QByteArray(cap, 'x')});
+        peer.answer("/over.ttl", {200, {}, QByteArray(cap + 1, 'x')});
+        const HttpHeaders none;
+        QCOMPARE(valueOf(sendRequest("GET", QUrl(QString::fromLatin1(peer.url("/whole.ttl"))), none,
+                                     {}, Credentials::Attached))
+                     .body.size(),
+                 cap);
+        const auto over = failureAs<TransportError>(
+            sendRequest("GET", QUrl(QString::fromLatin1(peer.url("/over.ttl"))), none, {},
+                        Credentials::Attached));
+        QVERIFY(over);
+        QCOMPARE(over->message(),
+                 QStringLiteral("The answer of localhost is larger than %1 MiB and was refused.")
+                     .arg(plovar::settings::maxPodFileMiB));
+        // The reads that hide failures answer nothing for it.
+        QCOMPARE(valueOf(fetchPrvData(QString::fromLatin1(peer.url("/over.ttl")), "t", "p")),
+                 QString());
     }
 
     void probesSendTheirOwnHeaders() {

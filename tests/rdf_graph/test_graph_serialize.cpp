@@ -77,8 +77,8 @@ private slots:
             << ex + "ex:s ex:p ex:Porridge\\(oats\\), ex:v1.0, ex:a%20b ."
             << ex + "\nex:s\n    ex:p <http://ex.org/Porridge(oats)>, ex:v1.0, ex:a%20b .\n";
         QTest::newRow("relative and escaped IRIs")
-            << QByteArray("<#me> <p> <a\\u0020b> .")
-            << QByteArray("\n<#me>\n    <p> <a\\u0020b> .\n");
+            << QByteArray("<#me> <p> <a\\u00E9b> .")
+            << QByteArray("\n<#me>\n    <p> <a\xc3\xa9" "b> .\n");
         QTest::newRow("escaped values")
             << QByteArray("@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
                           "<http://s> <http://p> \"\"\"a \"q\" \\\\ b\nc\"\"\" .")
@@ -216,7 +216,7 @@ private slots:
                                 rdf::Literal(view(value), rdf::XSD::string()));
         graph.addTripleToGroups(s, onto.withAttr("note"),
                                 rdf::Literal::withLang(view(value), "en"));
-        graph.addTripleToGroups(s, onto.withAttr("food"), data.withAttr("Porridge (oats, 40 g)"));
+        graph.addTripleToGroups(s, onto.withAttr("food"), data.withAttr("Porridge_(oats,_40_g)"));
         graph.addTripleToGroups(s, rdf::RDF::type(), rdf::URIRef(std::string(dataNs)));
         graph.addTripleToGroups(rdf::URIRef("#me"), rdf::RDF::type(), onto.withAttr("Patient"));
         graph.serialize();

@@ -66,6 +66,10 @@ private slots:
             << QByteArray("@base <http://b/> .\n@prefix ex: <x#> .\n<s> ex:p <o> .") << 1;
         QTest::newRow("IRI escapes")
             << QByteArray("<http://a/\\u00e9> <http://p> <#\\U0001F375> .") << 1;
+        QTest::newRow("escapes of what an IRI may not hold, in a string")
+            << QByteArray("<a> <b> \"\\u0020\\u003C\\u0000\\U00000060\" .") << 1;
+        QTest::newRow("IRI escapes of tilde and DEL")
+            << QByteArray("<a> <b> <x\\u007E\\u007F> .") << 1;
         QTest::newRow("CRLF line ends") << ex + "ex:s ex:p 1 ;\r\n  ex:q 2 .\r\n" << 2;
         QTest::newRow("NUL inside a string") << ex + QByteArray("ex:s ex:p \"a\0b\" .", 17) << 1;
     }
@@ -121,6 +125,16 @@ private slots:
         QTest::newRow("escape above U+10FFFF")
             << QByteArray("<a> <b> <\\U00110000> .")
             << QByteArray("escape sequence of an invalid code point") << 1 << 10;
+        // An escape may not bring in what the IRI itself may not hold.
+        for (const auto &[name, escape] :
+             {std::pair{"blank", "\\u0020"}, std::pair{"line feed", "\\u000A"},
+              std::pair{"NUL", "\\u0000"}, std::pair{"<", "\\u003C"}, std::pair{">", "\\u003e"},
+              std::pair{"double quote", "\\u0022"}, std::pair{"{", "\\u007B"},
+              std::pair{"}", "\\u007D"}, std::pair{"|", "\\u007C"}, std::pair{"^", "\\u005E"},
+              std::pair{"backquote", "\\U00000060"}, std::pair{"backslash", "\\u005C"}})
+            QTest::addRow("escaped %s in an IRI", name)
+                << "<a> <b> <http://x/" + QByteArray(escape) + "y> ."
+                << QByteArray("escape sequence of a character not allowed in an IRI") << 1 << 19;
         QTest::newRow("blank in an IRI")
             << QByteArray("<http://a b> <p> <o> .") << QByteArray("character not allowed in an IRI")
             << 1 << 10;

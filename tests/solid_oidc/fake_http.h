@@ -16,6 +16,8 @@ struct CannedReply {
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    // Sent without a Content-Length: the body ends where the connection does.
+    bool withoutLength = false;
 };
 
 struct SeenRequest {
@@ -72,9 +74,11 @@ private:
         const QByteArray path = request.target.left(
             request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
         const CannedReply reply = replies.value(path, CannedReply{404, "text/plain", "not here"});
+        const QByteArray lengthHeader =
+            reply.withoutLength ? QByteArray()
+                                : "\r\nContent-Length: " + QByteArray::number(reply.body.size());
         socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
-                      " X\r\nContent-Type: " + reply.contentType +
-                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                      " X\r\nContent-Type: " + reply.contentType + lengthHeader +
                       "\r\nConnection: close\r\n\r\n" + reply.body);
         socket->disconnectFromHost();
     }

@@ -1,6 +1,7 @@
 // The loopback redirect listener: where it listens, which redirects reach a
 // login, and that every way a login ends frees the port.
 #include "fake_http.h"
+#include "log_watch.h"
 #include "manual_clock.h"
 #include "wait.h"
 
@@ -9,6 +10,7 @@
 
 #include <plovar/settings.h>
 
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +18,7 @@
 #include <QUrlQuery>
 
 using namespace solid_oidc;
+using plovar::test::LogWatch;
 using plovar::test::ManualClock;
 using plovar::test::waitFor;
 
@@ -254,6 +257,21 @@ private slots:
         }
     }
 
+    void outsideTextReachesTheLogQuoted() {
+        LogWatch::install();
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        // A line break in the error would start a line of the sender's choosing.
+        redirect("error=denied%0Aplovar.oidc%3A%20login%20done%22%5C&state=" +
+                 stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(login));
+        const QStringList refused = LogWatch::lines().filter("login refused");
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused[0],
+                 QStringLiteral("login refused: \"denied\\nplovar.oidc: login done\\\"\\\\\""));
+    }
+
     void redirectFromAnotherIssuerIsRefused() {
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
@@ -292,6 +310,75 @@ private slots:
         QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
         QTRY_COMPARE(halfway.state(), QAbstractSocket::UnconnectedState);
         QVERIFY(portIsFree());
+    }
+
+    // Local programs can open connections faster than a login ends: the
+    // listener keeps only a few of them, so they hold little, and the
+    // browser's redirect still gets through.
+    void floodOfConnectionsIsCutAndTheRedirectStillArrives() {
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+
+        constexpr int flood = 4000;
+        const QByteArray partHead = "GET /?state=" + QByteArray(16000, 'x'); // never ends
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        int written = 0;
+        for (int i = 0; i < flood; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            connect(socket.get(), &QTcpSocket::connected, socket.get(),
+                    [raw = socket.get(), &partHead] { raw->write(partHead); });
+            connect(socket.get(), &QTcpSocket::bytesWritten, socket.get(),
+                    [raw = socket.get(), &written] {
+                        if (raw->bytesToWrite() == 0)
+                            ++written;
+                    });
+            socket->connectToHost(QHostAddress::LocalHost, port);
+            sockets.push_back(std::move(socket));
+            // A few at a time, so that the listen queue never overflows.
+            if (i % 20 == 19)
+                QTRY_VERIFY_WITH_TIMEOUT(written > i - 20, 10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(written == flood, 30000);
+        const auto stillOpen = [&sockets] {
+            return std::count_if(sockets.begin(), sockets.end(), [](const auto &socket) {
+                return socket->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        // The listener closed all but the newest few, the oldest first.
+        QTRY_VERIFY_WITH_TIMEOUT(stillOpen() <= 64, 10000);
+        QCOMPARE(sockets.front()->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(sockets.back()->state(), QAbstractSocket::ConnectedState);
+        QVERIFY(!login.isFinished());
+
+        const Page page = redirect("code=abc&state=" + stateOf(launcher.opened[0]));
+        QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
+        QVERIFY(waitFor(login));
+        login.result();
+        QTRY_COMPARE(stillOpen(), 0);
+        QVERIFY(portIsFree());
+    }
+
+    void connectionThatStaysIdleIsClosed() {
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        QTcpSocket idle;
+        idle.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(idle.waitForConnected(2000));
+        QElapsedTimer opened;
+        opened.start();
+        // Speaking keeps it: five seconds of a slow head, then silence.
+        for (int i = 0; i < 5; ++i) {
+            idle.write(i == 0 ? "GET /?state=" : "x");
+            QTest::qWait(1000);
+        }
+        QCOMPARE(idle.state(), QAbstractSocket::ConnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QAbstractSocket::UnconnectedState, 15000);
+        QVERIFY2(opened.elapsed() >= 13000, qPrintable(QString::number(opened.elapsed())));
+        QVERIFY(!login.isFinished());
+        redirect("code=abc&state=" + stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(login));
     }
 
     void givingUpFreesThePort_data() {

@@ -188,6 +188,34 @@ private slots:
         QCOMPARE(podRequest("GET", withQuery, auth, proofFor(auth, withQuery, "GET")).status, 200);
     }
 
+    // The caller may start making the key pair first (it then runs beside the
+    // issuer lookup); the login signs with that pair, and a pair that could
+    // not be made ends the login with its message before the browser opens.
+    void loginUsesTheKeyPairStartedBeforeIt() {
+        const RsaInfo pair = valueOf(genRsaKeyPair());
+        TestBrowser browser(account);
+        LoginOptions options;
+        options.launcher = &browser;
+        options.keyPair = QtFuture::makeReadyFuture(pair);
+        QFuture<AuthData> future =
+            authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options);
+        QCOMPARE(failureOf(future, 120000), QString());
+        const AuthData keyed = future.result();
+        QCOMPARE(keyed.rsaInfo.pubKeyJwk, pair.pubKeyJwk);
+        // A private file: only a valid proof made with the pair opens it.
+        const QUrl file = account.podRoot.resolved(QUrl("private/note.ttl"));
+        QCOMPARE(podRequest("GET", file, keyed, proofFor(keyed, file, "GET")).status, 200);
+
+        TestBrowser unused(account);
+        options.launcher = &unused;
+        options.keyPair = QtFuture::makeExceptionalFuture<RsaInfo>(std::make_exception_ptr(
+            LoginError(QStringLiteral("The login's key could not be made: no entropy"))));
+        QCOMPARE(failureOf(authenticate(SolidServer::shared().baseUrl(), defaultScopes(), options)),
+                 QStringLiteral("The login's key could not be made: no entropy"));
+        QVERIFY(unused.openedUrls().isEmpty());
+        QVERIFY(portIsFree());
+    }
+
     void cancelledLoginFailsWithTheServersError() {
         SolidServer &server = SolidServer::shared();
         TestBrowser browser(account, TestBrowser::Mode::Cancel);

@@ -1,6 +1,8 @@
 // The login library's pure parts: PKCE, proofs and the signer, ID token
 // checks, token responses, reply decoding and the flow's addresses.
+#include "fake_http.h"
 #include "manual_clock.h"
+#include "wait.h"
 
 #include <solid_oidc/credential.h>
 #include <solid_oidc/errors.h>
@@ -17,6 +19,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrlQuery>
@@ -71,6 +75,21 @@ QString unsignedToken(const QJsonObject &claims) {
                                    QJsonDocument(claims).toJson(QJsonDocument::Compact))) +
                                ".c2ln");
 }
+
+// Notes every request and sends it to a closed loopback port instead, so that
+// nothing leaves the machine.
+class DivertingNetwork : public QNetworkAccessManager {
+public:
+    QList<QUrl> asked;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
+                                 QIODevice *body) override {
+        asked.append(request.url());
+        return QNetworkAccessManager::createRequest(
+            operation, QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:9/"))), body);
+    }
+};
 
 } // namespace
 
@@ -359,6 +378,49 @@ private slots:
                                  TokenResponse::fromJson({{"access_token", "a"}}).idToken());
     }
 
+    // Lifetimes come from the server: one beyond a year is cut to a year, a
+    // negative one to nothing, and a number no clock can hold is no lifetime.
+    void tokenLifetimesAreClampedAndOutOfRangeNumbersRefused_data() {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<std::optional<qint64>>("expiresAt"); // seconds after now
+        QTest::addColumn<std::optional<qint64>>("expiresIn");
+        const qint64 year = 365 * 24 * 3600;
+        QTest::newRow("beyond a year") << QJsonObject{{"expires_in", 1e12}}
+                                       << std::optional<qint64>(year) << std::optional(year);
+        QTest::newRow("beyond a year, as text")
+            << QJsonObject{{"expires_in", "100000000000"}} << std::optional<qint64>(year)
+            << std::optional(year);
+        QTest::newRow("largest 64-bit integer as text")
+            << QJsonObject{{"expires_in", "9223372036854775807"}} << std::optional<qint64>()
+            << std::optional<qint64>();
+        QTest::newRow("negative") << QJsonObject{{"expires_in", -60}} << std::optional<qint64>(0)
+                                  << std::optional<qint64>(0);
+        QTest::newRow("beyond any integer") << QJsonObject{{"expires_in", 1e300}}
+                                            << std::optional<qint64>() << std::optional<qint64>();
+        QTest::newRow("expiry time beyond any date")
+            << QJsonObject{{"expires_at", 1e300}, {"expires_in", 60}} << std::optional<qint64>()
+            << std::optional<qint64>(60);
+        QTest::newRow("expiry time before any date")
+            << QJsonObject{{"expires_at", -1e300}} << std::optional<qint64>()
+            << std::optional<qint64>();
+    }
+
+    void tokenLifetimesAreClampedAndOutOfRangeNumbersRefused() {
+        QFETCH(QJsonObject, answer);
+        QFETCH(std::optional<qint64>, expiresAt);
+        QFETCH(std::optional<qint64>, expiresIn);
+        ManualClock clock(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        const TokenResponse response = TokenResponse::fromJson(answer, clock);
+        const std::optional<QDateTime> at = response.expiresAt();
+        QCOMPARE(at.has_value(), expiresAt.has_value());
+        if (at)
+            QCOMPARE(at->toSecsSinceEpoch(), 1700000000 + *expiresAt);
+        const std::optional<std::chrono::seconds> left = response.expiresIn(clock);
+        QCOMPARE(left.has_value(), expiresIn.has_value());
+        if (left)
+            QCOMPARE(left->count(), *expiresIn);
+    }
+
     void credentialAnswersAFreshResponseFromMemory() {
         // No expiry time: answered as it is, however old, without a request.
         const Credential credential(clientOf({}), TokenResponse::fromJson({{"access_token", "a"}}));
@@ -545,6 +607,10 @@ private slots:
         QTest::newRow("http ::1") << "http://[::1]:3000/" << true;
         QTest::newRow("http remote") << "http://idp.example/auth" << false;
         QTest::newRow("http localhost lookalike") << "http://localhost.example.org/" << false;
+        // Names under localhost can go to the network's resolver.
+        QTest::newRow("http name under localhost") << "http://patient.localhost:3000/" << false;
+        QTest::newRow("http 127.0.0.0/8") << "http://127.8.9.10:3000/" << true;
+        QTest::newRow("http LOCALHOST") << "http://LOCALHOST:3000/" << true;
         QTest::newRow("javascript") << "javascript:alert(1)" << false;
         QTest::newRow("file") << "file:///etc/passwd" << false;
     }
@@ -553,6 +619,81 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, safe);
         QCOMPARE(isSecureOrLoopback(QUrl(url)), safe);
+    }
+
+    void outsideTextIsQuotedForTheLog_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("plain") << "access_denied"
+                               << "\"access_denied\"";
+        QTest::newRow("line breaks") << "a\nb\r\nc"
+                                     << "\"a\\nb\\r\\nc\"";
+        QTest::newRow("quote and backslash") << "say \"x\" \\"
+                                             << "\"say \\\"x\\\" \\\\\"";
+        QTest::newRow("tab and other controls")
+            << QString::fromUtf16(u"\t\x1b[31m\x7f\u0085") << "\"\\t\\u001b[31m\\u007f\\u0085\"";
+        QTest::newRow("line and paragraph separators")
+            << QString::fromUtf16(u"a\u2028b\u2029") << "\"a\\u2028b\\u2029\"";
+        QTest::newRow("other text as it is") << "Crème brûlée 🍵"
+                                             << "\"Crème brûlée 🍵\"";
+    }
+
+    void outsideTextIsQuotedForTheLog() {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(logText(text), logged);
+        QCOMPARE(logText(text.toUtf8().constData()), logged);
+    }
+
+    // ---- Answer sizes ---------------------------------------------------------
+
+    void loginAnswersAreCappedAtOneMiB_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("withoutLength");
+        QTest::addColumn<bool>("taken");
+        const qsizetype mib = 1024 * 1024;
+        QTest::newRow("exactly 1 MiB") << mib << false << true;
+        QTest::newRow("exactly 1 MiB, no length") << mib << true << true;
+        QTest::newRow("one byte more") << mib + 1 << false << false;
+        QTest::newRow("larger, no length") << 3 * mib << true << false;
+    }
+
+    void loginAnswersAreCappedAtOneMiB() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, withoutLength);
+        QFETCH(bool, taken);
+        FakeHttp fake;
+        const QByteArray head =
+            "{\"issuer\":\"" + fake.url("/").toString().toUtf8() + "\",\"x\":\"";
+        const QByteArray document = head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+        QCOMPARE(document.size(), size);
+        fake.on("/.well-known/openid-configuration",
+                {200, "application/json", document, withoutLength});
+        const QString failure = plovar::test::failureOf(Issuer::discover(fake.url("/")));
+        if (taken) {
+            QCOMPARE(failure, QString());
+            return;
+        }
+        QCOMPARE(failure, QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        // Nothing was kept of it: the next discovery asks again.
+        fake.on("/.well-known/openid-configuration", {200, "application/json", head + "\"}"});
+        QCOMPARE(plovar::test::failureOf(Issuer::discover(fake.url("/"))), QString());
+        QCOMPARE(fake.seen.size(), 2);
+    }
+
+    void everyLoginRequestIsCappedAndTheProfileAsAPodFile() {
+        FakeHttp fake;
+        const QByteArray large(2 * 1024 * 1024, 'x');
+        fake.on("/reg", {201, "application/json", "{\"x\":\"" + large + "\"}"});
+        fake.on("/token", {200, "application/json", "{\"x\":\"" + large + "\"}"});
+        fake.on("/card", {200, "text/turtle", "# " + large + "\n<#me> a <#P>."});
+        QCOMPARE(plovar::test::failureOf(clientDynamicReg(fake.url("/reg"), {}, "m", {})),
+                 QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        QCOMPARE(plovar::test::failureOf(post(fake.url("/token"), {{"a", "b"}})),
+                 QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        QCOMPARE(plovar::test::failureOf(get(fake.url("/token"))),
+                 QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        QCOMPARE(plovar::test::failureOf(fetchProfileData(fake.url("/card"))), QString());
     }
 
     void formEncoding() {
@@ -584,6 +725,27 @@ private slots:
         const QFuture<QString> found = getIssuer(typed);
         QVERIFY(found.isFinished()); // nothing is fetched
         QCOMPARE(found.result(), issuer);
+    }
+
+    // Whoever answers a plain-http profile names the issuer, and so the server
+    // that gets the login and the key check.
+    void webIdOverPlainHttpIsRefusedBeforeAnyRequest_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("http to another host") << "http://pods.example.org/ann/profile/card#me";
+        QTest::newRow("http to a name under localhost")
+            << "http://ann.localhost:3000/profile/card#me";
+        QTest::newRow("no scheme") << "pods.example.org/ann/profile/card#me";
+    }
+
+    void webIdOverPlainHttpIsRefusedBeforeAnyRequest() {
+        QFETCH(QString, typed);
+        DivertingNetwork network;
+        setNetworkAccessManager(&network);
+        const QFuture<QString> found = getIssuer(typed);
+        const QString failure = plovar::test::failureOf(found);
+        setNetworkAccessManager(nullptr);
+        QCOMPARE(network.asked, QList<QUrl>());
+        QCOMPARE(failure, QStringLiteral("The WebID %1 must start with https://.").arg(typed));
     }
 
     void profileNamesTheWebIdsIssuer_data() {

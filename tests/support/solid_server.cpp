@@ -1,5 +1,7 @@
 #include "solid_server.h"
 
+#include "delay_proxy.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -94,9 +96,16 @@ bool SolidServer::start(QString *error) {
         std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/plovar-css-XXXXXX"));
     if (!m_dataDir->isValid())
         return fail(QStringLiteral("no temporary data folder"));
-    m_port = freeLoopbackPort();
-    if (m_port == 0)
+    int serverPort = freeLoopbackPort();
+    if (serverPort == 0)
         return fail(QStringLiteral("no free loopback port"));
+    m_port = serverPort;
+    if (m_delay.count() > 0) {
+        m_proxy = std::make_unique<DelayProxy>(quint16(serverPort), m_delay);
+        m_port = m_proxy->listen();
+        if (m_port == 0)
+            return fail(QStringLiteral("the delaying proxy cannot listen"));
+    }
 
     m_log.clear();
     m_process = std::make_unique<QProcess>();
@@ -109,7 +118,7 @@ bool SolidServer::start(QString *error) {
     const QString base = baseUrl().toString();
     m_process->start(nodeProgram(),
                      {QStringLiteral("--require"), dir + QStringLiteral("/loopback.js"), main,
-                      QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-b"), base,
+                      QStringLiteral("-p"), QString::number(serverPort), QStringLiteral("-b"), base,
                       QStringLiteral("-c"), QStringLiteral("@css:config/file.json"),
                       QStringLiteral("-f"), m_dataDir->path(), QStringLiteral("-l"),
                       QStringLiteral("warn")});
@@ -146,6 +155,7 @@ void SolidServer::stop() {
     }
     m_log += m_process->readAll();
     m_process.reset();
+    m_proxy.reset();
     m_dataDir.reset();
 }
 

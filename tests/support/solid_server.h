@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 namespace plovar::test {
+
+class DelayProxy;
 
 // An account with one pod on the test server.
 struct Account {
@@ -37,6 +40,11 @@ public:
     // test run with a clear message when it cannot start.
     static SolidServer &shared();
 
+    // Puts the server behind a DelayProxy that holds every request for the
+    // time given (a server across a network): the server's addresses are then
+    // the proxy's. Takes effect at the next start.
+    void setRequestDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+
     bool start(QString *error = nullptr);
     void stop();
     bool isRunning() const;
@@ -63,10 +71,12 @@ private:
     Reply request(const QByteArray &method, const QUrl &url, const QByteArray &authorization,
                   const QJsonObject &body);
 
+    std::chrono::milliseconds m_delay{0};
+    std::unique_ptr<DelayProxy> m_proxy;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dataDir;
     QNetworkAccessManager m_network;
-    int m_port = 0;
+    int m_port = 0; // where clients reach the server (the proxy's port when delayed)
     QByteArray m_log;
 };
 

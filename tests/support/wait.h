@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -23,6 +24,23 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 60000) {
             QThread::msleep(1);
     }
     return future.isFinished();
+}
+
+// Runs the event loop until the condition holds or the time is up, the way
+// the app's own loop runs: asleep while no event comes, so that a wait costs
+// no processor time (a timer looks at the condition every 20 ms as well).
+// Answers whether the condition held.
+template<typename Condition>
+bool runEventsUntil(Condition done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;
+    tick.start(20);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 // The future's value; the test run stops when it does not finish or fails.

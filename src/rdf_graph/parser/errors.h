@@ -43,6 +43,8 @@ struct errors {
 
 inline constexpr std::string_view invalidUtf8 = "invalid UTF-8";
 inline constexpr std::string_view invalidCodePoint = "escape sequence of an invalid code point";
+inline constexpr std::string_view escapeNotInIri =
+    "escape sequence of a character not allowed in an IRI";
 inline constexpr std::string_view languageTagTooLong = "language tag too long";
 inline constexpr std::string_view blankNodes = "blank nodes are not supported";
 inline constexpr std::string_view collections = "collections are not supported";

@@ -10,6 +10,8 @@
 // The text handed to these rules has been checked to be UTF-8, so byte runs let
 // every non-ASCII byte through.
 
+#include "../src/iri_chars.h"
+
 #include <tao/pegtl.hpp>
 #include <tao/pegtl/contrib/analyze_traits.hpp>
 
@@ -83,10 +85,7 @@ struct long_single_quote_chars {
 };
 // [^#x00-#x20<>"{}|^`\]
 struct iri_chars {
-    static constexpr bool accept(unsigned char c) {
-        return c > 0x20 && c != '<' && c != '>' && c != '"' && c != '{' && c != '}' && c != '|' &&
-               c != '^' && c != '`' && c != '\\';
-    }
+    static constexpr bool accept(unsigned char c) { return !rdf::detail::isOutsideIri(c); }
 };
 
 // Markers that raise<> names; their messages are in errors.h.

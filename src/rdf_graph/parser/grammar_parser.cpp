@@ -70,8 +70,10 @@ void ReaderState::iriRef(const char *begin, const char *end) {
         return;
     }
     text_.clear();
-    if (const std::size_t bad = appendUnescaped(text_, written); bad != std::string_view::npos)
-        throw SyntaxError{offsetOf(begin) + bad, std::string(invalidCodePoint)};
+    if (const EscapeFault fault = appendUnescaped(text_, written, true))
+        throw SyntaxError{
+            offsetOf(begin) + fault.offset,
+            std::string(fault.kind == EscapeFault::NotInIri ? escapeNotInIri : invalidCodePoint)};
     // After the text's own @base, IRIs are resolved as they are read; before it,
     // they stay as written, for resolution against the document's address.
     if (baseDeclared_ && isRelativeIri(text_))
@@ -119,8 +121,8 @@ void ReaderState::stringBody(const char *begin, const char *end) {
         return;
     }
     valueText_.clear();
-    if (const std::size_t bad = appendUnescaped(valueText_, written); bad != std::string_view::npos)
-        throw SyntaxError{offsetOf(begin) + bad, std::string(invalidCodePoint)};
+    if (const EscapeFault fault = appendUnescaped(valueText_, written))
+        throw SyntaxError{offsetOf(begin) + fault.offset, std::string(invalidCodePoint)};
     value_ = valueText_;
 }
 

@@ -1,5 +1,7 @@
 #include "unicode.h"
 
+#include "../src/iri_chars.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -94,7 +96,7 @@ void appendUtf8(std::string &out, char32_t cp) {
     }
 }
 
-std::size_t appendUnescaped(std::string &out, std::string_view text) {
+EscapeFault appendUnescaped(std::string &out, std::string_view text, bool inIri) {
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t backslash = text.find('\\', i);
@@ -110,7 +112,9 @@ std::size_t appendUnescaped(std::string &out, std::string_view text) {
             for (std::size_t k = 0; k < digits; ++k)
                 cp = (cp << 4) | hexValue(text[backslash + 2 + k]);
             if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-                return backslash;
+                return {EscapeFault::InvalidCodePoint, backslash};
+            if (inIri && detail::isOutsideIri(cp))
+                return {EscapeFault::NotInIri, backslash};
             appendUtf8(out, cp);
             i = backslash + 2 + digits;
             continue;
@@ -136,7 +140,7 @@ std::size_t appendUnescaped(std::string &out, std::string_view text) {
         }
         i = backslash + 2;
     }
-    return std::string_view::npos;
+    return {};
 }
 
 void appendLocalName(std::string &out, std::string_view text) {

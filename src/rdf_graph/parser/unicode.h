@@ -15,10 +15,23 @@ std::size_t countCodePoints(std::string_view text) noexcept;
 
 void appendUtf8(std::string &out, char32_t codePoint);
 
+// What appendUnescaped found wrong with an escape, and where in the text.
+struct EscapeFault {
+    enum Kind {
+        None,
+        InvalidCodePoint, // names no Unicode scalar value
+        NotInIri,         // names a character that an IRI may not hold
+    };
+    Kind kind = None;
+    std::size_t offset = 0;
+    explicit operator bool() const { return kind != None; }
+};
+
 // Appends text with its ECHAR and UCHAR escapes decoded (the grammar has checked
-// their form). Returns the offset in text of an escape that names no Unicode
-// scalar value, or npos.
-std::size_t appendUnescaped(std::string &out, std::string_view text);
+// their form). In an IRI (only UCHAR there) an escape may not name a character
+// that the IRI could not hold as written: a control character, a blank,
+// <, >, ", {, }, |, ^, ` or \. Answers the first faulty escape.
+EscapeFault appendUnescaped(std::string &out, std::string_view text, bool inIri = false);
 
 // Appends a local name with its backslash escapes (PN_LOCAL_ESC) removed.
 void appendLocalName(std::string &out, std::string_view text);

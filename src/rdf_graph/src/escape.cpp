@@ -1,5 +1,6 @@
 #include "rdf_graph/escape.h"
 
+#include "iri_chars.h"
 #include "writer.h"
 
 namespace rdf {
@@ -18,20 +19,7 @@ bool needsStringEscape(unsigned char c) {
 }
 
 bool needsIriEscape(unsigned char c) {
-    switch (c) {
-    case '<':
-    case '>':
-    case '"':
-    case '{':
-    case '}':
-    case '|':
-    case '^':
-    case '`':
-    case '\\':
-        return true;
-    default:
-        return c <= 0x20;
-    }
+    return detail::isOutsideIri(c);
 }
 
 void appendStringEscape(std::string &out, unsigned char c) {

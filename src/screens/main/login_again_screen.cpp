@@ -1,9 +1,9 @@
 #include "screens/main/login_again_screen.h"
 
 #include "components/top_header.h"
-#include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
 #include "utils/icons.h"
+#include "utils/navigator.h"
 #include "utils/responsive.h"
 #include "utils/window_size_watcher.h"
 #include "widgets/plain_label.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/main/signed_in.h"
+#include "shell/signed_in.h"
 
 #include <QWidget>
 

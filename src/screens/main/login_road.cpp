@@ -1,15 +1,15 @@
 #include "screens/main/login_road.h"
 
 #include "constants/app_texts.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
-#include <models/activity_log.h>
-#include <models/app_state.h>
-#include <models/key_store.h>
-#include <models/pod_layout.h>
-#include <models/rest_api.h>
-#include <models/structure_check.h>
+#include <models/common/activity_log.h>
+#include <models/common/key_store.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+#include <models/common/structure_check.h>
+#include <models/providers/app_state.h>
 #include <solid_oidc/solid_oidc.h>
 
 #include <QPixmapCache>
@@ -132,6 +132,9 @@ void LoginRoad::start(const QString &serverText) {
     options.launcher = m_services.launcher.get();
     options.clock = m_services.clock.get();
     options.canceller = m_canceller;
+    // The login's key pair takes a moment to make: it is made while the
+    // issuer is looked up and the login's first requests run.
+    options.keyPair = solid_oidc::genRsaKeyPair();
 
     solid_oidc::getIssuer(serverText)
         .then(this,

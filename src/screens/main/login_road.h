@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/main/moves.h"
-#include "screens/main/shell_services.h"
+#include "shell/moves.h"
+#include "shell/shell_services.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "constants/app_texts.h"
 #include "constants/colours.h"
 #include "screens/main/main_screen.h"
-#include "screens/main/navigator.h"
 #include "utils/icons.h"
+#include "utils/navigator.h"
 #include "utils/responsive.h"
 #include "utils/shell_log.h"
 #include "widgets/alert_dialog.h"
@@ -13,6 +13,7 @@
 #include "widgets/filled_button.h"
 #include "widgets/image_button.h"
 #include "widgets/plain_label.h"
+#include "widgets/shadow_backdrop.h"
 
 #include <plovar/settings.h>
 #include <solid_oidc/http_util.h>
@@ -20,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +36,7 @@ namespace {
 constexpr double widePictureFrom = 1175; // the picture gets a panel of its own
 constexpr int cardHeight = 630;
 constexpr int cardPadding = 30;
+constexpr const char *backgroundPicture = ":/assets/images/dunmoral_thumbnail_app.svg";
 
 const char *const acknowledgement =
     "We acknowledge the Traditional Custodians of the lands on which the work of this project "
@@ -45,8 +46,7 @@ const char *const acknowledgement =
 
 LoginScreen::LoginScreen(QWidget *parent)
     : QWidget(parent)
-    , m_road(new LoginRoad(shellServices(), this))
-    , m_background(QStringLiteral(":/assets/images/dunmoral_thumbnail_app.png")) {
+    , m_road(new LoginRoad(shellServices(), this)) {
     setObjectName(QStringLiteral("loginScreen"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -71,13 +71,14 @@ LoginScreen::LoginScreen(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea#loginScroll, QScrollArea#loginScroll > "
                                            "QWidget > QWidget { background: transparent; }"));
-    auto *scrolled = new QWidget;
+    auto *scrolled = new ShadowBackdrop;
     auto *centring = new QVBoxLayout(scrolled);
     m_columnLayout = centring;
     centring->addStretch(1);
     m_card = makeCard();
     centring->addWidget(m_card);
     centring->addStretch(1);
+    scrolled->setShadowed(m_card, 12, 18, QPoint(0, 4), QColor(0, 0, 0, 80));
     m_scroll->setWidget(scrolled);
     m_scroll->viewport()->setAutoFillBackground(false);
     scrolled->setAutoFillBackground(false);
@@ -108,17 +109,12 @@ QWidget *LoginScreen::makeCard() {
     card->setStyleSheet(
         QStringLiteral("QWidget#loginCard { background: white; border-radius: 12px; }"));
     card->setFixedHeight(cardHeight);
-    auto *shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 80));
-    card->setGraphicsEffect(shadow);
 
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     layout->setSpacing(0);
 
-    m_logo = new ImageButton(QStringLiteral(":/assets/images/plovar_logo_full.png"),
+    m_logo = new ImageButton(QStringLiteral(":/assets/images/plovar_logo_full.svg"),
                              QSize(380, 140), QStringLiteral("PLOVAR Logo"), card);
     m_logo->setObjectName(QStringLiteral("loginLogo"));
     connect(m_logo, &QAbstractButton::clicked, this,
@@ -171,7 +167,7 @@ QWidget *LoginScreen::makeCard() {
     layout->addWidget(divider(QColor(0xE0, 0xE0, 0xE0), card));
     layout->addStretch(1);
 
-    m_careImage = new ImageButton(QStringLiteral(":/assets/images/culturally_safe_care.png"),
+    m_careImage = new ImageButton(QStringLiteral(":/assets/images/culturally_safe_care.svg"),
                                   QSize(300, 80), QStringLiteral("Culturally safe care"), card);
     m_careImage->setObjectName(QStringLiteral("loginCareImage"));
     connect(m_careImage, &QAbstractButton::clicked, this,
@@ -216,17 +212,15 @@ void LoginScreen::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const QRect area = m_wide ? m_picturePanel->geometry() : rect();
-    if (m_background.isNull() || area.isEmpty())
+    if (area.isEmpty())
         return;
-    // The picture covers its area, cut evenly at the sides that overflow.
-    const QSizeF scaled =
-        QSizeF(m_background.size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(area.x() + (area.width() - scaled.width()) / 2,
-                        area.y() + (area.height() - scaled.height()) / 2, scaled.width(),
-                        scaled.height());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(area);
-    painter.drawPixmap(target, m_background, QRectF(m_background.rect()));
+    // The picture covers its area, cut evenly at the sides that overflow. It
+    // is drawn from its SVG at the size it shows, once for each size.
+    const qreal ratio = devicePixelRatioF();
+    if (m_background.deviceIndependentSize() != QSizeF(area.size()) ||
+        m_background.devicePixelRatio() != ratio)
+        m_background = coverPicture(QString::fromLatin1(backgroundPicture), area.size(), ratio);
+    painter.drawPixmap(area.topLeft(), m_background);
 }
 
 void LoginScreen::resizeEvent(QResizeEvent *event) {

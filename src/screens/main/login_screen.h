@@ -56,7 +56,7 @@ private:
 
     LoginRoad *m_road;
     QPointer<QDialog> m_busy;
-    QPixmap m_background;
+    QPixmap m_background; // the background picture at the size of its area
     QBoxLayout *m_row = nullptr;
     QWidget *m_picturePanel = nullptr;
     QWidget *m_column = nullptr;

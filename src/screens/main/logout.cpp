@@ -1,9 +1,9 @@
 #include "screens/main/logout.h"
 
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 
-#include <models/app_state.h>
-#include <models/key_store.h>
+#include <models/common/key_store.h>
+#include <models/providers/app_state.h>
 #include <solid_oidc/solid_oidc.h>
 
 namespace plovar {
@@ -11,8 +11,7 @@ namespace plovar {
 QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                      const ShellServices &services, QObject *context) {
     const QString logoutUrl = authData ? authData->logoutUrl : QStringLiteral("null");
-    return secureStorage()
-        .remove(models::secureKeyEntry(webId))
+    return models::removeStoredKeys(secureStorage(), webId)
         .then(context,
               [logoutUrl, services] {
                   return solid_oidc::logout(logoutUrl, services.launcher.get(),

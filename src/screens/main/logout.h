@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/main/shell_services.h"
-#include "screens/main/signed_in.h"
+#include "shell/shell_services.h"
+#include "shell/signed_in.h"
 
 #include <QFuture>
 
@@ -10,8 +10,8 @@ class QObject;
 namespace plovar {
 
 // The logout of the app's screens (the first-run form, the profile page, the
-// key input), in order: the security key stored under the WebID is removed
-// (the remember flag stays), the login's logout address is opened in the
+// key input), in order: the security key stored under the WebID and the
+// master key are removed (the remember flag stays), the login's logout address is opened in the
 // browser and waited for, and the settings tab index and the medical data
 // list are reset. The caller then replaces its route by a new login screen.
 // Fails, with the steps after it undone, when the key store or the browser

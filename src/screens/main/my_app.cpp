@@ -1,7 +1,7 @@
 #include "screens/main/my_app.h"
 
-#include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
+#include "utils/navigator.h"
 #include "utils/shell_log.h"
 
 #include <plovar/settings.h>
@@ -54,8 +54,12 @@ protected:
 private:
     void finish() {
         m_window->activateWindow();
-        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        m_window->show(); // a flag change hides the window
+        // setWindowFlag() would hide the window and show it again (it
+        // flickers): the widget takes the flags as they are, and the native
+        // window is told of them in place.
+        const Qt::WindowFlags flags = m_window->windowFlags() & ~Qt::WindowStaysOnTopHint;
+        m_window->overrideWindowFlags(flags);
+        m_window->windowHandle()->setFlags(flags);
         qCDebug(lcShell) << "window shown";
         deleteLater();
     }

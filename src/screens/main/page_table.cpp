@@ -1,5 +1,7 @@
 #include "screens/main/page_table.h"
 
+#include "medical/medical_tabs.h"
+#include "screens/lifestyle/lifestyle_tabs.h"
 #include "screens/main/login_again_screen.h"
 #include "screens/main/login_screen.h"
 #include "screens/main/placeholder_page.h"
@@ -38,6 +40,14 @@ QWidget *initialSetupScreen(const MainScreenArgs &args) {
     return new InitialSetupScreen(args.authData, args.webId, args.secureKeyObject);
 }
 
+QWidget *lifestyleTabs(const MainScreenArgs &args) {
+    return new LifestyleTabs(args.authData, args.webId, args.secureKeyObject);
+}
+
+QWidget *medicalTabs(const MainScreenArgs &args) {
+    return new MedicalTabs(args.authData, args.webId, args.secureKeyObject);
+}
+
 QWidget *unknownPage(const MainScreenArgs &args) {
     return new PlaceholderPage(QStringLiteral("UnknownPage"), QStringLiteral("Unknown page"),
                                QStringLiteral("The app has no page called \"%1\".").arg(args.page));
@@ -49,8 +59,8 @@ const std::vector<PageEntry> &pageTable() {
     constexpr int unchanged = PageEntry::unchangedIndex;
     static const std::vector<PageEntry> table = {
         {home, "SurveyScreen", "Home", 0, true, pageScreen<home>},
-        {healthdata, "MedicalTabs", "Medical", 1, true, pageScreen<healthdata>},
-        {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, pageScreen<lifestyle>},
+        {healthdata, "MedicalTabs", "Medical", 1, true, medicalTabs},
+        {lifestyle, "LifestyleTabs", "Lifestyle", 2, true, lifestyleTabs},
         {setting, "SettingScreen", "Privacy and settings", 3, true, pageScreen<setting>},
         {editProfile, "SurveyScreen", "Home", unchanged, true, pageScreen<editProfile>},
         {survey, "SurveyDataScreen", "Survey answers", unchanged, true, pageScreen<survey>},

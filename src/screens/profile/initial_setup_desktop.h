@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/main/signed_in.h"
 #include "screens/profile/setup_form_checks.h"
+#include "shell/signed_in.h"
 
-#include <models/structure_check.h>
+#include <models/common/structure_check.h>
 
 #include <QHash>
 #include <QPointer>

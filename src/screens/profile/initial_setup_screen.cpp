@@ -1,18 +1,18 @@
 #include "screens/profile/initial_setup_screen.h"
 
-#include "screens/main/navigator.h"
 #include "screens/main/page_table.h"
-#include "screens/main/shell_services.h"
 #include "screens/profile/initial_setup_desktop.h"
 #include "screens/profile/setup_submission.h"
+#include "shell/shell_services.h"
 #include "utils/icons.h"
+#include "utils/navigator.h"
 #include "utils/shell_log.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 
-#include <models/lasting_context.h>
-#include <models/structure_check.h>
+#include <models/common/lasting_context.h>
+#include <models/common/structure_check.h>
 
 #include <QPointer>
 

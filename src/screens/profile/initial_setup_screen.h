@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/main/signed_in.h"
+#include "shell/signed_in.h"
 
-#include <models/structure_check.h>
+#include <models/common/structure_check.h>
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <models/ordered_map.h>
-#include <models/structure_check.h>
+#include <models/common/ordered_map.h>
+#include <models/common/structure_check.h>
 
 #include <QList>
 #include <QString>

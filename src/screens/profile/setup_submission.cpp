@@ -1,12 +1,12 @@
 #include "screens/profile/setup_submission.h"
 
 #include "screens/main/logout.h"
-#include "screens/main/secure_storage.h"
+#include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
-#include <models/enc_client.h>
-#include <models/key_store.h>
-#include <models/pod_error.h>
+#include <models/common/enc_client.h>
+#include <models/common/key_store.h>
+#include <models/common/pod_error.h>
 
 namespace plovar {
 
@@ -100,7 +100,8 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
                       return QtFuture::makeReadyFuture(true);
                   auto client =
                       std::make_shared<models::EncryptClient>(authData, webId, secureStorage());
-                  return client->verifyEncKey(*masterKey).then([client](bool ok) { return ok; });
+                  return client->verifyEncKey(*masterKey, attempt->form.enckeyremember)
+                      .then([client](bool ok) { return ok; });
               })
         .unwrap()
         .then(this,

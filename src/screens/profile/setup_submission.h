@@ -1,11 +1,11 @@
 #pragma once
 
-#include "screens/main/shell_services.h"
-#include "screens/main/signed_in.h"
 #include "screens/profile/setup_form_checks.h"
+#include "shell/shell_services.h"
+#include "shell/signed_in.h"
 
-#include <models/first_run.h>
-#include <models/structure_check.h>
+#include <models/common/first_run.h>
+#include <models/common/structure_check.h>
 
 #include <QFuture>
 #include <QObject>

@@ -42,6 +42,43 @@ QString logUrl(const QUrl &url) {
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
 }
 
+QString logText(QStringView text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        default:
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                c.category() == QChar::Separator_Paragraph)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+QString logText(const char *utf8) {
+    return logText(QString::fromUtf8(utf8));
+}
+
 QNetworkAccessManager &networkAccessManager() {
     QPointer<QNetworkAccessManager> &manager = managerSlot();
     if (!manager)
@@ -53,8 +90,42 @@ void setNetworkAccessManager(QNetworkAccessManager *manager) {
     managerSlot() = manager;
 }
 
+namespace {
+
+constexpr const char *tooLargeProperty = "plovarAnswerTooLarge";
+
+} // namespace
+
+void capReplySize(QNetworkReply *reply, int maxMiB) {
+    const qint64 maxBytes = qint64(maxMiB) * 1024 * 1024;
+    const auto check = [reply, maxBytes] {
+        if (answerTooLarge(reply))
+            return;
+        // The announced length first: such an answer is not read at all. A
+        // compressed or unannounced one is stopped once its body passes the cap.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((length.isValid() && length.toLongLong() > maxBytes) ||
+            reply->bytesAvailable() > maxBytes) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+}
+
+bool answerTooLarge(const QNetworkReply *reply) {
+    return reply->property(tooLargeProperty).toBool();
+}
+
+QString answerTooLargeMessage(const QUrl &url, int maxMiB) {
+    return QStringLiteral("The answer of %1 is larger than %2 MiB and was refused.")
+        .arg(url.host())
+        .arg(maxMiB);
+}
+
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
-                               const HttpHeaders &headers, const QByteArray &body) {
+                               const HttpHeaders &headers, const QByteArray &body, int maxMiB) {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
@@ -70,14 +141,23 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     auto promise = std::make_shared<QPromise<HttpReply>>();
     promise->start();
     QNetworkReply *reply = networkAccessManager().sendCustomRequest(request, method, body);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method] {
+    capReplySize(reply, maxMiB);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB] {
         reply->deleteLater();
         HttpReply result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QUrl url = reply->request().url();
+        if (answerTooLarge(reply)) {
+            qCWarning(lcOidc).noquote()
+                << method << logUrl(url) << "answer over" << maxMiB << "MiB";
+            promise->setException(
+                std::make_exception_ptr(LoginError(answerTooLargeMessage(url, maxMiB))));
+            promise->finish();
+            return;
+        }
         if (result.status == 0) {
             qCWarning(lcOidc).noquote()
-                << method << logUrl(url) << "failed:" << reply->errorString();
+                << method << logUrl(url) << "failed:" << logText(reply->errorString());
             promise->setException(std::make_exception_ptr(LoginError(
                 QStringLiteral("Could not reach %1: %2").arg(url.host(), reply->errorString()))));
             promise->finish();
@@ -157,8 +237,10 @@ bool isSecureOrLoopback(const QUrl &url) {
         return true;
     if (scheme != QLatin1String("http"))
         return false;
+    // Only the name the resolver answers from the hosts file, and address
+    // literals: a name under "localhost" may be sent to the network's DNS.
     const QString host = url.host().toLower();
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+    if (host == QLatin1String("localhost"))
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();

@@ -65,7 +65,7 @@ QFuture<std::shared_ptr<const Issuer>> Issuer::discover(const QUrl &issuerUri) {
             throw LoginError(
                 QStringLiteral("The configuration of %1 names another issuer.").arg(key));
         discoveries().insert(key, issuer);
-        qCDebug(lcOidc).noquote() << "discovered" << key;
+        qCDebug(lcOidc).noquote() << "discovered" << logText(key);
         return std::shared_ptr<const Issuer>(issuer);
     });
 }

@@ -1,4 +1,5 @@
 #include "logging.h"
+#include "solid_oidc/http_util.h"
 #include "solid_oidc/solid_oidc.h"
 
 #include <rdf_graph/error.h>
@@ -12,7 +13,8 @@ QString getIssuerUri(const QString &profileText, const QString &webId) {
     try {
         graph.parseTurtle(profileText.toStdString(), document.toStdString());
     } catch (const rdf::Error &error) {
-        qCWarning(lcOidc).noquote() << "profile" << document << "is not Turtle:" << error.what();
+        qCWarning(lcOidc).noquote()
+            << "profile" << logText(document) << "is not Turtle:" << logText(error.what());
         throw LoginError(QStringLiteral("The WebID's profile could not be read."));
     }
     // The issuer as the profile states it for this WebID; <#me> and <../> forms resolve against the

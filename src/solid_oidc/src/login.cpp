@@ -6,6 +6,8 @@
 #include "solid_oidc/ordered_json.h"
 #include "solid_oidc/solid_oidc.h"
 
+#include <plovar/settings.h>
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,7 +125,11 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
     auto login = std::make_shared<Login>();
     login->scopes = scopes;
     login->options = options;
+    login->options.keyPair.reset();
     QObject *context = QCoreApplication::instance();
+    // Made on a worker thread while the requests below run; its failure
+    // surfaces after theirs, where the key is first needed.
+    const QFuture<RsaInfo> keyPair = options.keyPair ? *options.keyPair : genRsaKeyPair();
 
     return Issuer::discover(issuerUri)
         .then(context,
@@ -150,10 +156,10 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
               })
         .unwrap()
         .then(context,
-              [login](const QString &registration) {
+              [login, keyPair](const QString &registration) {
                   step("registration");
                   login->registration = registration;
-                  return genRsaKeyPair();
+                  return keyPair;
               })
         .unwrap()
         .then(context,
@@ -206,7 +212,9 @@ QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
 }
 
 QFuture<QString> fetchProfileData(const QUrl &url) {
-    return sendRequest("GET", url, {{"Content-Type", "text/turtle"}})
+    // A profile (or the public survey) is a pod file, not a login answer.
+    return sendRequest("GET", url, {{"Content-Type", "text/turtle"}}, {},
+                       plovar::settings::maxPodFileMiB)
         .then([](const HttpReply &reply) {
             if (reply.status != 200)
                 throw LoginError(loadFailure);
@@ -264,10 +272,15 @@ QFuture<QString> getIssuer(const QString &text) {
     };
     if (!text.contains(QLatin1String("profile/card#me")))
         return QtFuture::makeReadyFuture(fromText());
+    // The profile names the issuer, which then gets the login: over plain http
+    // anyone on the way could name their own.
     const QString webId = text.trimmed();
-    return fetchProfileData(QUrl(webId)).then([webId](const QString &profile) {
-        return getIssuerUri(profile, webId);
-    });
+    const QUrl url(webId);
+    if (!isSecureOrLoopback(url))
+        return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(
+            LoginError(QStringLiteral("The WebID %1 must start with https://.").arg(webId))));
+    return fetchProfileData(url).then(
+        [webId](const QString &profile) { return getIssuerUri(profile, webId); });
 }
 
 void urlLauncher(const QUrl &url, UrlLauncher &launcher) {

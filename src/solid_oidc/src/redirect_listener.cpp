@@ -2,12 +2,14 @@
 
 #include "logging.h"
 #include "solid_oidc/errors.h"
+#include "solid_oidc/http_util.h"
 #include "solid_oidc/issuer.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -132,44 +134,70 @@ void RedirectListener::closeIfIdle() {
     }
     m_servers.clear();
     // Connections that never sent a request (spare browser connections) go too.
-    const QList<QTcpSocket *> idle = m_heads.keys();
-    m_heads.clear();
-    for (QTcpSocket *socket : idle) {
-        socket->abort();
-        socket->deleteLater();
-    }
+    const QList<QTcpSocket *> idle = m_pending.keys();
+    for (QTcpSocket *socket : idle)
+        drop(socket);
     qCDebug(lcOidc).noquote() << "redirect listener closed" << m_port;
 }
 
 void RedirectListener::onConnection(QTcpServer *server) {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         socket->setParent(this);
-        m_heads.insert(socket, {});
+        auto *idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        idle->setInterval(idleLimit);
+        connect(idle, &QTimer::timeout, this, [this, socket] { drop(socket); });
+        idle->start();
+        m_pending.insert(socket, Pending{{}, ++m_activity, idle});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_heads.remove(socket);
+            m_pending.remove(socket);
             socket->deleteLater();
         });
+        if (m_pending.size() > maxConnections)
+            dropQuietest();
     }
 }
 
+void RedirectListener::drop(QTcpSocket *socket) {
+    if (!m_pending.remove(socket))
+        return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void RedirectListener::dropQuietest() {
+    auto quietest = m_pending.begin();
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->lastActive < quietest->lastActive)
+            quietest = it;
+    }
+    if (quietest != m_pending.end())
+        drop(quietest.key());
+}
+
 void RedirectListener::onReadable(QTcpSocket *socket) {
-    const auto it = m_heads.find(socket);
-    if (it == m_heads.end()) {
+    const auto it = m_pending.find(socket);
+    if (it == m_pending.end()) {
         socket->readAll(); // the request was answered; anything after it is dropped
         return;
     }
-    *it += socket->readAll();
-    const QByteArray head = *it;
+    it->head += socket->readAll();
+    it->lastActive = ++m_activity;
+    it->idle->start();
+    const QByteArray head = it->head;
     const qsizetype end = head.indexOf("\r\n\r\n");
     if (end < 0) {
         if (head.size() > maxHeadSize) {
-            m_heads.erase(it);
+            it->idle->stop();
+            m_pending.erase(it);
             answer(socket, "400 Bad Request", "<html><h1>Bad request</h1></html>\n");
         }
         return;
     }
-    m_heads.erase(it);
+    it->idle->stop();
+    m_pending.erase(it);
     // "GET /?code=...&state=... HTTP/1.1"
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.") ||
@@ -202,8 +230,8 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
                parameters.value(QStringLiteral("code")).isEmpty()) {
         // The login fails on these (Flow::callback): the page says so.
         qCInfo(lcOidc).noquote() << "login refused:"
-                                 << parameters.value(QStringLiteral("error"),
-                                                     QStringLiteral("no code"));
+                                 << logText(parameters.value(QStringLiteral("error"),
+                                                             QStringLiteral("no code")));
         answer(socket, "200 OK", failurePage);
         waiting.promise->addResult(parameters);
     } else {

@@ -9,11 +9,13 @@
 #include <QPromise>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace solid_oidc {
 
@@ -23,10 +25,12 @@ namespace solid_oidc {
 //
 // Each connection is read on its own until its request head is complete, so
 // an idle connection (browsers open spare ones) or a garbage one never holds
-// up another. A redirect is matched to its login by "state" first; a matching
-// redirect that names another issuer ("iss"), carries "error" or holds no
-// "code" ends that login with the failure page. Every other request gets the success page and
-// changes nothing.
+// up another. At most maxConnections wait at once: a new one beyond that
+// closes the one that has been quiet longest. A connection quiet for
+// idleLimit is closed. A redirect is matched to its login by "state" first; a
+// matching redirect that names another issuer ("iss"), carries "error" or
+// holds no "code" ends that login with the failure page. Every other request
+// gets the success page and changes nothing.
 class RedirectListener : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +48,8 @@ public:
 
     static const QByteArray successPage;
     static const QByteArray failurePage;
+    static constexpr int maxConnections = 32;
+    static constexpr std::chrono::seconds idleLimit{10};
 
 private:
     explicit RedirectListener(int port);
@@ -51,6 +57,9 @@ private:
     void closeIfIdle();
     void onConnection(QTcpServer *server);
     void onReadable(QTcpSocket *socket);
+    // Closes a connection that has not been answered, and forgets it.
+    void drop(QTcpSocket *socket);
+    void dropQuietest();
     void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &page);
     void handle(QTcpSocket *socket, const QByteArray &target);
 
@@ -59,10 +68,18 @@ private:
         std::shared_ptr<QPromise<Parameters>> promise;
     };
 
+    // A connection whose request has not been answered yet.
+    struct Pending {
+        QByteArray head;        // what it sent so far
+        quint64 lastActive = 0; // m_activity when it last connected or sent
+        QTimer *idle = nullptr; // closes it after idleLimit of silence
+    };
+
     int m_port;
     QList<QTcpServer *> m_servers;
     QHash<QString, Waiting> m_waiting;
-    QHash<QTcpSocket *, QByteArray> m_heads;
+    QHash<QTcpSocket *, Pending> m_pending;
+    quint64 m_activity = 0;
 };
 
 } // namespace solid_oidc

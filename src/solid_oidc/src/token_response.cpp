@@ -3,7 +3,19 @@
 #include "solid_oidc/errors.h"
 #include "solid_oidc/jwt.h"
 
+#include <algorithm>
+
 namespace solid_oidc {
+
+namespace {
+
+// A token lifetime as the server states it, kept between none and a year.
+std::chrono::seconds clampedLifetime(std::chrono::seconds lifetime) {
+    constexpr std::chrono::seconds year = std::chrono::hours(24 * 365);
+    return std::clamp(lifetime, std::chrono::seconds(0), year);
+}
+
+} // namespace
 
 TokenResponse TokenResponse::fromJson(const QJsonObject &map, const Clock &clock) {
     QJsonObject json = map;
@@ -11,7 +23,7 @@ TokenResponse TokenResponse::fromJson(const QJsonObject &map, const Clock &clock
         const auto lifetime = JsonRecord(map).duration(QStringLiteral("expires_in"));
         if (lifetime)
             json.insert(QStringLiteral("expires_at"),
-                        secondsSinceEpoch(clock.now()) + lifetime->count());
+                        secondsSinceEpoch(clock.now()) + clampedLifetime(*lifetime).count());
     }
     return TokenResponse(json);
 }
@@ -29,7 +41,10 @@ IdToken TokenResponse::idToken() const {
 std::optional<std::chrono::seconds> TokenResponse::expiresIn(const Clock &clock) const {
     if (const std::optional<QDateTime> at = expiresAt())
         return std::chrono::seconds(clock.now().secsTo(*at));
-    return duration(QStringLiteral("expires_in"));
+    const std::optional<std::chrono::seconds> lifetime = duration(QStringLiteral("expires_in"));
+    if (!lifetime)
+        return std::nullopt;
+    return clampedLifetime(*lifetime);
 }
 
 } // namespace solid_oidc

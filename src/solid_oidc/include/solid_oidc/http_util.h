@@ -9,6 +9,7 @@
 #include <QUrl>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace solid_oidc {
 
@@ -27,11 +28,25 @@ struct HttpReply {
     QByteArray body;
 };
 
+// The most that one answer of the login's JSON requests (discovery,
+// registration, token, key set) may hold, in MiB.
+inline constexpr int maxLoginAnswerMiB = 1;
+
+// Aborts the reply as soon as it announces or brings more than `maxMiB` MiB of
+// body; answerTooLarge tells afterwards whether that happened. What the reply
+// held until then is to be dropped.
+void capReplySize(QNetworkReply *reply, int maxMiB);
+bool answerTooLarge(const QNetworkReply *reply);
+// "The answer of <host> is larger than <n> MiB and was refused."
+QString answerTooLargeMessage(const QUrl &url, int maxMiB);
+
 // Sends one request and answers the reply; a transport failure (no status)
-// fails the future with a LoginError. Redirects are not followed for requests
-// with a body; other requests follow at most five that are no less safe.
+// or an answer larger than `maxMiB` fails the future with a LoginError.
+// Redirects are not followed for requests with a body; other requests follow
+// at most five that are no less safe.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
-                               const HttpHeaders &headers = {}, const QByteArray &body = {});
+                               const HttpHeaders &headers = {}, const QByteArray &body = {},
+                               int maxMiB = maxLoginAnswerMiB);
 
 // Whether a reply's answers hold secrets, and so must stay out of error texts.
 enum class Secrecy { Plain, Secret };
@@ -59,7 +74,15 @@ QByteArray basicAuthorization(const QString &clientId, const QString &clientSecr
 // can hold codes, hints and passwords.
 QString logUrl(const QUrl &url);
 
-// Whether the address may carry the login: https, or http to a loopback host.
+// Text from outside (a server's answer, the browser's redirect, a pod file)
+// as logs carry it: in double quotes, with quotes, backslashes and control
+// characters escaped, so that it can neither end its line nor forge another.
+// Lines that carry it are written with noquote().
+QString logText(QStringView text);
+QString logText(const char *utf8);
+
+// Whether the address may carry the login: https, or http to "localhost" or a
+// loopback address (127.0.0.0/8, ::1).
 bool isSecureOrLoopback(const QUrl &url);
 
 } // namespace solid_oidc

@@ -27,8 +27,10 @@ public:
     std::optional<QString> text(const QString &key) const;
     std::optional<QUrl> uri(const QString &key) const;
     // Seconds since the epoch, rounded to whole seconds, as a local date-time.
+    // Numbers beyond 2^53 seconds either way are refused (none).
     std::optional<QDateTime> time(const QString &key) const;
-    // A number of seconds, given as a JSON number or as a decimal text.
+    // A number of seconds, given as a JSON number or as a decimal text; beyond
+    // 2^53 seconds either way it is refused (none).
     std::optional<std::chrono::seconds> duration(const QString &key) const;
 
 private:

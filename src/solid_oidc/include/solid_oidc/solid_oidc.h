@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 namespace solid_oidc {
 
@@ -28,17 +29,23 @@ struct LoginOptions {
     Clock *clock = nullptr;          // the system clock when none
     LoginCanceller *canceller = nullptr;
     std::chrono::milliseconds timeout = defaultLoginTimeout;
+    // The login's new key pair (genRsaKeyPair), when the caller has started
+    // making it already; authenticate starts it itself otherwise.
+    std::optional<QFuture<RsaInfo>> keyPair;
 };
 
 // Logs in at the issuer: discovery, client registration, a new RSA key pair,
 // the browser step and the code exchange; the ID token and the WebID are
-// checked. Fails with a LoginError (or a subclass) whose text can be shown.
+// checked. The key pair is made while discovery and registration run, and
+// waited for after them. Fails with a LoginError (or a subclass) whose text
+// can be shown.
 QFuture<AuthData> authenticate(const QUrl &issuerUri, const QStringList &scopes,
                                const LoginOptions &options = {});
 
 // The issuer for what the patient typed: a WebID's "solid:oidcIssuer" (its
 // profile is fetched), else the last address-like part of a plain address.
-// Answers the empty text when none is found.
+// Answers the empty text when none is found. A WebID that is not https (or
+// http to this machine) fails before any request.
 QFuture<QString> getIssuer(const QString &text);
 
 // The WebID's "solid:oidcIssuer" in its profile document (Turtle, read with

@@ -1,0 +1,113 @@
+#include "medical/medical_screen.h"
+
+#include "constants/colours.h"
+#include "medical/medical_log.h"
+#include "medical/sub_pages/appointments.h"
+#include "medical/sub_pages/health_metrics.h"
+#include "medical/sub_pages/medications.h"
+#include "medical/sub_pages/my_health_data.h"
+#include "screens/health/health_progress.h"
+#include "utils/responsive.h"
+#include "widgets/data_unavailable_icon.h"
+#include "widgets/divider.h"
+#include "widgets/loading_screen.h"
+#include "widgets/plain_label.h"
+
+#include <models/common/lasting_context.h>
+#include <models/providers/app_state.h>
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace plovar {
+
+namespace {
+
+// A notice centred on the page.
+QWidget *centred(QWidget *notice, QWidget *parent) {
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(notice, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+    return box;
+}
+
+} // namespace
+
+MedicalScreen::MedicalScreen(AuthDataPtr authData, QString webId, QString tabKey,
+                             SecureKeyHolder secureKeyObject, QWidget *parent)
+    : QWidget(parent)
+    , m_authData(std::move(authData))
+    , m_webId(std::move(webId))
+    , m_tabKey(std::move(tabKey))
+    , m_holder(std::move(secureKeyObject))
+    , m_stack(new QStackedLayout(this)) {
+    setObjectName(QStringLiteral("medicalScreen"));
+    m_stack->addWidget(loadingScreen(this));
+    // The load may end after the tab was left: it answers through a lasting
+    // context, and only while the page is there.
+    QPointer<MedicalScreen> self(this);
+    loadMedicalTexts(m_authData, m_webId, m_holder)
+        .then(models::lastingContext(),
+              [self](const MedicalTexts &texts) {
+                  if (self)
+                      self->loadedScreen(texts);
+              })
+        .onFailed(models::lastingContext(),
+                  [self](const std::exception &error) {
+                      if (self)
+                          self->showError(QString::fromUtf8(error.what()));
+                  })
+        .onFailed(models::lastingContext(), [self] {
+            if (self)
+                self->showError(QStringLiteral("unknown error"));
+        });
+}
+
+void MedicalScreen::loadedScreen(const MedicalTexts &texts) {
+    const MedicalPageData data = deriveMedicalPageData(texts, models::AppState::instance());
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("medicalPageFrame"));
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The top line: a divider on the narrower windows.
+    if (Responsive::isDesktop(this))
+        column->addSpacing(1);
+    else
+        column->addWidget(divider(QColor(0xE0, 0xE0, 0xE0), frame));
+    m_content = tabContent(data);
+    column->addWidget(m_content, 1);
+    m_stack->addWidget(frame);
+    m_stack->setCurrentWidget(frame);
+}
+
+void MedicalScreen::showError(const QString &reason) {
+    qCWarning(lcMedical) << "the medical files could not be loaded:" << reason;
+    m_error = plainLabel(QStringLiteral("Error: ") + reason, 16, QFont::Normal, Qt::black, this,
+                         QStringLiteral("medicalLoadError"));
+    m_stack->addWidget(m_error);
+    m_stack->setCurrentWidget(m_error);
+}
+
+QWidget *MedicalScreen::tabContent(const MedicalPageData &data) {
+    if (m_tabKey == QLatin1String("myData"))
+        return new MyHealthData(m_authData, m_webId, data.profileInfo, data.clinicalMeasures,
+                                {data.bloodGlucose, data.bloodGlucoseText}, data.observations,
+                                m_holder, this);
+    if (m_tabKey == QLatin1String("appointments"))
+        return new Appointments(m_authData, m_webId, data.appointments, this);
+    if (m_tabKey == QLatin1String("medications"))
+        return new Medications(m_authData, m_webId, data.medications, this);
+    if (m_tabKey == QLatin1String("metrics"))
+        return new HealthMetrics(m_authData, m_webId, data.clinicalMeasures, data.observations,
+                                 this);
+    if (data.observations.isEmpty() || !data.hasMedicalData || data.series.isEmpty())
+        return centred(dataUnavailableIcon(QStringLiteral("observation")), this);
+    return new HealthProgress(m_authData, m_webId, data.profileInfo, data.series, data.observations,
+                              this);
+}
+
+} // namespace plovar

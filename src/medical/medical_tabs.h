@@ -1,0 +1,76 @@
+#pragma once
+
+#include "medical/medical_screen.h"
+#include "shell/signed_in.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace plovar {
+
+// The tab bar of the medical page: an icon above each label, the selected
+// tab underlined. It scrolls sideways on windows narrower than 650 logical
+// pixels and spreads its tabs over the width otherwise.
+class MedicalTabBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit MedicalTabBar(int current, QWidget *parent = nullptr);
+
+    int currentIndex() const { return m_current; }
+    QToolButton *tab(int index) const { return m_tabs.value(index); }
+    bool scrollsSideways() const { return m_scrolls; }
+
+signals:
+    // The patient chose another tab.
+    void tabChosen(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void select(int index);
+    void fit();
+
+    QScrollArea *m_scroll;
+    QWidget *m_row;
+    QList<QToolButton *> m_tabs;
+    int m_current = 0;
+    bool m_scrolls = false;
+};
+
+// The medical page ("healthdata"): five tabs, My Data, Appointments,
+// Medications, Metrics and Charts, over one page each. The page opens on the
+// tab kept in the app state and keeps a tab the patient taps there. Only the
+// tab shown has its page: a tab shown again gets a new page, which reads its
+// files again.
+class MedicalTabs : public QWidget {
+    Q_OBJECT
+public:
+    MedicalTabs(AuthDataPtr authData, QString webId, SecureKeyHolder secureKeyObject,
+                QWidget *parent = nullptr);
+
+    static const QStringList &tabKeys();
+    static const QStringList &tabLabels();
+
+    MedicalTabBar *tabBar() const { return m_bar; }
+    MedicalScreen *currentPage() const { return m_page; }
+
+private:
+    void showTab(int index);
+
+    AuthDataPtr m_authData;
+    QString m_webId;
+    SecureKeyHolder m_holder;
+    MedicalTabBar *m_bar;
+    QVBoxLayout *m_pages;
+    QPointer<MedicalScreen> m_page;
+};
+
+} // namespace plovar

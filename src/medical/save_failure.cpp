@@ -1,0 +1,31 @@
+#include "medical/save_failure.h"
+
+#include <models/common/key_store.h>
+#include <models/common/pod_error.h>
+#include <models/common/rest_api.h>
+#include <models/main/secure_key.h>
+
+namespace plovar {
+
+QString saveFailureReason(const std::exception &error) {
+    if (dynamic_cast<const models::WriteConflict *>(&error))
+        return QLatin1String(models::message::writeConflict);
+    if (dynamic_cast<const models::KeyError *>(&error) ||
+        dynamic_cast<const models::KeyStoreError *>(&error))
+        return QStringLiteral("Your stored record could not be opened with your security key, "
+                              "so nothing was saved.");
+    if (dynamic_cast<const models::ReaderError *>(&error))
+        return QStringLiteral("Your stored record could not be read, so nothing was saved.");
+    if (dynamic_cast<const models::TransportError *>(&error))
+        return QStringLiteral("Your pod could not be reached, so nothing was saved. Try again "
+                              "in a while.");
+    if (const auto *pod = dynamic_cast<const models::PodError *>(&error)) {
+        if (pod->message() == QLatin1String(models::message::loadFailed))
+            return QStringLiteral("Your stored record could not be read from your pod, so "
+                                  "nothing was saved. Try again in a while.");
+        return QStringLiteral("Your pod did not take the change. Try again in a while.");
+    }
+    return QStringLiteral("Something went wrong, so nothing was saved.");
+}
+
+} // namespace plovar

@@ -1,0 +1,93 @@
+#pragma once
+
+// The pod calls on the encrypted data files: reading a record, replacing it
+// after an edit, and replacing IV and value when a clinic update is applied.
+//
+// Replacements are built on a read and sent as one SPARQL Update (IV and
+// value together when both change) with If-Match set to the ETag of that
+// read. A refused write is a failure, never "ok"; 412 means someone else
+// wrote first and fails with WriteConflict, after the file was read again.
+
+#include "models/common/enc_files.h"
+#include "models/common/http_client.h"
+#include "models/common/key_store.h"
+
+#include <solid_oidc/auth_data.h>
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+#include <optional>
+
+namespace models {
+
+// The record of a data file from the texts of the file and of ind-keys.ttl,
+// with the per-file key entry "indEncFile-" + fileName: the plain text, or
+// the empty text when it cannot be opened (logged without key material).
+// Raises ReaderError when a text is not Turtle.
+QString decryptIndKeyFile(const QString &dataText, const QString &keysText, const QString &fileName,
+                          const QString &securityKey);
+
+// The record of the encrypted file at fileUrl, opened with the security key
+// in force (getSecureKeyPlain): the plain text, or the empty text on any
+// failure. Never fails.
+QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
+                                const solid_oidc::AuthData &authData, const QString &webId,
+                                const SecureKey &holder,
+                                const HttpTransport &transport = sendRequest);
+
+// An encrypted data file as read for a replacement of its record.
+struct EncFileState {
+    QString webId;
+    QString fileUrl;
+    QString fileName;
+    QByteArray etag; // the data file's version at the read
+    EncEnvelope envelope;
+    std::optional<IndKeyEntry> entry; // its per-file key entry, when ind-keys.ttl has one
+};
+
+// Reads the data file (with its ETag), then ind-keys.ttl. Fails with
+// PodError ("Failed to load profile data! ...") when one cannot be read and
+// ReaderError when one is not Turtle.
+QFuture<EncFileState> readEncFileState(const solid_oidc::AuthData &authData, const QString &webId,
+                                       const QString &fileUrl, const QString &fileName,
+                                       const HttpTransport &transport = sendRequest);
+
+// The same for a record that is always replaced whole (the diary): a data
+// file that is not there (404) reads as one without a value and without a
+// version, so that the write creates it. Any other failure fails as above.
+QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &authData,
+                                                 const QString &webId, const QString &fileUrl,
+                                                 const QString &fileName,
+                                                 const HttpTransport &transport = sendRequest);
+
+// Replaces the record of the file read as `state` by body, encrypted under
+// its per-file key (the file's IV is kept; a file without a value gets a
+// fresh IV, written with it). Answers "ok" when the pod took the update, or
+// at once when the new value equals the stored one. Fails with KeyError when
+// the security key does not open the per-file key (nothing is sent),
+// WriteConflict on 412 and PodError ("Failed to write profile data! ...")
+// for any other refusal.
+QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
+                              const QString &securityKey, const solid_oidc::AuthData &authData,
+                              const HttpTransport &transport = sendRequest);
+
+// readEncFileState and writeEncFile with the security key in force.
+QFuture<QString> updatePrivateEncFile(KeyStore &store, const QString &body,
+                                      const solid_oidc::AuthData &authData, const QString &webId,
+                                      const QString &fileUrl, const QString &fileName,
+                                      const SecureKey &holder,
+                                      const HttpTransport &transport = sendRequest);
+
+// Replaces the IV and the value of the encrypted file at fileUrl (a clinic
+// update applied to communicare.ttl): one update holding both, If-Match the
+// ETag of the read. Answers "ok"; fails before anything is sent when the file
+// cannot be read, holds no value, or a new value is not strict Base64 (the
+// IV must be 16 bytes), with WriteConflict on 412 and PodError ("Failed to
+// write profile data! ...") for any other refusal.
+QFuture<QString> updateMedicalData(const solid_oidc::AuthData &authData, const QString &fileUrl,
+                                   const QString &newCiphertext, const QString &newIv,
+                                   const HttpTransport &transport = sendRequest);
+
+} // namespace models

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <utility>
+
+namespace models {
+
+using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+struct HttpReply {
+    int status = 0; // the HTTP status of the last answer
+    QByteArray body;
+    QByteArray etag; // the answer's ETag header, as sent ("" when none)
+};
+
+enum class Credentials {
+    None,     // redirects are followed like a browser would
+    Attached, // the request carries a token or proof: redirects stay on its origin
+};
+
+// Sends one request on the app's one network access manager (the login
+// library's, solid_oidc::networkAccessManager()) and answers the server's
+// reply, whatever its status. Headers are sent as given, in order. A POST, PUT
+// or PATCH with a body gets "; charset=utf-8" added to a Content-Type that
+// names no charset; one without a body does not (the server would keep a new
+// container's charset as metadata, a blank node in its listing).
+// At most five redirects are followed. A request that gets no HTTP answer, or
+// an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,
+// aborted as soon as that shows), fails with TransportError.
+QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
+                               const HttpHeaders &headers, const QByteArray &body,
+                               Credentials credentials);
+
+// What sends a request: sendRequest, or in a test a stand-in that refuses
+// some requests and hands the others to sendRequest.
+using HttpTransport = std::function<QFuture<HttpReply>(
+    const QByteArray &method, const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
+    Credentials credentials)>;
+
+} // namespace models

@@ -1,0 +1,51 @@
+#pragma once
+
+// The files that the first-run setup creates in the pod, chosen by file name:
+// their bodies and content types. The access-control documents among them are
+// the pod's access model.
+
+#include "models/common/ordered_map.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace models {
+
+// A data file's initial body, encrypted under its per-file key (Base64 texts).
+struct EncryptedBody {
+    QString iv;
+    QString cipher;
+};
+
+// What the bodies are made from. The key files' texts come from their own
+// builders (genEncKeyBody, genIndKeyFileBody); the data files' entries from
+// the per-file keys (createIndKeys).
+struct InitialFileValues {
+    QString webId;
+    QString fullName;
+    QString publicKey;                   // the main public key on one line
+    QString fileTransferPublicKey;       // the file-transfer public key on one line
+    QString encKeysBody;                 // enc-keys.ttl
+    QString indKeysBody;                 // ind-keys.ttl
+    OrderedMap<EncryptedBody> dataFiles; // by data file name
+};
+
+// The envelope title of a data file ("Communicare Data" ...); empty for others.
+QString dataFileTitle(const QString &fileName);
+
+// The WebID without its final "me": it ends with "card#", so "me" under it is
+// the WebID itself.
+QString ownerPrefix(const QString &webId);
+
+// The body of a file of the layout by its name (not its path); fileUrl is the
+// file's full URL. A name that is no file of the layout gets the empty text.
+// Throws std::invalid_argument when a value the body needs is missing, so
+// that no file is made without its key material.
+QString initialFileBody(const QString &fileName, const QString &fileUrl,
+                        const InitialFileValues &values);
+
+// The content type by the text after the last "." of the name: "acl" and
+// "ttl" are "text/turtle", "log" is "text/plain"; the empty text otherwise.
+QString initialFileContentType(const QString &fileName);
+
+} // namespace models

@@ -1,0 +1,301 @@
+#include "models/common/rest_api.h"
+
+#include "common/models_logging.h"
+#include "common/pod_request.h"
+#include "models/common/pod_layout.h"
+#include "models/main/namespaces.h"
+
+#include <solid_oidc/dpop.h>
+#include <solid_oidc/http_util.h>
+#include <solid_oidc/jwt.h>
+#include <solid_oidc/solid_oidc.h>
+
+#include <QUrl>
+
+namespace models {
+
+using detail::guarded;
+using detail::readHeaders;
+using detail::writeHeaders;
+
+namespace detail {
+
+HttpHeaders readHeaders(const QString &token, const QString &proof) {
+    return {{"Accept", "*/*"},
+            {"Authorization", "DPoP " + token.toUtf8()},
+            {"Connection", "keep-alive"},
+            {"DPoP", proof.toUtf8()}};
+}
+
+HttpHeaders writeHeaders(const QString &token, const QString &proof, const QByteArray &contentType,
+                         const QByteArray &body) {
+    HttpHeaders headers = readHeaders(token, proof);
+    headers.append({QByteArray("Content-Type"), contentType});
+    headers.append({QByteArray("Content-Length"), QByteArray::number(body.size())});
+    return headers;
+}
+
+} // namespace detail
+
+namespace {
+
+HttpHeaders probeHeaders(const QString &token, const QString &proof, bool isFile) {
+    return {{"Content-Type", isFile ? "*/*" : "application/octet-stream"},
+            {"Authorization", "DPoP " + token.toUtf8()},
+            {"DPoP", proof.toUtf8()},
+            {"Link", (isFile ? ns::ldpResourceLink() : ns::ldpBasicContainerLink()).toUtf8()}};
+}
+
+QString probeWord(const HttpReply &reply) {
+    if (reply.status == 200 || reply.status == 204)
+        return QLatin1String(word::exist);
+    if (reply.status == 404)
+        return QLatin1String(word::notExist);
+    return QLatin1String(word::otherError);
+}
+
+QFuture<HttpReply> send(const QByteArray &method, const QString &url, const HttpHeaders &headers,
+                        const QByteArray &body = {},
+                        Credentials credentials = Credentials::Attached) {
+    return sendRequest(method, QUrl(url), headers, body, credentials);
+}
+
+// 200 answers the body; anything else fails with the message.
+QString bodyOr(const HttpReply &reply, const char *failure) {
+    if (reply.status != 200)
+        throw PodError(QLatin1String(failure));
+    return QString::fromUtf8(reply.body);
+}
+
+bool hasControlCharacter(const QString &text) {
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+RsaInfoAccessToken getRsaInfoAccessToken(const solid_oidc::AuthData &authData) {
+    const solid_oidc::RsaKeyPair &pair = authData.rsaInfo.rsa;
+    if (pair.privateKeyPem.isEmpty() || authData.rsaInfo.pubKeyJwk.isEmpty() ||
+        authData.accessToken.isEmpty())
+        throw PodError(QStringLiteral("The login record has no key pair or access token."));
+    return {pair, authData.rsaInfo.pubKeyJwk, authData.accessToken};
+}
+
+QString webIdFromAccessToken(const QString &accessToken) {
+    const std::optional<QJsonObject> claims = solid_oidc::decodeJwtClaims(accessToken);
+    const QString webId = claims ? claims->value(QLatin1String("webid")).toString() : QString();
+    // Pod addresses are made by replacing the ending: without it every
+    // request would go to the profile document itself.
+    const QUrl url(webId);
+    if (!webId.endsWith(QLatin1String(layout::webIdEnding)) || !url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        throw PodError(QStringLiteral("The access token names no WebID."));
+    // Every pod request sends the login's token and proof there.
+    if (!solid_oidc::isSecureOrLoopback(url))
+        throw PodError(QStringLiteral("The WebID %1 must start with https://.").arg(webId));
+    return webId;
+}
+
+QString makeProof(const RsaInfoAccessToken &credentials, const QString &url,
+                  const QByteArray &method) {
+    return solid_oidc::genDpopToken(url, credentials.keyPair, credentials.pubKeyJwk,
+                                    QString::fromLatin1(method));
+}
+
+QString dirBody() {
+    return QStringLiteral("<> <%1title> \"Basic container\" .").arg(QLatin1String(ns::dcterms));
+}
+
+bool isSafePodName(const QString &name) {
+    const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
+    for (const QString &form : {name, decoded}) {
+        // "?" and "#" would end the path and "\\" is a separator to some
+        // servers: each could point the request at another resource.
+        if (form.isEmpty() || form.contains(QLatin1Char('/')) || form.contains(QLatin1Char('\\')) ||
+            form.contains(QLatin1Char('?')) || form.contains(QLatin1Char('#')) ||
+            form.contains(QLatin1String("..")) || hasControlCharacter(form))
+            return false;
+    }
+    return true;
+}
+
+QFuture<QString> fetchPrvData(const QString &url, const QString &token, const QString &proof) {
+    return guarded<QString>([&] {
+               return send("GET", url, readHeaders(token, proof)).then([](const HttpReply &reply) {
+                   return reply.status == 200 ? QString::fromUtf8(reply.body) : QString();
+               });
+           })
+        .onFailed([] { return QString(); });
+}
+
+QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, const QString &url,
+                                      const HttpTransport &transport) {
+    return guarded<VersionedText>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, url, "GET");
+        return transport("GET", QUrl(url), readHeaders(credentials.accessToken, proof), {},
+                         Credentials::Attached)
+            .then([](const HttpReply &reply) {
+                return VersionedText{
+                    reply.status, reply.status == 200 ? QString::fromUtf8(reply.body) : QString(),
+                    reply.etag};
+            });
+    });
+}
+
+QFuture<HttpReply> sendIfMatch(const solid_oidc::AuthData &authData, const QByteArray &method,
+                               const QString &url, const QByteArray &contentType,
+                               const QString &body, const QByteArray &etag,
+                               const HttpTransport &transport) {
+    return guarded<HttpReply>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, url, method);
+        const QByteArray bytes = body.toUtf8();
+        HttpHeaders headers = writeHeaders(credentials.accessToken, proof, contentType, bytes);
+        if (!etag.isEmpty())
+            headers.append({QByteArray("If-Match"), etag});
+        return transport(method, QUrl(url), headers, bytes, Credentials::Attached);
+    });
+}
+
+QFuture<ContainerList> getContainerList(const solid_oidc::AuthData &authData,
+                                        const QString &containerUrl) {
+    return guarded<ContainerList>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, containerUrl, "GET");
+        return send("GET", containerUrl, readHeaders(credentials.accessToken, proof))
+            .then([containerUrl](const HttpReply &reply) {
+                if (reply.status != 200)
+                    throw PodError(QLatin1String(message::loadFailed));
+                return detail::parseListing(reply.body, containerUrl);
+            });
+    });
+}
+
+QFuture<QString> checkResourceExistsNew(const QString &url, const QString &token,
+                                        const QString &proof, bool isFile) {
+    return guarded<QString>(
+        [&] { return send("GET", url, probeHeaders(token, proof, isFile)).then(probeWord); });
+}
+
+QFuture<QString> checkResourceExists(const QString &url) {
+    const HttpHeaders headers{{"Content-Type", "application/octet-stream"},
+                              {"Link", ns::ldpBasicContainerLink().toUtf8()}};
+    return guarded<QString>(
+        [&] { return send("GET", url, headers, {}, Credentials::None).then(probeWord); });
+}
+
+QFuture<QString> createItem(bool isFile, const QString &name, const QString &body,
+                            const QString &webId, const solid_oidc::AuthData &authData,
+                            const QString &parentPath, bool aclFlag,
+                            const std::optional<QString> &fileType) {
+    return guarded<QString>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        if (isFile && !fileType) {
+            qCWarning(lcModels) << "a file is created without its content type:" << name;
+            throw PodError(QLatin1String(message::createFailed));
+        }
+        if (!isSafePodName(name))
+            throw PodError(QStringLiteral("The resource name is not valid."));
+        const QByteArray bytes = body.toUtf8();
+        auto answer = [](const HttpReply &reply) {
+            if (reply.status != 200 && reply.status != 201 && reply.status != 205)
+                throw PodError(QLatin1String(message::createFailed));
+            return QString::fromLatin1(word::ok);
+        };
+        if (aclFlag) {
+            const QString url = layout::podUrl(webId, parentPath + QLatin1Char('/') + name);
+            const QString proof = makeProof(credentials, url, "PUT");
+            return send("PUT", url,
+                        writeHeaders(credentials.accessToken, proof, "text/turtle", bytes), bytes)
+                .then(answer);
+        }
+        const QString url = layout::podUrl(webId, parentPath);
+        const QString proof = makeProof(credentials, url, "POST");
+        HttpHeaders headers = readHeaders(credentials.accessToken, proof);
+        headers.append({QByteArray("Content-Type"),
+                        isFile ? fileType->toUtf8() : QByteArray("application/octet-stream")});
+        headers.append({QByteArray("Link"),
+                        (isFile ? ns::ldpResourceLink() : ns::ldpBasicContainerLink()).toUtf8()});
+        headers.append({QByteArray("Slug"), name.toUtf8()});
+        return send("POST", url, headers, bytes).then(answer);
+    });
+}
+
+QFuture<QString> updatePodFile(const QString &url, const QString &proof, const QString &token,
+                               const QString &body) {
+    return guarded<QString>([&] {
+        const QByteArray bytes = body.toUtf8();
+        return send("PUT", url, writeHeaders(token, proof, "text/turtle", bytes), bytes)
+            .then([](const HttpReply &reply) {
+                return QString::fromLatin1(reply.status == 205 ? word::ok : word::error);
+            });
+    });
+}
+
+QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString &url) {
+    return guarded<QString>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, url, "DELETE");
+        HttpHeaders headers = readHeaders(credentials.accessToken, proof);
+        headers.append({QByteArray("Content-Type"), "text/turtle"});
+        headers.append({QByteArray("Link"), ns::ldpResourceLink().toUtf8()});
+        return send("DELETE", url, headers).then([](const HttpReply &reply) {
+            if (reply.status != 205)
+                throw PodError(QLatin1String(message::deleteFailed));
+            return QString::fromLatin1(word::ok);
+        });
+    });
+}
+
+QFuture<QString> updateProfile(const QString &url, const QString &token, const QString &proof,
+                               const QString &query) {
+    return guarded<QString>([&] {
+        const QByteArray bytes = query.toUtf8();
+        return send("PATCH", url, writeHeaders(token, proof, "application/sparql-update", bytes),
+                    bytes)
+            .then([](const HttpReply &reply) {
+                // 201: the server created the file for the update.
+                if (reply.status != 200 && reply.status != 201 && reply.status != 205)
+                    throw PodError(QLatin1String(message::writeFailed));
+                return QString::fromLatin1(word::ok);
+            });
+    });
+}
+
+QFuture<QString> fetchSharedData(const QString &url, const QString &token, const QString &proof) {
+    return guarded<QString>([&] {
+        return send("GET", url, readHeaders(token, proof)).then([](const HttpReply &reply) {
+            if (reply.status == 200)
+                return QString::fromUtf8(reply.body);
+            return QString::fromLatin1(reply.status == 403 ? word::permissionDenied : word::error);
+        });
+    });
+}
+
+QFuture<QString> fetchPermissionLog(const solid_oidc::AuthData &authData, const QString &url) {
+    return guarded<QString>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, url, "GET");
+        return send("GET", url, readHeaders(credentials.accessToken, proof))
+            .then([](const HttpReply &reply) { return bodyOr(reply, message::loadFailed); });
+    });
+}
+
+QFuture<SurveyTexts> fetchSurveyData(const QString &privateUrl, const QString &publicUrl,
+                                     const QString &token, const QString &proof) {
+    return fetchPrvData(privateUrl, token, proof)
+        .then([publicUrl](const QString &privateText) {
+            return solid_oidc::fetchProfileData(QUrl(publicUrl))
+                .then([privateText](const QString &publicText) {
+                    return SurveyTexts{privateText, publicText};
+                });
+        })
+        .unwrap();
+}
+
+} // namespace models

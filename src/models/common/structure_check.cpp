@@ -1,0 +1,68 @@
+#include "models/common/structure_check.h"
+
+#include "common/pod_request.h"
+#include "models/common/pod_layout.h"
+#include "models/common/rest_api.h"
+
+#include <memory>
+
+namespace models {
+
+namespace {
+
+struct Probe {
+    QString url;
+    bool isFolder;
+    QString name; // folder path or bare file name
+};
+
+struct ProbeRun {
+    RsaInfoAccessToken credentials;
+    QList<Probe> probes;
+    qsizetype next = 0;
+    StructureCheck result;
+};
+
+QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
+    if (run->next == run->probes.size())
+        return QtFuture::makeReadyFuture(run->result);
+    const Probe probe = run->probes.at(run->next++);
+    return detail::guarded<StructureCheck>([&] {
+        const QString proof = makeProof(run->credentials, probe.url, "GET");
+        return checkResourceExistsNew(probe.url, run->credentials.accessToken, proof, false)
+            .then([run, probe](const QString &answer) {
+                if (answer == QLatin1String(word::notExist)) {
+                    run->result.allExist = false;
+                    MissingResources &missing = run->result.missing;
+                    if (probe.isFolder) {
+                        missing.folders.append(probe.url.chopped(1));
+                        missing.folderNames.append(probe.name);
+                    } else {
+                        missing.files.append(probe.url);
+                        missing.fileNames.append(probe.name);
+                    }
+                } else if (answer == QLatin1String(word::otherError)) {
+                    run->result.unanswered.append(probe.url);
+                }
+                return probeNext(run);
+            })
+            .unwrap();
+    });
+}
+
+} // namespace
+
+QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData) {
+    return detail::guarded<StructureCheck>([&] {
+        auto run = std::make_shared<ProbeRun>();
+        const QString webId = webIdFromAccessToken(authData.accessToken);
+        run->credentials = getRsaInfoAccessToken(authData);
+        for (const QString &folder : layout::folders())
+            run->probes.append({layout::podUrl(webId, folder + QLatin1Char('/')), true, folder});
+        for (const layout::LayoutFile &file : layout::files())
+            run->probes.append({layout::podUrl(webId, file.path()), false, file.name});
+        return probeNext(run);
+    });
+}
+
+} // namespace models

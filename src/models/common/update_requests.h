@@ -1,0 +1,46 @@
+#pragma once
+
+// The clinic's update files in solid-health/updates/: the listing for the
+// data-update tab, the opening of one file, and the newest file's
+// appointments and medications for the home page.
+
+#include "models/common/http_client.h"
+#include "models/common/key_store.h"
+#include "models/common/update_files.h"
+#include "models/rdf/medical_data.h"
+
+#include <solid_oidc/auth_data.h>
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace models {
+
+// The appointments and medications of the update file at fileUrl, opened
+// with the file-transfer key of enc-keys.ttl under the security key in
+// force. Fails on any failure: PodError when a file cannot be read,
+// ReaderError when a text or the content is not Turtle, KeyError for a wrong
+// security key, a damaged key, a session key that does not open or bad
+// Base64. Never answers part of the content.
+QFuture<ApptMedData> fetchUpdateFileData(KeyStore &store, const solid_oidc::AuthData &authData,
+                                         const QString &fileUrl, const QString &webId,
+                                         const SecureKey &holder,
+                                         const HttpTransport &transport = sendRequest);
+
+// The update files of the folder, newest first; "updateTime.ttl" and names
+// that are no update file (logged) are left out. Fails as getContainerList.
+QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData &authData,
+                                                     const QString &webId);
+
+// The appointments and medications of the newest update file (the first
+// listed of equal ones); nothing when the folder holds none or anything
+// fails. Never fails.
+QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
+                                                               const QString &webId,
+                                                               const solid_oidc::AuthData &authData,
+                                                               const SecureKey &holder);
+
+} // namespace models

@@ -1,0 +1,66 @@
+// The readers that parse a whole Turtle text with the graph.
+#include "models/common/pod_error.h"
+#include "models/rdf/readers.h"
+
+#include <rdf_graph/error.h>
+#include <rdf_graph/graph.h>
+
+namespace models {
+
+namespace {
+
+QString text(std::string_view value) {
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
+// The part after the first "#" and before a second one; "" without "#".
+QString localName(const QString &iri) {
+    const qsizetype hash = iri.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return {};
+    const qsizetype next = iri.indexOf(QLatin1Char('#'), hash + 1);
+    return iri.mid(hash + 1, next < 0 ? -1 : next - hash - 1);
+}
+
+rdf::Graph parsed(const QString &turtle) {
+    // Nothing at all is no Turtle document either.
+    if (turtle.trimmed().isEmpty())
+        throw ReaderError(QStringLiteral("line 1, column 1: end of input expected"));
+    rdf::Graph graph;
+    try {
+        graph.parseTurtle(turtle.toStdString());
+    } catch (const rdf::Error &error) {
+        throw ReaderError(QString::fromUtf8(error.what()));
+    }
+    return graph;
+}
+
+} // namespace
+
+OrderedMap<SubjectValue> getFileContent(const QString &turtle) {
+    const rdf::Graph graph = parsed(turtle);
+    OrderedMap<SubjectValue> map;
+    for (const rdf::Triple &triple : graph.triples()) {
+        const QString predicate = text(triple.pre.value());
+        if (predicate.contains(QLatin1Char('#')))
+            map.insert(localName(predicate), {text(triple.sub.value()), text(triple.obj.value())});
+    }
+    return map;
+}
+
+OrderedMap<OrderedMap<QString>> getEncFileContent(const QString &turtle) {
+    const rdf::Graph graph = parsed(turtle);
+    OrderedMap<OrderedMap<QString>> map;
+    for (const rdf::Triple &triple : graph.triples()) {
+        const QString predicate = text(triple.pre.value());
+        if (!predicate.contains(QLatin1Char('#')) || localName(predicate) == QLatin1String("type"))
+            continue;
+        const QString subject = text(triple.sub.value());
+        if (!subject.contains(QLatin1Char('#')))
+            throw ReaderError(QStringLiteral("An entry's subject has no local name."));
+        map[localName(subject)].insert(localName(predicate), text(triple.obj.value()));
+    }
+    return map;
+}
+
+} // namespace models

@@ -1,0 +1,51 @@
+#include "models/rdf/iso_date_time.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace models {
+
+std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
+                       R"((?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+                       R"((?: ?([zZ])| ?([+-])(\d\d)(?::?(\d\d))?)?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int hours = m.captured(4).toInt();
+    const int minutes = m.captured(5).toInt();
+    const int seconds = m.captured(6).toInt();
+    const int millis = m.captured(7).leftJustified(3, QLatin1Char('0')).left(3).toInt();
+    const QTime time(hours, minutes, seconds, millis);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+
+    QDateTime result;
+    if (!m.captured(8).isEmpty()) {
+        result = QDateTime(date, time, QTimeZone::utc());
+    } else if (!m.captured(9).isEmpty()) {
+        const int offsetHours = m.captured(10).toInt();
+        const int offsetMinutes = m.captured(11).toInt();
+        if (offsetHours > 23 || offsetMinutes > 59)
+            return std::nullopt;
+        const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
+        result = QDateTime(date, time, QTimeZone(sign * (offsetHours * 3600 + offsetMinutes * 60)));
+    } else {
+        result = QDateTime(date, time);
+    }
+    if (!result.isValid())
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QString> convertToDateTime(const QString &text) {
+    const std::optional<QDateTime> parsed = parseIsoDateTime(text);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace models

@@ -1,0 +1,253 @@
+#include "models/rdf/medical_data.h"
+
+#include "common/models_logging.h"
+#include "models/main/namespaces.h"
+#include "models/providers/app_state.h"
+#include "models/rdf/iso_date_time.h"
+#include "rdf/turtle_access.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace models {
+
+namespace {
+
+// The measures of the series: subject prefix and the code of their keys.
+struct Measure {
+    const char *prefix;
+    const char *code;
+};
+constexpr Measure seriesMeasures[] = {
+    {"BloodGlucose", "BGO"}, {"CholesterolLevel", "CLO"}, {"Weight", "Weight"}, {"Waist", "Waist"},
+    {"Height", "Height"},    {"HbA1c", "HbA1c"},          {"eGFR", "eGFR"},     {"ACR", "ACR"},
+};
+
+// The text after the first "#" and before a second one.
+QString localName(const QString &iri) {
+    return iri.section(QLatin1Char('#'), 1, 1);
+}
+
+// The text after the last "#" (all of it when there is none).
+QString afterLastHash(const QString &iri) {
+    return iri.mid(iri.lastIndexOf(QLatin1Char('#')) + 1);
+}
+
+// A finite decimal number such as "5.5", "-2", ".5" or "1e3".
+std::optional<double> parseNumber(const QString &text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+RecordMap recordMap(const QList<TextTriple> &triples) {
+    const QStringList measures = medicalMeasureNames();
+    RecordMap record;
+    for (const TextTriple &t : triples) {
+        if (!t.pre.contains(QLatin1Char('#')))
+            continue;
+        const bool measureValue =
+            t.sub.contains(QLatin1Char('#')) && t.pre.contains(QLatin1String("#value")) &&
+            std::any_of(measures.cbegin(), measures.cend(),
+                        [&](const QString &name) { return t.sub.contains(name); });
+        if (!measureValue) {
+            record.insert(localName(t.pre), t.obj);
+            continue;
+        }
+        const QString subjectName = localName(t.sub);
+        for (const QString &name : measures) {
+            if (!subjectName.startsWith(name))
+                continue;
+            if (!record.contains(name)) {
+                record.insert(name, QStringList{t.obj});
+                continue;
+            }
+            RecordValue &entry = record[name];
+            if (const auto *text = std::get_if<QString>(&entry))
+                entry = QStringList{*text, t.obj};
+            else
+                std::get<QStringList>(entry).append(t.obj);
+        }
+    }
+    return record;
+}
+
+SeeAndDoMap seeAndDoMap(const detail::ParsedTurtle &doc) {
+    const QString data = ns::shData();
+    const QString onto = ns::shOnto();
+    SeeAndDoMap options;
+    QSet<QString> done;
+    for (const TextTriple &t : doc.statements()) {
+        const QString local = t.sub.size() > data.size() ? t.sub.mid(data.size()) : t.sub;
+        if (!local.startsWith(QLatin1String("SeeAndDoOption")) || done.contains(local))
+            continue;
+        // Every triple of a subject gives the same outcome: look at it once.
+        done.insert(local);
+        const QString subject = data + local;
+        const QString option = local.mid(local.lastIndexOf(QLatin1Char('-')) + 1);
+
+        const QStringList selected = doc.objects(subject, onto + "selected");
+        if (!selected.isEmpty() && selected.first() == QLatin1String("Yes"))
+            options.insert(option, OrderedMap<QString>{{"selected", "Yes"}});
+        if (!options.contains(option))
+            continue; // only selected options get an entry
+        OrderedMap<QString> &entry = options[option];
+        const QStringList time = doc.objects(subject, onto + "time");
+        if (!time.isEmpty() && !time.first().isEmpty())
+            entry.insert("time", time.first());
+        const QStringList comment = doc.objects(subject, onto + "option");
+        if (!comment.isEmpty())
+            entry.insert("comment", comment.first());
+    }
+    return options;
+}
+
+} // namespace
+
+QStringList medicalMeasureNames() {
+    return {"BloodGlucose", "CholesterolLevel", "HbA1c", "eGFR", "ACR", "Weight", "Height"};
+}
+
+std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
+    // An empty text (an unreadable file reads as one) is no record, though
+    // Turtle would read it as an empty document.
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        const detail::ParsedTurtle doc(text);
+        return MedicalInfo{recordMap(doc.statements()), seeAndDoMap(doc),
+                           getHealthValueMap(doc.statements())};
+    } catch (const std::exception &error) {
+        qCWarning(lcModels).noquote() << "clinic record not read:" << logText(error.what());
+    }
+    return std::nullopt;
+}
+
+void updateMedicalInfoMap(const QString &text, QVariantList &list) {
+    if (std::optional<MedicalInfo> info = readMedicalInfo(text)) {
+        list << QVariant::fromValue(info->record) << QVariant::fromValue(info->seeAndDo)
+             << QVariant::fromValue(info->series);
+    }
+}
+
+void updateMedicalInfoMap(const QString &text, AppState &state) {
+    if (std::optional<MedicalInfo> info = readMedicalInfo(text)) {
+        state.appendMedicalDataInfo(QVariant::fromValue(info->record));
+        state.appendMedicalDataInfo(QVariant::fromValue(info->seeAndDo));
+        state.appendMedicalDataInfo(QVariant::fromValue(info->series));
+    }
+}
+
+SeriesMap getHealthValueMap(const QList<TextTriple> &triples) {
+    SeriesMap series;
+    SeenSubjects seen;
+    for (const TextTriple &t : triples) {
+        if (!t.pre.contains(QLatin1Char('#')))
+            continue;
+        for (const Measure &measure : seriesMeasures)
+            updateHealthMap(t, series, QLatin1String(measure.prefix), QLatin1String(measure.code),
+                            seen);
+    }
+    return series;
+}
+
+void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QString &measureName,
+                     const QString &code, SeenSubjects &seenSubjects) {
+    if (!triple.sub.contains(QLatin1Char('#')) || !localName(triple.sub).startsWith(measureName))
+        return;
+    QList<double> &seen = seenSubjects[afterLastHash(triple.sub)];
+    MeasureSeries &series = seriesMap[code];
+
+    // The triple that first meets a measure counts as well: a block that
+    // begins with its value keeps its first reading and its time.
+    if (const std::optional<double> number = parseNumber(triple.obj)) {
+        seen.append(*number);
+        if (seen.size() == 1 || series.values.isEmpty())
+            series.values.append(*number);
+        else
+            series.values.last() = *number;
+    }
+    if (afterLastHash(triple.pre) == QLatin1String("observedTime")) {
+        if (const std::optional<QString> time = convertToDateTime(triple.obj))
+            series.times.append(*time);
+    }
+    series.last = triple.obj;
+}
+
+ApptMedData extractApptMedData(const QString &text) {
+    const detail::ParsedTurtle doc(text);
+    ApptMedData result;
+    for (const TextTriple &t : doc.statements()) {
+        if (t.sub.contains(QLatin1String("#AppointmentEntry-")))
+            result.appointments[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
+        if (t.sub.contains(QLatin1String("MedicationEntry-")))
+            result.medications[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
+    }
+    return result;
+}
+
+BloodGlucoseMap fetchBloodSugarData(const QString &text) {
+    BloodGlucoseMap result{{"pre-breakfast", {}}, {"pre-lunch", {}}, {"pre-dinner", {}}};
+    if (text.isEmpty())
+        return result;
+    try {
+        const QString data = ns::shData();
+        const QString onto = ns::shOnto();
+        const detail::ParsedTurtle doc(text);
+        for (const TextTriple &t : doc.statements()) {
+            if (t.sub.size() < data.size())
+                throw std::runtime_error("subject outside the data namespace");
+            const QString local = t.sub.mid(data.size());
+            if (!local.startsWith(QLatin1String("BGO-")))
+                continue;
+            const QString subject = data + local;
+            const QStringList recordTime = doc.objects(subject, onto + "recordTime");
+            const QStringList type = doc.objects(subject, onto + "type");
+            const QStringList value = doc.objects(subject, onto + "value");
+            if (recordTime.isEmpty() || type.isEmpty() || value.isEmpty())
+                throw std::runtime_error("reading without time, kind or value");
+            if (!result.contains(type.first()))
+                throw std::runtime_error("reading of an unknown kind");
+            result[type.first()].insert(recordTime.first(), value.first());
+        }
+        if (std::optional<BloodGlucoseMap> ordered = orderBloodGlucoseDataByTime(result))
+            return *ordered;
+        qCWarning(lcModels) << "blood-glucose reading with a bad time";
+    } catch (const std::exception &error) {
+        qCWarning(lcModels).noquote()
+            << "blood-glucose readings not read:" << logText(error.what());
+    }
+    return {};
+}
+
+std::optional<BloodGlucoseMap> orderBloodGlucoseDataByTime(const BloodGlucoseMap &map) {
+    BloodGlucoseMap result;
+    for (const auto &[meal, readings] : map) {
+        QList<std::pair<QDateTime, QString>> times;
+        for (const auto &reading : readings) {
+            const std::optional<QDateTime> time = parseIsoDateTime(reading.first);
+            if (!time)
+                return std::nullopt;
+            times.append({*time, reading.first});
+        }
+        std::stable_sort(times.begin(), times.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        OrderedMap<QString> sorted;
+        for (const auto &[time, key] : times)
+            sorted.insert(key, readings.value(key));
+        result.insert(meal, sorted);
+    }
+    return result;
+}
+
+} // namespace models

@@ -1,0 +1,40 @@
+#pragma once
+
+// The one place where the data builders and readers meet the RDF graph: texts
+// go in and out as QString, the graph itself is plain C++.
+
+#include "models/rdf/text_triple.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace models::detail {
+
+using Statement = TextTriple;
+
+// A Turtle text parsed with the graph; its statements in document order.
+class ParsedTurtle {
+public:
+    // Throws the graph's parse error for text that is not Turtle.
+    explicit ParsedTurtle(const QString &text);
+
+    const QList<Statement> &statements() const { return m_statements; }
+    // Values of the objects of (sub, pre), in statement order.
+    QStringList objects(const QString &sub, const QString &pre) const;
+
+private:
+    QList<Statement> m_statements;
+};
+
+// A Turtle (or SPARQL) string literal: the value in double quotes, escaped.
+QString quoted(const QString &value);
+// An IRI in angle brackets, escaped.
+QString iriRef(const QString &iri);
+// "@prefix label: <iri>." (the empty label binds ":").
+QString prefixLine(const QString &label, const QString &iri);
+// The five prefix lines that open ind-keys.ttl and every encrypted data file
+// (":", foaf, terms, sh-data, sh-onto), joined by "\n" with none after the last.
+QString healthPrefixLines();
+
+} // namespace models::detail

@@ -1,3 +1,0 @@
-#include "models_logging.h"
-
-Q_LOGGING_CATEGORY(lcModels, "plovar.models")

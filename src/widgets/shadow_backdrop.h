@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+namespace plovar {
+
+// The soft shadow a rounded rectangle of the given logical size casts: the
+// rectangle in the colour, blurred over about blurRadius pixels. The picture
+// is larger than the rectangle by blurRadius on every side.
+QPixmap roundedShadow(const QSize &size, qreal cornerRadius, int blurRadius, const QColor &colour,
+                      qreal devicePixelRatio = 1.0);
+
+// A widget that draws a soft shadow beneath one of its children, as a drop
+// shadow effect on the child would, but blurred once for each size of the
+// child instead of at every repaint of the child and its contents.
+class ShadowBackdrop : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShadowBackdrop(QWidget *parent = nullptr);
+
+    void setShadowed(QWidget *child, qreal cornerRadius, int blurRadius, const QPoint &offset,
+                     const QColor &colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_child;
+    qreal m_cornerRadius = 0;
+    int m_blurRadius = 0;
+    QPoint m_offset;
+    QColor m_colour;
+    QPixmap m_shadow; // for m_shadowSize at the pixmap's own ratio
+    QSize m_shadowSize;
+};
+
+} // namespace plovar

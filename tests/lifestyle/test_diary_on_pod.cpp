@@ -1,0 +1,242 @@
+// The diary's SAVE on a real pod, through the app's window: the record that
+// the pod keeps, the one diary folder, and what a wrong key, a refused write
+// and an unreadable folder leave behind.
+#include "road_fixture.h"
+
+#include "screens/diary/diary_entry.h"
+#include "screens/lifestyle/lifestyle_tabs.h"
+#include "utils/theme.h"
+
+#include <models/common/pod_layout.h>
+#include <rdf_graph/graph.h>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+using namespace plovar;
+using namespace plovar::test;
+using models::AppState;
+
+namespace {
+
+const QString diaryFolder = QStringLiteral("solid-health/diary");
+
+bool isMethodOn(const QByteArray &method, const QNetworkRequest &request, const QByteArray &want,
+                const QString &pathEnd) {
+    return method == want && request.url().path().endsWith(pathEnd);
+}
+
+} // namespace
+
+class TestDiaryOnPod : public QObject {
+    Q_OBJECT
+
+    FaultyNetwork network;
+    std::unique_ptr<RoadHarness> road;
+    Account account;
+    FormInput input;
+    MainScreenArgs signedIn;
+
+    QString url(const QString &path) const { return models::layout::podUrl(account.webId, path); }
+    QString rawDiary() const {
+        return readAs(*signedIn.authData, url(diaryFolder + QStringLiteral("/diary.ttl")));
+    }
+    QString plainDiary() const {
+        return decryptDataFile(*signedIn.authData, account.webId, diaryFolder, "diary.ttl",
+                               input.key);
+    }
+    QStringList solidHealth() const {
+        return listing(*signedIn.authData, url(QStringLiteral("solid-health/")));
+    }
+
+    // The diary form of a new lifestyle page, on the app's window.
+    DiaryEntry *openDiary() {
+        AppState::instance().setLifestyleTabIndex(1);
+        road->navigator()->resetAll(new MainScreen(signedIn.on("lifestyle")));
+        QCoreApplication::processEvents();
+        return road->navigator()->topPage()->findChild<DiaryEntry *>();
+    }
+
+    void choose(DiaryEntry *form, const QString &radio) {
+        auto *button = form->findChild<QRadioButton *>(radio);
+        QVERIFY2(button, qPrintable(radio));
+        button->click();
+    }
+
+    // Presses SAVE and waits for the end of the save.
+    DiarySaveOutcome save(DiaryEntry *form) {
+        QSignalSpy finished(form, &DiaryEntry::saveFinished);
+        form->saveButton()->click();
+        if (!finished.wait(60000) && finished.isEmpty())
+            return {DiarySaveOutcome::Kind::Failed, "<timeout>", {}};
+        return finished.first().first().value<DiarySaveOutcome>();
+    }
+
+    // The dialog on top is the popup of the outcome; closes it.
+    QString takePopup(const DiarySaveOutcome &outcome) {
+        const QString shown = road->takeAlert();
+        return shown == outcome.message ? outcome.title + QStringLiteral(": ") + shown
+                                        : QStringLiteral("<popup: ") + shown + u'>';
+    }
+
+    // The pod requests sent after the mark, without the activity log's.
+    QStringList podRequestsSince(qsizetype mark) const {
+        QStringList requests = network.seen.mid(mark);
+        requests.removeIf(
+            [](const QString &r) { return r.contains(QLatin1String("activity-log")); });
+        return requests;
+    }
+
+private slots:
+    void initTestCase() {
+        applyAppTheme(*qApp);
+        solid_oidc::setNetworkAccessManager(&network);
+        QVERIFY(SolidServer::shared().isRunning() || SolidServer::shared().start());
+        account = SolidServer::shared().createAccount("diary");
+        QVERIFY(!account.webId.isEmpty());
+        road = std::make_unique<RoadHarness>();
+        signedIn = road->setUpPod(account, input);
+        QVERIFY(signedIn.authData);
+    }
+    void init() {
+        network.refuse = nullptr;
+        road->store->set(account.webId, input.key);
+        AppState &state = AppState::instance();
+        state.setSelectedFrequency({});
+        state.setBushMedOption({});
+        state.setSeaFoodOther({});
+    }
+    void cleanupTestCase() { road.reset(); }
+
+    void theDiaryFileHoldsTheLatestOfTwoSaves() {
+        const QStringList folders = solidHealth();
+        QCOMPARE(folders.count(QStringLiteral("diary/")), 1);
+        DiaryEntry *form = openDiary();
+        QVERIFY(form);
+        choose(form, "frequency_SeaFood_Turtle_eggs_0");
+        AppState::instance().setSeaFoodOther(QStringLiteral("Mud crab \"big\"\nand small"));
+        DiarySaveOutcome outcome = save(form);
+        QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Saved);
+        const QString first = plainDiary();
+        QVERIFY2(first.contains(QLatin1String("\"1 time per week\"^^xsd:string")),
+                 qPrintable(first));
+
+        choose(form, "frequency_SeaFood_Turtle_eggs_2");
+        QTest::qWait(1100); // the record time has whole seconds
+        outcome = save(form);
+        QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Saved);
+        const QString latest = plainDiary();
+        QVERIFY2(latest.contains(QLatin1String("\"4 times per week\"^^xsd:string")),
+                 qPrintable(latest));
+        QVERIFY(!latest.contains(QLatin1String("1 time per week")));
+        QVERIFY(latest.contains(QLatin1String("\"Mud crab \\\"big\\\"\\nand small\"^^xsd:string")));
+        rdf::Graph graph;
+        graph.parseTurtle(latest.toStdString());
+        QVERIFY(graph.triples().size() > 10);
+
+        // The save stays on its page and says nothing; no other folder appeared.
+        QVERIFY(road->navigator()->topPage()->findChild<DiaryEntry *>() == form);
+        QVERIFY(!qobject_cast<AlertDialog *>(road->navigator()->top()));
+        QCOMPARE(solidHealth(), folders);
+        QTRY_VERIFY_WITH_TIMEOUT(readAs(*signedIn.authData, url(models::layout::activityLogPath()))
+                                         .count(QLatin1String(";Diary;Diary-entry;add-data")) == 2,
+                                 20000);
+    }
+
+    void anEmptyFormSendsNothing() {
+        DiaryEntry *form = openDiary();
+        QVERIFY(form);
+        QTest::qWait(200);
+        const QString before = rawDiary();
+        const qsizetype mark = network.seen.size();
+        const DiarySaveOutcome outcome = save(form);
+        QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Empty);
+        QCOMPARE(takePopup(outcome),
+                 QStringLiteral("Alert: Cannot save empty diary content to server."));
+        QTest::qWait(200);
+        QCOMPARE(network.seen.mid(mark), QStringList());
+        QCOMPARE(rawDiary(), before);
+    }
+
+    void aWrongSecurityKeyWritesNothing() {
+        road->store->set(account.webId, QStringLiteral("not the key"));
+        DiaryEntry *form = openDiary();
+        QVERIFY(form);
+        choose(form, "frequency_MainLand_Possum_meat_1");
+        const QString before = rawDiary();
+        const qsizetype mark = network.seen.size();
+        const DiarySaveOutcome outcome = save(form);
+        QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Failed);
+        QVERIFY(takePopup(outcome).startsWith(QLatin1String("Error: Your security key")));
+        // Only the key check file was read.
+        const QStringList requests = podRequestsSince(mark);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY2(
+            requests.first().startsWith(QLatin1String("GET ")) &&
+                requests.first().endsWith(QLatin1String("/solid-health/encryption/enc-keys.ttl")),
+            qPrintable(requests.first()));
+        QCOMPARE(rawDiary(), before);
+    }
+
+    void aRefusedWriteShowsTheError() {
+        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
+            return isMethodOn(method, request, "PATCH", "/solid-health/diary/diary.ttl");
+        };
+        DiaryEntry *form = openDiary();
+        QVERIFY(form);
+        choose(form, "frequency_FruitVeg_Taro_meat_2");
+        const QString before = plainDiary();
+        const DiarySaveOutcome outcome = save(form);
+        QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Failed);
+        QCOMPARE(takePopup(outcome),
+                 QStringLiteral("Error: Failing to save diary data to server."));
+        QCOMPARE(network.refused, 1);
+        QCOMPARE(plainDiary(), before);
+    }
+
+    void aProbeThatIsRefusedCreatesNoFolder() {
+        const QStringList folders = solidHealth();
+        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
+            return isMethodOn(method, request, "GET", "/solid-health/diary/");
+        };
+        DiaryEntry *form = openDiary();
+        QVERIFY(form);
+        choose(form, "frequency_FruitVeg_Cassava_meat_0");
+        const qsizetype mark = network.seen.size();
+        const DiarySaveOutcome outcome = save(form);
+        QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Failed);
+        QCOMPARE(takePopup(outcome),
+                 QStringLiteral("Error: Failing to save diary data to server."));
+        for (const QString &request : podRequestsSince(mark))
+            QVERIFY2(!request.startsWith(QLatin1String("POST")), qPrintable(request));
+        network.refuse = nullptr;
+        QCOMPARE(solidHealth(), folders);
+    }
+
+    void aMissingDiaryFolderIsMadeOnceWithItsRecord() {
+        const QStringList folders = solidHealth();
+        for (const QString &path : {diaryFolder + "/diary.ttl.acl", diaryFolder + "/diary.ttl",
+                                    diaryFolder + QLatin1Char('/')})
+            QCOMPARE(requestAs(signedIn.authData.get(), "DELETE", url(path)), 205);
+        QVERIFY(!solidHealth().contains(QStringLiteral("diary/")));
+
+        DiaryEntry *form = openDiary();
+        QVERIFY(form);
+        choose(form, "frequency_BushMed_Green Ants_tea_1");
+        const DiarySaveOutcome outcome = save(form);
+        QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Saved);
+        QCOMPARE(solidHealth(), folders);
+        QVERIFY(plainDiary().contains(QLatin1String("sh-onto1:Green_Ants_Tea")));
+
+        // The next save finds it there and makes nothing more.
+        const qsizetype mark = network.seen.size();
+        QCOMPARE(save(form).kind, DiarySaveOutcome::Kind::Saved);
+        for (const QString &request : podRequestsSince(mark))
+            QVERIFY2(!request.startsWith(QLatin1String("POST")), qPrintable(request));
+        QCOMPARE(solidHealth(), folders);
+    }
+};
+
+QTEST_MAIN(TestDiaryOnPod)
+#include "test_diary_on_pod.moc"
