@@ -150,6 +150,15 @@ class TestFirstRun : public QObject {
                      bodies.value(name));
     }
 
+    // An account whose pod is never set up, shared by the cases that end
+    // before anything is made; the one that sets it up comes last.
+    Account blank;
+    const Account &blankAccount() {
+        if (blank.webId.isEmpty())
+            blank = newAccount("blank");
+        return blank;
+    }
+
     Account newAccount(const QString &name) {
         Account account = server().createAccount(name);
         if (account.webId.isEmpty())
@@ -173,6 +182,9 @@ private slots:
     void newAccountIsSetUpThroughTheForm() {
         owner = newAccount("firstrun");
         ownerInput.remember = false;
+        // Texts with the characters a Turtle literal must escape.
+        ownerInput.name = QStringLiteral("Ann \"Rosie\" O'Neil;\nJr \\ the 2nd");
+        ownerInput.email = QStringLiteral("\"ann\\\";x\"@example.org");
         road->openApp(owner);
         QCOMPARE(road->logIn(owner.webId), QStringLiteral("initialSetup"));
         Navigator *navigator = road->navigator();
@@ -340,6 +352,23 @@ private slots:
         }
     }
 
+    // The owner's pod was set up with texts that Turtle escapes: they read back as typed.
+    void typedValuesAreStoredAndReadBackUnchanged() {
+        QVERIFY(ownerState.authData);
+        const solid_oidc::AuthData &auth = *ownerState.authData;
+        const QString profile = decryptDataFile(auth, owner.webId, "solid-health/personal",
+                                                "profile.ttl", ownerInput.key);
+        const auto values = models::getFileContent(profile);
+        QCOMPARE(values.value("fn").value, ownerInput.name);
+        QCOMPARE(objectsOf(profile, foafName), QStringList{ownerInput.name});
+        QCOMPARE(values.value("Email").value, ownerInput.email);
+        for (auto it = dataFolders().cbegin(); it != dataFolders().cend(); ++it) {
+            const QString envelope =
+                readAs(auth, models::layout::podUrl(owner.webId, it.value() + "/" + it.key()));
+            QCOMPARE(objectsOf(envelope, foafName), QStringList{ownerInput.name});
+        }
+    }
+
     void refusedWriteLeavesNothingHalfMade_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("refusedPath"); // the path the refused request goes to
@@ -452,8 +481,7 @@ private slots:
 
     void unansweredRecheckEndsTheSubmission() {
         QFETCH(QString, refusedPath);
-        static int count = 0;
-        const Account account = newAccount(QStringLiteral("recheck%1").arg(++count));
+        const Account &account = blankAccount();
         road->openApp(account);
         QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
         InitialSetupDesktop *form = road->waitForForm();
@@ -599,59 +627,11 @@ private slots:
         QCOMPARE(structureOf(auth).missing.fileNames, QStringList{"enc-keys.ttl"});
     }
 
-    void typedValuesAreStoredAndReadBackUnchanged() {
-        const Account account = newAccount("quotes");
-        FormInput input;
-        input.name = QStringLiteral("Ann \"Rosie\" O'Neil;\nJr \\ the 2nd");
-        input.email = QStringLiteral("\"ann\\\";x\"@example.org");
-        const MainScreenArgs done = road->setUpPod(account, input);
-        QVERIFY(done.authData);
-        const QString profile = decryptDataFile(*done.authData, account.webId,
-                                                "solid-health/personal", "profile.ttl", input.key);
-        const auto values = models::getFileContent(profile);
-        QCOMPARE(values.value("fn").value, input.name);
-        QCOMPARE(objectsOf(profile, foafName), QStringList{input.name});
-        QCOMPARE(values.value("Email").value, input.email);
-        for (auto it = dataFolders().cbegin(); it != dataFolders().cend(); ++it) {
-            const QString envelope = readAs(
-                *done.authData, models::layout::podUrl(account.webId, it.value() + "/" + it.key()));
-            QCOMPARE(objectsOf(envelope, foafName), QStringList{input.name});
-        }
-    }
-
-    void keyStoreWithoutSecretServiceKeepsTheKeyAndSaysSo() {
-        auto service = std::make_unique<models::MemoryKeyStore>();
-        const models::KeyStoreError none(models::KeyStoreError::Kind::Unavailable,
-                                         "no secret service");
-        for (auto op :
-             {models::MemoryKeyStore::Operation::Read, models::MemoryKeyStore::Operation::Write,
-              models::MemoryKeyStore::Operation::Remove})
-            service->setFault(op, none);
-        auto *session = new models::SessionKeyStore(std::move(service));
-        setSecureStorageForTests(std::unique_ptr<models::KeyStore>(session));
-
-        const Account account = newAccount("nokeyring");
-        FormInput input;
-        road->openApp(account);
-        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
-        InitialSetupDesktop *form = road->waitForForm();
-        QVERIFY(form);
-        fillSetupForm(form, input);
-        QCOMPARE(road->submit(form), QStringLiteral("home"));
-        QVERIFY(session->isInMemory());
-        // The patient is told, over the home page.
-        QTRY_VERIFY(topAs<AlertDialog>(road->navigator()));
-        QCOMPARE(topAs<AlertDialog>(road->navigator())->title(), QStringLiteral("Security key"));
-        auto key = session->read(account.webId);
-        QVERIFY(waitFor(key));
-        QCOMPARE(key.result(), std::optional<QString>(input.key));
-    }
-
     void keyStoreFailureEndsTheSubmissionWithItsMessage() {
         road->useMemoryStore()->setFault(
             models::MemoryKeyStore::Operation::Write,
             models::KeyStoreError(models::KeyStoreError::Kind::Denied, "denied"));
-        const Account account = newAccount("denied");
+        const Account &account = blankAccount();
         road->openApp(account);
         QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
         InitialSetupDesktop *form = road->waitForForm();
@@ -667,7 +647,7 @@ private slots:
     }
 
     void logoutLeavesTheAppForANewLoginScreen() {
-        const Account account = newAccount("leaving");
+        const Account &account = blankAccount();
         auto clock = std::make_shared<ManualClock>();
         road->openApp(account);
         shellServices().clock = clock;
@@ -690,6 +670,35 @@ private slots:
         QTRY_VERIFY(topAs<LoginScreen>(road->navigator()));
         QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
         QVERIFY(models::AppState::instance().medicalDataInfo().isEmpty());
+    }
+
+    // Sets up the shared blank pod: the last case on it.
+    void keyStoreWithoutSecretServiceKeepsTheKeyAndSaysSo() {
+        auto service = std::make_unique<models::MemoryKeyStore>();
+        const models::KeyStoreError none(models::KeyStoreError::Kind::Unavailable,
+                                         "no secret service");
+        for (auto op :
+             {models::MemoryKeyStore::Operation::Read, models::MemoryKeyStore::Operation::Write,
+              models::MemoryKeyStore::Operation::Remove})
+            service->setFault(op, none);
+        auto *session = new models::SessionKeyStore(std::move(service));
+        setSecureStorageForTests(std::unique_ptr<models::KeyStore>(session));
+
+        const Account &account = blankAccount();
+        FormInput input;
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, input);
+        QCOMPARE(road->submit(form), QStringLiteral("home"));
+        QVERIFY(session->isInMemory());
+        // The patient is told, over the home page.
+        QTRY_VERIFY(topAs<AlertDialog>(road->navigator()));
+        QCOMPARE(topAs<AlertDialog>(road->navigator())->title(), QStringLiteral("Security key"));
+        auto key = session->read(account.webId);
+        QVERIFY(waitFor(key));
+        QCOMPARE(key.result(), std::optional<QString>(input.key));
     }
 };
 
