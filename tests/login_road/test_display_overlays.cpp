@@ -212,7 +212,7 @@ private slots:
                     login, QStringLiteral("Error"),
                     LoginRoad::failureText("Could not reach localhost: Connection refused"), true);
             },
-            "alertBox", 40, QStringLiteral("display_login_error.png"));
+            "actionDialogBox", 40, QStringLiteral("display_login_error.png"));
     }
 
     // The Gender list of the setup form, open over the form.

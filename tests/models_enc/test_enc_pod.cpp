@@ -555,6 +555,8 @@ private slots:
     void keyChangeWithAFailingStoreKeepsThePodWritten() {
         KeyPod &mine = newKeyPod();
         const PodOwner &owner = mine.owner;
+        // Remembered, so the new key goes to the store, which refuses it.
+        mine.store.set(encKeyCheckboxEntry(owner.webId()), "true");
         mine.store.setFault(MemoryKeyStore::Operation::Write,
                             KeyStoreError(KeyStoreError::Kind::Denied, "denied"));
         QVERIFY(failureAs<KeyStoreError>(changeSecurityKey(mine.store, mine.holder, securityKey,
