@@ -25,7 +25,7 @@ test_packages=(
 )
 
 # The programs the scripts and tests start.
-test_commands="node npm serdi curl dbus-run-session dbus-send gnome-keyring-daemon Xvfb"
+test_commands="node npm serdi curl dbus-run-session dbus-send gnome-keyring-daemon Xvfb xvfb-run xauth"
 
 # Only tools/make-audio.sh uses these: it speaks the audio explanations and
 # encodes them to the files under assets/audio/.

@@ -25,6 +25,11 @@ trap stop_server EXIT
 
 if ! curl -sf -o /dev/null "${server_url}.well-known/openid-configuration"; then
     data="${XDG_DATA_HOME:-$HOME/.local/share}/plovar-patient/solid-server"
+    # A new data folder has no account yet.
+    new_data=false
+    if [[ ! -d "$data" ]] || [[ -z "$(ls -A "$data")" ]]; then
+        new_data=true
+    fi
     mkdir -p "$data"
     echo "Starting a local Solid server at $server_url (data in $data)"
     node --require "$root/tests/server/loopback.js" \
@@ -37,7 +42,9 @@ if ! curl -sf -o /dev/null "${server_url}.well-known/openid-configuration"; then
         kill -0 "$server_pid" 2>/dev/null || { echo "The Solid server did not start; see $data/../solid-server.log"; exit 1; }
         sleep 0.5
     done
-    echo "Create an account at ${server_url}.account/login/password/register/ (or with GET A POD)"
+    if [[ "$new_data" == true ]]; then
+        echo "Create an account at ${server_url}.account/login/password/register/ (or with GET A POD)"
+    fi
 fi
 
 "$build/src/plovar-patient" "$@"

@@ -53,7 +53,7 @@ void SideMenuItem::paintEvent(QPaintEvent *) {
     if (m_active && (isDown() || underMouse()))
         painter.fillPath(box, QColor(0, 0, 0, isDown() ? 30 : 14));
 
-    const QColor ink = m_active ? colour(argb::black87) : colour(argb::inactive);
+    const QColor ink = m_active ? colour(argb::black87) : colour(argb::inactiveOnPanel);
     const int rowHeight = qMax(kIconSize, fontMetrics().height());
     const int top = spaceAbove + (height() - spaceAbove - spaceBelow - rowHeight) / 2;
     const QRect iconRect(sideInset, top + (rowHeight - kIconSize) / 2, kIconSize, kIconSize);

@@ -17,6 +17,15 @@ inline constexpr QRgb linkBlue = 0xFF1565C0;    // links in rich texts
 inline constexpr QRgb amber = 0xFFFFC107;
 inline constexpr QRgb green = 0xFF4CAF50;
 inline constexpr QRgb black87 = 0xDE000000; // black at 87%
+inline constexpr QRgb barrier = 0x8A000000; // the dimmed page behind dialogs and the drawer
+
+// Colours moved so that text reads on its ground. Where a text and its
+// ground had less than 3:1 contrast, the one of the two that needed the
+// smaller change kept its hue and saturation and took the nearest lightness
+// that gives 3:1.
+inline constexpr QRgb sandForText = 0xFFBB8D32;  // sand with white letters, sand letters on white
+inline constexpr QRgb loadingPanel = 0xFFBB8D39; // the loading panel, under white letters
+inline constexpr QRgb inactiveOnPanel = 0xFF7B89AB; // inactive entries on the panel colour
 } // namespace argb
 
 inline QColor colour(QRgb value) {

@@ -61,8 +61,9 @@ QFuture<void> Navigator::showDialog(QDialog *dialog) {
     route.done = std::make_shared<QPromise<void>>();
     route.done->start();
     QFuture<void> future = route.done->future();
+    // A dialog drawn inside the window stays a child; any other stays a window.
     if (dialog->parentWidget() != m_host)
-        dialog->setParent(m_host, dialog->windowFlags() | Qt::Dialog);
+        dialog->setParent(m_host, dialog->windowFlags());
     m_routes.append(route);
     // A dialog that closes itself (a button, Escape) ends its route.
     connect(dialog, &QDialog::finished, this, [this, dialog] { remove(dialog); });
@@ -145,10 +146,13 @@ void Navigator::sync() {
         if (!route.dialog || !route.widget)
             continue;
         auto *dialog = static_cast<QDialog *>(route.widget.data());
-        if (i > topPageIndex && !dialog->isVisible())
-            dialog->open();
-        else if (i < topPageIndex && dialog->isVisible())
+        if (i > topPageIndex) {
+            if (!dialog->isVisible())
+                dialog->open();
+            dialog->raise(); // above the page and the dialogs beneath it
+        } else if (i < topPageIndex && dialog->isVisible()) {
             dialog->hide();
+        }
     }
     qCDebug(lcShell) << "routes:" << m_routes.size();
     emit routesChanged();

@@ -118,7 +118,7 @@ ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &
     column->addLayout(row);
     outer->addWidget(box, 0, Qt::AlignCenter);
     if (!m_buttons.isEmpty())
-        m_buttons.first()->setFocus();
+        setFocusOnShow(m_buttons.first());
 }
 
 void ActionDialog::setKeepsOpen(int index, bool keepsOpen) {

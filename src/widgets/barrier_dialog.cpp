@@ -1,28 +1,110 @@
 #include "widgets/barrier_dialog.h"
 
+#include "constants/colours.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace plovar {
 
 BarrierDialog::BarrierDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    : QDialog(parent) {
+    // A child widget, not a window: a translucent window shows black where
+    // no compositor blends it with what lies beneath.
+    setWindowFlags(Qt::Widget);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    watchParent();
+    // Where the focus is now: a dialog that gives one of its controls the
+    // focus before it shows takes it from the page already.
     if (parent)
-        parent->window()->installEventFilter(this);
+        m_focusBefore = parent->window()->focusWidget();
 }
 
-void BarrierDialog::showEvent(QShowEvent *event) {
-    coverWindow();
-    QDialog::showEvent(event);
+void BarrierDialog::open() {
+    setResult(0);
+    show();
+}
+
+bool BarrierDialog::event(QEvent *event) {
+    if (event->type() == QEvent::ParentChange)
+        watchParent();
+    return QDialog::event(event);
+}
+
+void BarrierDialog::watchParent() {
+    if (m_watched == parentWidget())
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = parentWidget();
+    if (m_watched)
+        m_watched->installEventFilter(this);
+    coverParent();
 }
 
 bool BarrierDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (parentWidget() && watched == parentWidget()->window() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        coverWindow();
+    if (watched == m_watched && event->type() == QEvent::Resize)
+        coverParent();
     return QDialog::eventFilter(watched, event);
+}
+
+void BarrierDialog::coverParent() {
+    if (QWidget *parent = parentWidget())
+        setGeometry(parent->rect());
+}
+
+void BarrierDialog::showEvent(QShowEvent *event) {
+    // Not QDialog's: it would place the dialog as a window beside its parent.
+    QWidget::showEvent(event);
+    coverParent();
+    raise();
+    // The window's focus widget, also while the window is not the active one.
+    QWidget *focused = window()->focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused))
+        m_focusBefore = focused;
+    // The control the dialog asked for, else its first one, else the barrier.
+    QWidget *target = m_focusOnShow;
+    if (!target || !isAncestorOf(target) || !target->isVisibleTo(this)) {
+        const QList<QWidget *> controls = tabControls();
+        target = controls.isEmpty() ? this : controls.first();
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void BarrierDialog::hideEvent(QHideEvent *event) {
+    QDialog::hideEvent(event);
+    // Hidden with the window (a window flag changed, say): it shows again with it.
+    if (!isHidden())
+        return;
+    QWidget *focused = window()->focusWidget();
+    if (m_focusBefore && (!focused || focused == this || isAncestorOf(focused)) &&
+        m_focusBefore->isVisible() && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    m_focusBefore = nullptr;
+}
+
+QList<QWidget *> BarrierDialog::tabControls() const {
+    QList<QWidget *> controls;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            controls.append(w);
+    }
+    return controls;
+}
+
+bool BarrierDialog::focusNextPrevChild(bool next) {
+    // Tab goes round the dialog's own controls, never to the page beneath.
+    const QList<QWidget *> controls = tabControls();
+    if (controls.isEmpty())
+        return true;
+    const qsizetype at = controls.indexOf(QApplication::focusWidget());
+    const qsizetype count = controls.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void BarrierDialog::mousePressEvent(QMouseEvent *event) {
@@ -35,16 +117,9 @@ void BarrierDialog::mousePressEvent(QMouseEvent *event) {
     QDialog::mousePressEvent(event);
 }
 
-void BarrierDialog::coverWindow() {
-    if (QWidget *parent = parentWidget()) {
-        QWidget *window = parent->window();
-        setGeometry(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
-    }
-}
-
 void BarrierDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), colour(argb::barrier));
 }
 
 } // namespace plovar

@@ -1,5 +1,7 @@
 #include "widgets/drawer.h"
 
+#include "constants/colours.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,7 +47,7 @@ void Drawer::mousePressEvent(QMouseEvent *event) {
 
 void Drawer::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), colour(argb::barrier));
 }
 
 void Drawer::fit() {

@@ -63,7 +63,7 @@ QWidget *loadingScreen(QWidget *parent) {
     panel->setFixedSize(300, 200);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#loadingPanel { background: %1; border-radius: 25px; }")
-                             .arg(panelBgColor().name()));
+                             .arg(colour(argb::loadingPanel).name()));
     auto *column = new QVBoxLayout(panel);
     column->setSpacing(0);
     column->addStretch(1);

@@ -18,12 +18,16 @@ struct Kind {
     const char *icon;
 };
 
+// The letters are white; the lighter kinds are darkened (hue and saturation
+// kept) to the nearest lightness that gives them 3:1 contrast.
 constexpr Kind kinds[] = {
-    {"failure", 0xFFC72C41, "close"},         {"success", 0xFF2D6A4F, "check"},
-    {"warning", 0xFFFCA652, "info"},          {"help", 0xFF3282B8, "question_mark"},
-    {"acknowledge", 0xFF64ACDC, "handshake"},
+    {"failure", 0xFFC72C41, "close"},
+    {"success", 0xFF2D6A4F, "check"},
+    {"warning", 0xFFE87504, "info"}, // 0xFFFCA652 gave 1.96:1
+    {"help", 0xFF3282B8, "question_mark"},
+    {"acknowledge", 0xFF479CD5, "handshake"}, // 0xFF64ACDC gave 2.48:1
 };
-constexpr Kind otherKind{"", 0xFFFC9052, "info"};
+constexpr Kind otherKind{"", 0xFFFB6510, "info"}; // 0xFFFC9052 gave 2.27:1
 
 const Kind &kindOf(const QString &name) {
     for (const Kind &kind : kinds) {

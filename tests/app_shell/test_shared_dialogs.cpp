@@ -4,6 +4,7 @@
 #include "components/side_menu.h"
 #include "utils/navigator.h"
 #include "utils/theme.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
 #include "widgets/drawer.h"
 #include "widgets/err_card.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidgetItem>
@@ -54,7 +56,6 @@ private slots:
         auto *dialog = qobject_cast<BusyDialog *>(window.navigator->top());
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
-        QVERIFY(dialog->isModal());
         QVERIFY(!dialog->cancelButton());
         QVERIFY(dialog->findChildren<QPushButton *>().isEmpty());
         QCOMPARE(dialog->findChild<QLabel *>("busyMessage")->text(),
@@ -103,6 +104,58 @@ private slots:
         QVERIFY(closed.isFinished());
         QCOMPARE(window.navigator->depth(), 1);
         QTRY_VERIFY(dialog.isNull());
+    }
+
+    // A dialog is drawn inside the window, over its page: the page gets no
+    // tap, no key and no Tab while it is open, and its field has the focus
+    // back when it closes.
+    void dialogsHoldTheInputWhileOpen_data() {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("busy dialog") << true;
+        QTest::newRow("alert dialog") << false;
+    }
+    void dialogsHoldTheInputWhileOpen() {
+        QFETCH(bool, busy);
+        Window window;
+        auto *layout = new QVBoxLayout(window.page);
+        auto *field = new QLineEdit(window.page);
+        auto *button = new QPushButton(QStringLiteral("Tap"), window.page);
+        layout->addWidget(field);
+        layout->addWidget(button);
+        layout->addStretch(1);
+        int taps = 0;
+        connect(button, &QPushButton::clicked, this, [&taps] { ++taps; });
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        window.widget.activateWindow();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+
+        if (busy)
+            showAnimationDialog(window.page, 17, "Creating resources!");
+        else
+            showAlertDialog(window.page, "ERROR!", "Something failed.", false);
+        auto *dialog = qobject_cast<QDialog *>(window.navigator->top());
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        QVERIFY(!dialog->isWindow());
+        QCOMPARE(dialog->geometry(), window.host->rect());
+        for (const QPoint at : {button->rect().center(), QPoint(2, 2)}) {
+            QWidget *under = window.widget.childAt(button->mapTo(&window.widget, at));
+            QVERIFY(under == dialog || dialog->isAncestorOf(under));
+        }
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == dialog);
+        QTest::mouseClick(&window.widget, Qt::LeftButton, {},
+                          button->mapTo(&window.widget, button->rect().center()));
+        QTest::keyClicks(QApplication::focusWidget(), "typed");
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!field->hasFocus());
+        }
+        QCOMPARE(taps, 0);
+        QCOMPARE(field->text(), QString());
+
+        window.navigator->pop();
+        QTRY_VERIFY(field->hasFocus());
     }
 
     void busyDialogIsReplacedByTheNextPage() {

@@ -1,11 +1,13 @@
 // What the login-road tests stand on: the app's window with its route stack,
-// the test browser as the app's browser, a key store in memory, a network
-// manager that counts the app's requests and refuses the ones a test picks,
-// and helpers that fill the first-run form and read the pod as its owner.
+// the test browser as the app's browser, the Secret Service as the key store
+// (one in memory on fault paths), a network manager that counts the app's
+// requests and refuses the ones a test picks, and helpers that fill the
+// first-run form and read the pod as its owner.
 #pragma once
 
 #include "faulty_network.h"
 #include "login.h"
+#include "secret_service.h"
 #include "solid_server.h"
 #include "test_browser.h"
 #include "wait.h"
@@ -34,6 +36,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -47,6 +52,23 @@
 #include <optional>
 
 namespace plovar::test {
+
+// A signed-in state whose access token holds for an hour and names the
+// WebID; it signs nothing (the record has no key pair).
+inline AuthDataPtr tokenOnlyAuth(const QString &webId) {
+    const auto part = [](const QJsonObject &json) {
+        return QJsonDocument(json)
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    auto auth = std::make_shared<solid_oidc::AuthData>();
+    auth->accessToken = QString::fromLatin1(
+        part({{"alg", "RS256"}}) + '.' +
+        part({{"exp", double(QDateTime::currentSecsSinceEpoch() + 3600)}, {"webid", webId}}) +
+        ".c2ln");
+    auth->logoutUrl = QStringLiteral("null");
+    return auth;
+}
 
 // A non-owning handle for objects the test keeps.
 template<typename T>
@@ -181,18 +203,80 @@ inline QStringList listing(const solid_oidc::AuthData &authData, const QString &
 
 namespace plovar::test {
 
+// The app's key store in these tests, with immediate reads and writes for the
+// test itself. The Secret Service lists no entries, so the store notes the
+// names written through it; it removes them when it goes.
+class TestKeyStore final : public models::KeyStore {
+public:
+    explicit TestKeyStore(std::unique_ptr<models::KeyStore> store)
+        : m_store(std::move(store)) {}
+    ~TestKeyStore() override {
+        for (const QString &name : std::as_const(m_written))
+            waitFor(m_store->remove(name), 10000);
+    }
+
+    QFuture<std::optional<QString>> read(const QString &name) override {
+        return m_store->read(name);
+    }
+    QFuture<void> write(const QString &name, const QString &value) override {
+        if (!m_written.contains(name))
+            m_written.append(name);
+        return m_store->write(name, value);
+    }
+    QFuture<void> remove(const QString &name) override { return m_store->remove(name); }
+
+    std::optional<QString> value(const QString &name) const {
+        return valueOf(m_store->read(name), 20000);
+    }
+    void set(const QString &name, const QString &value) {
+        if (!failureOf(write(name, value), 20000).isEmpty())
+            qFatal("the key store did not take %s", qPrintable(name));
+    }
+    void erase(const QString &name) {
+        if (!failureOf(remove(name), 20000).isEmpty())
+            qFatal("the key store did not remove %s", qPrintable(name));
+    }
+    // The entries written through this store that are there now.
+    QStringList names() const {
+        QStringList present;
+        for (const QString &name : m_written) {
+            if (value(name))
+                present.append(name);
+        }
+        return present;
+    }
+
+private:
+    std::unique_ptr<models::KeyStore> m_store;
+    QStringList m_written;
+};
+
+// The Secret Service of the test command, under a service name of the
+// tests'. A plain run without it keeps the entries in memory.
+inline std::unique_ptr<models::KeyStore> secretServiceForTests() {
+    if (secretServiceRequired())
+        return std::make_unique<models::KeychainStore>(QStringLiteral("PLOVAR Patient road tests"));
+    qInfo("No Secret Service of the test command: the key store is in memory");
+    return std::make_unique<models::MemoryKeyStore>();
+}
+
 // The app as a patient meets it: the window on the login screen, the test
-// browser playing the browser for one account, and a key store in memory.
+// browser playing the browser for one account, and the Secret Service.
 class RoadHarness {
 public:
-    RoadHarness() {
-        auto memory = std::make_unique<models::MemoryKeyStore>();
-        store = memory.get();
-        setSecureStorageForTests(std::move(memory));
-    }
+    RoadHarness() { useStore(secretServiceForTests()); }
     ~RoadHarness() {
+        app.reset();
         shellServices() = defaultShellServices();
         setSecureStorageForTests(nullptr);
+    }
+
+    // For a fault path: a store in memory, whose operations can be made to fail.
+    models::MemoryKeyStore *useMemoryStore() {
+        auto memory = std::make_unique<models::MemoryKeyStore>();
+        models::MemoryKeyStore *faults = memory.get();
+        useStore(std::move(memory));
+        return faults;
     }
 
     Navigator *navigator() const { return app ? app->navigator() : nullptr; }
@@ -282,9 +366,16 @@ public:
         return topAs<MainScreen>(navigator())->controller()->args();
     }
 
-    models::MemoryKeyStore *store = nullptr;
+    TestKeyStore *store = nullptr;
     std::unique_ptr<TestBrowser> browser;
     std::unique_ptr<MyApp> app;
+
+private:
+    void useStore(std::unique_ptr<models::KeyStore> inner) {
+        auto kept = std::make_unique<TestKeyStore>(std::move(inner));
+        store = kept.get();
+        setSecureStorageForTests(std::move(kept));
+    }
 };
 
 } // namespace plovar::test

@@ -150,6 +150,15 @@ class TestFirstRun : public QObject {
                      bodies.value(name));
     }
 
+    // An account whose pod is never set up, shared by the cases that end
+    // before anything is made; the one that sets it up comes last.
+    Account blank;
+    const Account &blankAccount() {
+        if (blank.webId.isEmpty())
+            blank = newAccount("blank");
+        return blank;
+    }
+
     Account newAccount(const QString &name) {
         Account account = server().createAccount(name);
         if (account.webId.isEmpty())
@@ -173,6 +182,9 @@ private slots:
     void newAccountIsSetUpThroughTheForm() {
         owner = newAccount("firstrun");
         ownerInput.remember = false;
+        // Texts with the characters a Turtle literal must escape.
+        ownerInput.name = QStringLiteral("Ann \"Rosie\" O'Neil;\nJr \\ the 2nd");
+        ownerInput.email = QStringLiteral("\"ann\\\";x\"@example.org");
         road->openApp(owner);
         QCOMPARE(road->logIn(owner.webId), QStringLiteral("initialSetup"));
         Navigator *navigator = road->navigator();
@@ -226,6 +238,15 @@ private slots:
 
     void loggingInAgainOpensHomeOrTheKeyInput() {
         QVERIFY(!owner.webId.isEmpty());
+        // The clinic has left an update file; the login lists it for the app.
+        const QString updateName = QStringLiteral("clinic_20240301T093000.ttl");
+        QCOMPARE(
+            requestAs(ownerState.authData.get(), "PUT",
+                      models::layout::podUrl(owner.webId, "solid-health/updates/" + updateName),
+                      "<#u> <http://purl.org/dc/terms/title> \"An update\"."),
+            201);
+        models::AppState::instance().setUpdateFiles({});
+
         // No key kept on this device: the key input, the login screen beneath.
         road->store->set(owner.webId + "-checkbox", "false");
         road->openApp(owner);
@@ -236,6 +257,15 @@ private slots:
         QVERIFY(!setting.plainKey);
         QCOMPARE(road->navigator()->depth(), 2);
         QVERIFY(qobject_cast<LoginScreen *>(road->navigator()->routes().first()));
+        QCOMPARE(models::AppState::instance().updateFiles().files, QStringList{updateName});
+
+        // After a logout the key is gone and the flag stays "true": the key
+        // input is told that the patient keeps the key on this device.
+        road->store->set(owner.webId + "-checkbox", "true");
+        road->openApp(owner);
+        QCOMPARE(road->logIn(owner.webId), QStringLiteral("setting"));
+        QCOMPARE(topAs<MainScreen>(road->navigator())->controller()->args().rememberKey,
+                 std::optional<bool>(true));
 
         // The key kept: home alone on the stack, with the stored key.
         road->store->set(owner.webId, ownerInput.key);
@@ -319,6 +349,23 @@ private slots:
         } else {
             QCOMPARE(anonymous, 401);
             QCOMPARE(byStranger, 403);
+        }
+    }
+
+    // The owner's pod was set up with texts that Turtle escapes: they read back as typed.
+    void typedValuesAreStoredAndReadBackUnchanged() {
+        QVERIFY(ownerState.authData);
+        const solid_oidc::AuthData &auth = *ownerState.authData;
+        const QString profile = decryptDataFile(auth, owner.webId, "solid-health/personal",
+                                                "profile.ttl", ownerInput.key);
+        const auto values = models::getFileContent(profile);
+        QCOMPARE(values.value("fn").value, ownerInput.name);
+        QCOMPARE(objectsOf(profile, foafName), QStringList{ownerInput.name});
+        QCOMPARE(values.value("Email").value, ownerInput.email);
+        for (auto it = dataFolders().cbegin(); it != dataFolders().cend(); ++it) {
+            const QString envelope =
+                readAs(auth, models::layout::podUrl(owner.webId, it.value() + "/" + it.key()));
+            QCOMPARE(objectsOf(envelope, foafName), QStringList{ownerInput.name});
         }
     }
 
@@ -434,8 +481,7 @@ private slots:
 
     void unansweredRecheckEndsTheSubmission() {
         QFETCH(QString, refusedPath);
-        static int count = 0;
-        const Account account = newAccount(QStringLiteral("recheck%1").arg(++count));
+        const Account &account = blankAccount();
         road->openApp(account);
         QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
         InitialSetupDesktop *form = road->waitForForm();
@@ -581,58 +627,11 @@ private slots:
         QCOMPARE(structureOf(auth).missing.fileNames, QStringList{"enc-keys.ttl"});
     }
 
-    void typedValuesAreStoredAndReadBackUnchanged() {
-        const Account account = newAccount("quotes");
-        FormInput input;
-        input.name = QStringLiteral("Ann \"Rosie\" O'Neil;\nJr \\ the 2nd");
-        input.email = QStringLiteral("\"ann\\\";x\"@example.org");
-        const MainScreenArgs done = road->setUpPod(account, input);
-        QVERIFY(done.authData);
-        const QString profile = decryptDataFile(*done.authData, account.webId,
-                                                "solid-health/personal", "profile.ttl", input.key);
-        const auto values = models::getFileContent(profile);
-        QCOMPARE(values.value("fn").value, input.name);
-        QCOMPARE(objectsOf(profile, foafName), QStringList{input.name});
-        QCOMPARE(values.value("Email").value, input.email);
-        for (auto it = dataFolders().cbegin(); it != dataFolders().cend(); ++it) {
-            const QString envelope = readAs(
-                *done.authData, models::layout::podUrl(account.webId, it.value() + "/" + it.key()));
-            QCOMPARE(objectsOf(envelope, foafName), QStringList{input.name});
-        }
-    }
-
-    void keyStoreWithoutSecretServiceKeepsTheKeyAndSaysSo() {
-        auto service = std::make_unique<models::MemoryKeyStore>();
-        const models::KeyStoreError none(models::KeyStoreError::Kind::Unavailable,
-                                         "no secret service");
-        for (auto op :
-             {models::MemoryKeyStore::Operation::Read, models::MemoryKeyStore::Operation::Write,
-              models::MemoryKeyStore::Operation::Remove})
-            service->setFault(op, none);
-        auto *session = new models::SessionKeyStore(std::move(service));
-        setSecureStorageForTests(std::unique_ptr<models::KeyStore>(session));
-
-        const Account account = newAccount("nokeyring");
-        FormInput input;
-        road->openApp(account);
-        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
-        InitialSetupDesktop *form = road->waitForForm();
-        QVERIFY(form);
-        fillSetupForm(form, input);
-        QCOMPARE(road->submit(form), QStringLiteral("home"));
-        QVERIFY(session->isInMemory());
-        // The patient is told, over the home page.
-        QTRY_VERIFY(topAs<AlertDialog>(road->navigator()));
-        QCOMPARE(topAs<AlertDialog>(road->navigator())->title(), QStringLiteral("Security key"));
-        auto key = session->read(account.webId);
-        QVERIFY(waitFor(key));
-        QCOMPARE(key.result(), std::optional<QString>(input.key));
-    }
-
     void keyStoreFailureEndsTheSubmissionWithItsMessage() {
-        road->store->setFault(models::MemoryKeyStore::Operation::Write,
-                              models::KeyStoreError(models::KeyStoreError::Kind::Denied, "denied"));
-        const Account account = newAccount("denied");
+        road->useMemoryStore()->setFault(
+            models::MemoryKeyStore::Operation::Write,
+            models::KeyStoreError(models::KeyStoreError::Kind::Denied, "denied"));
+        const Account &account = blankAccount();
         road->openApp(account);
         QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
         InitialSetupDesktop *form = road->waitForForm();
@@ -648,7 +647,7 @@ private slots:
     }
 
     void logoutLeavesTheAppForANewLoginScreen() {
-        const Account account = newAccount("leaving");
+        const Account &account = blankAccount();
         auto clock = std::make_shared<ManualClock>();
         road->openApp(account);
         shellServices().clock = clock;
@@ -671,6 +670,35 @@ private slots:
         QTRY_VERIFY(topAs<LoginScreen>(road->navigator()));
         QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
         QVERIFY(models::AppState::instance().medicalDataInfo().isEmpty());
+    }
+
+    // Sets up the shared blank pod: the last case on it.
+    void keyStoreWithoutSecretServiceKeepsTheKeyAndSaysSo() {
+        auto service = std::make_unique<models::MemoryKeyStore>();
+        const models::KeyStoreError none(models::KeyStoreError::Kind::Unavailable,
+                                         "no secret service");
+        for (auto op :
+             {models::MemoryKeyStore::Operation::Read, models::MemoryKeyStore::Operation::Write,
+              models::MemoryKeyStore::Operation::Remove})
+            service->setFault(op, none);
+        auto *session = new models::SessionKeyStore(std::move(service));
+        setSecureStorageForTests(std::unique_ptr<models::KeyStore>(session));
+
+        const Account &account = blankAccount();
+        FormInput input;
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, input);
+        QCOMPARE(road->submit(form), QStringLiteral("home"));
+        QVERIFY(session->isInMemory());
+        // The patient is told, over the home page.
+        QTRY_VERIFY(topAs<AlertDialog>(road->navigator()));
+        QCOMPARE(topAs<AlertDialog>(road->navigator())->title(), QStringLiteral("Security key"));
+        auto key = session->read(account.webId);
+        QVERIFY(waitFor(key));
+        QCOMPARE(key.result(), std::optional<QString>(input.key));
     }
 };
 

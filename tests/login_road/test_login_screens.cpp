@@ -15,6 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <plovar/settings.h>
 
@@ -213,6 +217,78 @@ private slots:
 
     // ---- The form through its widgets -------------------------------------------
 
+    // The structure check cannot be made (here the login record holds no key
+    // pair to sign with): the page shows "Could not check your pod", and its
+    // LOGOUT logs out as the form's does.
+    void podCheckFailureCardLogsOut() {
+        const QString ownerId = QStringLiteral("http://127.0.0.1:9/ann/profile/card#me");
+        const AuthDataPtr auth = tokenOnlyAuth(ownerId);
+        auto store = std::make_unique<models::MemoryKeyStore>();
+        store->set(ownerId, "kept key");
+        store->set(ownerId + "-checkbox", "true");
+        models::MemoryKeyStore *memory = store.get();
+        setSecureStorageForTests(std::move(store));
+        models::AppState::instance().setSettingTabIndex(2);
+
+        MyApp app;
+        app.start();
+        auto *screen = new InitialSetupScreen(auth, ownerId, std::make_shared<SecureKey>());
+        app.navigator()->push(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->checkFailed(), 30000);
+        auto *card = screen->findChild<QWidget *>("setupCheckFailed");
+        QVERIFY(card && card->isVisibleTo(screen));
+        auto *logout = card->findChild<QPushButton *>("logoutButton");
+        QVERIFY(logout);
+        QTest::mouseClick(logout, Qt::LeftButton);
+        // A new login screen in place of the page.
+        QTRY_VERIFY(topAs<LoginScreen>(app.navigator()));
+        QVERIFY(!app.navigator()->routes().contains(screen));
+        QVERIFY(!memory->value(ownerId));
+        QCOMPARE(memory->value(ownerId + "-checkbox"), std::optional<QString>("true"));
+        QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
+        setSecureStorageForTests(nullptr);
+    }
+
+    // Scrolling the form over a drop-down scrolls the form and leaves the
+    // choice; once the drop-down has the focus, the wheel changes the choice.
+    void dropDownTakesTheWheelOnlyWithTheFocus() {
+        MyApp app;
+        app.start();
+        auto *form = new InitialSetupDesktop(everythingMissing(), nullptr, webId, nullptr);
+        app.navigator()->push(form);
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        app.window()->activateWindow();
+        QTRY_VERIFY(app.window()->isActiveWindow());
+        auto *scroll = form->findChild<QScrollArea *>("setupScroll");
+        auto *gender = form->findChild<QComboBox *>("gender");
+        scroll->ensureWidgetVisible(gender, 0, 300);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QVERIFY(bar->value() < bar->maximum());
+
+        const auto turnWheel = [gender] {
+            const QPointF at = QPointF(gender->rect().center());
+            QWheelEvent wheel(at, gender->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As from the mouse (sendEvent would make it a synthetic one, which
+            // stops where it is ignored): an ignored wheel goes on to the form.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(gender, &wheel);
+        };
+        const int before = bar->value();
+        turnWheel();
+        QCOMPARE(gender->currentIndex(), -1);
+        QVERIFY(bar->value() > before);
+        QVERIFY(!gender->hasFocus());
+
+        scroll->ensureWidgetVisible(gender, 0, 300);
+        gender->setFocus(Qt::TabFocusReason);
+        QVERIFY(gender->hasFocus());
+        const int focused = bar->value();
+        turnWheel();
+        QVERIFY(gender->currentIndex() >= 0);
+        QCOMPARE(bar->value(), focused);
+    }
+
     void formShowsEachFailingFieldAndFocusesTheFirst() {
         Navigator *navigator = nullptr;
         MyApp app;
@@ -241,8 +317,6 @@ private slots:
         QCOMPARE(form->fieldMessage("phone"), QString::fromLatin1(setup::message::numeric));
         QCOMPARE(form->fieldMessage("repassword"), QString::fromLatin1(setup::message::mismatch));
         QCOMPARE(form->fieldMessage("name"), QString());
-        QVERIFY(form->findChild<QLineEdit *>("phone")->hasFocus() ||
-                QApplication::focusWidget() == form->findChild<QLineEdit *>("phone"));
         // The dialog closes only by its button: a tap outside and Escape leave it.
         QTest::mouseClick(alert, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::keyClick(alert, Qt::Key_Escape);
@@ -251,6 +325,8 @@ private slots:
         alert->okButton()->click();
         QTRY_COMPARE(navigator->top(), form);
         QVERIFY(!form->submission()->running());
+        // The first failing field has the focus once the dialog is closed.
+        QCOMPARE(form->window()->focusWidget(), form->findChild<QLineEdit *>("phone"));
 
         // The eye shows the key and hides it again.
         auto *toggle = key->findChild<QAction *>("passwordToggle");
@@ -378,8 +454,8 @@ private slots:
         const models::FirstRunNeeds needs = models::firstRunNeeds(everythingMissing());
         QVERIFY(waitFor(models::makeFormKeys(keys, needs)));
         const QHash<QString, QString> bodies{{"profile.ttl", "profile body"}};
-        const models::InitialFileValues values =
-            models::firstRunFileValues(webId, "Alice", "the key", bodies, *keys, needs);
+        const models::InitialFileValues values = models::firstRunFileValues(
+            webId, "Alice", models::MasterKey("the key"), bodies, *keys, needs);
         QCOMPARE(models::EncProfile(values.encKeysBody).getEncKeyHash(),
                  models::keyCheckValue("the key"));
         QCOMPARE(values.publicKey,
@@ -394,9 +470,9 @@ private slots:
         QCOMPARE(plain.value(), QStringLiteral("profile body"));
         // A needed key that is missing is refused.
         models::FirstRunKeys none;
-        QVERIFY_THROWS_EXCEPTION(
-            models::KeyError,
-            models::firstRunFileValues(webId, "Alice", "the key", bodies, none, needs));
+        QVERIFY_THROWS_EXCEPTION(models::KeyError, models::firstRunFileValues(
+                                                       webId, "Alice", models::MasterKey("the key"),
+                                                       bodies, none, needs));
     }
 
     // ---- The login screen ------------------------------------------------------

@@ -9,8 +9,6 @@
 #include "utils/theme.h"
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -23,22 +21,6 @@ namespace {
 
 const QString outputDir = QStringLiteral(PLOVAR_SCREENSHOT_DIR);
 const QString webId = QStringLiteral("http://localhost:3000/alice/profile/card#me");
-
-// A signed-in state whose token holds for an hour (it signs nothing).
-AuthDataPtr validAuth() {
-    const auto part = [](const QJsonObject &json) {
-        return QJsonDocument(json)
-            .toJson(QJsonDocument::Compact)
-            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    };
-    auto auth = std::make_shared<solid_oidc::AuthData>();
-    auth->accessToken = QString::fromLatin1(
-        part({{"alg", "RS256"}}) + '.' +
-        part({{"exp", double(QDateTime::currentSecsSinceEpoch() + 3600)}, {"webid", webId}}) +
-        ".c2ln");
-    auth->logoutUrl = QStringLiteral("null");
-    return auth;
-}
 
 models::MissingResources everythingMissing() {
     models::MissingResources missing;
@@ -79,8 +61,13 @@ class TestLoginScreenshots : public QObject {
     // The first-run page as the main screen frames it, showing the form.
     void openSetupPage(int width) {
         openApp(width);
-        auto *main = new MainScreen(MainScreenArgs{
-            validAuth(), webId, "initialSetup", QString(), {}, std::make_shared<SecureKey>(), {}});
+        auto *main = new MainScreen(MainScreenArgs{tokenOnlyAuth(webId),
+                                                   webId,
+                                                   "initialSetup",
+                                                   QString(),
+                                                   {},
+                                                   std::make_shared<SecureKey>(),
+                                                   {}});
         app->navigator()->push(main);
         auto *screen = qobject_cast<InitialSetupScreen *>(main->pageScreen());
         // The token signs nothing, so the check fails; the form is then shown as

@@ -100,6 +100,30 @@ private:
                                       owner.auth, owner.webId(), SecureKey{key}));
     }
 
+    // A pod of its own, seeded under the security key, and a key store.
+    struct KeyPod {
+        PodOwner owner;
+        SeededPod pod;
+        MemoryKeyStore store;
+        std::shared_ptr<SecureKey> holder = std::make_shared<SecureKey>();
+    };
+    std::vector<std::unique_ptr<KeyPod>> keyPods;
+
+    KeyPod &newKeyPod() {
+        auto mine = std::make_unique<KeyPod>();
+        if (!mine->owner.logIn(QStringLiteral("keychange%1").arg(keyPods.size() + 1)))
+            qFatal("no account for a key change");
+        mine->pod = seedPod(mine->owner, securityKey);
+        keyPods.push_back(std::move(mine));
+        return *keyPods.back();
+    }
+
+    static QString read(KeyPod &mine, const QString &fileName, const QString &key) {
+        return valueOf(readIndEncFile(mine.store, mine.owner.url(SeededPod::pathOf(fileName)),
+                                      fileName, mine.owner.auth, mine.owner.webId(),
+                                      SecureKey{key}));
+    }
+
     QString encKeysText(const QString &checkValue) const {
         return genEncKeyBody(checkValue, QStringLiteral("cHJ2"), QStringLiteral("aXY="),
                              QStringLiteral("dHJhbnM="), QStringLiteral("aXYy"),
@@ -392,14 +416,18 @@ private slots:
     }
 
     // ---- The key change -------------------------------------------------------
+    // Each case changes the keys of a pod of its own, so that a fault in one
+    // leaves the pods of the others as they were.
 
     void keyChangeOfAWrongKeyWritesNothing() {
+        KeyPod &mine = newKeyPod();
         QStringList methods;
-        QVERIFY(failureAs<KeyError>(changeSecurityKey(store, holder, wrongKey, newKey, owner.auth,
-                                                      owner.webId(), recording(&methods))));
+        QVERIFY(failureAs<KeyError>(changeSecurityKey(mine.store, mine.holder, wrongKey, newKey,
+                                                      mine.owner.auth, mine.owner.webId(),
+                                                      recording(&methods))));
         QCOMPARE(methods,
                  (QStringList{"GET enc-keys.ttl", "GET ind-keys.ttl", "GET consent_pdf.ttl"}));
-        QVERIFY(store.names().isEmpty());
+        QVERIFY(mine.store.names().isEmpty());
     }
 
     void keyChangeWithARefusedWritePutsTheFilesBack_data() {
@@ -420,127 +448,129 @@ private slots:
         QFETCH(QString, refusedFile);
         QFETCH(int, status);
         QFETCH(QStringList, puts);
+        KeyPod &mine = newKeyPod();
+        const PodOwner &owner = mine.owner;
         const QString before = owner.read(layout::encKeysPath());
         QStringList methods;
-        QCOMPARE(
-            valueOf(changeSecurityKey(store, holder, securityKey, newKey, owner.auth, owner.webId(),
-                                      refusingFirstPut(refusedFile, status, &methods))),
-            QStringLiteral("error"));
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
+                                           owner.webId(),
+                                           refusingFirstPut(refusedFile, status, &methods))),
+                 QStringLiteral("error"));
         QCOMPARE(methods.filter("PUT"), puts);
         // The pod opens with the old key only, and the store is as it was.
-        QVERIFY(store.names().isEmpty());
+        QVERIFY(mine.store.names().isEmpty());
         QVERIFY(valueOf(verifyEncKey(securityKey, owner.auth)));
         QCOMPARE(owner.read(layout::encKeysPath()), before);
         for (const QString &fileName : layout::encryptedDataFiles()) {
-            QCOMPARE(read(fileName, securityKey), pod.records.value(fileName));
-            QCOMPARE(read(fileName, newKey), QString());
+            QCOMPARE(read(mine, fileName, securityKey), mine.pod.records.value(fileName));
+            QCOMPARE(read(mine, fileName, newKey), QString());
         }
-        QCOMPARE(openConsent(owner.read(layout::consentPath()), securityKey), pod.consentDocument);
+        QCOMPARE(openConsent(owner.read(layout::consentPath()), securityKey),
+                 mine.pod.consentDocument);
     }
 
     void keyChangeOpensEverythingWithTheNewKeyOnly() {
+        KeyPod &mine = newKeyPod();
+        const PodOwner &owner = mine.owner;
         QHash<QString, QString> envelopes;
         for (const QString &fileName : layout::encryptedDataFiles())
             envelopes.insert(fileName, owner.read(SeededPod::pathOf(fileName)));
         QStringList methods;
-        store.set(encKeyCheckboxEntry(owner.webId()), "true");
-        QCOMPARE(valueOf(changeSecurityKey(store, holder, securityKey, newKey, owner.auth,
+        mine.store.set(encKeyCheckboxEntry(owner.webId()), "true");
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
                                            owner.webId(), recording(&methods))),
                  QStringLiteral("ok"));
         QCOMPARE(methods.filter("PUT"),
                  (QStringList{"PUT enc-keys.ttl", "PUT ind-keys.ttl", "PUT consent_pdf.ttl"}));
-        QCOMPARE(store.value(secureKeyEntry(owner.webId())), std::optional<QString>(newKey));
-        store.erase(secureKeyEntry(owner.webId()));
-        store.erase(encKeyCheckboxEntry(owner.webId()));
+        QCOMPARE(mine.store.value(secureKeyEntry(owner.webId())), std::optional<QString>(newKey));
+        // From here each read opens with the key it is given.
+        mine.store.erase(secureKeyEntry(owner.webId()));
+        mine.store.erase(encKeyCheckboxEntry(owner.webId()));
 
         QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
         QVERIFY(!valueOf(verifyEncKey(securityKey, owner.auth)));
         for (const QString &fileName : layout::encryptedDataFiles()) {
             // The data files are not rewritten; their keys open with the new key only.
             QCOMPARE(owner.read(SeededPod::pathOf(fileName)), envelopes.value(fileName));
-            QCOMPARE(read(fileName, newKey), pod.records.value(fileName));
-            QCOMPARE(read(fileName, securityKey), QString());
+            QCOMPARE(read(mine, fileName, newKey), mine.pod.records.value(fileName));
+            QCOMPARE(read(mine, fileName, securityKey), QString());
         }
         const QString consent = owner.read(layout::consentPath());
-        QCOMPARE(openConsent(consent, newKey), pod.consentDocument);
+        QCOMPARE(openConsent(consent, newKey), mine.pod.consentDocument);
         QCOMPARE(openConsent(consent, securityKey), QByteArray());
         // The consent document keeps its own form; only its two values changed.
         QVERIFY(consent.startsWith("@prefix : <#>.\n@prefix medical: <"));
-        pod.securityKey = newKey;
     }
 
     void keyChangeWithoutAConsentDocument() {
+        KeyPod &mine = newKeyPod();
+        const PodOwner &owner = mine.owner;
         QCOMPARE(owner.remove(layout::consentPath()), QString());
         QStringList methods;
-        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
                                            owner.webId(), recording(&methods))),
                  QStringLiteral("ok"));
         QCOMPARE(methods.filter("PUT"), (QStringList{"PUT enc-keys.ttl", "PUT ind-keys.ttl"}));
         for (const QString &fileName : layout::encryptedDataFiles())
-            QCOMPARE(read(fileName, securityKey), pod.records.value(fileName));
-        store.erase(secureKeyEntry(owner.webId()));
-        pod.securityKey = securityKey;
+            QCOMPARE(read(mine, fileName, newKey), mine.pod.records.value(fileName));
     }
 
     void keyChangeKeepsTheNewKeyWhereTheRememberFlagSays() {
+        KeyPod &mine = newKeyPod();
+        const PodOwner &owner = mine.owner;
         const QString flag = encKeyCheckboxEntry(owner.webId());
         const QString stored = secureKeyEntry(owner.webId());
         // Not remembered: the new key is held in memory, and a key stored
         // before (the old one by now) goes.
-        store.set(flag, "false");
-        store.set(stored, securityKey);
-        holder->secureKeyStr = securityKey;
-        QCOMPARE(valueOf(changeSecurityKey(store, holder, securityKey, newKey, owner.auth,
+        mine.store.set(flag, "false");
+        mine.store.set(stored, securityKey);
+        mine.holder->secureKeyStr = securityKey;
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, securityKey, newKey, owner.auth,
                                            owner.webId())),
                  QStringLiteral("ok"));
-        QCOMPARE(store.value(stored), std::nullopt);
-        QCOMPARE(holder->secureKeyStr, newKey);
-        QCOMPARE(valueOf(getSecureKeyPlain(store, *holder, owner.webId())), newKey);
-        QCOMPARE(store.value(flag), std::optional<QString>("false"));
+        QCOMPARE(mine.store.value(stored), std::nullopt);
+        QCOMPARE(mine.holder->secureKeyStr, newKey);
+        QCOMPARE(valueOf(getSecureKeyPlain(mine.store, *mine.holder, owner.webId())), newKey);
+        QCOMPARE(mine.store.value(flag), std::optional<QString>("false"));
 
         // Remembered: kept in the store, and the holder keeps nothing.
-        store.set(flag, "true");
-        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
+        mine.store.set(flag, "true");
+        QCOMPARE(valueOf(changeSecurityKey(mine.store, mine.holder, newKey, securityKey, owner.auth,
                                            owner.webId())),
                  QStringLiteral("ok"));
-        QCOMPARE(store.value(stored), std::optional<QString>(securityKey));
-        QCOMPARE(holder->secureKeyStr, QString());
-        store.erase(stored);
-        store.erase(flag);
+        QCOMPARE(mine.store.value(stored), std::optional<QString>(securityKey));
+        QCOMPARE(mine.holder->secureKeyStr, QString());
     }
 
     void keyChangeWithAFailingStoreKeepsThePodWritten() {
-        store.set(encKeyCheckboxEntry(owner.webId()), "true");
-        store.setFault(MemoryKeyStore::Operation::Write,
-                       KeyStoreError(KeyStoreError::Kind::Denied, "denied"));
-        QVERIFY(failureAs<KeyStoreError>(
-            changeSecurityKey(store, holder, securityKey, newKey, owner.auth, owner.webId())));
-        store.setFault(MemoryKeyStore::Operation::Write, std::nullopt);
+        KeyPod &mine = newKeyPod();
+        const PodOwner &owner = mine.owner;
+        // Remembered, so the new key goes to the store, which refuses it.
+        mine.store.set(encKeyCheckboxEntry(owner.webId()), "true");
+        mine.store.setFault(MemoryKeyStore::Operation::Write,
+                            KeyStoreError(KeyStoreError::Kind::Denied, "denied"));
+        QVERIFY(failureAs<KeyStoreError>(changeSecurityKey(mine.store, mine.holder, securityKey,
+                                                           newKey, owner.auth, owner.webId())));
         QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
-        QCOMPARE(read(QStringLiteral("diary.ttl"), newKey), pod.records.value("diary.ttl"));
-        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
-                                           owner.webId())),
-                 QStringLiteral("ok"));
-        store.erase(secureKeyEntry(owner.webId()));
-        store.erase(encKeyCheckboxEntry(owner.webId()));
+        QCOMPARE(read(mine, QStringLiteral("diary.ttl"), newKey),
+                 mine.pod.records.value("diary.ttl"));
     }
 
     void keyFileWritesNameTheVersionTheyWereBuiltOn() {
+        KeyPod &mine = newKeyPod();
+        const PodOwner &owner = mine.owner;
         const KeyChangePlan plan =
             valueOf(prepareKeyChange(securityKey, newKey, owner.auth, owner.webId()));
         QVERIFY(!plan.encKeys.etag.isEmpty() && !plan.indKeys.etag.isEmpty());
-        QVERIFY(!plan.consent);
+        QVERIFY(plan.consent);
         QCOMPARE(valueOf(updateEncKeyFile(plan, owner.auth)), QStringLiteral("ok"));
         QCOMPARE(valueOf(updateIndKeyFile(plan, owner.auth)), QStringLiteral("ok"));
         QVERIFY(valueOf(verifyEncKey(newKey, owner.auth)));
-        QCOMPARE(read(QStringLiteral("profile.ttl"), newKey), pod.records.value("profile.ttl"));
+        QCOMPARE(read(mine, QStringLiteral("profile.ttl"), newKey),
+                 mine.pod.records.value("profile.ttl"));
         // The files changed since the plan was read: its writes are refused.
         QCOMPARE(valueOf(updateEncKeyFile(plan, owner.auth)), QStringLiteral("error"));
         QCOMPARE(valueOf(updateIndKeyFile(plan, owner.auth)), QStringLiteral("error"));
-        QCOMPARE(valueOf(changeSecurityKey(store, holder, newKey, securityKey, owner.auth,
-                                           owner.webId())),
-                 QStringLiteral("ok"));
-        store.erase(secureKeyEntry(owner.webId()));
     }
 
     void cleanupTestCase() {
@@ -554,10 +584,18 @@ private slots:
                             "Main clinic",
                             "Shore",
                             QString::fromLatin1(pod.consentDocument.toBase64())};
-        for (const IndKeyMaterial &m : pod.material)
-            secrets << QString::fromLatin1(m.fileKey.bytes().toBase64());
-        if (pod.transferKey)
-            secrets << QString::fromLatin1(pod.transferKey->toPkcs8Pem().bytes().mid(28, 40));
+        QList<const SeededPod *> pods{&pod};
+        for (const auto &mine : keyPods) {
+            pods.append(&mine->pod);
+            secrets << mine->owner.auth.accessToken;
+        }
+        for (const SeededPod *seeded : pods) {
+            for (const IndKeyMaterial &m : seeded->material)
+                secrets << QString::fromLatin1(m.fileKey.bytes().toBase64());
+            if (seeded->transferKey)
+                secrets << QString::fromLatin1(
+                    seeded->transferKey->toPkcs8Pem().bytes().mid(28, 40));
+        }
         QCOMPARE(LogWatch::leaked(secrets), QStringList());
     }
 };

@@ -1,4 +1,5 @@
 #include "log_watch.h"
+#include "secret_service.h"
 
 #include <models/common/enc_client.h>
 #include <models/common/key_files.h>
@@ -305,13 +306,23 @@ void TestKeyStore::encryptClientFailsWhenTheFileCannotBeRead() {
 }
 
 void TestKeyStore::secretServiceKeepsTheKeyAndItsFlag() {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
-        qEnvironmentVariableIsSet("PLOVAR_EXPECT_NO_SECRET_SERVICE"))
+    if (qEnvironmentVariableIsSet("PLOVAR_EXPECT_NO_SECRET_SERVICE"))
+        QSKIP("Runs where the test command gives the Secret Service");
+    // The test command always gives one; only a plain run without it skips.
+    if (!plovar::test::secretServiceRequired())
         QSKIP("Needs the Secret Service of tests/support/with-keyring.sh");
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+             "The test command gives no D-Bus session");
     // A WebID of its own, so that runs never see each other's entries.
     const QString id =
         QStringLiteral("https://pod.example/%1/profile/card#me").arg(pod_crypto::uuidV4());
     KeychainStore store(QStringLiteral("PLOVAR Patient tests"));
+    try {
+        finish(store.write(encKeyCheckboxEntry(id), QStringLiteral("false")));
+        finish(store.remove(encKeyCheckboxEntry(id)));
+    } catch (const std::exception &error) {
+        QFAIL(qPrintable(QStringLiteral("No Secret Service: ") + QString::fromUtf8(error.what())));
+    }
 
     QCOMPARE(resultOf(getLocalStorageSecureKey(store, id)), QString());
     QCOMPARE(resultOf(getEncKeyCheckbox(store, id)), false);

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -140,6 +141,7 @@ private slots:
     void rsaCorruptedCipherNeverGivesThePlainText();
     void rsaGenerationRunsOnAWorkerThread();
     void rsaGenerationRefusesShortKeys();
+    void keyPairsInTheMakingDoNotOutliveTheApplication();
 
     void es256MatchesRfc7515Example();
     void es256RefusesBadKeysAndSignatures_data();
@@ -610,6 +612,27 @@ void TestPodCrypto::rsaGenerationRefusesShortKeys() {
     const auto key = RsaPrivateKey::generate(1024);
     QVERIFY(!key.ok());
     QVERIFY(key.error().contains("2048"));
+}
+
+// A key pair still being made when the application ends must not race
+// OpenSSL's exit clean-up: the run would print "RSA key generation failed"
+// or a leak report, and end with a failure. The race is a matter of timing,
+// so the application ends at several moments, many times.
+void TestPodCrypto::keyPairsInTheMakingDoNotOutliveTheApplication() {
+    for (int run = 0; run < 12; ++run) {
+        const int delayMs = (run % 6) * 7;
+        QProcess child;
+        child.start(QStringLiteral(PLOVAR_RSA_EXIT_CHILD), {QString::number(delayMs)});
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished();
+            QFAIL("The application did not end");
+        }
+        const QByteArray output = child.readAllStandardError() + child.readAllStandardOutput();
+        QVERIFY2(output.trimmed().isEmpty(), output.constData());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
 }
 
 void TestPodCrypto::es256MatchesRfc7515Example() {

@@ -225,6 +225,38 @@ private slots:
         QVERIFY(portIsFree());
     }
 
+    // The redirect's query is form-encoded: the error text the login shows
+    // is decoded as a form is.
+    void errorTextIsDecodedAsAFormIs_data() {
+        QTest::addColumn<QString>("encoded");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("+ is a blank") << "User+cancelled+the+interaction."
+                                      << "User cancelled the interaction.";
+        QTest::newRow("%2B is a plus") << "1%2B1+is+2"
+                                       << "1+1 is 2";
+        QTest::newRow("%20 is a blank") << "no%20consent"
+                                        << "no consent";
+        QTest::newRow("UTF-8") << "Zugriff+verweigert%3A+Caf%C3%A9+%E2%9C%93"
+                               << QString::fromUtf8("Zugriff verweigert: Caf\xC3\xA9 \xE2\x9C\x93");
+    }
+    void errorTextIsDecodedAsAFormIs() {
+        QFETCH(QString, encoded);
+        QFETCH(QString, text);
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        redirect("error=access_denied&error_description=" + encoded +
+                 "&state=" + stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(login));
+        try {
+            login.result();
+            QFAIL("the login went on");
+        } catch (const OpenIdException &error) {
+            QCOMPARE(error.error(), QStringLiteral("access_denied"));
+            QCOMPARE(error.errorDescription().value(), text);
+        }
+    }
+
     void outsideTextReachesTheLogQuoted() {
         LogWatch::install();
         RecordingLauncher launcher;

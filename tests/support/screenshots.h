@@ -36,10 +36,11 @@ inline void saveScreenshot(const QImage &image, const QString &folder, const QSt
     qInfo("wrote %s", qPrintable(path));
 }
 
-// The window with a dialog drawn where it stands over it.
+// The window with a dialog drawn where it stands over it (a dialog drawn
+// inside the window is in the window's own picture).
 inline QImage withDialog(QWidget &window, QDialog *dialog) {
     QImage image = window.grab().toImage();
-    if (dialog) {
+    if (dialog && dialog->isWindow()) {
         QPainter painter(&image);
         const QPoint at = dialog->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint());
         painter.drawPixmap(at, dialog->grab());

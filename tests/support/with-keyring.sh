@@ -29,6 +29,9 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 
+# The tests that need the Secret Service run, and fail without it.
+export PLOVAR_TEST_SECRET_SERVICE=required
+
 set +e
 "$@"
 status=$?

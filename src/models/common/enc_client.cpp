@@ -44,8 +44,12 @@ QFuture<void> EncryptClient::setEncKeyStorage(const QString &masterHex) {
 }
 
 QFuture<bool> EncryptClient::verifyEncKey(const QString &key, bool remember) {
-    const QString checkValue = keyCheckValue(key);
-    const QString masterHex = QString::fromLatin1(deriveMasterKey(key).bytes());
+    return verifyEncKey(MasterKey(key), remember);
+}
+
+QFuture<bool> EncryptClient::verifyEncKey(const MasterKey &key, bool remember) {
+    const QString checkValue = key.checkValue();
+    const QString masterHex = key.hex();
     KeyStore &store = m_store;
     return fetchFile(QLatin1String(encKeyFileLoc))
         .then([checkValue, masterHex, remember, &store](const QString &text) {

@@ -51,6 +51,8 @@ public:
     // "encKey" entry from before is removed if not (without waiting for
     // either). Fails as fetchFile does.
     QFuture<bool> verifyEncKey(const QString &key, bool remember);
+    // The same for a key derived where it was typed.
+    QFuture<bool> verifyEncKey(const MasterKey &key, bool remember);
     // Writes the master key's hexadecimal text under "encKey".
     QFuture<void> setEncKeyStorage(const QString &masterHex);
     // The text of the pod file at the path (under the pod root). Any status

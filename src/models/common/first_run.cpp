@@ -266,10 +266,10 @@ QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const Firs
 
 QFuture<std::optional<FirstRunKeys>> readStoredKeys(const solid_oidc::AuthData &authData,
                                                     const QString &webId,
-                                                    const QString &securityKey,
+                                                    const MasterKey &masterKey,
                                                     const FirstRunNeeds &needs) {
     auto read = std::make_shared<StoredRead>();
-    read->masterKey = deriveMasterKey(securityKey);
+    read->masterKey = masterKey.bytes();
     read->needs = needs;
     const auto answer = [read]() -> std::optional<FirstRunKeys> {
         if (!read->opens)
@@ -303,7 +303,7 @@ QHash<QString, QString> firstRunInitialBodies(const OrderedMap<QString> &profile
 }
 
 InitialFileValues firstRunFileValues(const QString &webId, const QString &fullName,
-                                     const QString &securityKey,
+                                     const MasterKey &masterKey,
                                      const QHash<QString, QString> &initialBodies,
                                      const FirstRunKeys &keys, const FirstRunNeeds &needs) {
     InitialFileValues values;
@@ -315,13 +315,12 @@ InitialFileValues firstRunFileValues(const QString &webId, const QString &fullNa
         return key;
     };
     if (needs.newKeyPairs) {
-        const SecureBytes masterKey = deriveMasterKey(securityKey);
         const WrappedValue main =
-            wrapValue(requireKey(keys.mainKey).toPkcs1Pem().bytes(), masterKey);
+            wrapValue(requireKey(keys.mainKey).toPkcs1Pem().bytes(), masterKey.bytes());
         const WrappedValue transfer =
-            wrapValue(requireKey(keys.fileTransferKey).toPkcs1Pem().bytes(), masterKey);
+            wrapValue(requireKey(keys.fileTransferKey).toPkcs1Pem().bytes(), masterKey.bytes());
         values.encKeysBody =
-            genEncKeyBody(keyCheckValue(securityKey), main.value, main.ivz, transfer.value,
+            genEncKeyBody(masterKey.checkValue(), main.value, main.ivz, transfer.value,
                           transfer.ivz, layout::podUrl(webId, layout::encKeysPath()));
     }
     if (needs.mainPublicKey)
@@ -338,7 +337,7 @@ InitialFileValues firstRunFileValues(const QString &webId, const QString &fullNa
         if (keys.fileKeys.value(name).size() != fileKeyLength)
             throw KeyError(QStringLiteral("The per-file key of %1 is missing.").arg(name));
     }
-    const QList<IndKeyMaterial> material = createIndKeys(securityKey, initialBodies, keys.fileKeys);
+    const QList<IndKeyMaterial> material = createIndKeys(masterKey, initialBodies, keys.fileKeys);
     for (const IndKeyMaterial &file : material) {
         if (needs.dataFiles.contains(file.fileName))
             values.dataFiles.insert(file.fileName, {file.ivz, file.encryptVal});

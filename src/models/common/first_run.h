@@ -20,6 +20,7 @@
 #include "models/common/initial_files.h"
 #include "models/common/ordered_map.h"
 #include "models/common/structure_check.h"
+#include "models/main/secure_key.h"
 
 #include <pod_crypto/pod_crypto.h>
 #include <solid_oidc/auth_data.h>
@@ -74,14 +75,14 @@ struct FirstRunKeys {
 QFuture<void> makeFormKeys(const std::shared_ptr<FirstRunKeys> &form, const FirstRunNeeds &needs);
 
 // The material the needs take from the pod's key files, opened under the
-// security key: the private keys of enc-keys.ttl (storedKeyPairs) and the
+// master key: the private keys of enc-keys.ttl (storedKeyPairs) and the
 // per-file keys of ind-keys.ttl (storedFileKeys). Answers nothing when a
 // stored value does not open under the key (the key is not the pod's), and
 // fails with KeyError when a key file cannot be read or lacks a value (also
 // when ind-keys.ttl, read only to prove the key, holds no keys at all).
 QFuture<std::optional<FirstRunKeys>> readStoredKeys(const solid_oidc::AuthData &authData,
                                                     const QString &webId,
-                                                    const QString &securityKey,
+                                                    const MasterKey &masterKey,
                                                     const FirstRunNeeds &needs);
 
 // The plain texts the data files start with: the private profile built from
@@ -89,12 +90,12 @@ QFuture<std::optional<FirstRunKeys>> readStoredKeys(const solid_oidc::AuthData &
 QHash<QString, QString> firstRunInitialBodies(const OrderedMap<QString> &profileValues,
                                               const solid_oidc::AuthData &authData);
 
-// The values of the initial files for the needs, sealed under the security
+// The values of the initial files for the needs, sealed under the master
 // key: the key check file and the public keys from `pairs`, the data files
 // and the per-file key file from `fileKeys`. Throws KeyError when a needed
 // key is missing.
 InitialFileValues firstRunFileValues(const QString &webId, const QString &fullName,
-                                     const QString &securityKey,
+                                     const MasterKey &masterKey,
                                      const QHash<QString, QString> &initialBodies,
                                      const FirstRunKeys &keys, const FirstRunNeeds &needs);
 

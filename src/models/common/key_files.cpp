@@ -172,7 +172,13 @@ QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
 QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
                                     const QHash<QString, QString> &initialBodies,
                                     const QHash<QString, SecureBytes> &fileKeys) {
-    const SecureBytes masterKey = deriveMasterKey(securityKey);
+    return createIndKeys(MasterKey(securityKey), initialBodies, fileKeys);
+}
+
+QList<IndKeyMaterial> createIndKeys(const MasterKey &master,
+                                    const QHash<QString, QString> &initialBodies,
+                                    const QHash<QString, SecureBytes> &fileKeys) {
+    const SecureBytes &masterKey = master.bytes();
     QList<IndKeyMaterial> result;
     for (const QString &name : layout::encryptedDataFiles()) {
         SecureBytes fileKey = fileKeys.value(name);

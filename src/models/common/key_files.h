@@ -87,6 +87,9 @@ QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
 QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
                                     const QHash<QString, QString> &initialBodies,
                                     const QHash<QString, pod_crypto::SecureBytes> &fileKeys);
+QList<IndKeyMaterial> createIndKeys(const MasterKey &masterKey,
+                                    const QHash<QString, QString> &initialBodies,
+                                    const QHash<QString, pod_crypto::SecureBytes> &fileKeys);
 
 // One entry of ind-keys.ttl: the subject "indEncFile-<file name>" and its values.
 struct IndKeyEntry {

@@ -36,4 +36,8 @@ QString keyCheckValue(const QString &securityKey) {
     return QString::fromLatin1(hexPrefix(pod_crypto::sha224(key.bytes())).bytes());
 }
 
+MasterKey::MasterKey(const QString &securityKey)
+    : m_key(deriveMasterKey(securityKey))
+    , m_checkValue(keyCheckValue(securityKey)) {}
+
 } // namespace models

@@ -27,6 +27,24 @@ pod_crypto::SecureBytes deriveMasterKey(const QString &securityKey);
 // characters of the lower-case hexadecimal SHA-224 of the key's UTF-8 bytes.
 QString keyCheckValue(const QString &securityKey);
 
+// The security key as the encryption uses it: the master key and the key
+// check value, derived once where the key is typed and handed on from there,
+// so that one submission derives them once. It keeps no copy of the key.
+class MasterKey {
+public:
+    explicit MasterKey(const QString &securityKey);
+
+    // The AES-256 key.
+    const pod_crypto::SecureBytes &bytes() const { return m_key; }
+    // Its 32 hexadecimal characters, as the key store keeps them.
+    QString hex() const { return QString::fromLatin1(m_key.bytes()); }
+    const QString &checkValue() const { return m_checkValue; }
+
+private:
+    pod_crypto::SecureBytes m_key;
+    QString m_checkValue;
+};
+
 // Key material that cannot be opened or is malformed: a wrong security key,
 // a damaged key file, bad Base64. Unlike the other pod failures, trying again
 // does not help; a caller that shows pod failures catches it as a PodError.

@@ -21,6 +21,10 @@ void dropErrors() {
     ERR_clear_error();
 }
 
+void releaseThreadState() {
+    OPENSSL_thread_stop();
+}
+
 SecureBytes toBytes(const BIGNUM *number, int width) {
     if (number == nullptr)
         return {};

@@ -43,7 +43,7 @@ void BottomBarItem::paintEvent(QPaintEvent *) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown() || underMouse())
         painter.fillRect(rect(), QColor(0, 0, 0, isDown() ? 20 : 8));
-    const QColor ink = colour(m_selected ? argb::barSelected : argb::highlight);
+    const QColor ink = colour(m_selected ? argb::barSelected : argb::sandForText);
     const QRect iconRect((width() - kIconSize) / 2, 8, kIconSize, kIconSize);
     painter.drawPixmap(
         iconRect, tintedPixmap(iconPath(m_iconName), ink, iconRect.size(), devicePixelRatioF()));

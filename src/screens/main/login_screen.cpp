@@ -148,7 +148,8 @@ QWidget *LoginScreen::makeCard() {
                             10, card);
     m_login = filledButton(
         QStringLiteral("LOGIN"), QStringLiteral("loginButton"),
-        QStringLiteral("background: #DBBA78; color: white; font-size: 14px; letter-spacing: 2px;"),
+        QStringLiteral("background: %1; color: white; font-size: 14px; letter-spacing: 2px;")
+            .arg(colour(argb::sandForText).name()),
         10, card);
     connect(m_getPod, &QPushButton::clicked, this, &LoginScreen::getAPod);
     connect(m_login, &QPushButton::clicked, this, &LoginScreen::login);

@@ -11,6 +11,7 @@
 #include "utils/navigator.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/busy_dialog.h"
+#include "widgets/choice_box.h"
 #include "widgets/divider.h"
 #include "widgets/filled_button.h"
 #include "widgets/key_field.h"
@@ -120,9 +121,10 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(20);
-    auto *submit = filledButton(
-        QStringLiteral("SUBMIT"), QStringLiteral("submitButton"),
-        QStringLiteral("background: #DBBA78; color: white; font-size: 15px;"), 8, column);
+    auto *submit = filledButton(QStringLiteral("SUBMIT"), QStringLiteral("submitButton"),
+                                QStringLiteral("background: %1; color: white; font-size: 15px;")
+                                    .arg(colour(argb::sandForText).name()),
+                                8, column);
     auto *reset = filledButton(
         QStringLiteral("RESET"), QStringLiteral("resetButton"),
         QStringLiteral("background: #E0E0E0; color: #BE4E0E; font-size: 15px;"), 8, column);
@@ -311,7 +313,7 @@ QComboBox *InitialSetupDesktop::addChoiceField(QVBoxLayout *layout, QWidget *par
     layout->addWidget(fieldLabel(label, parent));
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
-    auto *combo = new QComboBox(parent);
+    auto *combo = new ChoiceBox(parent);
     combo->setObjectName(field);
     combo->setStyleSheet(fieldStyle);
     combo->setAccessibleName(label);

@@ -85,11 +85,13 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
     attempt->form = values;
     const AuthDataPtr authData = m_authData;
     const QString webId = m_webId;
-    const QString keyText = values.password;
+    const QString keyText = values.password; // what the key store or the holder keeps
+    // Every step that encrypts or checks works with this one derivation.
+    const auto masterKey = std::make_shared<const models::MasterKey>(keyText);
 
     models::initialStructureTest(*authData)
         .then(this,
-              [this, attempt, authData, webId, keyText](const models::StructureCheck &check) {
+              [this, attempt, authData, webId, masterKey](const models::StructureCheck &check) {
                   requireAnswered(check);
                   attempt->missing = check.missing;
                   attempt->needs = models::firstRunNeeds(check.missing);
@@ -98,7 +100,7 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
                       return QtFuture::makeReadyFuture(true);
                   auto client =
                       std::make_shared<models::EncryptClient>(authData, webId, secureStorage());
-                  return client->verifyEncKey(keyText, attempt->form.enckeyremember)
+                  return client->verifyEncKey(*masterKey, attempt->form.enckeyremember)
                       .then([client](bool ok) { return ok; });
               })
         .unwrap()
@@ -110,17 +112,17 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
               })
         .unwrap()
         .then(this,
-              [attempt, authData, webId, keyText] {
+              [attempt, authData, webId, masterKey] {
                   const models::FirstRunNeeds &needs = attempt->needs;
                   if (!needs.storedKeyPairs() && !needs.storedFileKeys())
                       return QtFuture::makeReadyFuture(
                           std::optional<models::FirstRunKeys>(models::FirstRunKeys{}));
-                  return models::readStoredKeys(*authData, webId, keyText, needs);
+                  return models::readStoredKeys(*authData, webId, *masterKey, needs);
               })
         .unwrap()
         .then(this,
-              [this, attempt, authData, webId,
-               keyText](const std::optional<models::FirstRunKeys> &stored) {
+              [this, attempt, authData, webId, keyText,
+               masterKey](const std::optional<models::FirstRunKeys> &stored) {
                   if (!stored)
                       throw WrongKey{};
                   const models::FirstRunNeeds &needs = attempt->needs;
@@ -131,7 +133,7 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
                       keys.fileTransferKey = pairs.fileTransferKey;
                       keys.fileKeys = needs.newFileKeys ? m_formKeys->fileKeys : stored->fileKeys;
                       attempt->values = models::firstRunFileValues(
-                          webId, attempt->form.name, keyText,
+                          webId, attempt->form.name, *masterKey,
                           models::firstRunInitialBodies(attempt->form.profileValues(), *authData),
                           keys, needs);
                   } else {

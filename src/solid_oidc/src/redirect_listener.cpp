@@ -10,8 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <map>
 #include <memory>
@@ -22,6 +20,33 @@ namespace {
 
 // A request head larger than this is not a browser's redirect.
 constexpr qsizetype maxHeadSize = 16 * 1024;
+
+// The query of a request target, decoded as a browser encodes a form:
+// "+" is a blank, "%XX" a byte, and the bytes are UTF-8. A name given twice
+// keeps its last value.
+RedirectListener::Parameters queryParameters(const QByteArray &target) {
+    RedirectListener::Parameters parameters;
+    const qsizetype start = target.indexOf('?');
+    if (start < 0)
+        return parameters;
+    QByteArray query = target.mid(start + 1);
+    if (const qsizetype fragment = query.indexOf('#'); fragment >= 0)
+        query.truncate(fragment);
+    const auto decode = [](QByteArray part) {
+        part.replace('+', ' ');
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
+    };
+    for (const QByteArray &pair : query.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype equals = pair.indexOf('=');
+        if (equals < 0)
+            parameters.insert(decode(pair), QString());
+        else
+            parameters.insert(decode(pair.left(equals)), decode(pair.mid(equals + 1)));
+    }
+    return parameters;
+}
 
 } // namespace
 
@@ -184,10 +209,7 @@ void RedirectListener::onReadable(QTcpSocket *socket) {
 }
 
 void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
-    const QUrlQuery query(QUrl::fromEncoded(target).query(QUrl::FullyEncoded));
-    Parameters parameters;
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
-        parameters.insert(name, value);
+    const Parameters parameters = queryParameters(target);
 
     const auto it = m_waiting.find(parameters.value(QStringLiteral("state")));
     if (!parameters.contains(QStringLiteral("state")) || it == m_waiting.end()) {

@@ -102,7 +102,8 @@ public:
 
     // Fewer than 2048 bits are refused.
     static Result<RsaPrivateKey> generate(int bits = 2048);
-    // Generation on a worker thread; the future answers on completion.
+    // Generation on a worker thread; the future answers on completion. The
+    // application object waits for the workers when it is destroyed.
     static QFuture<Result<RsaPrivateKey>> generateAsync(int bits = 2048);
 
     // The readers refuse a key whose numbers disagree (n = pq, d, CRT values).

@@ -1,0 +1,267 @@
+// The dialogs and pop-ups on a real X display without a compositor (the test
+// command runs this under Xvfb): what the screen shows is read back from the
+// display itself. A dialog's barrier must show the page beneath it, dimmed,
+// and a drop-down list must be readable; a translucent window would show
+// black there. The pictures go to screenshots/ for people to look at.
+#include "road_fixture.h"
+#include "screenshots.h"
+
+#include "constants/app_texts.h"
+#include "constants/colours.h"
+#include "utils/theme.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <plovar/settings.h>
+
+#include <cmath>
+
+using namespace plovar;
+using namespace plovar::test;
+
+namespace {
+
+const QString outputDir = QStringLiteral(PLOVAR_SCREENSHOT_DIR);
+const QString webId = QStringLiteral("http://localhost:3000/alice/profile/card#me");
+
+// What the display shows in a rectangle of the screen.
+QImage screenAt(const QRect &area) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QRect onScreen(const QWidget *widget) {
+    return QRect(widget->mapToGlobal(QPoint()), widget->size());
+}
+
+struct Dimming {
+    int sampled = 0;
+    int dimmed = 0;    // points where the picture is the one beneath, dimmed
+    double before = 0; // mean grey beneath
+    double after = 0;  // mean grey with the dialog
+};
+
+// Compares the points of two pictures of the same area outside `keep`: how
+// many show the first picture darkened by the barrier's opacity.
+Dimming compare(const QImage &before, const QImage &after, const QRect &keep) {
+    const double factor = 1.0 - qAlpha(argb::barrier) / 255.0;
+    Dimming d;
+    for (int y = 2; y < before.height(); y += 6) {
+        for (int x = 2; x < before.width(); x += 6) {
+            if (keep.contains(x, y))
+                continue;
+            const QRgb b = before.pixel(x, y);
+            const QRgb a = after.pixel(x, y);
+            ++d.sampled;
+            d.before += qGray(b);
+            d.after += qGray(a);
+            const auto near = [factor](int beneath, int shown) {
+                return std::abs(shown - beneath * factor) <= 6.0;
+            };
+            if (near(qRed(b), qRed(a)) && near(qGreen(b), qGreen(a)) && near(qBlue(b), qBlue(a)))
+                ++d.dimmed;
+        }
+    }
+    d.before /= qMax(1, d.sampled);
+    d.after /= qMax(1, d.sampled);
+    return d;
+}
+
+// Mean grey and the shares (in percent) of light and of dark points.
+struct Tones {
+    double grey = 0;
+    double light = 0;
+    double dark = 0;
+};
+
+Tones tonesOf(const QImage &image) {
+    Tones t;
+    const int count = qMax(1, image.width() * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = qGray(image.pixel(x, y));
+            t.grey += g;
+            t.light += g > 200 ? 1 : 0;
+            t.dark += g < 110 ? 1 : 0;
+        }
+    }
+    t.grey /= count;
+    t.light = 100.0 * t.light / count;
+    t.dark = 100.0 * t.dark / count;
+    return t;
+}
+
+QString describe(const Tones &t) {
+    return QStringLiteral("mean grey %1, %2% light, %3% dark")
+        .arg(t.grey, 0, 'f', 1)
+        .arg(t.light, 0, 'f', 1)
+        .arg(t.dark, 0, 'f', 1);
+}
+
+QString describe(const Dimming &d) {
+    return QStringLiteral("%1 of %2 points dimmed; mean grey %3 beneath, %4 shown")
+        .arg(d.dimmed)
+        .arg(d.sampled)
+        .arg(d.before, 0, 'f', 1)
+        .arg(d.after, 0, 'f', 1);
+}
+
+} // namespace
+
+class TestDisplayOverlays : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MyApp> app;
+
+    LoginScreen *openLogin() {
+        app = std::make_unique<MyApp>();
+        app->start();
+        QWidget *window = app->window();
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        auto *login = topAs<LoginScreen>(app->navigator());
+        // The pictures are drawn and the version is in the footer.
+        if (!QTest::qWaitFor([login] { return !login->footerText().isEmpty(); }, 10000))
+            return nullptr;
+        QTest::qWait(300);
+        return login;
+    }
+
+    // Opens the dialog that `show` opens over the login card and checks, on
+    // the display, that outside the dialog's box the card shows through dimmed.
+    void checkBarrier(const std::function<void(LoginScreen *)> &show, const char *boxName,
+                      int shadow, const QString &picture) {
+        LoginScreen *login = openLogin();
+        QVERIFY(login);
+        // No caret that blinks between the two pictures.
+        login->serverField()->clearFocus();
+        QWidget *window = app->window();
+        const QImage before = screenAt(onScreen(window));
+        show(login);
+        auto *dialog = qobject_cast<QDialog *>(app->navigator()->top());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::qWait(300);
+        const QImage after = screenAt(onScreen(window));
+        saveScreenshot(after, outputDir, picture);
+
+        auto *box = dialog->findChild<QWidget *>(QLatin1String(boxName));
+        QVERIFY(box);
+        const QRect keep = QRect(box->mapTo(window, QPoint()), box->size())
+                               .adjusted(-shadow, -shadow, shadow, shadow);
+        const Dimming d = compare(before, after, keep);
+        // The card and the picture beneath are bright; shown through the
+        // barrier they are dimmed, not black.
+        QVERIFY2(d.before > 120, qPrintable(describe(d)));
+        QVERIFY2(d.after > 40, qPrintable(describe(d)));
+        QVERIFY2(d.dimmed * 100 >= d.sampled * 97, qPrintable(describe(d)));
+        // The dialog's own content is drawn: light text or a white card.
+        const Tones content = tonesOf(after.copy(QRect(box->mapTo(window, QPoint()), box->size())));
+        QVERIFY2(content.light > 1, qPrintable(describe(content)));
+    }
+
+    // The setup form for a pod that lacks one folder (no key material is made).
+    InitialSetupDesktop *openSetupForm() {
+        app = std::make_unique<MyApp>();
+        app->start();
+        if (!QTest::qWaitForWindowExposed(app->window()))
+            return nullptr;
+        models::MissingResources missing;
+        missing.folders = {models::layout::podUrl(webId, QStringLiteral("solid-health/logs"))};
+        missing.folderNames = {QStringLiteral("solid-health/logs")};
+        auto *form = new InitialSetupDesktop(missing, std::make_shared<solid_oidc::AuthData>(),
+                                             webId, std::make_shared<SecureKey>());
+        app->navigator()->push(form);
+        auto *gender = form->findChild<QComboBox *>(QStringLiteral("gender"));
+        form->findChild<QScrollArea *>(QStringLiteral("setupScroll"))->ensureWidgetVisible(gender);
+        QTest::qWait(200);
+        return form;
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        applyAppTheme(*qApp);
+        setApplicationVersion(versionText(QString::fromUtf8(settings::appVersion)));
+        shellServices().openUrl = [](const QUrl &) {
+            return true;
+        };
+    }
+    void cleanup() { app.reset(); }
+
+    void busyDialogDimsTheLoginCard() {
+        checkBarrier(
+            [](LoginScreen *login) {
+                showAnimationDialog(login, 7, QStringLiteral("Logging in..."), [] {});
+            },
+            "busyBox", 0, QStringLiteral("display_login_busy.png"));
+    }
+
+    void errorDialogDimsTheLoginCard() {
+        checkBarrier(
+            [](LoginScreen *login) {
+                showAlertDialog(
+                    login, QStringLiteral("Error"),
+                    LoginRoad::failureText("Could not reach localhost: Connection refused"), true);
+            },
+            "actionDialogBox", 40, QStringLiteral("display_login_error.png"));
+    }
+
+    // The Gender list of the setup form, open over the form.
+    void dropDownListIsReadable() {
+        InitialSetupDesktop *form = openSetupForm();
+        QVERIFY(form);
+        auto *gender = form->findChild<QComboBox *>(QStringLiteral("gender"));
+        gender->showPopup();
+        QWidget *popup = gender->view()->window();
+        QVERIFY(popup != app->window());
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::qWait(400); // an opening animation, where the desktop has one
+        const QRect list = onScreen(popup);
+        saveScreenshot(screenAt(onScreen(app->window()).united(list)), outputDir,
+                       QStringLiteral("display_setup_gender_list.png"));
+        // Light ground and dark letters, as on the form.
+        const Tones shown = tonesOf(screenAt(list));
+        QVERIFY2(shown.grey > 180, qPrintable(describe(shown)));
+        QVERIFY2(shown.dark > 0.5, qPrintable(describe(shown)));
+        gender->hidePopup();
+    }
+
+    // A tooltip of the form (the drop-down's clear button): its grey ground
+    // with white letters.
+    void toolTipIsReadable() {
+        InitialSetupDesktop *form = openSetupForm();
+        QVERIFY(form);
+        auto *clear = form->findChild<QToolButton *>(QStringLiteral("genderClear"));
+        QVERIFY(clear);
+        QToolTip::showText(clear->mapToGlobal(clear->rect().bottomLeft()), clear->toolTip(), clear);
+        const auto shownTip = []() -> QWidget * {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("QTipLabel") && widget->isVisible())
+                    return widget;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(shownTip());
+        QWidget *tip = shownTip();
+        QVERIFY(QTest::qWaitForWindowExposed(tip));
+        QTest::qWait(300);
+        saveScreenshot(screenAt(onScreen(app->window()).united(onScreen(tip))), outputDir,
+                       QStringLiteral("display_setup_tooltip.png"));
+        const Tones shown = tonesOf(screenAt(onScreen(tip)));
+        QVERIFY2(shown.grey > 60 && shown.grey < 160, qPrintable(describe(shown)));
+        QVERIFY2(shown.light > 3, qPrintable(describe(shown)));
+        QToolTip::hideText();
+    }
+};
+
+QTEST_MAIN(TestDisplayOverlays)
+#include "test_display_overlays.moc"
