@@ -44,8 +44,10 @@ bool secureStorageInMemoryOnly() {
     return session && session->isInMemory();
 }
 
-void setSecureStorageForTests(std::unique_ptr<models::KeyStore> store) {
-    testStore() = std::move(store);
+std::unique_ptr<models::KeyStore>
+setSecureStorageForTests(std::unique_ptr<models::KeyStore> store) {
+    std::swap(testStore(), store);
+    return store;
 }
 
 } // namespace plovar

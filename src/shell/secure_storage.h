@@ -20,7 +20,8 @@ models::SessionKeyStore &sessionKeyStore();
 // desktop has no Secret Service.
 bool secureStorageInMemoryOnly();
 
-// Tests put in their own store; the app never calls this.
-void setSecureStorageForTests(std::unique_ptr<models::KeyStore> store);
+// Tests put in their own store; the app never calls this. Answers the test
+// store it replaces (null when there was none).
+std::unique_ptr<models::KeyStore> setSecureStorageForTests(std::unique_ptr<models::KeyStore> store);
 
 } // namespace plovar

@@ -50,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace plovar::test {
 
@@ -210,9 +211,13 @@ class TestKeyStore final : public models::KeyStore {
 public:
     explicit TestKeyStore(std::unique_ptr<models::KeyStore> store)
         : m_store(std::move(store)) {}
-    ~TestKeyStore() override {
+    ~TestKeyStore() override { removeWritten(); }
+
+    // Removes the entries written through this store.
+    void removeWritten() {
         for (const QString &name : std::as_const(m_written))
             waitFor(m_store->remove(name), 10000);
+        m_written.clear();
     }
 
     QFuture<std::optional<QString>> read(const QString &name) override {
@@ -260,6 +265,14 @@ inline std::unique_ptr<models::KeyStore> secretServiceForTests() {
     return std::make_unique<models::MemoryKeyStore>();
 }
 
+// The stores that a harness replaced. A read that the end of a test left in
+// flight (the home page's loader, say) may still reach one, so they live on,
+// emptied, until the executable ends.
+inline std::vector<std::unique_ptr<models::KeyStore>> &retiredStores() {
+    static std::vector<std::unique_ptr<models::KeyStore>> stores;
+    return stores;
+}
+
 // The app as a patient meets it: the window on the login screen, the test
 // browser playing the browser for one account, and the Secret Service.
 class RoadHarness {
@@ -268,7 +281,9 @@ public:
     ~RoadHarness() {
         app.reset();
         shellServices() = defaultShellServices();
-        setSecureStorageForTests(nullptr);
+        if (store)
+            store->removeWritten();
+        retiredStores().push_back(setSecureStorageForTests(nullptr));
     }
 
     // For a fault path: a store in memory, whose operations can be made to fail.
@@ -277,6 +292,14 @@ public:
         models::MemoryKeyStore *faults = memory.get();
         useStore(std::move(memory));
         return faults;
+    }
+
+    // Puts in a store of the test's own, not seen through `store`.
+    void useOwnStore(std::unique_ptr<models::KeyStore> own) {
+        if (store)
+            store->removeWritten();
+        store = nullptr;
+        retiredStores().push_back(setSecureStorageForTests(std::move(own)));
     }
 
     Navigator *navigator() const { return app ? app->navigator() : nullptr; }
@@ -373,8 +396,10 @@ public:
 private:
     void useStore(std::unique_ptr<models::KeyStore> inner) {
         auto kept = std::make_unique<TestKeyStore>(std::move(inner));
+        if (store)
+            store->removeWritten();
         store = kept.get();
-        setSecureStorageForTests(std::move(kept));
+        retiredStores().push_back(setSecureStorageForTests(std::move(kept)));
     }
 };
 

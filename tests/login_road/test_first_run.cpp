@@ -682,7 +682,7 @@ private slots:
               models::MemoryKeyStore::Operation::Remove})
             service->setFault(op, none);
         auto *session = new models::SessionKeyStore(std::move(service));
-        setSecureStorageForTests(std::unique_ptr<models::KeyStore>(session));
+        road->useOwnStore(std::unique_ptr<models::KeyStore>(session));
 
         const Account &account = blankAccount();
         FormInput input;

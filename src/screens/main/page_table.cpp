@@ -15,20 +15,6 @@ namespace plovar {
 
 namespace {
 
-QWidget *placeholder(const QString &page) {
-    const PageEntry &entry = findPage(page);
-    return new PlaceholderPage(entry.screen, entry.title,
-                               QStringLiteral("Page \"%1\": this screen is not part of this "
-                                              "build yet.")
-                                   .arg(page));
-}
-
-// The page screens of the later areas stand in as placeholders until they are built.
-template<const char *Page>
-QWidget *pageScreen(const MainScreenArgs &) {
-    return placeholder(QString::fromLatin1(Page));
-}
-
 constexpr char home[] = "home";
 constexpr char healthdata[] = "healthdata";
 constexpr char lifestyle[] = "lifestyle";
