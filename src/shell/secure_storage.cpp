@@ -2,6 +2,8 @@
 
 #include "utils/shell_log.h"
 
+#include <vector>
+
 namespace plovar {
 
 namespace {
@@ -44,10 +46,12 @@ bool secureStorageInMemoryOnly() {
     return session && session->isInMemory();
 }
 
-std::unique_ptr<models::KeyStore>
-setSecureStorageForTests(std::unique_ptr<models::KeyStore> store) {
-    std::swap(testStore(), store);
-    return store;
+void setSecureStorageForTests(std::unique_ptr<models::KeyStore> store) {
+    // Never freed, and so never destroyed after the application.
+    static auto *replaced = new std::vector<std::unique_ptr<models::KeyStore>>;
+    if (testStore())
+        replaced->push_back(std::move(testStore()));
+    testStore() = std::move(store);
 }
 
 } // namespace plovar

@@ -20,8 +20,9 @@ models::SessionKeyStore &sessionKeyStore();
 // desktop has no Secret Service.
 bool secureStorageInMemoryOnly();
 
-// Tests put in their own store; the app never calls this. Answers the test
-// store it replaces (null when there was none).
-std::unique_ptr<models::KeyStore> setSecureStorageForTests(std::unique_ptr<models::KeyStore> store);
+// Tests put in their own store; the app never calls this. The store it
+// replaces stays alive until the process ends: a read that the end of a test
+// left in flight may still reach it.
+void setSecureStorageForTests(std::unique_ptr<models::KeyStore> store);
 
 } // namespace plovar

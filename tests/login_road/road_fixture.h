@@ -213,7 +213,8 @@ public:
         : m_store(std::move(store)) {}
     ~TestKeyStore() override { removeWritten(); }
 
-    // Removes the entries written through this store.
+    // Removes the entries written through this store (the app keeps a store
+    // that a test replaced, so the harness empties it first).
     void removeWritten() {
         for (const QString &name : std::as_const(m_written))
             waitFor(m_store->remove(name), 10000);
@@ -265,14 +266,6 @@ inline std::unique_ptr<models::KeyStore> secretServiceForTests() {
     return std::make_unique<models::MemoryKeyStore>();
 }
 
-// The stores that a harness replaced. A read that the end of a test left in
-// flight (the home page's loader, say) may still reach one, so they live on,
-// emptied, until the executable ends.
-inline std::vector<std::unique_ptr<models::KeyStore>> &retiredStores() {
-    static std::vector<std::unique_ptr<models::KeyStore>> stores;
-    return stores;
-}
-
 // The app as a patient meets it: the window on the login screen, the test
 // browser playing the browser for one account, and the Secret Service.
 class RoadHarness {
@@ -283,7 +276,7 @@ public:
         shellServices() = defaultShellServices();
         if (store)
             store->removeWritten();
-        retiredStores().push_back(setSecureStorageForTests(nullptr));
+        setSecureStorageForTests(nullptr);
     }
 
     // For a fault path: a store in memory, whose operations can be made to fail.
@@ -299,7 +292,7 @@ public:
         if (store)
             store->removeWritten();
         store = nullptr;
-        retiredStores().push_back(setSecureStorageForTests(std::move(own)));
+        setSecureStorageForTests(std::move(own));
     }
 
     Navigator *navigator() const { return app ? app->navigator() : nullptr; }
@@ -399,7 +392,7 @@ private:
         if (store)
             store->removeWritten();
         store = kept.get();
-        retiredStores().push_back(setSecureStorageForTests(std::move(kept)));
+        setSecureStorageForTests(std::move(kept));
     }
 };
 
