@@ -81,17 +81,17 @@ QPainterPath DialNeedleClipperNew::getClip(const QSizeF &size) {
     return path;
 }
 
-PrettyDialNew::PrettyDialNew(const DialSpec &spec, double size, QWidget *parent)
+PrettyDialNew::PrettyDialNew(const DialReading &reading, double size, QWidget *parent)
     : QWidget(parent)
-    , m_spec(spec)
+    , m_reading(reading)
     , m_size(std::max(1.0, size)) {
-    checkSegments(m_spec.config);
+    checkSegments(m_reading.config);
     setObjectName(QStringLiteral("prettyDial"));
     setAttribute(Qt::WA_TranslucentBackground);
     const double s = m_size;
     double width = s * (1 + 2 * sideRoom);
     double height = s * (topRoom + 0.535) + legendGap;
-    const auto rows = legendRows(int(m_spec.config.segments.size()));
+    const auto rows = legendRows(int(m_reading.config.segments.size()));
     const double rowHeight = std::max(0.03 * s, QFontMetricsF(legendFont()).height());
     for (int row = 0; row < rows.size(); ++row) {
         width = std::max(width, legendWidth(row));
@@ -107,14 +107,14 @@ QFont PrettyDialNew::legendFont() const {
 }
 
 double PrettyDialNew::legendWidth(int row) const {
-    const auto rows = legendRows(int(m_spec.config.segments.size()));
+    const auto rows = legendRows(int(m_reading.config.segments.size()));
     if (row < 0 || row >= rows.size())
         return 0;
     const QFontMetricsF metrics(legendFont());
     double width = 0;
     for (int index : rows[row])
         width += 0.065 * m_size + 0.018 * m_size +
-                 metrics.horizontalAdvance(m_spec.config.segments[index].label) + 0.018 * m_size;
+                 metrics.horizontalAdvance(m_reading.config.segments[index].label) + 0.018 * m_size;
     return width;
 }
 
@@ -123,12 +123,13 @@ QRectF PrettyDialNew::dialArea() const {
 }
 
 QStringList PrettyDialNew::centreTexts() const {
-    QStringList texts{m_spec.caption};
-    if (m_spec.currentValue) {
-        texts.append(dialValueText(*m_spec.currentValue, m_spec.config.currentValueDecimalPlaces) +
-                     u' ' + m_spec.config.unit);
-        if (m_spec.config.isHbA1c)
-            texts.append(unitConvertHbA1c(*m_spec.currentValue) + u'%');
+    QStringList texts{m_reading.caption};
+    if (m_reading.currentValue) {
+        texts.append(
+            dialValueText(*m_reading.currentValue, m_reading.config.currentValueDecimalPlaces) +
+            u' ' + m_reading.config.unit);
+        if (m_reading.config.isHbA1c)
+            texts.append(unitConvertHbA1c(*m_reading.currentValue) + u'%');
     }
     return texts;
 }
@@ -138,7 +139,7 @@ QSize PrettyDialNew::sizeHint() const {
 }
 
 void PrettyDialNew::paintEvent(QPaintEvent *) {
-    const DialConfig &config = m_spec.config;
+    const DialConfig &config = m_reading.config;
     const double s = m_size;
     const QRectF area = dialArea();
     const double span = config.maxValue - config.minValue;
@@ -166,11 +167,11 @@ void PrettyDialNew::paintEvent(QPaintEvent *) {
     }
 
     // The needle, pivoting on the circle's centre.
-    if (m_spec.currentValue) {
+    if (m_reading.currentValue) {
         const QSizeF box(0.75 * s, 0.5 * s);
         painter.save();
         painter.translate(s / 2, s / 2);
-        painter.rotate(needleRotation(config, *m_spec.currentValue) * 180 / pi);
+        painter.rotate(needleRotation(config, *m_reading.currentValue) * 180 / pi);
         painter.translate(-box.width() / 2, -box.height());
         painter.fillPath(DialNeedleClipperNew::getClip(box), Qt::black);
         painter.restore();
@@ -185,14 +186,15 @@ void PrettyDialNew::paintEvent(QPaintEvent *) {
         painter.drawText(QRectF(0, y, s, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, text);
         y += metrics.height();
     };
-    centred(m_spec.caption, pixelFont(m_spec.captionPixelSize));
-    if (m_spec.currentValue) {
-        centred(dialValueText(*m_spec.currentValue, config.currentValueDecimalPlaces) + u' ' +
+    centred(m_reading.caption, pixelFont(m_reading.captionPixelSize));
+    if (m_reading.currentValue) {
+        centred(dialValueText(*m_reading.currentValue, config.currentValueDecimalPlaces) + u' ' +
                     config.unit,
                 pixelFont(0.05 * s));
     }
     if (config.isHbA1c) {
-        centred(m_spec.currentValue ? unitConvertHbA1c(*m_spec.currentValue) + u'%' : QString(),
+        centred(m_reading.currentValue ? unitConvertHbA1c(*m_reading.currentValue) + u'%'
+                                       : QString(),
                 pixelFont(0.03 * s));
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/dial_spec.h"
+#include "widgets/dial_reading.h"
 
 #include <QColor>
 #include <QFont>
@@ -51,9 +51,9 @@ class PrettyDialNew : public QWidget {
     Q_OBJECT
 public:
     // Throws std::invalid_argument when the segments do not cover the scale.
-    PrettyDialNew(const DialSpec &spec, double size, QWidget *parent = nullptr);
+    PrettyDialNew(const DialReading &reading, double size, QWidget *parent = nullptr);
 
-    const DialSpec &spec() const { return m_spec; }
+    const DialReading &reading() const { return m_reading; }
     double size() const { return m_size; }
     // Where the dial area (size × 0.535 size) stands in the widget.
     QRectF dialArea() const;
@@ -71,7 +71,7 @@ private:
     double legendWidth(int row) const;
     QFont legendFont() const;
 
-    DialSpec m_spec;
+    DialReading m_reading;
     double m_size;
     QSize m_hint;
 };

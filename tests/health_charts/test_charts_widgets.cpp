@@ -62,7 +62,7 @@ bool blackish(QRgb pixel) {
     return qGray(pixel) < 60;
 }
 
-DialSpec specOf(Measure measure, std::optional<double> value, const QString &caption = "x") {
+DialReading readingOf(Measure measure, std::optional<double> value, const QString &caption = "x") {
     return {dialConfig(measure), value, caption, 12};
 }
 
@@ -79,7 +79,7 @@ ChartCard cardWith(int count) {
     card.chart.thresholds = {25, 7, 5.5, 4.4};
     card.chart.yAxisValues = {0, 5, 10, 15, 20, 25};
     card.chart.categoryNames = {"Diabetic", "Early Diabetes", "Normal", "Low"};
-    card.dial = specOf(Measure::BloodGlucose, count ? std::optional(5.0 + count) : std::nullopt);
+    card.dial = readingOf(Measure::BloodGlucose, count ? std::optional(5.0 + count) : std::nullopt);
     return card;
 }
 
@@ -123,7 +123,7 @@ private slots:
     void bandColourAtBothEnds() {
         QFETCH(int, measure);
         QFETCH(bool, greenFirst);
-        PrettyDialNew dial(specOf(Measure(measure), std::nullopt), 300);
+        PrettyDialNew dial(readingOf(Measure(measure), std::nullopt), 300);
         const QImage image = render(dial);
         const QRgb left = image.pixel(onDial(dial, 1.03 * pi, 150));
         const QRgb right = image.pixel(onDial(dial, 1.97 * pi, 150));
@@ -145,7 +145,7 @@ private slots:
     void needleAngle() {
         QFETCH(double, value);
         QFETCH(double, angle);
-        PrettyDialNew dial(specOf(Measure::Bmi, value, QString()), 300);
+        PrettyDialNew dial(readingOf(Measure::Bmi, value, QString()), 300);
         const QImage image = render(dial);
         QVERIFY(blackish(image.pixel(onDial(dial, angle, 0.3 * 300))));
         // A quarter turn away, over the band, there is no needle.
@@ -162,24 +162,24 @@ private slots:
             deriveHealthProgress({}, {{"ACR", {{30.0}, {"2023-01-01 09:00:00"}, "30"}}}, {}, false);
         for (const auto &[data, green, word] : {std::tuple{low, true, "Normal buminuria"},
                                                 std::tuple{high, false, "Macroal buminuria"}}) {
-            const DialSpec spec = data.cards[4].dial;
-            QCOMPARE(spec.caption, QString(word));
-            PrettyDialNew dial(spec, 300);
+            const DialReading reading = data.cards[4].dial;
+            QCOMPARE(reading.caption, QString(word));
+            PrettyDialNew dial(reading, 300);
             const QImage image = render(dial);
-            const double angle = needleRotation(spec.config, *spec.currentValue) - pi / 2;
+            const double angle = needleRotation(reading.config, *reading.currentValue) - pi / 2;
             const QRgb band = image.pixel(onDial(dial, angle, 150));
             QVERIFY2(green ? greenish(band) : reddish(band), qPrintable(QColor(band).name()));
         }
     }
 
     void dialTexts() {
-        PrettyDialNew bmi(specOf(Measure::Bmi, 24.571, "Normal"), 200);
+        PrettyDialNew bmi(readingOf(Measure::Bmi, 24.571, "Normal"), 200);
         QCOMPARE(bmi.centreTexts(), (QStringList{"Normal", "24.57 kg/m\u00B2"}));
-        PrettyDialNew hba1c(specOf(Measure::HbA1c, 48, "Diabetes"), 200);
+        PrettyDialNew hba1c(readingOf(Measure::HbA1c, 48, "Diabetes"), 200);
         QCOMPARE(hba1c.centreTexts(), (QStringList{"Diabetes", "48.0 mmol/mol", "6.5%"}));
-        PrettyDialNew empty(specOf(Measure::Acr, std::nullopt, "No record"), 200);
+        PrettyDialNew empty(readingOf(Measure::Acr, std::nullopt, "No record"), 200);
         QCOMPARE(empty.centreTexts(), QStringList{"No record"});
-        DialSpec broken = specOf(Measure::Bmi, 20);
+        DialReading broken = readingOf(Measure::Bmi, 20);
         broken.config.segments.removeLast();
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, PrettyDialNew(broken, 200));
     }

@@ -3,7 +3,7 @@
 // geometry, the line chart's positions and labels, and the card boxes.
 #include "screens/health/chart_cards.h"
 #include "screens/health/health_series.h"
-#include "widgets/dial_spec.h"
+#include "widgets/dial_reading.h"
 #include "widgets/line_chart_model.h"
 
 #include <QTest>

@@ -351,7 +351,7 @@ HealthProgressData deriveHealthProgress(const models::OrderedMap<QString> &profi
     };
     const auto dial = [&](Measure measure, std::optional<double> value, const QString &text,
                           double size) {
-        return DialSpec{dialConfig(measure, data.genderWord), value, text, size};
+        return DialReading{dialConfig(measure, data.genderWord), value, text, size};
     };
     const bool female = data.genderWord == QLatin1String("Female");
     const std::optional<double> ratioValue =

@@ -7,7 +7,7 @@
 
 #include "models/common/ordered_map.h"
 #include "models/rdf/medical_data.h"
-#include "widgets/dial_spec.h"
+#include "widgets/dial_reading.h"
 #include "widgets/line_chart_model.h"
 
 #include <QList>
@@ -68,7 +68,7 @@ struct ChartCard {
     QString audioAsset; // file name under "audio/"
     // What the card counts: one entry shows the dial, two the chart too.
     QList<double> values;
-    DialSpec dial;
+    DialReading dial;
     LineChartInput chart;
     bool bmiSummary = false; // the dial panel carries the BMI explanation
 };

@@ -35,7 +35,7 @@ struct DialConfig {
 
 // A dial as the page hands it to a card: the scale, the value (none when
 // the measure has no record) and the caption under it.
-struct DialSpec {
+struct DialReading {
     DialConfig config;
     std::optional<double> currentValue;
     QString caption;

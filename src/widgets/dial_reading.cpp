@@ -1,4 +1,4 @@
-#include "widgets/dial_spec.h"
+#include "widgets/dial_reading.h"
 
 #include <algorithm>
 #include <cmath>
