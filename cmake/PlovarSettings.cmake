@@ -20,6 +20,8 @@ plovar_setting(PLOVAR_REDIRECT_PORT "4400" "Loopback port of the login redirect 
 # --- Pod --------------------------------------------------------------------
 plovar_setting(PLOVAR_MAX_POD_FILE_MIB "64"
     "Largest answer (MiB) the app reads for a pod file; a larger one is refused")
+plovar_setting(PLOVAR_TRANSFER_TIMEOUT_S "30"
+    "Seconds a request may go without any data moving before it is given up")
 
 # --- Deployment tables --------------------------------------------------------
 plovar_setting(PLOVAR_POD_ACCOUNT_TABLE

@@ -1,6 +1,7 @@
 #include "solid_server.h"
 
 #include "delay_proxy.h"
+#include "fault_proxy.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -62,8 +63,20 @@ SolidServer::~SolidServer() {
 }
 
 SolidServer &SolidServer::shared() {
+    return sharedServerStarted(false);
+}
+
+SolidServer &SolidServer::sharedWithFaults() {
+    SolidServer &server = sharedServerStarted(true);
+    if (!server.faults())
+        qFatal("the shared test server was started without its fault proxy");
+    return server;
+}
+
+SolidServer &SolidServer::sharedServerStarted(bool withFaults) {
     static SolidServer server;
     if (!sharedServer) {
+        server.m_withFaults = withFaults;
         sharedServer = &server;
         qAddPostRoutine(stopSharedServer);
         QString error;
@@ -105,6 +118,11 @@ bool SolidServer::start(QString *error) {
         m_port = m_proxy->listen();
         if (m_port == 0)
             return fail(QStringLiteral("the delaying proxy cannot listen"));
+    } else if (m_withFaults) {
+        m_faults = std::make_unique<FaultProxy>(quint16(serverPort));
+        m_port = m_faults->listen();
+        if (m_port == 0)
+            return fail(QStringLiteral("the fault proxy cannot listen"));
     }
 
     m_log.clear();
@@ -156,6 +174,7 @@ void SolidServer::stop() {
     m_log += m_process->readAll();
     m_process.reset();
     m_proxy.reset();
+    m_faults.reset();
     m_dataDir.reset();
 }
 

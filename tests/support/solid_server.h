@@ -13,6 +13,7 @@
 namespace plovar::test {
 
 class DelayProxy;
+class FaultProxy;
 
 // An account with one pod on the test server.
 struct Account {
@@ -39,11 +40,21 @@ public:
     // The server of this test executable, started on first use; aborts the
     // test run with a clear message when it cannot start.
     static SolidServer &shared();
+    // The same, started behind a FaultProxy (fault_proxy.h) on first use; the
+    // proxy is faults(). A test executable uses one of the two.
+    static SolidServer &sharedWithFaults();
 
     // Puts the server behind a DelayProxy that holds every request for the
     // time given (a server across a network): the server's addresses are then
     // the proxy's. Takes effect at the next start.
     void setRequestDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+
+    // Puts the server behind a FaultProxy (fault_proxy.h), whose rules a test
+    // sets to break the requests it picks: the server's addresses are then the
+    // proxy's. Takes effect at the next start; not together with a delay.
+    void setFaultProxy(bool on) { m_withFaults = on; }
+    // The proxy while the server runs behind one, else null.
+    FaultProxy *faults() const { return m_faults.get(); }
 
     bool start(QString *error = nullptr);
     void stop();
@@ -63,6 +74,8 @@ public:
     QString log() const;
 
 private:
+    static SolidServer &sharedServerStarted(bool withFaults);
+
     struct Reply {
         int status = 0;
         QByteArray body;
@@ -73,6 +86,8 @@ private:
 
     std::chrono::milliseconds m_delay{0};
     std::unique_ptr<DelayProxy> m_proxy;
+    bool m_withFaults = false;
+    std::unique_ptr<FaultProxy> m_faults;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dataDir;
     QNetworkAccessManager m_network;

@@ -88,6 +88,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
     promise->start();
     const QString what = forLog(method, url);
     solid_oidc::capReplySize(reply, maxMiB);
+    solid_oidc::limitIdleTime(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB] {
         reply->deleteLater();
         if (solid_oidc::answerTooLarge(reply)) {
@@ -99,8 +100,11 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
-            qCWarning(lcModels) << what << "failed:" << reply->errorString();
-            promise->setException(TransportError(reply->errorString()));
+            const QString why = solid_oidc::timedOut(reply)
+                                    ? solid_oidc::timedOutMessage(reply->request().url())
+                                    : reply->errorString();
+            qCWarning(lcModels) << what << "failed:" << why;
+            promise->setException(TransportError(why));
             promise->finish();
             return;
         }

@@ -33,7 +33,9 @@ enum class Credentials {
 // container's charset as metadata, a blank node in its listing).
 // At most five redirects are followed. A request that gets no HTTP answer, or
 // an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,
-// aborted as soon as that shows), fails with TransportError.
+// aborted as soon as that shows), or one during which no data moved for the
+// transfer time-out (solid_oidc::transferTimeoutMs()), fails with
+// TransportError.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);

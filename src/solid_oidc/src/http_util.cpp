@@ -3,6 +3,7 @@
 #include "logging.h"
 #include "solid_oidc/errors.h"
 
+#include <plovar/settings.h>
 #include <pod_crypto/pod_crypto.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <memory>
@@ -93,6 +95,12 @@ void setNetworkAccessManager(QNetworkAccessManager *manager) {
 namespace {
 
 constexpr const char *tooLargeProperty = "plovarAnswerTooLarge";
+constexpr const char *timedOutProperty = "plovarTimedOut";
+
+int &transferTimeoutSlot() {
+    static int ms = plovar::settings::transferTimeoutSeconds * 1000;
+    return ms;
+}
 
 } // namespace
 
@@ -116,6 +124,43 @@ void capReplySize(QNetworkReply *reply, int maxMiB) {
 
 bool answerTooLarge(const QNetworkReply *reply) {
     return reply->property(tooLargeProperty).toBool();
+}
+
+int transferTimeoutMs() {
+    return transferTimeoutSlot();
+}
+
+void setTransferTimeoutMs(int ms) {
+    transferTimeoutSlot() = ms;
+}
+
+void limitIdleTime(QNetworkReply *reply) {
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        if (reply->isFinished())
+            return;
+        reply->setProperty(timedOutProperty, true);
+        reply->abort();
+    });
+    const auto moved = [timer] {
+        timer->start(transferTimeoutMs());
+    };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, moved);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, moved);
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    moved();
+}
+
+bool timedOut(const QNetworkReply *reply) {
+    return reply->property(timedOutProperty).toBool();
+}
+
+QString timedOutMessage(const QUrl &url) {
+    return QStringLiteral("%1 did not answer within %2 s.")
+        .arg(url.host())
+        .arg((transferTimeoutMs() + 999) / 1000);
 }
 
 QString answerTooLargeMessage(const QUrl &url, int maxMiB) {
@@ -142,6 +187,7 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     promise->start();
     QNetworkReply *reply = networkAccessManager().sendCustomRequest(request, method, body);
     capReplySize(reply, maxMiB);
+    limitIdleTime(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB] {
         reply->deleteLater();
         HttpReply result;
@@ -156,10 +202,10 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
             return;
         }
         if (result.status == 0) {
-            qCWarning(lcOidc).noquote()
-                << method << logUrl(url) << "failed:" << logText(reply->errorString());
-            promise->setException(std::make_exception_ptr(LoginError(
-                QStringLiteral("Could not reach %1: %2").arg(url.host(), reply->errorString()))));
+            const QString why = timedOut(reply) ? timedOutMessage(url) : reply->errorString();
+            qCWarning(lcOidc).noquote() << method << logUrl(url) << "failed:" << logText(why);
+            promise->setException(std::make_exception_ptr(
+                LoginError(QStringLiteral("Could not reach %1: %2").arg(url.host(), why))));
             promise->finish();
             return;
         }

@@ -37,6 +37,18 @@ inline constexpr int maxLoginAnswerMiB = 1;
 // held until then is to be dropped.
 void capReplySize(QNetworkReply *reply, int maxMiB);
 bool answerTooLarge(const QNetworkReply *reply);
+
+// How long a request may go with no data moving either way before it is given
+// up: the transfer time-out setting (plovar::settings::transferTimeoutSeconds)
+// unless a test set another.
+int transferTimeoutMs();
+void setTransferTimeoutMs(int ms);
+// Aborts the reply once no data has moved for transferTimeoutMs(); timedOut
+// tells afterwards whether that happened.
+void limitIdleTime(QNetworkReply *reply);
+bool timedOut(const QNetworkReply *reply);
+// "<host> did not answer within <n> s."
+QString timedOutMessage(const QUrl &url);
 // "The answer of <host> is larger than <n> MiB and was refused."
 QString answerTooLargeMessage(const QUrl &url, int maxMiB);
 

@@ -1,0 +1,158 @@
+// The fault proxy in front of the real server: each fault does to the pod what
+// it stands for, as read back from the pod through the proxy afterwards.
+#include "fault_proxy.h"
+#include "login.h"
+#include "solid_server.h"
+#include "wait.h"
+
+#include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
+
+#include <solid_oidc/http_util.h>
+
+#include <QTest>
+
+using namespace models;
+using namespace plovar::test;
+
+class TestFaultProxy : public QObject {
+    Q_OBJECT
+
+private:
+    Account owner;
+    solid_oidc::AuthData auth;
+    int fileCount = 0;
+
+    QString newFileUrl() {
+        return layout::podUrl(owner.webId,
+                              QStringLiteral("proxy-test/file-%1.ttl").arg(++fileCount));
+    }
+
+    static QString bodyOf(int bytes) {
+        QString body = QStringLiteral("<> <http://purl.org/dc/terms/title> \"");
+        while (body.size() < bytes - 4)
+            body += QLatin1Char('x');
+        return body + QStringLiteral("\" .\n");
+    }
+
+    VersionedText readBack(const QString &url) {
+        SolidServer::sharedWithFaults().faults()->clearRules();
+        return valueOf(fetchVersioned(auth, url));
+    }
+
+    // The PUT's outcome as the client saw it: the status, or 0 without an answer.
+    int put(const QString &url, const QString &body, int timeoutMs = 60000) {
+        QFuture<HttpReply> reply = sendIfMatch(auth, "PUT", url, "text/turtle", body, {});
+        if (!waitFor(reply, timeoutMs))
+            return -1;
+        try {
+            return reply.result().status;
+        } catch (const std::exception &) {
+            return 0;
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        SolidServer &server = SolidServer::sharedWithFaults();
+        owner = server.createAccount("proxied");
+        QVERIFY(!owner.webId.isEmpty());
+        auth = login(server, owner);
+        QVERIFY(!auth.accessToken.isEmpty());
+    }
+
+    void requestsThatNoRulePicksPassUntouched() {
+        const QString url = newFileUrl();
+        const QString body = bodyOf(500);
+        QCOMPARE(put(url, body), 201);
+        QCOMPARE(readBack(url).text, body);
+    }
+
+    void aLostAnswerLeavesTheWriteStoredUnbeknownToTheClient() {
+        const QString url = newFileUrl();
+        const QString body = bodyOf(500);
+        SolidServer::sharedWithFaults().faults()->setRules(
+            {FaultRule::nthWrite(1, Fault::LoseAnswer)});
+        const int status = put(url, body);
+        // Qt sends the request once more on a fresh connection; the server
+        // refuses the replayed proof.
+        QVERIFY2(status == 0 || status == 401, qPrintable(QString::number(status)));
+        QCOMPARE(SolidServer::sharedWithFaults().faults()->faultsApplied(), 1);
+        QCOMPARE(readBack(url).text, body);
+    }
+
+    void aCutUploadLeavesWhatReachedTheServer() {
+        const QString url = newFileUrl();
+        const QString body = bodyOf(2000);
+        FaultRule cut = FaultRule::nthWrite(1, Fault::CutBody);
+        cut.cutAfter = 300;
+        SolidServer::sharedWithFaults().faults()->setRules({cut});
+        const int status = put(url, body);
+        QVERIFY2(status == 0 || status == 401, qPrintable(QString::number(status)));
+        const VersionedText stored = readBack(url);
+        // The server keeps the part it got.
+        QVERIFY2(stored.status == 200 && stored.text == body.left(300),
+                 qPrintable(QString::number(stored.status) + QLatin1Char(' ') +
+                            QString::number(stored.text.size())));
+    }
+
+    void aStatusIsAnsweredWithoutTheServer_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("412") << 412;
+    }
+
+    void aStatusIsAnsweredWithoutTheServer() {
+        QFETCH(int, status);
+        const QString url = newFileUrl();
+        FaultRule rule = FaultRule::nthWrite(1, Fault::Status);
+        rule.status = status;
+        SolidServer::sharedWithFaults().faults()->setRules({rule});
+        QCOMPARE(put(url, bodyOf(100)), status);
+        QCOMPARE(readBack(url).status, 404);
+    }
+
+    void theNthWriteIsTheOnePicked() {
+        const QString first = newFileUrl();
+        const QString second = newFileUrl();
+        FaultRule rule = FaultRule::nthWrite(2, Fault::Status, QStringLiteral("/proxy-test/"));
+        SolidServer::sharedWithFaults().faults()->setRules({rule});
+        QCOMPARE(put(first, bodyOf(100)), 201);
+        QCOMPARE(put(second, bodyOf(100)), 500);
+        const QStringList seen = SolidServer::sharedWithFaults().faults()->seen();
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(!seen.at(0).endsWith(QLatin1String(" !")));
+        QVERIFY(seen.at(1).startsWith(QLatin1String("PUT /proxied/proxy-test/")));
+        QVERIFY(seen.at(1).endsWith(QLatin1String(" !")));
+    }
+
+    void aHangingRequestGetsNoAnswerUntilReleased() {
+        const QString url = newFileUrl();
+        SolidServer::sharedWithFaults().faults()->setRules({FaultRule::nthWrite(1, Fault::Hang)});
+        QFuture<HttpReply> reply = sendIfMatch(auth, "PUT", url, "text/turtle", bodyOf(100), {});
+        QVERIFY(!waitFor(reply, 2000));
+        SolidServer::sharedWithFaults().faults()->releaseHangs();
+        // Let go, the request ends (Qt may send it once more, and that one
+        // passes).
+        QVERIFY(waitFor(reply, 30000));
+    }
+
+    void aHangEndsAtTheTransferTimeOut() {
+        const int before = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(1500);
+        SolidServer::sharedWithFaults().faults()->setRules({FaultRule::nthWrite(1, Fault::Hang)});
+        QFuture<HttpReply> reply =
+            sendIfMatch(auth, "PUT", newFileUrl(), "text/turtle", bodyOf(100), {});
+        const std::optional<TransportError> failure = failureAs<TransportError>(reply, 20000);
+        solid_oidc::setTransferTimeoutMs(before);
+        SolidServer::sharedWithFaults().faults()->releaseHangs();
+        QVERIFY(failure);
+        QVERIFY2(QString::fromUtf8(failure->what())
+                     .endsWith(QLatin1String("did not answer within 2 s.")),
+                 failure->what());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaultProxy)
+#include "test_fault_proxy.moc"

@@ -1,0 +1,443 @@
+#include "fault_proxy.h"
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
+
+namespace plovar::test {
+
+FaultRule FaultRule::nthWrite(int n, Fault fault, const QString &pathPattern) {
+    FaultRule rule;
+    rule.methods = {"PUT", "PATCH", "POST", "DELETE"};
+    rule.path = QRegularExpression(pathPattern);
+    rule.skip = n - 1;
+    rule.times = 1;
+    rule.fault = fault;
+    return rule;
+}
+
+struct FaultProxy::Shared {
+    struct Counted {
+        FaultRule rule;
+        int matched = 0;
+    };
+
+    mutable QMutex mutex;
+    QList<Counted> rules;
+    QStringList seen;
+    int applied = 0;
+
+    // The fault for a request, counting it against the first rule it matches.
+    FaultRule decide(const QByteArray &method, const QByteArray &path) {
+        QMutexLocker lock(&mutex);
+        const QString line =
+            QString::fromLatin1(method) + QLatin1Char(' ') + QString::fromUtf8(path);
+        for (Counted &counted : rules) {
+            const FaultRule &rule = counted.rule;
+            if (!rule.methods.isEmpty() && !rule.methods.contains(method))
+                continue;
+            if (!rule.path.pattern().isEmpty() &&
+                !rule.path.match(QString::fromUtf8(path)).hasMatch())
+                continue;
+            const int index = counted.matched++;
+            const bool hit =
+                index >= rule.skip && (rule.times < 0 || index < rule.skip + rule.times);
+            if (!hit)
+                break;
+            ++applied;
+            seen.append(line + QStringLiteral(" !"));
+            return rule;
+        }
+        seen.append(line);
+        return {};
+    }
+};
+
+namespace {
+
+// Where an HTTP/1.1 answer in `bytes` ends, or nothing while it is not whole
+// (an answer without a length ends when the server closes).
+std::optional<qsizetype> answerEnd(const QByteArray &bytes) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype headEnd = bytes.indexOf("\r\n\r\n", from);
+        if (headEnd < 0)
+            return std::nullopt;
+        const QByteArray head = bytes.mid(from, headEnd - from).toLower();
+        const qsizetype bodyStart = headEnd + 4;
+        const int status = head.mid(9, 3).toInt();
+        if (status >= 100 && status < 200) { // an interim answer: the real one follows
+            from = bodyStart;
+            continue;
+        }
+        if (status == 204 || status == 304)
+            return bodyStart;
+        for (const QByteArray &line : head.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.startsWith("content-length:")) {
+                const qsizetype length = trimmed.mid(15).trimmed().toLongLong();
+                if (bytes.size() - bodyStart >= length)
+                    return bodyStart + length;
+                return std::nullopt;
+            }
+            if (trimmed.startsWith("transfer-encoding:") && trimmed.contains("chunked")) {
+                qsizetype at = bodyStart;
+                for (;;) {
+                    const qsizetype lineEnd = bytes.indexOf("\r\n", at);
+                    if (lineEnd < 0)
+                        return std::nullopt;
+                    bool ok = false;
+                    const qsizetype size = bytes.mid(at, lineEnd - at)
+                                               .split(';')
+                                               .first()
+                                               .trimmed()
+                                               .toLongLong(&ok, 16);
+                    if (!ok)
+                        return std::nullopt;
+                    if (size == 0) {
+                        const qsizetype end = bytes.indexOf("\r\n\r\n", lineEnd);
+                        return end < 0 ? std::nullopt : std::optional<qsizetype>(end + 4);
+                    }
+                    at = lineEnd + 2 + size + 2;
+                    if (at > bytes.size())
+                        return std::nullopt;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+}
+
+QByteArray reasonOf(int status) {
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 412:
+        return "Precondition Failed";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+// One client connection and its connection to the server.
+class Pipe : public QObject {
+public:
+    Pipe(QTcpSocket *client, quint16 targetPort, FaultProxy::Shared *shared,
+         QList<QPointer<Pipe>> *hanging, QObject *parent)
+        : QObject(parent)
+        , m_client(client)
+        , m_upstream(new QTcpSocket(this))
+        , m_shared(shared)
+        , m_hanging(hanging) {
+        m_client->setParent(this);
+        connect(m_client, &QTcpSocket::readyRead, this, [this] {
+            m_in.append(m_client->readAll());
+            process();
+        });
+        connect(m_client, &QTcpSocket::disconnected, this, [this] {
+            if (m_mode != Mode::CutSent && m_mode != Mode::Swallow)
+                m_upstream->disconnectFromHost();
+            endWhenClosed();
+        });
+        connect(m_upstream, &QTcpSocket::readyRead, this, [this] {
+            const QByteArray bytes = m_upstream->readAll();
+            if (m_mode == Mode::Swallow) {
+                m_answer.append(bytes);
+                if (answerEnd(m_answer))
+                    dropBoth();
+                return;
+            }
+            if (m_mode == Mode::CutSent || m_mode == Mode::Closing)
+                return;
+            m_client->write(bytes);
+        });
+        connect(m_upstream, &QTcpSocket::disconnected, this, [this] {
+            if (m_mode == Mode::Swallow || m_mode == Mode::CutSent) {
+                dropBoth();
+                return;
+            }
+            if (m_client->state() == QAbstractSocket::ConnectedState)
+                m_client->write(m_upstream->readAll());
+            m_client->disconnectFromHost();
+            endWhenClosed();
+        });
+        connect(m_upstream, &QTcpSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError error) {
+                    if (m_mode == Mode::Swallow || m_mode == Mode::CutSent) {
+                        dropBoth();
+                        return;
+                    }
+                    if (error != QAbstractSocket::RemoteHostClosedError)
+                        m_client->abort();
+                    endWhenClosed();
+                });
+        m_upstream->connectToHost(QHostAddress::LocalHost, targetPort);
+    }
+
+    void release() {
+        if (m_mode == Mode::Hung)
+            dropBoth();
+    }
+
+private:
+    enum class Mode {
+        Head,    // waiting for the head of the next request
+        Forward, // passing the body on
+        Discard, // reading the body of a request that goes no further
+        Cut,     // passing the body on until the cut
+        CutSent, // the cut is made: waiting for the server to take what it got
+        Swallow, // the request went whole; the answer is held back
+        Hung,    // held without an answer
+        Closing, // the proxy answered and closes
+    };
+
+    void process() {
+        while (!m_in.isEmpty()) {
+            switch (m_mode) {
+            case Mode::Head: {
+                const qsizetype end = m_in.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const QByteArray head = m_in.left(end + 4);
+                m_in.remove(0, end + 4);
+                startRequest(head);
+                break;
+            }
+            case Mode::Forward:
+            case Mode::Discard:
+            case Mode::Cut: {
+                const qsizetype take = std::min<qsizetype>(m_bodyLeft, m_in.size());
+                const QByteArray part = m_in.left(take);
+                m_in.remove(0, take);
+                m_bodyLeft -= take;
+                if (m_mode == Mode::Forward) {
+                    m_upstream->write(part);
+                } else if (m_mode == Mode::Cut) {
+                    const qsizetype pass = std::min<qsizetype>(m_cutLeft, part.size());
+                    m_upstream->write(part.left(pass));
+                    m_cutLeft -= pass;
+                    if (m_cutLeft == 0) {
+                        makeCut();
+                        return;
+                    }
+                }
+                if (m_bodyLeft == 0)
+                    bodyDone();
+                break;
+            }
+            case Mode::CutSent:
+            case Mode::Swallow:
+            case Mode::Hung:
+            case Mode::Closing:
+                m_in.clear();
+                return;
+            }
+        }
+        if ((m_mode == Mode::Forward || m_mode == Mode::Discard || m_mode == Mode::Cut) &&
+            m_bodyLeft == 0)
+            bodyDone();
+    }
+
+    void startRequest(const QByteArray &head) {
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        const QByteArray method = requestLine.value(0);
+        QByteArray path = requestLine.value(1);
+        if (const qsizetype query = path.indexOf('?'); query >= 0)
+            path.truncate(query);
+        m_bodyLeft = 0;
+        for (const QByteArray &line : lines) {
+            const QByteArray lower = line.trimmed().toLower();
+            if (lower.startsWith("content-length:"))
+                m_bodyLeft = lower.mid(15).trimmed().toLongLong();
+        }
+        m_rule = m_shared->decide(method, path);
+        switch (m_rule.fault) {
+        case Fault::None:
+        case Fault::LoseAnswer:
+            m_upstream->write(head);
+            m_mode = Mode::Forward;
+            break;
+        case Fault::CutBody:
+            m_upstream->write(head);
+            m_cutLeft = std::min(m_rule.cutAfter, m_bodyLeft);
+            m_mode = Mode::Cut;
+            if (m_cutLeft == 0)
+                makeCut();
+            break;
+        case Fault::Status:
+        case Fault::Hang:
+            m_mode = Mode::Discard;
+            break;
+        }
+    }
+
+    void bodyDone() {
+        switch (m_rule.fault) {
+        case Fault::None:
+            m_mode = Mode::Head;
+            break;
+        case Fault::LoseAnswer:
+            m_mode = Mode::Swallow;
+            m_answer.clear();
+            // A server that never answers still ends the connection in time.
+            QTimer::singleShot(10000, this, [this] { dropBoth(); });
+            break;
+        case Fault::CutBody:
+            makeCut();
+            break;
+        case Fault::Status: {
+            m_mode = Mode::Closing;
+            const QByteArray status = QByteArray::number(m_rule.status);
+            m_client->write("HTTP/1.1 " + status + ' ' + reasonOf(m_rule.status) +
+                            "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            m_client->disconnectFromHost();
+            m_upstream->disconnectFromHost();
+            break;
+        }
+        case Fault::Hang:
+            m_mode = Mode::Hung;
+            m_hanging->append(this);
+            break;
+        }
+    }
+
+    // Ends the server's connection after what it got of the body, lets the
+    // server take it, then closes the client's connection unanswered.
+    void makeCut() {
+        if (m_mode == Mode::CutSent)
+            return;
+        m_mode = Mode::CutSent;
+        m_in.clear();
+        // The server gets a moment to take in what came before the end.
+        QTimer::singleShot(500, this, [this] { m_upstream->disconnectFromHost(); });
+        QTimer::singleShot(3000, this, [this] { dropBoth(); });
+    }
+
+    void dropBoth() {
+        m_mode = Mode::Closing;
+        m_client->abort();
+        m_upstream->abort();
+        endWhenClosed();
+    }
+
+    void endWhenClosed() {
+        if (m_client->state() == QAbstractSocket::UnconnectedState &&
+            m_upstream->state() == QAbstractSocket::UnconnectedState)
+            deleteLater();
+    }
+
+    QTcpSocket *m_client;
+    QTcpSocket *m_upstream;
+    FaultProxy::Shared *m_shared;
+    QList<QPointer<Pipe>> *m_hanging;
+    QByteArray m_in;     // client bytes not handled yet
+    QByteArray m_answer; // the server's answer held back (Swallow)
+    Mode m_mode = Mode::Head;
+    FaultRule m_rule;
+    qint64 m_bodyLeft = 0;
+    qint64 m_cutLeft = 0;
+};
+
+} // namespace
+
+class FaultProxy::Worker : public QObject {
+public:
+    Worker(quint16 targetPort, std::shared_ptr<Shared> shared)
+        : m_targetPort(targetPort)
+        , m_shared(std::move(shared)) {}
+
+    quint16 listen(quint16 port) {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *client = m_server->nextPendingConnection())
+                new Pipe(client, m_targetPort, m_shared.get(), &m_hanging, this);
+        });
+        if (!m_server->listen(QHostAddress::LocalHost, port))
+            return 0;
+        return m_server->serverPort();
+    }
+
+    void releaseHangs() {
+        const QList<QPointer<Pipe>> hanging = std::exchange(m_hanging, {});
+        for (const QPointer<Pipe> &pipe : hanging) {
+            if (pipe)
+                pipe->release();
+        }
+    }
+
+private:
+    quint16 m_targetPort;
+    std::shared_ptr<Shared> m_shared;
+    QTcpServer *m_server = nullptr;
+    QList<QPointer<Pipe>> m_hanging;
+};
+
+FaultProxy::FaultProxy(quint16 targetPort)
+    : m_shared(std::make_shared<Shared>())
+    , m_thread(std::make_unique<QThread>())
+    , m_worker(new Worker(targetPort, m_shared)) {
+    m_thread->setObjectName(QStringLiteral("fault proxy"));
+    m_worker->moveToThread(m_thread.get());
+    QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+}
+
+FaultProxy::~FaultProxy() {
+    m_thread->quit();
+    m_thread->wait();
+}
+
+quint16 FaultProxy::listen(quint16 port) {
+    quint16 listening = 0;
+    QMetaObject::invokeMethod(
+        m_worker, [&] { listening = m_worker->listen(port); }, Qt::BlockingQueuedConnection);
+    return listening;
+}
+
+void FaultProxy::setRules(const QList<FaultRule> &rules) {
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->rules.clear();
+    for (const FaultRule &rule : rules)
+        m_shared->rules.append({rule, 0});
+    m_shared->seen.clear();
+    m_shared->applied = 0;
+}
+
+int FaultProxy::faultsApplied() const {
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->applied;
+}
+
+QStringList FaultProxy::seen() const {
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->seen;
+}
+
+void FaultProxy::releaseHangs() {
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->releaseHangs(); }, Qt::BlockingQueuedConnection);
+}
+
+} // namespace plovar::test

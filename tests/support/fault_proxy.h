@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <memory>
+
+class QThread;
+
+namespace plovar::test {
+
+// What the proxy does to a request that a rule picks.
+enum class Fault {
+    None,
+    // The request reaches the server whole and the server answers, but the
+    // answer is not passed on: the client's connection is closed instead
+    // (the server stored the write; the client never hears of it).
+    LoseAnswer,
+    // The head and the first `cutAfter` bytes of the body reach the server,
+    // then both connections close (a cut upload). The client hears nothing.
+    CutBody,
+    // The proxy answers `status` itself; the server never sees the request.
+    Status,
+    // Nothing reaches the server and nothing comes back until the proxy lets
+    // go of its hanging requests (releaseHangs) or ends.
+    Hang,
+};
+
+// Picks requests by method and path. Of the requests it matches, the first
+// `skip` pass untouched, the next `times` get the fault (times < 0: every
+// one after the skipped), the rest pass untouched again.
+struct FaultRule {
+    QList<QByteArray> methods; // empty: any method
+    QRegularExpression path;   // matched against the request's path; empty: any path
+    int skip = 0;
+    int times = 1;
+    Fault fault = Fault::None;
+    int status = 500;    // for Fault::Status
+    qint64 cutAfter = 0; // body bytes that reach the server, for Fault::CutBody
+
+    // The n-th (1-based) write (PUT, PATCH, POST or DELETE) whose path
+    // matches gets the fault.
+    static FaultRule nthWrite(int n, Fault fault, const QString &pathPattern = {});
+};
+
+// A forwarder on a loopback port in front of a server on 127.0.0.1 that
+// reads the HTTP/1.1 requests passing through it and breaks the ones its
+// rules pick. It runs on a thread of its own; every member may be called
+// from the test's thread.
+class FaultProxy {
+public:
+    explicit FaultProxy(quint16 targetPort);
+    ~FaultProxy();
+    FaultProxy(const FaultProxy &) = delete;
+    FaultProxy &operator=(const FaultProxy &) = delete;
+
+    // Listens on 127.0.0.1 at the port (0: a free one); answers the port, 0
+    // when it cannot listen.
+    quint16 listen(quint16 port = 0);
+
+    // Replaces the rules; their counts start again. The first rule that
+    // matches a request decides; a request no rule picks passes untouched.
+    void setRules(const QList<FaultRule> &rules);
+    void clearRules() { setRules({}); }
+
+    // How many requests got a fault since the rules were set.
+    int faultsApplied() const;
+    // "METHOD /path" of every request seen since the rules were set, in order,
+    // with " !" appended to those that got a fault.
+    QStringList seen() const;
+
+    // Closes the connections of the requests held by Fault::Hang (the client
+    // then sees its connection end without an answer).
+    void releaseHangs();
+
+    struct Shared; // the rules and counts, shared with the proxy's thread
+
+private:
+    class Worker;
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<QThread> m_thread;
+    Worker *m_worker = nullptr; // lives on m_thread
+};
+
+} // namespace plovar::test
