@@ -8,27 +8,40 @@
 
 namespace plovar {
 
-DataTable::DataTable(const QStringList &headings, QWidget *parent)
-    : QTableWidget(0, int(headings.size()), parent) {
-    setObjectName(QStringLiteral("dataTable"));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setShowGrid(false);
-    setWordWrap(true);
-    setTextElideMode(Qt::ElideNone);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    verticalHeader()->setMinimumSectionSize(36);
-
-    QHeaderView *heading = horizontalHeader();
-    heading->setSectionResizeMode(QHeaderView::Stretch);
+void applyDataTableLook(QTableView *view) {
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setShowGrid(false);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->verticalHeader()->hide();
+    QHeaderView *heading = view->horizontalHeader();
     heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     heading->setHighlightSections(false);
     heading->setSectionsClickable(false);
+    const QString panel = DataTable::headingRowColor().name();
+    view->setStyleSheet(QStringLiteral("QTableView { background: white; color: black; }"
+                                       "QTableView::item { border-bottom: 1px solid #D6D6D6; }"
+                                       "QHeaderView { background: %1; }"
+                                       "QHeaderView::section, QHeaderView::section:hover, "
+                                       "QHeaderView::section:pressed, QHeaderView::section:checked, "
+                                       "QHeaderView::section:disabled { background: %1; "
+                                       "color: black; border: none; padding: 10px 3px; "
+                                       "font-weight: bold; }")
+                            .arg(panel));
+}
+
+DataTable::DataTable(const QStringList &headings, QWidget *parent)
+    : QTableWidget(0, int(headings.size()), parent) {
+    setObjectName(QStringLiteral("dataTable"));
+    applyDataTableLook(this);
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    verticalHeader()->setMinimumSectionSize(36);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int column = 0; column < headings.size(); ++column) {
         auto *item = new QTableWidgetItem(headings.at(column));
         QFont font = item->font();
@@ -37,15 +50,6 @@ DataTable::DataTable(const QStringList &headings, QWidget *parent)
         item->setForeground(Qt::black);
         setHorizontalHeaderItem(column, item);
     }
-    const QString panel = headingRowColor().name();
-    setStyleSheet(QStringLiteral("QTableWidget { background: white; color: black; }"
-                                 "QTableWidget::item { border-bottom: 1px solid #D6D6D6; }"
-                                 "QHeaderView { background: %1; }"
-                                 "QHeaderView::section, QHeaderView::section:hover, "
-                                 "QHeaderView::section:pressed, QHeaderView::section:checked, "
-                                 "QHeaderView::section:disabled { background: %1; color: black; "
-                                 "border: none; padding: 10px 3px; font-weight: bold; }")
-                      .arg(panel));
 }
 
 QColor DataTable::headingRowColor(QStyle::State) {
@@ -70,12 +74,14 @@ void DataTable::setHeadingToolTip(int column, const QString &toolTip) {
 }
 
 void DataTable::fitToContents() {
-    m_fit = true;
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &DataTable::updateFit);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &DataTable::updateFit);
-    connect(model(), &QAbstractItemModel::dataChanged, this, &DataTable::updateFit);
+    if (!m_fit) {
+        m_fit = true;
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        connect(model(), &QAbstractItemModel::rowsInserted, this, &DataTable::scheduleFit);
+        connect(model(), &QAbstractItemModel::rowsRemoved, this, &DataTable::scheduleFit);
+        connect(model(), &QAbstractItemModel::dataChanged, this, &DataTable::scheduleFit);
+    }
     updateFit();
 }
 
@@ -89,11 +95,30 @@ void DataTable::resizeEvent(QResizeEvent *event) {
         updateFit();
 }
 
+void DataTable::scheduleFit() {
+    // Every cell set emits a change: measuring all rows for each would take
+    // time that grows with the square of the rows.
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_fitPending)
+                updateFit();
+        },
+        Qt::QueuedConnection);
+}
+
 void DataTable::updateFit() {
+    m_fitPending = false;
     // Wrapped cells need more lines when the columns narrow.
     resizeRowsToContents();
     // A hidden heading row takes no room.
-    int height = (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height()) +
+    const QHeaderView *heading = horizontalHeader();
+    int height = (heading->isHidden()
+                      ? 0
+                      : qMax(heading->sizeHint().height(), heading->minimumHeight())) +
                  2 * frameWidth();
     for (int row = 0; row < rowCount(); ++row)
         height += rowHeight(row);

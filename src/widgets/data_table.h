@@ -3,9 +3,15 @@
 #include <QColor>
 #include <QStringList>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace plovar {
+
+// Gives a table view the data table's look: the heading row in the panel
+// colour, black bold headings, white cells with grey lines between rows, no
+// grid, no editing or selection, scrolling by pixels.
+void applyDataTableLook(QTableView *view);
 
 // The app's data table: a heading row in the panel colour (in every state of
 // the row), black bold headings, plain-text cells, grey lines between rows and
@@ -27,7 +33,9 @@ public:
     void setHeadingToolTip(int column, const QString &toolTip);
 
     // Makes the table as high as its heading and rows, so that it never
-    // scrolls itself; it keeps that height as its width and rows change.
+    // scrolls itself; it keeps that height as its width and rows change. Rows
+    // added or changed in one go are measured once, when the event loop next
+    // runs, not once for every cell.
     void fitToContents();
 
     // The width a column needs for its heading and its cells.
@@ -38,8 +46,10 @@ protected:
 
 private:
     void updateFit();
+    void scheduleFit();
 
     bool m_fit = false;
+    bool m_fitPending = false;
 };
 
 } // namespace plovar

@@ -12,13 +12,16 @@
 #include "widgets/action_dialog.h"
 #include "widgets/data_table.h"
 
+#include <models/common/permission_log_read.h>
 #include <models/main/namespaces.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTime>
 #include <QTcpSocket>
 
 using namespace plovar;
@@ -171,11 +174,11 @@ private slots:
         QCOMPARE(sorted(days.value("05 March 2024")), goodParts);
         QCOMPARE(sorted(days.value("06 March 2024")), sorted({good[1].split(u';')}));
 
-        DataTable *table = log.logTable()->table();
+        PermissionLogModel *table = log.logTable()->model();
         QCOMPARE(table->rowCount(), 3);
         QStringList details;
         for (int row = 0; row < table->rowCount(); ++row)
-            details.append(table->item(row, 7)->text());
+            details.append(table->row(row).record.at(6));
         QVERIFY2(details.contains("<b>bold</b> & \"quoted\""), qPrintable(details.join(" / ")));
         QVERIFY(details.contains("first line\nsecond line"));
         for (QLabel *label : log.findChildren<QLabel *>()) {
@@ -205,9 +208,97 @@ private slots:
         log.searchField()->setText("ava");
         const QColor tint = PermissionLogTable::highlightColour();
         for (int row = 0; row < table->rowCount(); ++row) {
-            const bool on05 = table->item(row, 0)->text() == QLatin1String("05 March 2024");
-            QCOMPARE(table->item(row, 4)->background().color() == tint, on05);
+            const bool on05 = table->index(row, 0).data().toString() == "05 March 2024";
+            QCOMPARE(table->index(row, 4).data(Qt::BackgroundRole).value<QBrush>().color() == tint,
+                     on05);
         }
+    }
+
+    // A log that cannot be shown says why and can be read again; of one too
+    // large to read whole, the newest entries show with a notice.
+    void aLogThatCannotBeShownSaysSo() {
+        const QString original = readAs(*signedIn.authData, logUrl());
+        QVERIFY(original.contains(QLatin1String("Permissions Log")));
+        const auto open = [this](std::unique_ptr<PermissionLog> &log) {
+            log = std::make_unique<PermissionLog>(signedIn.authData, patient.webId,
+                                                  signedIn.secureKeyObject);
+            QSignalSpy loaded(log.get(), &PermissionLog::loaded);
+            return loaded.wait(30000);
+        };
+        const auto cardText = [](PermissionLog &log) {
+            auto *card = log.findChild<QWidget *>("permissionLogUnreadable");
+            if (!card)
+                return QStringLiteral("<no card>");
+            QStringList texts;
+            for (QLabel *label : card->findChildren<QLabel *>())
+                texts.append(label->text());
+            return texts.join(u'|');
+        };
+        std::unique_ptr<PermissionLog> log;
+
+        // The pod refuses the read: the reason, no empty log, and Try again.
+        network.refuse = [this](const QByteArray &method, const QNetworkRequest &request) {
+            return method == "GET" && request.url().toString() == logUrl();
+        };
+        QVERIFY(open(log));
+        QVERIFY2(cardText(*log).contains(QLatin1String("The pod answered 401.")),
+                 qPrintable(cardText(*log)));
+        QVERIFY(!log->logTable() && !log->findChild<QWidget *>("dataUnavailableIcon"));
+        network.refuse = nullptr;
+        auto *again = log->findChild<QPushButton *>("permissionLogTryAgain");
+        QVERIFY(again);
+        QSignalSpy loadedAgain(log.get(), &PermissionLog::loaded);
+        again->click();
+        QVERIFY(loadedAgain.wait(30000));
+        QVERIFY(log->logTable() && log->logTable()->model()->rowCount() == 3);
+
+        // Not Turtle.
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", logUrl(), "<#a> <#b> \"open",
+                           "text/turtle") /
+                     100,
+                 2);
+        QVERIFY(open(log));
+        QVERIFY2(cardText(*log).contains(PermissionLog::notTurtleReason()),
+                 qPrintable(cardText(*log)));
+
+        // Over the read cap: its newest part, read as two byte ranges.
+        const QString srv = QStringLiteral("http://localhost:3000/");
+        QByteArray big = "@prefix l: <" + models::ns::logIdPredicates().toUtf8() +
+                         "> .\n<#doc> <http://purl.org/dc/terms/title> \"Permissions Log\" .\n";
+        const int entries = 6000;
+        for (int i = 0; i < entries; ++i) {
+            big += QStringLiteral("<#e%1> l:log \"20240305T%2;%3ava/solid-health/f%1.ttl;"
+                                  "%3ava/profile/card#me;Read;%3gp/profile/card#me;%3nurse/"
+                                  "profile/card#me;entry %1 of the long log\" .\n")
+                       .arg(QString::number(i), QTime(10, 0).addSecs(i).toString("HHmmss"), srv)
+                       .toUtf8();
+        }
+        QVERIFY(big.size() > 1024 * 1024 + 100000);
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", logUrl(), big, "text/turtle") / 100,
+                 2);
+        models::setPermissionLogReadMiB(1);
+        const int before = network.requests;
+        QVERIFY(open(log));
+        models::setPermissionLogReadMiB(16);
+        // The whole read is refused as soon as its length shows; then the
+        // end and the head.
+        QCOMPARE(network.requests - before, 3);
+        QVERIFY(log->logTable());
+        QVERIFY(log->findChild<QLabel *>("permissionLogCut"));
+        QStringList details;
+        for (const auto &[date, day] : log->entriesByDate())
+            for (const models::PermissionRecord &record : day)
+                details.append(record.last());
+        QVERIFY2(details.size() > 3000 && details.size() < entries, qPrintable(QString::number(
+                                                                       details.size())));
+        QCOMPARE(details.last(), QStringLiteral("entry %1 of the long log").arg(entries - 1));
+        QVERIFY(!details.contains(QStringLiteral("entry 0 of the long log")));
+        QCOMPARE(log->logTable()->model()->rowCount(), details.size());
+
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", logUrl(), original.toUtf8(),
+                           "text/turtle") /
+                     100,
+                 2);
     }
 
     // Both sharing logs are read together; when one cannot be read neither shows.

@@ -36,6 +36,11 @@ QString permissionLogText() {
         "20240306T090000;" + srv + "ava/solid-health/sharing/notes.txt;" + srv +
             "ava/profile/card#me;Write;" + srv + "gp/profile/card#me;" + srv +
             "nurse/profile/card#me;<b>not bold</b>",
+        "20240306T120000;" + srv + "ava/solid-health/shared/" + QString(300, u'r') + ".pdf;" +
+            srv + "ava/profile/card#me;Read;" + srv + QString::fromUtf16(u"\u202Ecinilc") +
+            "/profile/card#me;" + srv +
+            "gp/profile/card#me;A long note; it holds \";\" twice, and goes on and on past "
+            "the width of its column",
     };
     int id = 0;
     for (QString record : records) {
@@ -126,6 +131,15 @@ private slots:
         log->loadedScreen(permissionLogText());
         log->searchField()->setText(QStringLiteral("diary"));
         shoot(log, width, QStringLiteral("permission_log"));
+
+        auto *cut = new PermissionLog(nullptr, kitWebId, {});
+        cut->loadedScreen(permissionLogText(), true);
+        shoot(cut, width, QStringLiteral("permission_log_newest_only"));
+
+        auto *unreadable = new PermissionLog(nullptr, kitWebId, {});
+        unreadable->loadedScreen(QStringLiteral("<a> <b"));
+        QVERIFY(unreadable->findChild<QWidget *>("permissionLogUnreadable"));
+        shoot(unreadable, width, QStringLiteral("permission_log_unreadable"), false);
 
         auto *emptyLog = new PermissionLog(nullptr, kitWebId, {});
         emptyLog->loadedScreen({});

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 
 using namespace plovar;
@@ -179,10 +180,9 @@ private slots:
                 record("20240306T100000", "d.ttl", "ava", "gp").join(u';') + "\" .\n";
         const PermissionLogByDate days = models::groupPermissionLog(text);
         QCOMPARE(days.keys(), (QStringList{"05 March 2024", "06 March 2024"}));
-        // The details' ";" makes an eighth part.
-        QCOMPARE(days.value("05 March 2024"),
-                 (QList<PermissionRecord>{a, c.join(u';').split(u';')}));
-        QCOMPARE(days.value("05 March 2024").last().size(), 8);
+        // The details keep their ";".
+        QCOMPARE(days.value("05 March 2024"), (QList<PermissionRecord>{a, c}));
+        QCOMPARE(days.value("05 March 2024").last().size(), 7);
         QCOMPARE(days.value("06 March 2024").size(), 2);
         QVERIFY(models::groupPermissionLog(logTurtle({})).isEmpty());
         QVERIFY(models::groupPermissionLog({}).isEmpty());
@@ -207,6 +207,103 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, shown);
         QCOMPARE(models::isPermissionRecord(text.split(u';')), shown);
+    }
+
+    // Log texts as anyone may append them, and what the page makes of them:
+    // each day as "date: details, details".
+    void logTexts_data() {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("days");
+        const QString parts = "http://localhost:3000/ava/x.ttl;" + srv + "ava/profile/card#me;Read;" +
+                              srv + "gp/profile/card#me;" + srv + "nurse/profile/card#me;";
+        const QString d1 = "20240305T101500;" + parts;
+        const QString d2 = "20240306T090000;" + parts;
+        QTest::newRow("the same record twice on a day, and once more later")
+            << QStringList{d1 + "one", d1 + "two", d1 + "one", d2 + "one", d1 + "one"}
+            << QStringList{"05 March 2024: one, two", "06 March 2024: one"};
+        QTest::newRow("records that differ only in a part")
+            << QStringList{d1 + "one", "20240305T101501;" + parts + "one"}
+            << QStringList{"05 March 2024: one, one"};
+        QTest::newRow("\";\" inside the details")
+            << QStringList{d1 + "a;b;;c", d1 + "a;b"}
+            << QStringList{"05 March 2024: a;b;;c, a;b"};
+        QTest::newRow("bidirectional controls shown as marks")
+            << QStringList{d1 + QString::fromUtf16(u"\u202Ecinilc \u2066x\u2069 \u200F")}
+            << QStringList{"05 March 2024: [U+202E]cinilc [U+2066]x[U+2069] [U+200F]"};
+        QTest::newRow("too few parts") << QStringList{"20240305T101500;a;b;c;d;e", d2 + "kept"}
+                                       << QStringList{"06 March 2024: kept"};
+        QTest::newRow("bad dates")
+            << QStringList{"20240230T101500;" + parts + "x", "2024035T1015000;" + parts + "x",
+                           "20240305T256000;" + parts + "x", "yesterday;" + parts + "x",
+                           ";" + parts + "x", d1 + "kept"}
+            << QStringList{"05 March 2024: kept"};
+        QTest::newRow("nothing") << QStringList{} << QStringList{};
+    }
+    void logTexts() {
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, days);
+        QStringList shown;
+        for (const auto &[date, day] : models::groupPermissionLog(logTurtle(values))) {
+            QStringList details;
+            for (const PermissionRecord &record : day) {
+                QCOMPARE(record.size(), 7);
+                details.append(record.last());
+            }
+            shown.append(date + ": " + details.join(", "));
+        }
+        QCOMPARE(shown, days);
+    }
+
+    // Only the newest records of a long log are kept, and that is told.
+    void theNewestRecordsAreKept() {
+        QStringList values;
+        for (int i = 0; i < 5; ++i)
+            values.append(QStringLiteral("2024030%1T101500;u;o;a;x;y;r%1").arg(i + 1));
+        bool cut = false;
+        PermissionLogByDate days = models::groupPermissionLog(logTurtle(values), 2, &cut);
+        QVERIFY(cut);
+        QCOMPARE(days.keys(), (QStringList{"04 March 2024", "05 March 2024"}));
+        days = models::groupPermissionLog(logTurtle(values), 5, &cut);
+        QVERIFY(!cut);
+        QCOMPARE(days.size(), 5);
+    }
+
+    // The end of a log read apart from its head: reading starts at the first
+    // whole statement, under the head's prefixes.
+    void theEndOfALog_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QStringList>("details"); // "!" when nothing can be read
+        const QByteArray entries = "<#e1> l:log \"20240305T101500;u;o;a;x;y;first\".\n"
+                                   "<#e2> l:log \"20240305T111500;u;o;a;x;y;second; with \\\" "
+                                   "and .\\n\";\n    l:note \"x\".\n"
+                                   "<#e3> l:log \"20240305T121500;u;o;a;x;y;third\".\n";
+        QTest::newRow("cut inside the first statement")
+            << entries.mid(10) << QStringList{"second; with \" and .\n", "third"};
+        QTest::newRow("cut inside a statement's second line")
+            << entries.mid(entries.indexOf("l:note") - 2) << QStringList{"third"};
+        QTest::newRow("cut just before a line")
+            << entries.mid(entries.indexOf("<#e3>") - 1) << QStringList{"third"};
+        QTest::newRow("nothing after the cut") << entries.right(12) << QStringList{};
+        QTest::newRow("no statement starts")
+            << QByteArray("x\n") + QByteArray("    l:note \"x\";\n").repeated(70)
+            << QStringList{"!"};
+    }
+    void theEndOfALog() {
+        QFETCH(QByteArray, tail);
+        QFETCH(QStringList, details);
+        const QByteArray head = "@prefix l: <https://app.example/logid#> .\n"
+                                "PREFIX dc: <http://purl.org/dc/terms/>\n"
+                                "<#doc> dc:title \"Permissions Log\" .\n<#e0> l:log \"";
+        QStringList read;
+        try {
+            for (const auto &[date, day] :
+                 models::groupPermissionLog(models::permissionLogTail(head, tail)))
+                for (const PermissionRecord &record : day)
+                    read.append(record.last());
+        } catch (const models::ReaderError &) {
+            read.append("!");
+        }
+        QCOMPARE(read, details);
     }
 
     void search_data() {
@@ -239,28 +336,115 @@ private slots:
         // A later record of 05 March joins its day, on top of that day's rows.
         days["05 March 2024"].append(record("20240305T200000", "late", "ava", "gp", "four"));
         days["05 March 2024"].append({"20240305T210000", "no-slash", srv + "cy/profile/card#me",
-                                      "Write", "x", "y", "five", "beyond"});
+                                      "Write", "x", "y", "five;and more"});
         PermissionLogTable table;
         table.setRecords(searchPermissionLog(days, "nurse"), days);
-        DataTable *rows = table.table();
+        PermissionLogModel *rows = table.model();
+        const auto text = [rows](int row, int column) {
+            return rows->index(row, column).data().toString();
+        };
+        const auto tip = [rows](int row, int column) {
+            return rows->index(row, column).data(Qt::ToolTipRole).toString();
+        };
         QCOMPARE(rows->columnCount(), 8);
         QStringList details, tinted;
         for (int row = 0; row < rows->rowCount(); ++row) {
-            details.append(rows->item(row, 7)->text());
-            if (rows->item(row, 3)->background().color() == PermissionLogTable::highlightColour())
-                tinted.append(rows->item(row, 7)->text());
+            details.append(text(row, 7));
+            const bool tint = rows->index(row, 3).data(Qt::BackgroundRole).value<QBrush>().color() ==
+                              PermissionLogTable::highlightColour();
+            QCOMPARE(tint, rows->isTinted(row));
+            if (tint)
+                tinted.append(text(row, 7));
         }
-        QCOMPARE(details, (QStringList{"three", "five", "four", "two", "one"}));
-        QCOMPARE(tinted, (QStringList{"five", "four", "two", "one"}));
-        QCOMPARE(rows->item(1, 1)->text(), QStringLiteral("21:00:00"));
-        QCOMPARE(rows->item(1, 2)->text(), QStringLiteral("no-slash"));
-        QCOMPARE(rows->item(1, 3)->text(), QStringLiteral("cy"));
-        QCOMPARE(rows->item(1, 3)->toolTip(), plainToolTip(srv + "cy/profile/card#me"));
-        QCOMPARE(rows->item(0, 2)->toolTip(), plainToolTip(srv + "ava/solid-health/notes.txt"));
-        QCOMPARE(rows->item(0, 6)->text(), QStringLiteral("bob"));
+        QCOMPARE(details, (QStringList{"three", "five;and more", "four", "two", "one"}));
+        QCOMPARE(tinted, (QStringList{"five;and more", "four", "two", "one"}));
+        QCOMPARE(text(1, 1), QStringLiteral("21:00:00"));
+        QCOMPARE(text(1, 2), QStringLiteral("no-slash"));
+        QCOMPARE(text(1, 3), QStringLiteral("cy"));
+        QCOMPARE(tip(1, 3), plainToolTip(srv + "cy/profile/card#me"));
+        QCOMPARE(tip(0, 2), plainToolTip(srv + "ava/solid-health/notes.txt"));
+        QCOMPARE(tip(1, 7), plainToolTip("five;and more"));
+        QVERIFY(tip(0, 0).isEmpty() && tip(0, 1).isEmpty());
+        QCOMPARE(text(0, 6), QStringLiteral("bob"));
+        // Who acted is only what the entry says.
+        QVERIFY2(tip(0, 5).contains(QLatin1String("not verified")), qPrintable(tip(0, 5)));
+        QVERIFY(tip(0, 5).startsWith(plainToolTip(srv + "gp/profile/card#me").chopped(4)));
+        QVERIFY(rows->headerData(5, Qt::Horizontal, Qt::ToolTipRole)
+                    .toString()
+                    .contains(QLatin1String("not verified")));
+        QCOMPARE(rows->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Action by"));
+
+        // A new search tints other rows without new rows.
+        table.setMatches(searchPermissionLog(days, "notes"));
+        QCOMPARE(rows->rowCount(), 5);
+        QVERIFY(rows->isTinted(0) && !rows->isTinted(1) && !rows->isTinted(4));
 
         table.setRecords({}, {});
         QCOMPARE(rows->rowCount(), 0);
+    }
+
+    void columnsShareTheWidth_data() {
+        QTest::addColumn<QList<int>>("needed");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("room to spare") << QList<int>{50, 80} << 300 << QList<int>{50, 80};
+        QTest::newRow("exactly") << QList<int>{50, 80} << 130 << QList<int>{50, 80};
+        QTest::newRow("the widest gives way")
+            << QList<int>{60, 280, 70} << 300 << QList<int>{60, 170, 70};
+        QTest::newRow("two wide ones share")
+            << QList<int>{60, 280, 250, 40} << 400 << QList<int>{60, 150, 150, 40};
+        QTest::newRow("no narrower than the floor")
+            << QList<int>{100, 100, 100} << 90 << QList<int>{44, 44, 44};
+        QTest::newRow("narrow ones stay") << QList<int>{30, 100, 100} << 120
+                                          << QList<int>{30, 45, 45};
+    }
+    void columnsShareTheWidth() {
+        QFETCH(QList<int>, needed);
+        QFETCH(int, available);
+        QFETCH(QList<int>, widths);
+        QCOMPARE(ScrollingTable::fitColumns(needed, available, 44), widths);
+    }
+
+    // A 300-character file name, a long WebID and long details: every
+    // column still shows in the table's box, the long texts cut short and
+    // whole in their tooltips.
+    void longCellsLeaveEveryColumnInSight_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void longCellsLeaveEveryColumnInSight() {
+        QFETCH(int, width);
+        const QString longFile = srv + "ava/solid-health/" + QString(300, u'f') + ".ttl";
+        PermissionLogByDate days = twoDays();
+        days["06 March 2024"].append({"20240306T100000", longFile,
+                                      srv + QString(120, u'o') + "/profile/card#me", "Read",
+                                      srv + "gp/profile/card#me", srv + "cy/profile/card#me",
+                                      QString(400, u'd')});
+        PermissionLogTable table;
+        table.setRecords({}, days);
+        table.resize(width - 60, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QTest::qWait(50);
+        QTableView *view = table.table();
+        const int box = table.box()->width();
+        QCOMPARE(box, qRound(PermissionLogTable::boxWidth(width - 60)));
+        int right = 0;
+        for (int column = 0; column < 8; ++column) {
+            QVERIFY2(view->columnWidth(column) >= ScrollingTable::minColumnWidth,
+                     qPrintable(QString::number(view->columnWidth(column))));
+            QVERIFY(view->columnWidth(column) <= ScrollingTable::maxColumnWidth);
+            right += view->columnWidth(column);
+        }
+        QVERIFY2(right <= box, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(box)));
+        QCOMPARE(view->width(), box);
+        const QModelIndex file = table.model()->index(0, 2);
+        QCOMPARE(file.data().toString().size(), 300 + 1); // cut to 300 and "…"
+        QCOMPARE(file.data(Qt::ToolTipRole).toString(), plainToolTip(longFile));
+        QCOMPARE(table.model()->index(0, 7).data(Qt::ToolTipRole).toString(),
+                 plainToolTip(QString(400, u'd')));
+        QCOMPARE(view->textElideMode(), Qt::ElideRight);
     }
 
     void tableBoxWidth_data() {
@@ -294,20 +478,24 @@ private slots:
             << quoted
             << heading +
                    "\r\n05 March 2024,20240305T101500,\"u,1\",o,\"a\"\"b\",x,y,\"line\r\nbreak\"";
-        PermissionLogByDate eight;
-        eight.insert("06 March 2024", {{"20240306T090000", "u", "o", "a", "x", "y", "d1", "d2"}});
-        eight.insert("05 March 2024", {{"20240305T090000", "u", "o", "a", "x", "y", "d"}});
-        QTest::newRow("eight parts, days in the log's order")
-            << eight
-            << heading + "\r\n06 March 2024,20240306T090000,u,o,a,x,y,d1,d2"
+        // Read from a log: details holding ";" stay one field, under "Details".
+        const PermissionLogByDate read = models::groupPermissionLog(
+            logTurtle({"20240306T090000;u;o;a;x;y;d1;d2", "20240305T090000;u;o;a;x;y;d"}));
+        QTest::newRow("details with \";\", days in the log's order")
+            << read
+            << heading + "\r\n06 March 2024,20240306T090000,u,o,a,x,y,d1;d2"
                          "\r\n05 March 2024,20240305T090000,u,o,a,x,y,d";
         PermissionLogByDate formulas;
         formulas.insert("05 March 2024", {{"20240305T101500", "=HYPERLINK(\"x\")", "+1", "-1",
-                                           "@SUM(A1)", "\tx", "=a,b", "a=b"}});
+                                           "@SUM(A1)", "\tx", "=a,b", "a=b"},
+                                          {"20240305T101501", "\r=1+1", "x\r", "\n=1", " =1",
+                                           "y", "d;e"}});
         QTest::newRow("formulas") << formulas
                                   << heading + "\r\n05 March 2024,20240305T101500,"
                                                "\"'=HYPERLINK(\"\"x\"\")\",'+1,'-1,'@SUM(A1),"
-                                               "'\tx,\"'=a,b\",a=b";
+                                               "'\tx,\"'=a,b\",a=b"
+                                               "\r\n05 March 2024,20240305T101501,"
+                                               "\"'\r=1+1\",\"x\r\",\"\n=1\", =1,y,d;e";
     }
     void csvText() {
         QFETCH(PermissionLogByDate, days);

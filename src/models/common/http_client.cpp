@@ -1,6 +1,7 @@
 #include "models/common/http_client.h"
 
 #include "common/models_logging.h"
+#include "models/common/answer_too_large.h"
 #include "models/common/pod_error.h"
 
 #include <plovar/settings.h>
@@ -94,7 +95,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
         if (solid_oidc::answerTooLarge(reply)) {
             qCWarning(lcModels).noquote() << what << "answer over" << maxMiB << "MiB";
             promise->setException(
-                TransportError(solid_oidc::answerTooLargeMessage(reply->request().url(), maxMiB)));
+                AnswerTooLarge(solid_oidc::answerTooLargeMessage(reply->request().url(), maxMiB)));
             promise->finish();
             return;
         }

@@ -1,31 +1,57 @@
 #include "screens/settings/permission_log.h"
 
 #include "constants/app_texts.h"
-#include "screens/settings/permission_log_search.h"
-#include "screens/settings/permission_log_table.h"
 #include "screens/settings/share_log_button.h"
 #include "shell/shell_services.h"
 #include "utils/audio_explanation.h"
 #include "utils/shell_log.h"
 #include "widgets/audio_icon_with_tooltip.h"
 #include "widgets/data_unavailable_icon.h"
+#include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
+#include "widgets/plain_label.h"
 #include "widgets/shared_controls.h"
 
 #include <models/common/lasting_context.h>
+#include <models/common/off_thread.h>
+#include <models/common/permission_log_read.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
-#include <models/common/rest_api.h>
 #include <solid_oidc/http_util.h>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace plovar {
+
+namespace {
+
+const QColor noticeColour(0x5C, 0x40, 0x0A); // dark amber on white
+
+QLabel *notice(const QString &text, const QString &objectName, QWidget *parent) {
+    QLabel *label = plainLabel(text, 14, QFont::Normal, noticeColour, parent, objectName,
+                               Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+PreparedPermissionLog preparePermissionLog(const QString &logText, bool onlyNewestText) {
+    PreparedPermissionLog log;
+    log.entriesByDate = models::groupPermissionLog(logText, models::maxShownPermissionRecords,
+                                                   &log.onlyNewestRecords);
+    log.rows = permissionLogRows(log.entriesByDate);
+    log.searchNames = permissionSearchNames(log.entriesByDate);
+    log.onlyNewestText = onlyNewestText;
+    return log;
+}
 
 PermissionLog::PermissionLog(AuthDataPtr authData, QString webId, SecureKeyHolder secureKeyObject,
                              QWidget *parent)
@@ -37,68 +63,115 @@ PermissionLog::PermissionLog(AuthDataPtr authData, QString webId, SecureKeyHolde
                                    AudioLogEntry{m_webId, m_authData, QStringLiteral("Log"),
                                                  QStringLiteral("Permission-log")},
                                    this))
-    , m_stack(new QStackedLayout(this)) {
+    , m_stack(new QStackedLayout(this))
+    , m_loading(loadingScreen(this)) {
     setObjectName(QStringLiteral("permissionLog"));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    m_stack->addWidget(loadingScreen(this));
+    m_stack->addWidget(m_loading);
     if (!m_authData)
         return;
     shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Privacy"),
                                  QStringLiteral("Log"), userActivityList().at(0));
+    read();
+}
 
-    // The read may end after the page has gone: it answers through a lasting
-    // context, and only while the page is there.
+QString PermissionLog::notTurtleReason() {
+    return QStringLiteral("Its text is not valid Turtle, so no entry can be read from it.");
+}
+
+void PermissionLog::read() {
+    m_loaded = false;
+    m_stack->setCurrentWidget(m_loading);
+    // The read and the work after it may end after the page has gone: they
+    // answer through a lasting context, and only while the page is there.
     QPointer<PermissionLog> self(this);
     const QString url = models::layout::podUrl(m_webId, models::layout::permissionsLogPath());
-    models::fetchPermissionLog(*m_authData, url)
+    models::readPermissionLog(*m_authData, url)
+        .then([](const models::PermissionLogBytes &bytes) {
+            // A large log takes long to read: never on the window's thread.
+            return models::runOffThread(
+                [bytes] { return preparePermissionLog(bytes.turtle(), bytes.cut); });
+        })
+        .unwrap()
         .then(models::lastingContext(),
-              [self](const QString &text) {
+              [self](const PreparedPermissionLog &log) {
                   if (self)
-                      self->loadedScreen(text);
+                      self->showPrepared(log);
               })
         .onFailed(models::lastingContext(),
-                  [self](const std::exception &error) {
-                      // Not shown: an unreadable log is an empty one here.
-                      qCInfo(lcShell).noquote()
-                          << "permission log not read:" << solid_oidc::logText(error.what());
+                  [self](const models::ReaderError &error) {
+                      qCWarning(lcShell).noquote()
+                          << "permission log is not Turtle:" << solid_oidc::logText(error.message());
                       if (self)
-                          self->loadedScreen({});
+                          self->showUnreadable(notTurtleReason());
                   })
-        .onFailed(models::lastingContext(), [self] {
+        .onFailed(models::lastingContext(),
+                  [self](const models::PodError &error) {
+                      qCInfo(lcShell).noquote()
+                          << "permission log not read:" << solid_oidc::logText(error.message());
+                      if (self)
+                          self->showUnreadable(error.message());
+                  })
+        .onFailed(models::lastingContext(), [self](const std::exception &error) {
+            qCWarning(lcShell).noquote()
+                << "permission log not read:" << solid_oidc::logText(error.what());
             if (self)
-                self->loadedScreen({});
+                self->showUnreadable(QStringLiteral("Something went wrong while reading it."));
         });
 }
 
-void PermissionLog::loadedScreen(const QString &logText) {
+void PermissionLog::loadedScreen(const QString &logText, bool onlyNewestText) {
     try {
-        m_entriesByDate = models::groupPermissionLog(logText);
+        showPrepared(preparePermissionLog(logText, onlyNewestText));
     } catch (const models::ReaderError &error) {
         qCWarning(lcShell).noquote()
             << "permission log is not Turtle:" << solid_oidc::logText(error.message());
-        m_entriesByDate = {};
+        showUnreadable(notTurtleReason());
     }
-    m_matchesByDate = {};
-    if (QWidget *old = m_stack->count() > 1 ? m_stack->widget(1) : nullptr) {
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
+}
 
+QWidget *PermissionLog::newPage(QWidget *&content, QVBoxLayout *&column) {
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("permissionLogScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
+    content = new QWidget;
     content->setObjectName(QStringLiteral("permissionLogContent"));
     content->setAutoFillBackground(true);
     content->setPalette(palette());
-    auto *column = new QVBoxLayout(content);
+    column = new QVBoxLayout(content);
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(0);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void PermissionLog::showPage(QWidget *page) {
+    for (int i = m_stack->count() - 1; i >= 0; --i) {
+        QWidget *old = m_stack->widget(i);
+        if (old != m_loading) {
+            m_stack->removeWidget(old);
+            old->deleteLater();
+        }
+    }
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    m_loaded = true;
+    emit loaded();
+}
+
+void PermissionLog::showPrepared(PreparedPermissionLog log) {
+    m_entriesByDate = std::move(log.entriesByDate);
+    m_searchNames = std::move(log.searchNames);
+    m_matchesByDate = {};
+
+    QWidget *content = nullptr;
+    QVBoxLayout *column = nullptr;
+    QWidget *page = newPage(content, column);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addStretch(1);
@@ -123,28 +196,81 @@ void PermissionLog::loadedScreen(const QString &logText) {
     column->addWidget(m_search);
     column->addWidget(standardHeight(content));
 
+    if (log.onlyNewestText || log.onlyNewestRecords) {
+        const QString why =
+            log.onlyNewestText
+                ? QStringLiteral("The log is larger than %1 MiB, so only its newest part is read.")
+                      .arg(models::permissionLogReadMiB())
+                : QStringLiteral("The log holds more than %L1 entries.")
+                      .arg(models::maxShownPermissionRecords);
+        column->addWidget(notice(why + QStringLiteral(" Only the newest entries are shown; "
+                                                      "older entries are not shown."),
+                                 QStringLiteral("permissionLogCut"), content));
+        column->addWidget(standardHeight(content));
+    }
+    if (!m_entriesByDate.isEmpty()) {
+        column->addWidget(notice(QStringLiteral("Anyone may add entries to this log. Who acted "
+                                                "(\"Action by\") is as each entry says: it is "
+                                                "not verified."),
+                                 QStringLiteral("permissionLogUnverified"), content));
+        column->addWidget(standardHeight(content));
+    }
+
     m_table = new PermissionLogTable(content);
-    m_table->setRecords(m_matchesByDate, m_entriesByDate);
+    m_table->setRows(std::move(log.rows));
     column->addWidget(m_table);
     column->addWidget(standardHeight(content));
-    m_noData = nullptr;
-    if (m_entriesByDate.isEmpty()) {
-        m_noData = dataUnavailableIcon(QStringLiteral("permission"), content);
-        column->addWidget(m_noData, 0, Qt::AlignHCenter);
+    if (m_entriesByDate.isEmpty())
+        column->addWidget(dataUnavailableIcon(QStringLiteral("permission"), content), 0,
+                          Qt::AlignHCenter);
+    column->addWidget(bottomHeight(content));
+    column->addStretch(1);
+    showPage(page);
+}
+
+void PermissionLog::showUnreadable(const QString &reason) {
+    m_entriesByDate = {};
+    m_matchesByDate = {};
+    m_searchNames = {};
+    m_search = nullptr;
+    m_table = nullptr;
+    m_saveButton = nullptr;
+
+    QWidget *content = nullptr;
+    QVBoxLayout *column = nullptr;
+    QWidget *page = newPage(content, column);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addStretch(1);
+    titleRow->addWidget(titleText(content));
+    titleRow->addStretch(1);
+    titleRow->addWidget(audioButton(m_audio, 0, content));
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+    column->addSpacing(20);
+    ErrCard *card = buildErrCard(content, QStringLiteral("error"), QColor(0xC6, 0x28, 0x28),
+                                 QStringLiteral("The permission log cannot be shown"), reason);
+    card->setObjectName(QStringLiteral("permissionLogUnreadable"));
+    column->addWidget(card);
+    if (m_authData) {
+        column->addSpacing(20);
+        auto *again = new QPushButton(QStringLiteral("Try again"), content);
+        again->setObjectName(QStringLiteral("permissionLogTryAgain"));
+        again->setCursor(Qt::PointingHandCursor);
+        again->setStyleSheet(QStringLiteral("QPushButton { background: #BE4E0E; color: white; "
+                                            "font-weight: bold; font-size: 14px; padding: 10px "
+                                            "20px; border: none; border-radius: 4px; }"
+                                            "QPushButton:focus { border: 2px solid #7A3108; }"));
+        connect(again, &QPushButton::clicked, this, &PermissionLog::read);
+        column->addWidget(again, 0, Qt::AlignHCenter);
     }
     column->addWidget(bottomHeight(content));
     column->addStretch(1);
-    scroll->setWidget(content);
-
-    m_stack->addWidget(scroll);
-    m_stack->setCurrentWidget(scroll);
-    m_loaded = true;
-    emit loaded();
+    showPage(page);
 }
 
 void PermissionLog::search(const QString &query) {
-    m_matchesByDate = searchPermissionLog(m_entriesByDate, query);
-    m_table->setRecords(m_matchesByDate, m_entriesByDate);
+    m_matchesByDate = searchPermissionLog(m_entriesByDate, m_searchNames, query);
+    m_table->setMatches(m_matchesByDate);
 }
 
 } // namespace plovar

@@ -14,8 +14,17 @@ namespace plovar {
 // match, and only on the default server.
 bool containsString(const QList<models::PermissionRecord> &day, const QString &query);
 
+// For each day of the log, in its order, the names that containsString
+// compares with a query: made once per log, so that a keystroke only looks
+// through them.
+using PermissionSearchNames = QList<QStringList>;
+PermissionSearchNames permissionSearchNames(const models::PermissionLogByDate &entriesByDate);
+
 // The days whose records name the query, each with all its records, in the
-// log's order; none for an empty query.
+// log's order; none for an empty query. `names` are the log's search names.
+models::PermissionLogByDate searchPermissionLog(const models::PermissionLogByDate &entriesByDate,
+                                                const PermissionSearchNames &names,
+                                                const QString &query);
 models::PermissionLogByDate searchPermissionLog(const models::PermissionLogByDate &entriesByDate,
                                                 const QString &query);
 

@@ -9,54 +9,168 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QPainter>
-#include <QStyledItemDelegate>
+#include <QSet>
+#include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace plovar {
 
 namespace {
 
-// The columns whose cell shows a short form of the text its tooltip holds.
 constexpr int fileColumn = 2;
 constexpr int ownerColumn = 3;
+constexpr int actionColumn = 4;
 constexpr int actorColumn = 5;
 constexpr int recipientColumn = 6;
+constexpr int detailsColumn = 7;
 
-// Draws a cell's own background under it: the data table's item style would
-// leave the tint of a matching day out.
-class TintedCells : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override {
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if (background.canConvert<QBrush>())
-            painter->fillRect(option.rect, background.value<QBrush>());
-        QStyledItemDelegate::paint(painter, option, index);
-    }
-};
+// An entry may be any length: a cell shows its start (cut short further by
+// the column), a tooltip a longer part, the export all of it.
+constexpr qsizetype maxCellText = 300;
+constexpr qsizetype maxTipText = 2000;
+
+QString shortened(const QString &text, qsizetype most) {
+    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+}
+
+const QString &actorNote() {
+    static const QString note =
+        QStringLiteral("Named by the entry itself: anyone may add entries to this log, so who "
+                       "acted is not verified.");
+    return note;
+}
 
 } // namespace
 
+QList<PermissionLogRow> permissionLogRows(const models::PermissionLogByDate &entriesByDate) {
+    QList<PermissionLogRow> rows;
+    rows.reserve(entriesByDate.recordCount());
+    for (const auto &[date, day] : entriesByDate) {
+        for (const models::PermissionRecord &record : day) {
+            if (record.size() < 7)
+                continue;
+            PermissionLogRow row;
+            row.date = date;
+            row.record = record;
+            const QStringList shown = PermissionLogTable::cells(date, record);
+            for (int column = 0; column < 8; ++column)
+                row.cells[column] = shortened(shown.at(column), maxCellText);
+            row.tips[fileColumn] = shortened(record.at(1), maxTipText);
+            row.tips[ownerColumn] = shortened(record.at(2), maxTipText);
+            row.tips[actionColumn] = shortened(record.at(3), maxTipText);
+            row.tips[actorColumn] = shortened(record.at(4), maxTipText);
+            row.tips[recipientColumn] = shortened(record.at(5), maxTipText);
+            row.tips[detailsColumn] = shortened(record.at(6), maxTipText);
+            rows.append(std::move(row));
+        }
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void PermissionLogModel::setRows(QList<PermissionLogRow> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_tinted = QList<bool>(m_rows.size(), false);
+    endResetModel();
+}
+
+void PermissionLogModel::setMatches(const models::PermissionLogByDate &matchesByDate) {
+    // A day's records are looked up in a set only where the match holds a
+    // part of that day; the search puts whole days in.
+    QHash<QString, QSet<models::PermissionRecord>> partial;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const PermissionLogRow &row = m_rows.at(i);
+        const QList<models::PermissionRecord> *matched = matchesByDate.find(row.date);
+        bool tinted = false;
+        if (matched) {
+            auto set = partial.find(row.date);
+            if (set == partial.end())
+                set = partial.insert(row.date, QSet<models::PermissionRecord>(matched->begin(),
+                                                                               matched->end()));
+            tinted = set->contains(row.record);
+        }
+        m_tinted[i] = tinted;
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1),
+                         {Qt::BackgroundRole});
+}
+
+int PermissionLogModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int PermissionLogModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : 8;
+}
+
+QVariant PermissionLogModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const PermissionLogRow &row = m_rows.at(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.cells[column];
+    case Qt::ToolTipRole: {
+        if (row.tips[column].isEmpty())
+            return {};
+        if (column == actorColumn)
+            return plainToolTip(row.tips[column] + QStringLiteral("\n\n") + actorNote());
+        return plainToolTip(row.tips[column]);
+    }
+    case Qt::BackgroundRole:
+        if (m_tinted.value(index.row()))
+            return QBrush(PermissionLogTable::highlightColour());
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant PermissionLogModel::headerData(int section, Qt::Orientation orientation,
+                                        int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= 8)
+        return {};
+    if (role == Qt::DisplayRole)
+        return PermissionLogTable::headings().at(section);
+    if (role == Qt::ToolTipRole && section == actorColumn)
+        return plainToolTip(actorNote());
+    if (role == Qt::ForegroundRole)
+        return QBrush(Qt::black);
+    if (role == Qt::FontRole) {
+        QFont font;
+        font.setWeight(QFont::Bold);
+        return font;
+    }
+    return {};
+}
+
 PermissionLogTable::PermissionLogTable(QWidget *parent)
     : QWidget(parent)
-    , m_table(new DataTable(headings()))
-    , m_box(new ScrollingTable(m_table, this)) {
+    , m_model(new PermissionLogModel(this))
+    , m_table(new QTableView) {
     setObjectName(QStringLiteral("permissionLogTable"));
     m_table->setObjectName(QStringLiteral("permissionTable"));
-    // 15 between columns; rows at most 50 high.
+    m_table->setModel(m_model);
+    applyDataTableLook(m_table);
+    // 15 between columns; every row as high, at most 50.
     m_table->setStyleSheet(m_table->styleSheet() +
-                           QStringLiteral("QTableWidget::item { padding-left: 7px; "
+                           QStringLiteral("QTableView::item { padding-left: 7px; "
                                           "padding-right: 8px; }"
                                           "QHeaderView::section { padding-left: 7px; }"));
-    m_table->verticalHeader()->setMaximumSectionSize(50);
-    m_table->setItemDelegate(new TintedCells(m_table));
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_box = new ScrollingTable(m_table, this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(0);
     m_box->installEventFilter(this);
-    setFixedHeight(m_box->height());
 }
 
 bool PermissionLogTable::eventFilter(QObject *watched, QEvent *event) {
@@ -96,35 +210,17 @@ QStringList PermissionLogTable::cells(const QString &dateLabel,
 
 void PermissionLogTable::setRecords(const models::PermissionLogByDate &matchesByDate,
                                     const models::PermissionLogByDate &entriesByDate) {
-    struct Row {
-        QStringList cells;
-        QStringList tips;
-        bool matched;
-    };
-    QList<Row> rows;
-    for (const auto &[date, day] : entriesByDate) {
-        const QList<models::PermissionRecord> matching = matchesByDate.value(date);
-        for (const models::PermissionRecord &record : day) {
-            rows.append({cells(date, record),
-                         {record.at(1), record.at(2), record.at(4), record.at(5)},
-                         matching.contains(record)});
-        }
-    }
-    std::reverse(rows.begin(), rows.end());
+    setRows(permissionLogRows(entriesByDate));
+    setMatches(matchesByDate);
+}
 
-    m_table->setRowCount(0);
-    const QColor tint = highlightColour();
-    for (const Row &row : rows) {
-        const int index = m_table->addTextRow(row.cells);
-        const int tipped[] = {fileColumn, ownerColumn, actorColumn, recipientColumn};
-        for (int i = 0; i < 4; ++i)
-            m_table->item(index, tipped[i])->setToolTip(plainToolTip(row.tips.at(i)));
-        if (row.matched) {
-            for (int column = 0; column < m_table->columnCount(); ++column)
-                m_table->item(index, column)->setBackground(tint);
-        }
-    }
+void PermissionLogTable::setRows(QList<PermissionLogRow> rows) {
+    m_model->setRows(std::move(rows));
     m_box->refit();
+}
+
+void PermissionLogTable::setMatches(const models::PermissionLogByDate &matchesByDate) {
+    m_model->setMatches(matchesByDate);
 }
 
 void PermissionLogTable::resizeEvent(QResizeEvent *event) {

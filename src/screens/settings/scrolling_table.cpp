@@ -1,14 +1,33 @@
 #include "screens/settings/scrolling_table.h"
 
 #include "widgets/data_table.h"
+#include "widgets/shared_controls.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTableView>
+#include <QToolTip>
+
+#include <algorithm>
+#include <numeric>
 
 namespace plovar {
 
-ScrollingTable::ScrollingTable(DataTable *table, QWidget *parent)
+namespace {
+
+// Rows measured for a column's width: the first ones, which the table shows
+// on top; a longer text further down is cut short like any other.
+constexpr int measuredRows = 500;
+
+// Room around a cell's text: the style's margins and the item padding.
+constexpr int cellPadding = 24;
+
+} // namespace
+
+ScrollingTable::ScrollingTable(QTableView *table, QWidget *parent)
     : QScrollArea(parent)
     , m_table(table) {
     setObjectName(QStringLiteral("scrollingTable"));
@@ -17,45 +36,176 @@ ScrollingTable::ScrollingTable(DataTable *table, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView *heading = m_table->horizontalHeader();
+    heading->setSectionResizeMode(QHeaderView::Fixed);
+    heading->setStretchLastSection(false);
+    heading->setMinimumSectionSize(minColumnWidth);
+    heading->setResizeContentsPrecision(measuredRows);
+    // A heading wraps within a column narrowed below it.
+    heading->setDefaultAlignment(
+        Qt::Alignment(int(Qt::AlignLeft | Qt::AlignVCenter) | int(Qt::TextWordWrap)));
     m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setItemDelegate(new TableCellDelegate(m_table));
     // This area scrolls sideways, never the table inside it.
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->fitToContents();
+    fitHeight();
+    if (QAbstractItemModel *model = m_table->model()) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ScrollingTable::scheduleRefit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &ScrollingTable::scheduleRefit);
+        connect(model, &QAbstractItemModel::modelReset, this, &ScrollingTable::scheduleRefit);
+        // A new tint needs no new widths; new texts may.
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                        scheduleRefit();
+                });
+    }
     setWidget(m_table);
     m_table->installEventFilter(this);
     refit();
 }
 
+QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available, int floor) {
+    const int total = std::accumulate(needed.begin(), needed.end(), 0);
+    if (total <= available || needed.isEmpty())
+        return needed;
+    // The common width of the widest columns: the largest with which all
+    // columns together still fit.
+    QList<int> sorted = needed;
+    std::sort(sorted.begin(), sorted.end());
+    int level = floor;
+    int below = 0; // the widths of the columns narrower than the candidate
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const int rest = int(sorted.size() - i);
+        const int candidate = (available - below) / rest;
+        if (candidate <= sorted.at(i)) {
+            level = std::max(floor, candidate);
+            break;
+        }
+        below += sorted.at(i);
+    }
+    QList<int> widths;
+    widths.reserve(needed.size());
+    for (int width : needed)
+        widths.append(std::min(width, level));
+    return widths;
+}
+
 int ScrollingTable::contentWidth() const {
     int width = 2 * m_table->frameWidth();
-    for (int column = 0; column < m_table->columnCount(); ++column)
-        width += m_table->columnContentWidth(column);
+    for (int column : m_needed)
+        width += column;
     return width;
 }
 
+void ScrollingTable::scheduleRefit() {
+    if (m_refitPending)
+        return;
+    m_refitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refitPending)
+                refit();
+        },
+        Qt::QueuedConnection);
+}
+
+void ScrollingTable::fitHeight() {
+    if (auto *data = qobject_cast<DataTable *>(m_table)) {
+        data->fitToContents();
+        return;
+    }
+    // Rows of one height: the height is counted, not measured.
+    const QHeaderView *heading = m_table->horizontalHeader();
+    const int rows = m_table->model() ? m_table->model()->rowCount() : 0;
+    const int height = (heading->isHidden()
+                            ? 0
+                            : std::max(heading->sizeHint().height(), heading->minimumHeight())) +
+                       rows * m_table->verticalHeader()->defaultSectionSize() +
+                       2 * m_table->frameWidth();
+    if (m_table->height() != height)
+        m_table->setFixedHeight(height);
+}
+
 void ScrollingTable::refit() {
+    m_refitPending = false;
+    fitHeight();
+    m_needed.clear();
+    QHeaderView *heading = m_table->horizontalHeader();
+    // The view's measure of its first rows (at most the heading's precision).
+    const QAbstractItemView *view = m_table;
+    const int columns = m_table->model() ? m_table->model()->columnCount() : 0;
+    for (int column = 0; column < columns; ++column) {
+        const int needed =
+            std::max(heading->sectionSizeHint(column), view->sizeHintForColumn(column)) +
+            (m_table->model()->rowCount() > 0 ? cellPadding / 2 : 0);
+        m_needed.append(std::clamp(needed, minColumnWidth, maxColumnWidth));
+    }
+    layoutColumns();
+}
+
+void ScrollingTable::layoutColumns() {
     if (m_fitting)
         return;
     m_fitting = true;
-    const int available = viewport()->width() > 0 ? width() : contentWidth();
-    const int needed = contentWidth();
-    m_table->setFixedWidth(qMax(available, needed));
-    const int bar = needed > available ? horizontalScrollBar()->sizeHint().height() : 0;
+    const int frame = 2 * m_table->frameWidth();
+    const int available = std::max(0, (viewport()->width() > 0 ? width() : contentWidth()) - frame);
+    QList<int> widths = fitColumns(m_needed, available, minColumnWidth);
+    const int used = std::accumulate(widths.begin(), widths.end(), 0);
+    if (!widths.isEmpty() && used < available)
+        widths.last() += available - used;
+    QHeaderView *heading = m_table->horizontalHeader();
+    bool wrapped = false;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        heading->resizeSection(int(column), widths.at(column));
+        wrapped = wrapped || widths.at(column) < heading->sectionSizeHint(int(column));
+    }
+    // Two lines of heading where one does not fit.
+    const int headingHeight =
+        heading->sizeHint().height() + (wrapped ? heading->fontMetrics().lineSpacing() : 0);
+    if (heading->minimumHeight() != headingHeight && !heading->isHidden()) {
+        heading->setFixedHeight(headingHeight);
+        fitHeight();
+    }
+    const int tableWidth = std::max(available, used) + frame;
+    m_table->setFixedWidth(tableWidth);
+    const int bar = tableWidth > width() ? horizontalScrollBar()->sizeHint().height() : 0;
     setFixedHeight(m_table->height() + bar);
     m_fitting = false;
 }
 
 bool ScrollingTable::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_table && event->type() == QEvent::Resize)
-        refit();
+        layoutColumns();
     return QScrollArea::eventFilter(watched, event);
 }
 
 void ScrollingTable::resizeEvent(QResizeEvent *event) {
     QScrollArea::resizeEvent(event);
-    refit();
+    layoutColumns();
+}
+
+void TableCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const {
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.canConvert<QBrush>())
+        painter->fillRect(option.rect, background.value<QBrush>());
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+bool TableCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                  const QStyleOptionViewItem &option, const QModelIndex &index) {
+    if (event->type() == QEvent::ToolTip && !index.data(Qt::ToolTipRole).isValid()) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics metrics(option.font);
+        if (!text.isEmpty() && metrics.horizontalAdvance(text) > option.rect.width() - cellPadding) {
+            QToolTip::showText(event->globalPos(), plainToolTip(text), view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace plovar

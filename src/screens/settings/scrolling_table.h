@@ -1,33 +1,65 @@
 #pragma once
 
+#include <QList>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
+
+class QTableView;
 
 namespace plovar {
 
-class DataTable;
-
-// A data table that keeps its columns as wide as their texts and scrolls
-// sideways when they need more than its width; with room to spare its last
+// A data table that scrolls sideways only when its columns cannot share its
+// width. Each column is as wide as its heading and texts need, up to
+// maxColumnWidth; when together they need more than the width, the widest
+// give way (down to minColumnWidth), and texts that do not fit are cut short
+// with "…", their whole text in the tooltip. With room to spare the last
 // column takes the rest. It is as high as the table's rows (and the scroll
-// bar when one shows), for a page that scrolls as a whole.
+// bar when one shows), for a page that scrolls as a whole. A DataTable is
+// fitted to its rows; another view has rows of one height (a fixed vertical
+// heading), and its height is counted from them.
 class ScrollingTable : public QScrollArea {
     Q_OBJECT
 public:
-    explicit ScrollingTable(DataTable *table, QWidget *parent = nullptr);
+    explicit ScrollingTable(QTableView *table, QWidget *parent = nullptr);
 
-    DataTable *table() const { return m_table; }
-    // The width the columns need.
+    QTableView *table() const { return m_table; }
+    // The width the columns need, each at most maxColumnWidth.
     int contentWidth() const;
-    // Fits the table again after its rows changed.
+    // Measures the columns again after the rows changed, and lays them out.
     void refit();
+
+    static constexpr int maxColumnWidth = 280;
+    static constexpr int minColumnWidth = 44;
+    // The columns' widths in `available`: the needed widths when they fit,
+    // else the widest cut to one common width (not under `floor`) so that
+    // they fill it.
+    static QList<int> fitColumns(const QList<int> &needed, int available, int floor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    DataTable *m_table;
+    void scheduleRefit();
+    void layoutColumns();
+    void fitHeight();
+
+    QTableView *m_table;
+    QList<int> m_needed;
     bool m_fitting = false;
+    bool m_refitPending = false;
+};
+
+// Draws a cell's own background under it (the data table's item style would
+// leave it out) and, for a cell whose text is cut short and that has no
+// tooltip of its own, shows the whole text as its tooltip.
+class TableCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 };
 
 } // namespace plovar
