@@ -52,6 +52,12 @@ DataTable::DataTable(const QStringList &headings, QWidget *parent)
     }
 }
 
+DataTable::~DataTable() {
+    // The model goes after this part of the table: its last signals must not
+    // reach it.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 QColor DataTable::headingRowColor(QStyle::State) {
     return panelBgColor();
 }

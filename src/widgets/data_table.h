@@ -22,6 +22,7 @@ class DataTable : public QTableWidget {
     Q_OBJECT
 public:
     explicit DataTable(const QStringList &headings, QWidget *parent = nullptr);
+    ~DataTable() override;
 
     // The heading row's colour whatever its state: the panel colour.
     static QColor headingRowColor(QStyle::State state = QStyle::State_None);

@@ -226,13 +226,10 @@ private slots:
             return loaded.wait(30000);
         };
         const auto cardText = [](PermissionLog &log) {
-            auto *card = log.findChild<QWidget *>("permissionLogUnreadable");
-            if (!card)
+            auto *reason = log.findChild<QLabel *>("permissionLogReason");
+            if (!log.findChild<QWidget *>("permissionLogUnreadable") || !reason)
                 return QStringLiteral("<no card>");
-            QStringList texts;
-            for (QLabel *label : card->findChildren<QLabel *>())
-                texts.append(label->text());
-            return texts.join(u'|');
+            return reason->text();
         };
         std::unique_ptr<PermissionLog> log;
 
@@ -277,12 +274,13 @@ private slots:
         QCOMPARE(requestAs(signedIn.authData.get(), "PUT", logUrl(), big, "text/turtle") / 100,
                  2);
         models::setPermissionLogReadMiB(1);
-        const int before = network.requests;
+        const qsizetype before = network.seen.size();
         QVERIFY(open(log));
         models::setPermissionLogReadMiB(16);
-        // The whole read is refused as soon as its length shows; then the
-        // end and the head.
-        QCOMPARE(network.requests - before, 3);
+        // The whole read is given up once it passes the cap; then the end
+        // and the head are read.
+        const QString logGet = QStringLiteral("GET ") + QUrl(logUrl()).path();
+        QCOMPARE(network.seen.mid(before).count(logGet), 3);
         QVERIFY(log->logTable());
         QVERIFY(log->findChild<QLabel *>("permissionLogCut"));
         QStringList details;

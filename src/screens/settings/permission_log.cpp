@@ -248,9 +248,15 @@ void PermissionLog::showUnreadable(const QString &reason) {
     column->addLayout(titleRow);
     column->addSpacing(20);
     ErrCard *card = buildErrCard(content, QStringLiteral("error"), QColor(0xC6, 0x28, 0x28),
-                                 QStringLiteral("The permission log cannot be shown"), reason);
+                                 QStringLiteral("The permission log cannot be shown"), {});
     card->setObjectName(QStringLiteral("permissionLogUnreadable"));
     column->addWidget(card);
+    column->addSpacing(16);
+    // The reason under the card, where a long one has room to wrap.
+    QLabel *why = plainLabel(reason, 16, QFont::Normal, Qt::black, content,
+                             QStringLiteral("permissionLogReason"), Qt::AlignCenter);
+    why->setWordWrap(true);
+    column->addWidget(why);
     if (m_authData) {
         column->addSpacing(20);
         auto *again = new QPushButton(QStringLiteral("Try again"), content);

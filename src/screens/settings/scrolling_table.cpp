@@ -66,6 +66,13 @@ ScrollingTable::ScrollingTable(QTableView *table, QWidget *parent)
     refit();
 }
 
+ScrollingTable::~ScrollingTable() {
+    // The table goes after this part of it: its model's last signals must
+    // not reach it.
+    if (QAbstractItemModel *model = m_table->model())
+        disconnect(model, nullptr, this, nullptr);
+}
+
 QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available, int floor) {
     const int total = std::accumulate(needed.begin(), needed.end(), 0);
     if (total <= available || needed.isEmpty())

@@ -21,6 +21,7 @@ class ScrollingTable : public QScrollArea {
     Q_OBJECT
 public:
     explicit ScrollingTable(QTableView *table, QWidget *parent = nullptr);
+    ~ScrollingTable() override;
 
     QTableView *table() const { return m_table; }
     // The width the columns need, each at most maxColumnWidth.
