@@ -1,17 +1,21 @@
 // Times the permission log page from the log's text to its table on screen,
 // for logs of several sizes, with the longest time the event loop went
 // without turning meanwhile (read off a timer that asks to run every 2 ms);
-// then one search keystroke; then a sharing-log table (a data table in a
-// scrolling box) of several sizes. Prints the median of several runs and the
-// longest gap of all of them.
+// then one search keystroke; then the sharing page from its log's text to
+// its table on screen, for logs of several sizes. Prints the median of
+// several runs, the longest gap of all of them and the longest event the
+// window's thread handled in that run (what the gap was spent on; a gap far
+// longer than every event is the system's scheduling of a busy machine).
 //
 //   bench_permission_log [--runs N] [--sizes 500,1000,5000,10000,40000]
+//                        [--table-sizes 500,1000,2000,5000] (an empty list skips a part)
+//   (BENCH_EACH_RUN=1 prints every run of the log page, with its longest event)
 //   (QT_QPA_PLATFORM=offscreen for no display)
 #include "screens/settings/permission_log.h"
 #include "screens/settings/permission_log_table.h"
 #include "screens/settings/scrolling_table.h"
+#include "screens/settings/view_resources.h"
 #include "utils/theme.h"
-#include "widgets/data_table.h"
 
 #include <models/common/off_thread.h>
 
@@ -22,6 +26,7 @@
 #include <QFutureWatcher>
 #include <QLineEdit>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -92,6 +97,52 @@ private:
     double m_longest = 0;
 };
 
+// The longest event handled on the window's thread while it measures: what
+// a long gap was spent on.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (!m_measuring || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const int depth = ++m_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const QString what =
+            depth == 1 ? QStringLiteral("%1 %2 (%3)")
+                             .arg(receiver->metaObject()->className(), receiver->objectName())
+                             .arg(int(event->type()))
+                       : QString();
+        const bool done = QApplication::notify(receiver, event);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        --m_depth;
+        if (depth == 1 && ms > m_longest) {
+            m_longest = ms;
+            m_longestWhat = what;
+        }
+        return done;
+    }
+    void startMeasuring() {
+        m_measuring = true;
+        m_longest = 0;
+        m_longestWhat.clear();
+    }
+    QString stopMeasuring() {
+        m_measuring = false;
+        return QStringLiteral("%1 ms: %2").arg(m_longest, 0, 'f', 1).arg(m_longestWhat);
+    }
+
+private:
+    bool m_measuring = false;
+    int m_depth = 0;
+    double m_longest = 0;
+    QString m_longestWhat;
+};
+
+TimedApplication *timedApp() {
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
 // Tells when a widget has painted.
 class PaintWatch : public QObject {
 public:
@@ -114,9 +165,10 @@ struct Run {
     double gap = 0;    // ms, the longest event-loop gap
     double search = 0; // ms for one keystroke of the search
     int rows = 0;
+    QString longest; // the longest event on the window's thread, and its receiver
 };
 
-Run logRun(const QString &text, int width) {
+Run logRun(const QByteArray &text, int width) {
     QWidget window;
     window.resize(width, 873);
     auto *layout = new QVBoxLayout(&window);
@@ -132,6 +184,7 @@ Run logRun(const QString &text, int width) {
     GapProbe probe;
     PaintWatch watch;
     probe.start();
+    timedApp()->startMeasuring();
     QElapsedTimer clock;
     clock.start();
     // As the page does: made ready on a worker, laid out on the window's thread.
@@ -148,6 +201,7 @@ Run logRun(const QString &text, int width) {
     waitFor([&] { return laidOut && watch.painted; });
     run.shown = double(clock.nsecsElapsed()) / 1e6;
     run.gap = probe.stop();
+    run.longest = timedApp()->stopMeasuring();
     run.rows = page->logTable()->model()->rowCount();
 
     clock.restart();
@@ -156,10 +210,30 @@ Run logRun(const QString &text, int width) {
     return run;
 }
 
-Run tableRun(int rows, int width) {
+// A sharing log as other apps write it: one member per shared file, each
+// naming the WebID it was shared with.
+QString sharingLogText(int rows) {
+    const QStringList people{"nurse", "gp", "physio", "pharmacy", "clinic", "dietitian"};
+    QStringList members;
+    for (int i = 0; i < rows; ++i)
+        members.append(QStringLiteral("\"%1ava/solid-health/shared/file-%2.ttl\": "
+                                      "{\"%1%3/profile/card#me\": {\"mode\": \"read\"}}")
+                           .arg(srv)
+                           .arg(i)
+                           .arg(people.at(i % people.size())));
+    return u'{' + members.join(QStringLiteral(", ")) + u'}';
+}
+
+// The sharing page from its log's text to its table painted, as the page
+// lays it out after its reads.
+Run sharingRun(const QString &text, int width) {
     QWidget window;
     window.resize(width, 873);
     auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page =
+        new ViewResources(nullptr, QStringLiteral("https://pod/ava/profile/card#me"), &window);
+    layout->addWidget(page);
     window.show();
     waitFor([&] { return window.isVisible(); });
     QCoreApplication::processEvents();
@@ -167,20 +241,23 @@ Run tableRun(int rows, int width) {
     GapProbe probe;
     PaintWatch watch;
     probe.start();
+    timedApp()->startMeasuring();
     QElapsedTimer clock;
     clock.start();
-    auto *table = new DataTable({QStringLiteral("File Name"), QStringLiteral("Receiver")});
-    for (int i = 0; i < rows; ++i)
-        table->addTextRow({QStringLiteral("shared-file-%1.ttl").arg(i),
-                           QStringLiteral("Receiver %1").arg(i % 37)});
-    auto *box = new ScrollingTable(table, &window);
-    layout->addWidget(box);
+    page->loadedScreen(text, QString());
+    auto *table = page->findChild<QTableView *>(QStringLiteral("sharedByMeTable"));
+    if (!table)
+        qFatal("no sharing table");
     table->viewport()->installEventFilter(&watch);
     run.window = double(clock.nsecsElapsed()) / 1e6;
     waitFor([&] { return watch.painted; });
     run.shown = double(clock.nsecsElapsed()) / 1e6;
     run.gap = probe.stop();
-    run.rows = table->rowCount();
+    run.longest = timedApp()->stopMeasuring();
+    run.rows = table->model()->rowCount();
+    clock.restart();
+    const models::OrderedMap<QString> map = sharingTableMap(text);
+    run.search = double(clock.nsecsElapsed()) / 1e6; // here: making the map alone
     return run;
 }
 
@@ -192,19 +269,25 @@ double median(QList<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     applyAppTheme(app);
     int runs = 5;
     QList<int> sizes{500, 1000, 5000, 10000, 40000};
+    QList<int> tableSizes{500, 1000, 2000, 5000};
     const QStringList args = app.arguments();
+    const auto sizeList = [](const QString &text) {
+        QList<int> list;
+        for (const QString &size : text.split(u',', Qt::SkipEmptyParts))
+            list.append(size.toInt());
+        return list;
+    };
     for (qsizetype i = 1; i + 1 < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs"))
             runs = args.at(i + 1).toInt();
-        if (args.at(i) == QLatin1String("--sizes")) {
-            sizes.clear();
-            for (const QString &size : args.at(i + 1).split(u','))
-                sizes.append(size.toInt());
-        }
+        if (args.at(i) == QLatin1String("--sizes"))
+            sizes = sizeList(args.at(i + 1));
+        if (args.at(i) == QLatin1String("--table-sizes"))
+            tableSizes = sizeList(args.at(i + 1));
     }
 
     std::printf("Permission log page, text to table painted, 1200 wide (median of %d runs)\n",
@@ -212,34 +295,51 @@ int main(int argc, char **argv) {
     std::printf("%8s %8s %10s %10s %10s %10s %10s\n", "entries", "rows", "shown ms", "ms/1000",
                 "window ms", "gap ms", "search ms");
     for (int size : sizes) {
-        const QString text = logText(size);
+        const QByteArray text = logText(size).toUtf8();
         QList<double> shown, window, search;
         double gap = 0;
+        QString longest;
         int rows = 0;
         for (int i = 0; i < runs; ++i) {
             const Run run = logRun(text, 1200);
+            if (qEnvironmentVariableIsSet("BENCH_EACH_RUN"))
+                std::fprintf(stderr, "  run %d: %.1f ms, gap %.1f ms, longest event %s\n", i,
+                             run.shown, run.gap, qPrintable(run.longest));
             shown.append(run.shown);
             window.append(run.window);
             search.append(run.search);
-            gap = std::max(gap, run.gap);
+            if (run.gap > gap) {
+                gap = run.gap;
+                longest = run.longest;
+            }
             rows = run.rows;
         }
-        std::printf("%8d %8d %10.1f %10.1f %10.1f %10.1f %10.1f\n", size, rows, median(shown),
-                    median(shown) * 1000 / size, median(window), gap, median(search));
+        std::printf("%8d %8d %10.1f %10.1f %10.1f %10.1f %10.1f   longest event %s\n", size, rows,
+                    median(shown), median(shown) * 1000 / size, median(window), gap, median(search),
+                    qPrintable(longest));
     }
 
-    std::printf("\nSharing-log table (data table in a scrolling box), built to painted\n");
-    std::printf("%8s %10s %10s %10s\n", "rows", "shown ms", "ms/1000", "gap ms");
-    for (int size : QList<int>{500, 1000, 2000, 5000}) {
-        QList<double> shown;
+    std::printf("\nSharing page, log text to table painted, 1200 wide (median of %d runs)\n", runs);
+    std::printf("%8s %10s %10s %10s %10s %10s\n", "rows", "shown ms", "ms/1000", "window ms",
+                "gap ms", "map ms");
+    for (int size : tableSizes) {
+        const QString text = sharingLogText(size);
+        QList<double> shown, window, map;
         double gap = 0;
+        QString longest;
         for (int i = 0; i < runs; ++i) {
-            const Run run = tableRun(size, 1200);
+            const Run run = sharingRun(text, 1200);
             shown.append(run.shown);
-            gap = std::max(gap, run.gap);
+            window.append(run.window);
+            map.append(run.search);
+            if (run.gap > gap) {
+                gap = run.gap;
+                longest = run.longest;
+            }
         }
-        std::printf("%8d %10.1f %10.1f %10.1f\n", size, median(shown),
-                    median(shown) * 1000 / size, gap);
+        std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f   longest event %s\n", size,
+                    median(shown), median(shown) * 1000 / size, median(window), gap, median(map),
+                    qPrintable(longest));
     }
     return 0;
 }

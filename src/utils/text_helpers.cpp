@@ -38,13 +38,24 @@ QString convertToDateTime(const QString &text) {
 }
 
 QString getNameFromWebId(const QString &text) {
-    const QString server = QString::fromUtf8(settings::defaultSolidServer);
+    static const QString server = QString::fromUtf8(settings::defaultSolidServer);
     if (!text.contains(server))
         return {};
-    const QStringList parts = text.split(QLatin1Char('/'));
-    if (text.endsWith(QLatin1String("profile/card#me")))
-        return parts.size() >= 4 ? parts[3] : QString();
-    return parts.last();
+    // Read in place, not split: the permission log's search asks this of
+    // every part of every entry.
+    if (text.endsWith(QLatin1String("profile/card#me"))) {
+        // The fourth "/"-separated piece.
+        qsizetype start = 0;
+        for (int slash = 0; slash < 3; ++slash) {
+            start = text.indexOf(QLatin1Char('/'), start);
+            if (start < 0)
+                return {};
+            ++start;
+        }
+        const qsizetype end = text.indexOf(QLatin1Char('/'), start);
+        return text.mid(start, end < 0 ? -1 : end - start);
+    }
+    return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 } // namespace plovar

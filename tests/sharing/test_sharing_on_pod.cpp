@@ -10,7 +10,6 @@
 #include "screens/settings/view_resources.h"
 #include "utils/theme.h"
 #include "widgets/action_dialog.h"
-#include "widgets/data_table.h"
 
 #include <models/common/permission_log_read.h>
 #include <models/main/namespaces.h>
@@ -20,9 +19,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTcpServer>
-#include <QTime>
 #include <QTcpSocket>
+#include <QTime>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -319,20 +319,23 @@ private slots:
         {
             ViewResources tab(signedIn.authData, patient.webId);
             QVERIFY(load(tab));
-            auto *mine = tab.findChild<DataTable *>("sharedByMeTable");
-            auto *theirs = tab.findChild<DataTable *>("sharedWithMeTable");
+            auto *mine = tab.findChild<QTableView *>("sharedByMeTable");
+            auto *theirs = tab.findChild<QTableView *>("sharedWithMeTable");
             QVERIFY(mine && theirs);
-            QCOMPARE(mine->rowCount(), 1);
-            QCOMPARE(mine->item(0, 0)->text(), QStringLiteral("a.ttl"));
-            QCOMPARE(mine->item(0, 1)->text(), QStringLiteral("Visitor"));
-            QCOMPARE(theirs->item(0, 0)->text(), QStringLiteral("report.pdf"));
-            QCOMPARE(theirs->item(0, 1)->text(), QStringLiteral("Sharer"));
+            const auto cell = [](QTableView *table, int row, int column) {
+                return table->model()->index(row, column).data().toString();
+            };
+            QCOMPARE(mine->model()->rowCount(), 1);
+            QCOMPARE(cell(mine, 0, 0), QStringLiteral("a.ttl"));
+            QCOMPARE(cell(mine, 0, 1), QStringLiteral("Visitor"));
+            QCOMPARE(cell(theirs, 0, 0), QStringLiteral("report.pdf"));
+            QCOMPARE(cell(theirs, 0, 1), QStringLiteral("Sharer"));
             QVERIFY(!tab.findChild<QWidget *>("dataUnavailableIcon"));
         }
         QCOMPARE(requestAs(signedIn.authData.get(), "DELETE", withMe) / 100, 2);
         ViewResources tab(signedIn.authData, patient.webId);
         QVERIFY(load(tab));
-        QVERIFY(!tab.findChild<DataTable *>("sharedByMeTable"));
+        QVERIFY(!tab.findChild<QTableView *>("sharedByMeTable"));
         QVERIFY(tab.findChild<QWidget *>("dataUnavailableIcon"));
     }
 

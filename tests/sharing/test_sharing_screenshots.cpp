@@ -6,6 +6,7 @@
 
 #include "screens/settings/get_resource_url.h"
 #include "screens/settings/permission_log.h"
+#include "screens/settings/scrolling_table.h"
 #include "screens/settings/setting_screen.h"
 #include "screens/settings/view_resources.h"
 #include "utils/theme.h"
@@ -14,7 +15,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -67,7 +71,8 @@ class TestSharingScreenshots : public QObject {
     RecordingServices services;
 
     // Pages that are mostly white by design are not checked for blankness.
-    void shoot(QWidget *screen, int width, const QString &name, bool full = true) {
+    void shoot(QWidget *screen, int width, const QString &name, bool full = true,
+               const std::function<void()> &beforeGrab = {}) {
         KitWindow window(width);
         screen->setParent(window.page);
         auto *layout = new QVBoxLayout(window.page);
@@ -76,6 +81,8 @@ class TestSharingScreenshots : public QObject {
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
         QTest::qWait(100);
+        if (beforeGrab)
+            beforeGrab();
         const QImage image = window.widget.grab().toImage();
         if (full)
             verifyNotBlank(image);
@@ -131,6 +138,15 @@ private slots:
         log->loadedScreen(permissionLogText());
         log->searchField()->setText(QStringLiteral("diary"));
         shoot(log, width, QStringLiteral("permission_log"));
+
+        // The table's far side, as the patient scrolls to it.
+        auto *scrolled = new PermissionLog(nullptr, kitWebId, {});
+        scrolled->loadedScreen(permissionLogText());
+        shoot(scrolled, width, QStringLiteral("permission_log_scrolled"), true, [scrolled] {
+            QScrollBar *bar = scrolled->logTable()->box()->horizontalScrollBar();
+            bar->setValue(bar->maximum());
+            QTest::qWait(50);
+        });
 
         auto *cut = new PermissionLog(nullptr, kitWebId, {});
         cut->loadedScreen(permissionLogText(), true);

@@ -23,12 +23,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace plovar;
@@ -167,6 +169,30 @@ private slots:
         QCOMPARE(joined(plovar::sharingTableMap(text)), rows);
     }
 
+    // The table holds every entry of the map, in its order, under its two
+    // headings, in rows of one height: its height is counted from them.
+    void theSharedFilesTableShowsTheMap() {
+        models::OrderedMap<QString> map;
+        for (int i = 0; i < 3; ++i)
+            map.insert(QStringLiteral("file-%1.ttl").arg(i), QStringLiteral("Receiver %1").arg(i));
+        QWidget page;
+        ScrollingTable *box = buildSharedFilesTable(map, &page, QStringLiteral("sharedByMeTable"));
+        QTableView *table = box->table();
+        QCOMPARE(table->objectName(), QStringLiteral("sharedByMeTable"));
+        const QAbstractItemModel *model = table->model();
+        QCOMPARE(model->columnCount(), 2);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File Name"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Receiver"));
+        QVERIFY(model->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.append(model->index(row, 0).data().toString() + " -> " +
+                        model->index(row, 1).data().toString());
+        QCOMPARE(rows, (QStringList{"file-0.ttl -> Receiver 0", "file-1.ttl -> Receiver 1",
+                                    "file-2.ttl -> Receiver 2"}));
+        QCOMPARE(table->height(), table->horizontalHeader()->height() + 3 * sharedFilesRowHeight);
+    }
+
     void theLogIsGroupedByDayInFileOrder() {
         const PermissionRecord a = record("20240305T101500", "a.ttl", "ava", "nurse");
         const PermissionRecord b = record("20240306T090000", "b.ttl", "ava", "gp");
@@ -228,8 +254,10 @@ private slots:
             << QStringList{d1 + "a;b;;c", d1 + "a;b"}
             << QStringList{"05 March 2024: a;b;;c, a;b"};
         QTest::newRow("bidirectional controls shown as marks")
-            << QStringList{d1 + QString::fromUtf16(u"\u202Ecinilc \u2066x\u2069 \u200F")}
-            << QStringList{"05 March 2024: [U+202E]cinilc [U+2066]x[U+2069] [U+200F]"};
+            << QStringList{d1 + QString::fromUtf16(u"\u202Ecinilc \u2066x\u2069 \u200F"),
+                           d2 + QString::fromUtf16(u"\u061Cx")}
+            << QStringList{"05 March 2024: [U+202E]cinilc [U+2066]x[U+2069] [U+200F]",
+                           "06 March 2024: [U+061C]x"};
         QTest::newRow("too few parts") << QStringList{"20240305T101500;a;b;c;d;e", d2 + "kept"}
                                        << QStringList{"06 March 2024: kept"};
         QTest::newRow("bad dates")
@@ -297,7 +325,7 @@ private slots:
         QStringList read;
         try {
             for (const auto &[date, day] :
-                 models::groupPermissionLog(models::permissionLogTail(head, tail)))
+                 models::groupPermissionLogUtf8(models::permissionLogTail(head, tail), -1, nullptr))
                 for (const PermissionRecord &record : day)
                     read.append(record.last());
         } catch (const models::ReaderError &) {
@@ -385,42 +413,60 @@ private slots:
 
     void columnsShareTheWidth_data() {
         QTest::addColumn<QList<int>>("needed");
+        QTest::addColumn<QList<int>>("floors");
         QTest::addColumn<int>("available");
         QTest::addColumn<QList<int>>("widths");
-        QTest::newRow("room to spare") << QList<int>{50, 80} << 300 << QList<int>{50, 80};
-        QTest::newRow("exactly") << QList<int>{50, 80} << 130 << QList<int>{50, 80};
+        const QList<int> low{44, 44, 44, 44};
+        QTest::newRow("room to spare") << QList<int>{50, 80} << low << 300 << QList<int>{50, 80};
+        QTest::newRow("exactly") << QList<int>{50, 80} << low << 130 << QList<int>{50, 80};
         QTest::newRow("the widest gives way")
-            << QList<int>{60, 280, 70} << 300 << QList<int>{60, 170, 70};
+            << QList<int>{60, 280, 70} << low << 300 << QList<int>{60, 170, 70};
         QTest::newRow("two wide ones share")
-            << QList<int>{60, 280, 250, 40} << 400 << QList<int>{60, 150, 150, 40};
+            << QList<int>{60, 280, 250, 40} << low << 400 << QList<int>{60, 150, 150, 40};
         QTest::newRow("no narrower than the floor")
-            << QList<int>{100, 100, 100} << 90 << QList<int>{44, 44, 44};
-        QTest::newRow("narrow ones stay") << QList<int>{30, 100, 100} << 120
-                                          << QList<int>{30, 45, 45};
+            << QList<int>{100, 100, 100} << low << 90 << QList<int>{44, 44, 44};
+        QTest::newRow("narrow ones stay")
+            << QList<int>{30, 100, 100} << low << 120 << QList<int>{30, 45, 45};
+        // A column kept whole has its need as its floor; the others give way
+        // around it, to their own floors at most.
+        QTest::newRow("a whole column stays")
+            << QList<int>{130, 280, 280} << QList<int>{130, 90, 90} << 400
+            << QList<int>{130, 135, 135};
+        QTest::newRow("floors wider than the room")
+            << QList<int>{130, 280, 60, 280} << QList<int>{130, 90, 60, 90} << 300
+            << QList<int>{130, 90, 60, 90};
     }
     void columnsShareTheWidth() {
         QFETCH(QList<int>, needed);
+        QFETCH(QList<int>, floors);
         QFETCH(int, available);
         QFETCH(QList<int>, widths);
-        QCOMPARE(ScrollingTable::fitColumns(needed, available, 44), widths);
+        QCOMPARE(ScrollingTable::fitColumns(needed, available, floors), widths);
     }
 
-    // A 300-character file name, a long WebID and long details: every
-    // column still shows in the table's box, the long texts cut short and
-    // whole in their tooltips.
-    void longCellsLeaveEveryColumnInSight_data() {
+    // A 300-character file name, a long WebID and long details: at a
+    // desktop's width every column still shows in the table's box, the long
+    // texts cut short and whole in their tooltips; at a phone's width no
+    // column is cut below a readable width (a date and a time never), and
+    // the table scrolls sideways as a whole instead.
+    void longCellsLeaveEveryColumnReadable_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("414") << 414;
-        QTest::newRow("1200") << 1200;
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("414") << 414 << true;
+        QTest::newRow("1200") << 1200 << false;
     }
-    void longCellsLeaveEveryColumnInSight() {
+    void longCellsLeaveEveryColumnReadable() {
         QFETCH(int, width);
+        QFETCH(bool, scrolls);
         const QString longFile = srv + "ava/solid-health/" + QString(300, u'f') + ".ttl";
         PermissionLogByDate days = twoDays();
         days["06 March 2024"].append({"20240306T100000", longFile,
                                       srv + QString(120, u'o') + "/profile/card#me", "Read",
                                       srv + "gp/profile/card#me", srv + "cy/profile/card#me",
                                       QString(400, u'd')});
+        days.insert("30 September 2024",
+                    {{"20240930T235959", srv + "a/b.ttl", srv + "ava/profile/card#me", "Read",
+                      srv + "gp/profile/card#me", srv + "cy/profile/card#me", "x"}});
         PermissionLogTable table;
         table.setRecords({}, days);
         table.resize(width - 60, 400);
@@ -432,17 +478,34 @@ private slots:
         QCOMPARE(box, qRound(PermissionLogTable::boxWidth(width - 60)));
         int right = 0;
         for (int column = 0; column < 8; ++column) {
-            QVERIFY2(view->columnWidth(column) >= ScrollingTable::minColumnWidth,
-                     qPrintable(QString::number(view->columnWidth(column))));
+            int widest = 0;
+            for (int row = 0; row < table.model()->rowCount(); ++row)
+                widest = std::max(
+                    widest, view->sizeHintForIndex(table.model()->index(row, column)).width());
+            const int least = column < 2 ? widest : std::min(widest, table.box()->readableWidth());
+            QVERIFY2(view->columnWidth(column) >= least,
+                     qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(view->columnWidth(column))
+                                    .arg(least)));
             QVERIFY(view->columnWidth(column) <= ScrollingTable::maxColumnWidth);
             right += view->columnWidth(column);
         }
-        QVERIFY2(right <= box, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(box)));
-        QCOMPARE(view->width(), box);
-        const QModelIndex file = table.model()->index(0, 2);
+        QVERIFY(table.box()->readableWidth() >= view->fontMetrics().horizontalAdvance("pharmacy"));
+        if (scrolls) {
+            QVERIFY2(right > box, qPrintable(QStringLiteral("%1 <= %2").arg(right).arg(box)));
+            QCOMPARE(view->width(), right);
+            QVERIFY(table.box()->horizontalScrollBar()->isVisible());
+        } else {
+            QVERIFY2(right <= box, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(box)));
+            QCOMPARE(view->width(), box);
+            QVERIFY(!table.box()->horizontalScrollBar()->isVisible());
+        }
+        // Row 0 is the last day's; the long entry is the first below it.
+        const QModelIndex file = table.model()->index(1, 2);
         QCOMPARE(file.data().toString().size(), 300 + 1); // cut to 300 and "…"
         QCOMPARE(file.data(Qt::ToolTipRole).toString(), plainToolTip(longFile));
-        QCOMPARE(table.model()->index(0, 7).data(Qt::ToolTipRole).toString(),
+        QCOMPARE(table.model()->index(1, 7).data(Qt::ToolTipRole).toString(),
                  plainToolTip(QString(400, u'd')));
         QCOMPARE(view->textElideMode(), Qt::ElideRight);
     }

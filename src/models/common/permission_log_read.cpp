@@ -75,8 +75,8 @@ QFuture<PermissionLogBytes> readInParts(const solid_oidc::AuthData &authData, co
 
 } // namespace
 
-QString PermissionLogBytes::turtle() const {
-    return cut ? permissionLogTail(head, body) : QString::fromUtf8(body);
+QByteArray PermissionLogBytes::turtle() const {
+    return cut ? permissionLogTail(head, body) : body;
 }
 
 int permissionLogReadMiB() {

@@ -14,9 +14,10 @@ struct PermissionLogBytes {
     QByteArray body; // the whole file, or its last permissionLogReadMiB() MiB when cut
     QByteArray head; // when cut: the file's first bytes, with its prefixes
     bool cut = false;
-    // The Turtle text to read: the body, or the cut body's statements under
-    // the head's prefixes (permissionLogTail). Raises ReaderError.
-    QString turtle() const;
+    // The Turtle text to read, in UTF-8: the body, or the cut body's
+    // statements under the head's prefixes (permissionLogTail). Raises
+    // ReaderError.
+    QByteArray turtle() const;
 };
 
 // Reads the permission log at `url` with the login's token and a fresh proof.

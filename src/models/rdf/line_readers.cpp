@@ -239,39 +239,61 @@ QString divideDateTime(const QString &timeStamp, const QString &kind) {
     static const char *const months[] = {"January",   "February", "March",    "April",
                                          "May",       "June",     "July",     "August",
                                          "September", "October",  "November", "December"};
-    const QStringList parts = timeStamp.split(QLatin1Char('T'));
-    if (parts.size() < 2 || parts.at(0).size() < 8 || parts.at(1).size() < 6)
+    // The text before the first "T" is the date, the text up to a second
+    // "T" the time. Read in place: a long log calls this for every entry.
+    const QStringView stamp(timeStamp);
+    const qsizetype t = stamp.indexOf(QLatin1Char('T'));
+    const qsizetype timeEnd = t < 0 ? -1 : stamp.indexOf(QLatin1Char('T'), t + 1);
+    const QStringView date = t < 0 ? stamp : stamp.left(t);
+    const QStringView time =
+        t < 0 ? QStringView() : stamp.mid(t + 1, timeEnd < 0 ? -1 : timeEnd - t - 1);
+    if (t < 0 || date.size() < 8 || time.size() < 6)
         throw ReaderError(QStringLiteral("The time stamp is not in the form yyyyMMddTHHmmss."));
-    const QString &date = parts.at(0);
-    const QString &time = parts.at(1);
-    const QString month = date.mid(4, 2);
     // Only the twelve two-digit month texts name a month.
-    bool ok = false;
-    const int monthNumber = month.toInt(&ok);
-    if (!ok || month.size() != 2 || !month.at(0).isDigit() || monthNumber < 1 || monthNumber > 12)
+    const QChar tens = date.at(4);
+    const QChar ones = date.at(5);
+    const int monthNumber =
+        tens.isDigit() && ones.isDigit() ? tens.digitValue() * 10 + ones.digitValue() : 0;
+    if (tens > u'9' || ones > u'9' || monthNumber < 1 || monthNumber > 12)
         throw ReaderError(QStringLiteral("The time stamp names no month."));
-    const QString dateText = date.mid(6, 2) + QLatin1Char(' ') +
-                             QLatin1String(months[monthNumber - 1]) + QLatin1Char(' ') +
-                             date.left(4);
-    const QString timeText =
-        time.left(2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2);
+    const auto dateText = [&] {
+        QString text;
+        text.reserve(18);
+        text.append(date.mid(6, 2)).append(QLatin1Char(' '));
+        text.append(QLatin1String(months[monthNumber - 1])).append(QLatin1Char(' '));
+        return text.append(date.left(4));
+    };
+    const auto timeText = [&] {
+        QString text;
+        text.reserve(8);
+        text.append(time.left(2)).append(QLatin1Char(':')).append(time.mid(2, 2));
+        return text.append(QLatin1Char(':')).append(time.mid(4, 2));
+    };
     if (kind == QLatin1String("date"))
-        return dateText;
+        return dateText();
     if (kind == QLatin1String("time"))
-        return timeText;
+        return timeText();
     if (kind == QLatin1String("datetime"))
-        return dateText + QLatin1String(" at ") + timeText;
+        return dateText() + QLatin1String(" at ") + timeText();
     throw ReaderError(QStringLiteral("wrong type given."));
 }
 
 QString getProfileName(const QString &webId) {
+    static const QString card = QStringLiteral("/profile/card#me");
+    const auto lastPiece = [](QStringView text) {
+        return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1).toString();
+    };
+    const qsizetype at = webId.indexOf(card);
+    // Most WebIDs hold it once, at their end.
+    if (at < 0 || at == webId.size() - card.size())
+        return lastPiece(QStringView(webId).left(at < 0 ? webId.size() : at));
     QString rest = webId;
-    rest.remove(QStringLiteral("/profile/card#me"));
-    return rest.split(QLatin1Char('/')).last();
+    rest.remove(card);
+    return lastPiece(rest);
 }
 
 QString getFileName(const QString &path) {
-    return path.split(QLatin1Char('/')).last();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString getBoolVal(const QString &text) {

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTime>
 
+#include <future>
+
 namespace models {
 
 namespace {
@@ -19,9 +21,16 @@ QString text(std::string_view value) {
 }
 
 // The name after the "#", or "" without one.
-QString nameAfterHash(const QString &iri) {
-    const qsizetype hash = iri.indexOf(QLatin1Char('#'));
-    return hash < 0 ? QString() : iri.mid(hash + 1);
+std::string_view nameAfterHash(std::string_view iri) {
+    const std::size_t hash = iri.find('#');
+    return hash == std::string_view::npos ? std::string_view() : iri.substr(hash + 1);
+}
+
+int digits(QStringView text) {
+    int value = 0;
+    for (QChar c : text)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
 }
 
 rdf::ParseOptions logParseOptions() {
@@ -36,8 +45,46 @@ bool isBidiControl(char16_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
+// The first bidirectional control of the text, or -1. Most texts hold only
+// characters below the first of them.
+qsizetype firstBidiControl(QStringView text) {
+    const char16_t *begin = text.utf16();
+    const char16_t *end = begin + text.size();
+    for (const char16_t *c = begin; c != end; ++c) {
+        if (*c >= 0x061C && isBidiControl(*c))
+            return c - begin;
+    }
+    return -1;
+}
+
 // Detail parts start at the seventh.
 constexpr qsizetype detailsPart = 6;
+
+// The records of the values that can be shown, in the values' order.
+QList<PermissionRecord> recordsOf(const QStringList &values, qsizetype from, qsizetype to) {
+    QList<PermissionRecord> records;
+    records.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        PermissionRecord record = permissionRecord(values.at(i));
+        if (isPermissionRecord(record))
+            records.append(std::move(record));
+    }
+    return records;
+}
+
+// The same for all values: a long log's are taken apart in two halves on two
+// threads at once, the longest step after the parse.
+QList<PermissionRecord> recordsOf(const QStringList &values) {
+    constexpr qsizetype worthASecondThread = 4096;
+    if (values.size() < worthASecondThread)
+        return recordsOf(values, 0, values.size());
+    const qsizetype half = values.size() / 2;
+    std::future<QList<PermissionRecord>> second = std::async(
+        std::launch::async, [&values, half] { return recordsOf(values, half, values.size()); });
+    QList<PermissionRecord> records = recordsOf(values, 0, half);
+    records.append(second.get());
+    return records;
+}
 
 } // namespace
 
@@ -85,19 +132,24 @@ qsizetype PermissionLogByDate::recordCount() const {
 }
 
 QStringList permissionLogValues(const QString &turtle) {
+    return permissionLogValuesUtf8(turtle.toUtf8());
+}
+
+QStringList permissionLogValuesUtf8(const QByteArray &turtle) {
     if (turtle.trimmed().isEmpty())
         return {};
     rdf::Graph graph;
     try {
-        graph.parseTurtle(turtle.toStdString(), {}, logParseOptions());
+        graph.parseTurtle(std::string_view(turtle.constData(), std::size_t(turtle.size())), {},
+                          logParseOptions());
     } catch (const rdf::Error &error) {
         throw ReaderError(QString::fromUtf8(error.what()));
     }
     QStringList values;
+    values.reserve(qsizetype(graph.triples().size()));
     for (const rdf::Triple &triple : graph.triples()) {
-        if (!triple.obj.isLiteral() || nameAfterHash(text(triple.pre.value())) != u"log")
-            continue;
-        if (nameAfterHash(text(triple.sub.value())).isEmpty())
+        if (!triple.obj.isLiteral() || nameAfterHash(triple.pre.value()) != "log" ||
+            nameAfterHash(triple.sub.value()).empty())
             continue;
         values.append(text(triple.obj.value()));
     }
@@ -105,10 +157,8 @@ QStringList permissionLogValues(const QString &turtle) {
 }
 
 QString withVisibleBidiControls(const QString &text) {
-    qsizetype first = 0;
-    while (first < text.size() && !isBidiControl(text.at(first).unicode()))
-        ++first;
-    if (first == text.size())
+    const qsizetype first = firstBidiControl(text);
+    if (first < 0)
         return text;
     QString shown = text.left(first);
     for (qsizetype i = first; i < text.size(); ++i) {
@@ -122,13 +172,22 @@ QString withVisibleBidiControls(const QString &text) {
 }
 
 PermissionRecord permissionRecord(const QString &value) {
-    PermissionRecord parts = value.split(QLatin1Char(';'));
-    if (parts.size() > detailsPart + 1) {
-        parts[detailsPart] = parts.mid(detailsPart).join(QLatin1Char(';'));
-        parts.resize(detailsPart + 1);
+    // The first six parts end at a ";"; the rest, ";"s and all, is the details.
+    PermissionRecord parts;
+    parts.reserve(detailsPart + 1);
+    qsizetype start = 0;
+    while (parts.size() < detailsPart) {
+        const qsizetype end = value.indexOf(QLatin1Char(';'), start);
+        if (end < 0)
+            break;
+        parts.append(value.mid(start, end - start));
+        start = end + 1;
     }
-    for (QString &part : parts)
-        part = withVisibleBidiControls(part);
+    parts.append(value.mid(start));
+    if (firstBidiControl(value) >= 0) {
+        for (QString &part : parts)
+            part = withVisibleBidiControls(part);
+    }
     return parts;
 }
 
@@ -144,8 +203,9 @@ bool isPermissionRecord(const PermissionRecord &record) {
     }
     // Day and clock time apart: a local time that a clock change skips is
     // still a time someone wrote down.
-    return QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd")).isValid() &&
-           QTime::fromString(stamp.mid(9), QStringLiteral("HHmmss")).isValid();
+    const QStringView view(stamp);
+    return QDate::isValid(digits(view.left(4)), digits(view.mid(4, 2)), digits(view.mid(6, 2))) &&
+           QTime::isValid(digits(view.mid(9, 2)), digits(view.mid(11, 2)), digits(view.mid(13, 2)));
 }
 
 PermissionLogByDate groupPermissionLog(const QString &turtle) {
@@ -154,27 +214,46 @@ PermissionLogByDate groupPermissionLog(const QString &turtle) {
 
 PermissionLogByDate groupPermissionLog(const QString &turtle, qsizetype maxRecords,
                                        bool *leftOut) {
-    // A record's date label comes from its own first part, so records of two
-    // days never compare equal: one set of the records seen serves every day.
-    QList<PermissionRecord> records;
-    QSet<PermissionRecord> seen;
-    for (const QString &value : permissionLogValues(turtle)) {
-        PermissionRecord record = permissionRecord(value);
-        if (!isPermissionRecord(record) || seen.contains(record))
-            continue;
-        seen.insert(record);
-        records.append(std::move(record));
-    }
+    return groupPermissionLogUtf8(turtle.toUtf8(), maxRecords, leftOut);
+}
+
+PermissionLogByDate groupPermissionLogUtf8(const QByteArray &turtle, qsizetype maxRecords,
+                                           bool *leftOut) {
+    // A value holds its date, so values of two days never compare equal:
+    // one set of the values seen serves every day. The same value is the
+    // same record, so a copy is dropped before it is taken apart.
+    QStringList values = permissionLogValuesUtf8(turtle);
+    QSet<QString> seen;
+    seen.reserve(values.size());
+    values.removeIf([&seen](const QString &value) {
+        const qsizetype before = seen.size();
+        seen.insert(value);
+        return seen.size() == before;
+    });
+    const QList<PermissionRecord> records = recordsOf(values);
     const bool cut = maxRecords >= 0 && records.size() > maxRecords;
     if (leftOut)
         *leftOut = cut;
     PermissionLogByDate byDate;
-    for (qsizetype i = cut ? records.size() - maxRecords : 0; i < records.size(); ++i)
-        byDate[divideDateTime(records.at(i).first(), QStringLiteral("date"))].append(records.at(i));
+    // Entries come mostly in the order of their days: the label of the day
+    // before serves again (and is shared, not made anew).
+    QStringView lastDay;
+    QString lastLabel;
+    PermissionLogByDate::Day *day = nullptr;
+    for (qsizetype i = cut ? records.size() - maxRecords : 0; i < records.size(); ++i) {
+        const QString &stamp = records.at(i).first();
+        const QStringView dayText = QStringView(stamp).left(8);
+        if (!day || dayText != lastDay) {
+            lastLabel = divideDateTime(stamp, QStringLiteral("date"));
+            lastDay = dayText;
+            day = &byDate[lastLabel];
+        }
+        day->append(records.at(i));
+    }
     return byDate;
 }
 
-QString permissionLogTail(const QByteArray &head, const QByteArray &tail) {
+QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail) {
     // The declarations the head opens with.
     QByteArray declarations;
     for (const QByteArray &line : head.split('\n')) {
@@ -193,8 +272,9 @@ QString permissionLogTail(const QByteArray &head, const QByteArray &tail) {
         const QByteArray text = declarations + tail.mid(start + 1);
         try {
             rdf::Graph graph;
-            graph.parseTurtle(text.toStdString(), {}, logParseOptions());
-            return QString::fromUtf8(text);
+            graph.parseTurtle(std::string_view(text.constData(), std::size_t(text.size())), {},
+                              logParseOptions());
+            return text;
         } catch (const rdf::Error &) {
             start = tail.indexOf('\n', start + 1);
         }

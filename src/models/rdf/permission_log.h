@@ -65,6 +65,8 @@ private:
 // are passed over. Raises ReaderError for a text that is not Turtle; the
 // empty text has no entries.
 QStringList permissionLogValues(const QString &turtle);
+// The same for the text in UTF-8, as read.
+QStringList permissionLogValuesUtf8(const QByteArray &turtle);
 
 // The text with every bidirectional control character (U+061C, U+200E,
 // U+200F, U+202A-U+202E, U+2066-U+2069) written as a visible mark such as
@@ -90,6 +92,9 @@ PermissionLogByDate groupPermissionLog(const QString &turtle);
 // (all when it is negative); `leftOut` tells whether older ones were dropped.
 PermissionLogByDate groupPermissionLog(const QString &turtle, qsizetype maxRecords,
                                        bool *leftOut);
+// The same for the text in UTF-8, as read.
+PermissionLogByDate groupPermissionLogUtf8(const QByteArray &turtle, qsizetype maxRecords,
+                                           bool *leftOut);
 
 // The most records the permission log page shows: the newest ones.
 inline constexpr qsizetype maxShownPermissionRecords = 100000;
@@ -98,6 +103,6 @@ inline constexpr qsizetype maxShownPermissionRecords = 100000;
 // prefix and base declarations, then the end from the first line at which a
 // statement starts (the end was cut at some byte, maybe inside a statement).
 // Raises ReaderError when no line of the end starts a readable text.
-QString permissionLogTail(const QByteArray &head, const QByteArray &tail);
+QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail);
 
 } // namespace models

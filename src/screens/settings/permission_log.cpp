@@ -28,6 +28,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <future>
+
 namespace plovar {
 
 namespace {
@@ -43,12 +45,16 @@ QLabel *notice(const QString &text, const QString &objectName, QWidget *parent) 
 
 } // namespace
 
-PreparedPermissionLog preparePermissionLog(const QString &logText, bool onlyNewestText) {
+PreparedPermissionLog preparePermissionLog(const QByteArray &logText, bool onlyNewestText) {
     PreparedPermissionLog log;
-    log.entriesByDate = models::groupPermissionLog(logText, models::maxShownPermissionRecords,
-                                                   &log.onlyNewestRecords);
+    log.entriesByDate = models::groupPermissionLogUtf8(logText, models::maxShownPermissionRecords,
+                                                       &log.onlyNewestRecords);
+    // The rows and the search's names are made from the same days, each
+    // apart from the other: on two threads at once.
+    std::future<PermissionSearchNames> names =
+        std::async(std::launch::async, [&log] { return permissionSearchNames(log.entriesByDate); });
     log.rows = permissionLogRows(log.entriesByDate);
-    log.searchNames = permissionSearchNames(log.entriesByDate);
+    log.searchNames = names.get();
     log.onlyNewestText = onlyNewestText;
     return log;
 }
@@ -125,7 +131,7 @@ void PermissionLog::read() {
 
 void PermissionLog::loadedScreen(const QString &logText, bool onlyNewestText) {
     try {
-        showPrepared(preparePermissionLog(logText, onlyNewestText));
+        showPrepared(preparePermissionLog(logText.toUtf8(), onlyNewestText));
     } catch (const models::ReaderError &error) {
         qCWarning(lcShell).noquote()
             << "permission log is not Turtle:" << solid_oidc::logText(error.message());

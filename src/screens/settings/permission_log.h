@@ -30,10 +30,10 @@ struct PreparedPermissionLog {
     bool onlyNewestRecords = false;
 };
 
-// Reads, groups and lays out the rows of a log text. It takes long for a
-// large log and touches no widget: it runs off the window's thread. Raises
-// models::ReaderError for a text that is not Turtle.
-PreparedPermissionLog preparePermissionLog(const QString &logText, bool onlyNewestText);
+// Reads, groups and lays out the rows of a log text (UTF-8, as read). It
+// takes long for a large log and touches no widget: it runs off the window's
+// thread. Raises models::ReaderError for a text that is not Turtle.
+PreparedPermissionLog preparePermissionLog(const QByteArray &logText, bool onlyNewestText);
 
 // The Log tab of the settings screen: who was given access to what, by date.
 // It reads the permission log once, shows the loading view while the log is

@@ -2,16 +2,49 @@
 
 #include "utils/text_helpers.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace plovar {
 
 namespace {
 
-QStringList dayNames(const QList<models::PermissionRecord> &day) {
+// Whether the text holds "://", as an address does in any case: the many
+// parts that do not are not lower-cased to find that they name none.
+bool namesAnAddress(QStringView text) {
+    for (qsizetype at = text.indexOf(u':'); at >= 0; at = text.indexOf(u':', at + 1)) {
+        if (text.mid(at + 1, 2) == u"//")
+            return true;
+    }
+    return false;
+}
+
+// The search name of a part: getNameFromWebId of the part in lower case.
+// A log names the same few files and people again and again: the name of a
+// part met before is taken from `known`.
+QString searchName(const QString &part, QHash<QString, QString> &known) {
+    if (!namesAnAddress(part))
+        return {};
+    const auto found = known.constFind(part);
+    if (found != known.constEnd())
+        return *found;
+    const QString name = getNameFromWebId(part.toLower());
+    known.insert(part, name);
+    return name;
+}
+
+// The names of a day's records, each once.
+QStringList dayNames(const QList<models::PermissionRecord> &day, QHash<QString, QString> &known) {
     QStringList names;
+    QSet<QString> seen;
     for (const models::PermissionRecord &record : day) {
         for (const QString &part : record) {
-            QString name = getNameFromWebId(part.toLower());
-            if (!name.isEmpty())
+            QString name = searchName(part, known);
+            if (name.isEmpty())
+                continue;
+            const qsizetype before = seen.size();
+            seen.insert(name);
+            if (seen.size() != before)
                 names.append(std::move(name));
         }
     }
@@ -29,14 +62,16 @@ bool namesContain(const QStringList &names, const QString &wanted) {
 } // namespace
 
 bool containsString(const QList<models::PermissionRecord> &day, const QString &query) {
-    return namesContain(dayNames(day), query.toLower());
+    QHash<QString, QString> known;
+    return namesContain(dayNames(day, known), query.toLower());
 }
 
 PermissionSearchNames permissionSearchNames(const models::PermissionLogByDate &entriesByDate) {
     PermissionSearchNames names;
     names.reserve(entriesByDate.size());
+    QHash<QString, QString> known;
     for (const auto &[date, day] : entriesByDate)
-        names.append(dayNames(day));
+        names.append(dayNames(day, known));
     return names;
 }
 

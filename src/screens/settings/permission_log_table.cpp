@@ -4,10 +4,12 @@
 #include "widgets/data_table.h"
 #include "widgets/plain_label.h"
 #include "widgets/shared_controls.h"
+#include "widgets/text_table_model.h"
 
 #include <models/rdf/readers.h>
 
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QSet>
 #include <QTableView>
@@ -19,6 +21,8 @@ namespace plovar {
 
 namespace {
 
+constexpr int dateColumn = 0;
+constexpr int timeColumn = 1;
 constexpr int fileColumn = 2;
 constexpr int ownerColumn = 3;
 constexpr int actionColumn = 4;
@@ -42,11 +46,46 @@ const QString &actorNote() {
     return note;
 }
 
+// The short forms the table shows of a log's addresses, each made once: a
+// log names the same few files and people again and again.
+class ShortForms {
+public:
+    QString profileName(const QString &webId) {
+        return remembered(m_profiles, webId, models::getProfileName);
+    }
+    QString fileName(const QString &url) { return remembered(m_files, url, models::getFileName); }
+
+private:
+    static QString remembered(QHash<QString, QString> &known, const QString &text,
+                              QString (*shorten)(const QString &)) {
+        const auto found = known.constFind(text);
+        if (found != known.constEnd())
+            return *found;
+        return *known.insert(text, shorten(text));
+    }
+
+    QHash<QString, QString> m_profiles;
+    QHash<QString, QString> m_files;
+};
+
+QStringList rowCells(const QString &dateLabel, const models::PermissionRecord &record,
+                     ShortForms &forms) {
+    return {dateLabel,
+            models::divideDateTime(record.at(0), QStringLiteral("time")),
+            forms.fileName(record.at(1)),
+            forms.profileName(record.at(2)),
+            record.at(3),
+            forms.profileName(record.at(4)),
+            forms.profileName(record.at(5)),
+            record.at(6)};
+}
+
 } // namespace
 
 QList<PermissionLogRow> permissionLogRows(const models::PermissionLogByDate &entriesByDate) {
     QList<PermissionLogRow> rows;
     rows.reserve(entriesByDate.recordCount());
+    ShortForms forms;
     for (const auto &[date, day] : entriesByDate) {
         for (const models::PermissionRecord &record : day) {
             if (record.size() < 7)
@@ -54,7 +93,7 @@ QList<PermissionLogRow> permissionLogRows(const models::PermissionLogByDate &ent
             PermissionLogRow row;
             row.date = date;
             row.record = record;
-            const QStringList shown = PermissionLogTable::cells(date, record);
+            const QStringList shown = rowCells(date, record, forms);
             for (int column = 0; column < 8; ++column)
                 row.cells[column] = shortened(shown.at(column), maxCellText);
             row.tips[fileColumn] = shortened(record.at(1), maxTipText);
@@ -135,18 +174,9 @@ QVariant PermissionLogModel::headerData(int section, Qt::Orientation orientation
                                         int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= 8)
         return {};
-    if (role == Qt::DisplayRole)
-        return PermissionLogTable::headings().at(section);
     if (role == Qt::ToolTipRole && section == actorColumn)
         return plainToolTip(actorNote());
-    if (role == Qt::ForegroundRole)
-        return QBrush(Qt::black);
-    if (role == Qt::FontRole) {
-        QFont font;
-        font.setWeight(QFont::Bold);
-        return font;
-    }
-    return {};
+    return dataTableHeading(PermissionLogTable::headings().at(section), role);
 }
 
 PermissionLogTable::PermissionLogTable(QWidget *parent)
@@ -162,12 +192,10 @@ PermissionLogTable::PermissionLogTable(QWidget *parent)
                            QStringLiteral("QTableView::item { padding-left: 7px; "
                                           "padding-right: 8px; }"
                                           "QHeaderView::section { padding-left: 7px; }"));
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setMinimumSectionSize(rowHeight);
-    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setRowsOfOneHeight(m_table, rowHeight);
     m_box = new ScrollingTable(m_table, this);
+    // A date or a time cut short cannot be read.
+    m_box->setWholeColumns({dateColumn, timeColumn});
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(0);
     m_box->installEventFilter(this);
@@ -198,14 +226,8 @@ double PermissionLogTable::boxWidth(double available) {
 
 QStringList PermissionLogTable::cells(const QString &dateLabel,
                                       const models::PermissionRecord &record) {
-    return {dateLabel,
-            models::divideDateTime(record.at(0), QStringLiteral("time")),
-            models::getFileName(record.at(1)),
-            models::getProfileName(record.at(2)),
-            record.at(3),
-            models::getProfileName(record.at(4)),
-            models::getProfileName(record.at(5)),
-            record.at(6)};
+    ShortForms forms;
+    return rowCells(dateLabel, record, forms);
 }
 
 void PermissionLogTable::setRecords(const models::PermissionLogByDate &matchesByDate,
@@ -215,8 +237,10 @@ void PermissionLogTable::setRecords(const models::PermissionLogByDate &matchesBy
 }
 
 void PermissionLogTable::setRows(QList<PermissionLogRow> rows) {
+    // The box measures the new rows when the event loop next turns, before
+    // they are drawn: a long log's page is laid out in one turn and measured
+    // in the next, not both in one.
     m_model->setRows(std::move(rows));
-    m_box->refit();
 }
 
 void PermissionLogTable::setMatches(const models::PermissionLogByDate &matchesByDate) {

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QToolTip>
 
@@ -73,30 +74,42 @@ ScrollingTable::~ScrollingTable() {
         disconnect(model, nullptr, this, nullptr);
 }
 
-QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available, int floor) {
-    const int total = std::accumulate(needed.begin(), needed.end(), 0);
-    if (total <= available || needed.isEmpty())
+QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available,
+                                      const QList<int> &floors) {
+    const auto widthsAt = [&](int level) {
+        QList<int> widths;
+        widths.reserve(needed.size());
+        for (qsizetype column = 0; column < needed.size(); ++column)
+            widths.append(std::min(needed.at(column), std::max(level, floors.value(column))));
+        return widths;
+    };
+    const auto sum = [](const QList<int> &widths) {
+        return std::accumulate(widths.begin(), widths.end(), 0);
+    };
+    if (sum(needed) <= available)
         return needed;
     // The common width of the widest columns: the largest with which all
-    // columns together still fit.
-    QList<int> sorted = needed;
-    std::sort(sorted.begin(), sorted.end());
-    int level = floor;
-    int below = 0; // the widths of the columns narrower than the candidate
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        const int rest = int(sorted.size() - i);
-        const int candidate = (available - below) / rest;
-        if (candidate <= sorted.at(i)) {
-            level = std::max(floor, candidate);
-            break;
-        }
-        below += sorted.at(i);
+    // columns together still fit, none under its floor (when even the
+    // floors do not fit, the columns keep them and the table is wider).
+    int low = 0;
+    int high = *std::max_element(needed.begin(), needed.end());
+    while (low < high) {
+        const int level = (low + high + 1) / 2;
+        if (sum(widthsAt(level)) <= available)
+            low = level;
+        else
+            high = level - 1;
     }
-    QList<int> widths;
-    widths.reserve(needed.size());
-    for (int width : needed)
-        widths.append(std::min(width, level));
-    return widths;
+    return widthsAt(low);
+}
+
+void ScrollingTable::setWholeColumns(const QList<int> &columns) {
+    m_whole = columns;
+    refit();
+}
+
+int ScrollingTable::readableWidth() const {
+    return 12 * m_table->fontMetrics().averageCharWidth() + cellPadding;
 }
 
 int ScrollingTable::contentWidth() const {
@@ -140,15 +153,30 @@ void ScrollingTable::refit() {
     m_refitPending = false;
     fitHeight();
     m_needed.clear();
+    m_floors.clear();
     QHeaderView *heading = m_table->horizontalHeader();
-    // The view's measure of its first rows (at most the heading's precision).
-    const QAbstractItemView *view = m_table;
-    const int columns = m_table->model() ? m_table->model()->columnCount() : 0;
+    const QAbstractItemModel *model = m_table->model();
+    const int columns = model ? model->columnCount() : 0;
+    const int rows = model ? std::min(model->rowCount(), measuredRows) : 0;
+    const int readable = readableWidth();
     for (int column = 0; column < columns; ++column) {
-        const int needed =
-            std::max(heading->sectionSizeHint(column), view->sizeHintForColumn(column)) +
-            (m_table->model()->rowCount() > 0 ? cellPadding / 2 : 0);
-        m_needed.append(std::clamp(needed, minColumnWidth, maxColumnWidth));
+        // The first rows, each text once: a column of a long log repeats the
+        // same few names and dates, and measuring a text takes long.
+        int cells = 0;
+        QSet<QString> measured;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, column);
+            const qsizetype before = measured.size();
+            measured.insert(index.data().toString());
+            if (measured.size() != before)
+                cells = std::max(cells, m_table->sizeHintForIndex(index).width());
+        }
+        if (rows > 0)
+            cells += cellPadding / 2 + (m_table->showGrid() ? 1 : 0);
+        const int needed = std::clamp(std::max(heading->sectionSizeHint(column), cells),
+                                      minColumnWidth, maxColumnWidth);
+        m_needed.append(needed);
+        m_floors.append(m_whole.contains(column) ? needed : std::min(needed, readable));
     }
     layoutColumns();
 }
@@ -159,7 +187,7 @@ void ScrollingTable::layoutColumns() {
     m_fitting = true;
     const int frame = 2 * m_table->frameWidth();
     const int available = std::max(0, (viewport()->width() > 0 ? width() : contentWidth()) - frame);
-    QList<int> widths = fitColumns(m_needed, available, minColumnWidth);
+    QList<int> widths = fitColumns(m_needed, available, m_floors);
     const int used = std::accumulate(widths.begin(), widths.end(), 0);
     if (!widths.isEmpty() && used < available)
         widths.last() += available - used;

@@ -9,14 +9,16 @@ class QTableView;
 namespace plovar {
 
 // A data table that scrolls sideways only when its columns cannot share its
-// width. Each column is as wide as its heading and texts need, up to
-// maxColumnWidth; when together they need more than the width, the widest
-// give way (down to minColumnWidth), and texts that do not fit are cut short
-// with "…", their whole text in the tooltip. With room to spare the last
-// column takes the rest. It is as high as the table's rows (and the scroll
-// bar when one shows), for a page that scrolls as a whole. A DataTable is
-// fitted to its rows; another view has rows of one height (a fixed vertical
-// heading), and its height is counted from them.
+// width readably. Each column is as wide as its heading and texts need, up
+// to maxColumnWidth; when together they need more than the width, the widest
+// give way, down to readableWidth() (or, for the columns kept whole, not at
+// all), and texts that do not fit are cut short with "…", their whole text in
+// the tooltip. When even that is too wide the table keeps those widths and
+// scrolls sideways as a whole, heading row and all. With room to spare the
+// last column takes the rest. It is as high as the table's rows (and the
+// scroll bar when one shows), for a page that scrolls as a whole. A
+// DataTable is fitted to its rows; another view has rows of one height (a
+// fixed vertical heading), and its height is counted from them.
 class ScrollingTable : public QScrollArea {
     Q_OBJECT
 public:
@@ -29,12 +31,20 @@ public:
     // Measures the columns again after the rows changed, and lays them out.
     void refit();
 
+    // Columns whose texts are never cut short: texts of one short form, such
+    // as dates and times.
+    void setWholeColumns(const QList<int> &columns);
+    // The least width a column is narrowed to: about twelve letters of the
+    // table's font, which a short name fits.
+    int readableWidth() const;
+
     static constexpr int maxColumnWidth = 280;
     static constexpr int minColumnWidth = 44;
     // The columns' widths in `available`: the needed widths when they fit,
-    // else the widest cut to one common width (not under `floor`) so that
-    // they fill it.
-    static QList<int> fitColumns(const QList<int> &needed, int available, int floor);
+    // else the widest cut to one common width, each no narrower than its
+    // floor (floors.value(column)), so that they fill it. When the floors
+    // alone are wider, the columns keep them.
+    static QList<int> fitColumns(const QList<int> &needed, int available, const QList<int> &floors);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +57,8 @@ private:
 
     QTableView *m_table;
     QList<int> m_needed;
+    QList<int> m_floors;
+    QList<int> m_whole;
     bool m_fitting = false;
     bool m_refitPending = false;
 };

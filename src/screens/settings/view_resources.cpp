@@ -11,6 +11,7 @@
 #include "widgets/data_unavailable_icon.h"
 #include "widgets/loading_screen.h"
 #include "widgets/plain_label.h"
+#include "widgets/text_table_model.h"
 
 #include <models/common/lasting_context.h>
 #include <models/common/pod_error.h>
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace plovar {
@@ -40,16 +42,24 @@ QLabel *heading(const QString &text, QWidget *parent, const QString &objectName)
     return plainLabel(text, 25, QFont::Bold, Qt::black, parent, objectName);
 }
 
+} // namespace
+
 ScrollingTable *buildSharedFilesTable(const models::OrderedMap<QString> &map, QWidget *parent,
                                       const QString &objectName) {
-    auto *table = new DataTable({QStringLiteral("File Name"), QStringLiteral("Receiver")});
-    table->setObjectName(objectName);
+    QList<QStringList> rows;
+    rows.reserve(map.size());
     for (const auto &[file, receiver] : map)
-        table->addTextRow({file, receiver});
+        rows.append({file, receiver});
+    auto *table = new QTableView;
+    table->setObjectName(objectName);
+    auto *model =
+        new TextTableModel({QStringLiteral("File Name"), QStringLiteral("Receiver")}, table);
+    model->setRows(std::move(rows));
+    table->setModel(model);
+    applyDataTableLook(table);
+    setRowsOfOneHeight(table, sharedFilesRowHeight);
     return new ScrollingTable(table, parent);
 }
-
-} // namespace
 
 models::OrderedMap<QString> convertSimpleMap(const QList<models::SharedResource> &resources) {
     models::OrderedMap<QString> map;

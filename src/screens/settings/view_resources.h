@@ -12,6 +12,7 @@ class QStackedLayout;
 namespace plovar {
 
 class AudioExplanation;
+class ScrollingTable;
 
 // File name -> receiver of a sharing log, in the log's order: the file name
 // is the last "/"-separated piece of the resource URL, the receiver the pod
@@ -22,6 +23,13 @@ class AudioExplanation;
 models::OrderedMap<QString> convertSimpleMap(const QList<models::SharedResource> &resources);
 // The same for a log's text; a text that is no sharing log gives an empty map.
 models::OrderedMap<QString> sharingTableMap(const QString &logText);
+
+// The table of a sharing table map: "File Name" and "Receiver", a row per
+// entry in the map's order, in a box that scrolls sideways. Its rows are of
+// one height and made once, so a log of thousands of entries shows at once.
+ScrollingTable *buildSharedFilesTable(const models::OrderedMap<QString> &map, QWidget *parent,
+                                      const QString &objectName);
+inline constexpr int sharedFilesRowHeight = 36;
 
 // The Sharing tab of the settings screen: the resources shared by and with the patient.
 // It reads both sharing logs once, together, and shows the loading view until
