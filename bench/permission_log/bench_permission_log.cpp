@@ -2,7 +2,8 @@
 // for logs of several sizes, with the longest time the event loop went
 // without turning meanwhile (read off a timer that asks to run every 2 ms);
 // then one search keystroke; then the sharing page from its log's text to
-// its table on screen, for logs of several sizes. Prints the median of
+// its table on screen (the table's rows made on a worker, as the page does),
+// for logs of several sizes. Prints the median of
 // several runs, the longest gap of all of them and the longest event the
 // window's thread handled in that run (what the gap was spent on; a gap far
 // longer than every event is the system's scheduling of a busy machine).
@@ -244,13 +245,20 @@ Run sharingRun(const QString &text, int width) {
     timedApp()->startMeasuring();
     QElapsedTimer clock;
     clock.start();
-    page->loadedScreen(text, QString());
-    auto *table = page->findChild<QTableView *>(QStringLiteral("sharedByMeTable"));
-    if (!table)
-        qFatal("no sharing table");
-    table->viewport()->installEventFilter(&watch);
-    run.window = double(clock.nsecsElapsed()) / 1e6;
-    waitFor([&] { return watch.painted; });
+    // As the page does: the tables made on a worker, laid out on the window's thread.
+    QTableView *table = nullptr;
+    models::runOffThread([text] { return SharingTables{sharingTableMap(text), {}}; })
+        .then(&window, [&](const SharingTables &tables) {
+            QElapsedTimer layoutClock;
+            layoutClock.start();
+            page->showTables(tables);
+            table = page->findChild<QTableView *>(QStringLiteral("sharedByMeTable"));
+            if (!table)
+                qFatal("no sharing table");
+            table->viewport()->installEventFilter(&watch);
+            run.window = double(layoutClock.nsecsElapsed()) / 1e6;
+        });
+    waitFor([&] { return table && watch.painted; });
     run.shown = double(clock.nsecsElapsed()) / 1e6;
     run.gap = probe.stop();
     run.longest = timedApp()->stopMeasuring();

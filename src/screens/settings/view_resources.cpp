@@ -14,6 +14,7 @@
 #include "widgets/text_table_model.h"
 
 #include <models/common/lasting_context.h>
+#include <models/common/off_thread.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
@@ -124,13 +125,24 @@ ViewResources::ViewResources(AuthDataPtr authData, QString webId, QWidget *paren
             // Either log unreadable: neither is shown.
             if (texts.size() != 2)
                 texts = {QString(), QString()};
-            self->loadedScreen(texts.at(0), texts.at(1));
+            // A log of thousands of entries takes long to take apart: never
+            // on the window's thread.
+            models::runOffThread([texts] {
+                return SharingTables{sharingTableMap(texts.at(0)), sharingTableMap(texts.at(1))};
+            }).then(models::lastingContext(), [self](const SharingTables &tables) {
+                if (self)
+                    self->showTables(tables);
+            });
         });
 }
 
 void ViewResources::loadedScreen(const QString &sharedByMe, const QString &sharedWithMe) {
-    const models::OrderedMap<QString> byMe = sharingTableMap(sharedByMe);
-    const models::OrderedMap<QString> withMe = sharingTableMap(sharedWithMe);
+    showTables({sharingTableMap(sharedByMe), sharingTableMap(sharedWithMe)});
+}
+
+void ViewResources::showTables(const SharingTables &tables) {
+    const models::OrderedMap<QString> &byMe = tables.byMe;
+    const models::OrderedMap<QString> &withMe = tables.withMe;
     if (QWidget *old = m_stack->count() > 1 ? m_stack->widget(1) : nullptr) {
         m_stack->removeWidget(old);
         old->deleteLater();

@@ -31,6 +31,13 @@ ScrollingTable *buildSharedFilesTable(const models::OrderedMap<QString> &map, QW
                                       const QString &objectName);
 inline constexpr int sharedFilesRowHeight = 36;
 
+// The two tables of the Sharing tab: what the patient shared, and what was
+// shared with them.
+struct SharingTables {
+    models::OrderedMap<QString> byMe;
+    models::OrderedMap<QString> withMe;
+};
+
 // The Sharing tab of the settings screen: the resources shared by and with the patient.
 // It reads both sharing logs once, together, and shows the loading view until
 // both reads have ended; when either cannot be read, neither table shows.
@@ -41,6 +48,8 @@ public:
 
     // Lays out the two logs' texts.
     void loadedScreen(const QString &sharedByMe, const QString &sharedWithMe);
+    // Lays out the tables made of them (off the window's thread, after the reads).
+    void showTables(const SharingTables &tables);
     bool isLoaded() const { return m_loaded; }
 
 signals:
