@@ -81,9 +81,10 @@ std::optional<QString> readStringLiteral(const QString &text, qsizetype open, qs
     return std::nullopt;
 }
 
-ParsedTurtle::ParsedTurtle(const QString &turtle) {
+ParsedTurtle::ParsedTurtle(const QString &turtle, WrittenBy writer) {
     rdf::Graph graph;
-    graph.parseTurtle(turtle.toStdString());
+    graph.parseTurtle(turtle.toStdString(), {},
+                      {.skipBlankNodeStatements = writer == WrittenBy::Others});
     m_statements.reserve(qsizetype(graph.triples().size()));
     for (const rdf::Triple &triple : graph.triples())
         m_statements.append(
@@ -104,7 +105,7 @@ QString quoted(const QString &value) {
 }
 
 QString iriRef(const QString &iri) {
-    return QLatin1Char('<') + text(rdf::escapeIri(iri.toStdString())) + QLatin1Char('>');
+    return QLatin1Char('<') + text(rdf::checkedIri(iri.toStdString())) + QLatin1Char('>');
 }
 
 QString prefixLine(const QString &label, const QString &iri) {

@@ -163,7 +163,8 @@ void UpdateFileViewer::toggle() {
 
 QFuture<void> displayFileContent(QWidget *context, const QString &fileText, const QString &fileUrl,
                                  const MainScreenArgs &signedIn) {
-    QList<models::FileStatement> entries = models::getFileStatements(fileText);
+    QList<models::FileStatement> entries =
+        models::getFileStatements(fileText, models::WrittenBy::Others);
     return showActionDialog(
         context, new UpdateFileViewer(std::move(entries), fileUrl, signedIn, dialogHost(context)));
 }

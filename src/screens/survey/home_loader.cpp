@@ -130,7 +130,7 @@ QString patientIdFor(const QString &name) {
 models::OrderedMap<QString> buildProfData(const QString &profileDocument,
                                           const models::OrderedMap<QString> &privateProfile,
                                           const QString &webId) {
-    const models::PodProfile document(profileDocument,
+    const models::PodProfile document(models::withoutBlankNodes(profileDocument),
                                       QString(webId).remove(QStringLiteral("#me")));
     const QString picture = profileValue([&] { return document.getProfPicture(); });
     const QString organisation =
