@@ -1,5 +1,7 @@
 #include "home/avatar_name_widget.h"
 
+#include "constants/colours.h"
+
 #include "home/home_text.h"
 #include "home/patient_avatar.h"
 #include "utils/icons.h"
@@ -96,7 +98,7 @@ void UpdatesBell::paintEvent(QPaintEvent *event) {
     const qreal diameter = qMax<qreal>(18, painter.fontMetrics().horizontalAdvance(text) + 8);
     const QRectF badge(width() - diameter - 1, 1, diameter, 18);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xE5, 0x39, 0x35));
+    painter.setBrush(colour(argb::badgeRed));
     painter.drawRoundedRect(badge, 9, 9);
     painter.setPen(Qt::white);
     painter.drawText(badge, Qt::AlignCenter, text);

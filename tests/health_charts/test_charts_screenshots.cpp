@@ -3,8 +3,10 @@
 // dot view and the HbA1c chart in percent. Each is checked not to be blank.
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb for pictures from a real X display.
 #include "charts_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 
+#include "medical/sub_pages/health_metrics.h"
 #include "screens/health/chart_cards.h"
 #include "utils/theme.h"
 #include "widgets/customized_line_chart.h"
@@ -13,9 +15,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -69,9 +75,51 @@ private slots:
         const QImage visible = window.widget.grab().toImage();
         verifyNotBlank(visible);
         save(visible, QString::number(width));
+        PLOVAR_VERIFY_READABLE(window.page);
         const QImage whole = wholePage(window.page);
         verifyNotBlank(whole);
         saveInParts(whole, QString::number(width) + "-whole");
+    }
+
+    // The metrics tab of the medical page, which reads the same clinic record.
+    void metricsTable_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void metricsTable() {
+        QFETCH(int, width);
+        QWidget window;
+        window.resize(width, 873);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const models::RecordMap measures{
+            {"medicationUsageRecord", QStringLiteral("Metformin 500 mg twice a day")},
+            {"ACR", QStringList{"2.4", "3.1"}},
+            {"HbA1c", QStringList{"48"}},
+            {"eGFR", QStringList{"85"}}};
+        auto *metrics =
+            new HealthMetrics(nullptr, QStringLiteral("http://localhost:3000/ava/profile/card#me"),
+                              measures, {}, &window);
+        layout->addWidget(metrics);
+        settle(window);
+        const QImage image = window.grab().toImage();
+        save(image, "metrics-" + QString::number(width));
+        PLOVAR_VERIFY_READABLE(&window);
+        // The last heading and the hint beside it show whole, in the table.
+        auto *table = metrics->findChild<QTableWidget *>("metricsTable");
+        QVERIFY(table);
+        QHeaderView *header = table->horizontalHeader();
+        const int right = header->sectionViewportPosition(2) + header->sectionSize(2);
+        QVERIFY2(right <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(table->viewport()->width())));
+        auto *hint = header->findChild<QWidget *>("headingTouch");
+        QVERIFY(hint);
+        QVERIFY2(hint->geometry().right() < right,
+                 qPrintable(QStringLiteral("%1 >= %2").arg(hint->geometry().right()).arg(right)));
+        const QFontMetrics heading(table->horizontalHeaderItem(2)->font());
+        QVERIFY(hint->geometry().left() >=
+                header->sectionViewportPosition(2) + heading.horizontalAdvance("Typical"));
     }
 
     void dotViewAndPercent() {

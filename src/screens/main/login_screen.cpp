@@ -194,7 +194,10 @@ void LoginScreen::relayout() {
     m_wide = width >= widePictureFrom;
     m_picturePanel->setVisible(m_wide);
     const double share = width >= 750 && width < widePictureFrom ? 0.25 : 0.05;
-    const int margin = int(width * share);
+    // The card keeps a margin on both sides of its column, however narrow the
+    // column is beside the picture: its pictures shrink first.
+    const int column = m_wide ? int(width * 5 / 12) : int(width);
+    const int margin = qMin(int(width * share), qMax(12, (column - 2 * cardPadding - 120) / 2));
     m_columnLayout->setContentsMargins(margin, 12, margin, 12);
     m_column->setAutoFillBackground(m_wide);
     m_fieldGap->changeSize(0, height > 720 ? 20 : 10, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -202,7 +205,7 @@ void LoginScreen::relayout() {
         m_card->layout()->invalidate();
 
     // The pictures fit the card's width.
-    const int inner = qMax(120, int(m_column->width()) - 2 * margin - 2 * cardPadding);
+    const int inner = qMax(120, column - 2 * margin - 2 * cardPadding);
     m_logo->setBox(QSize(qMin(380, inner), 140));
     m_careImage->setBox(QSize(qMin(300, inner), 80));
     update();

@@ -125,9 +125,10 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
                                 QStringLiteral("background: %1; color: white; font-size: 15px;")
                                     .arg(colour(argb::sandForText).name()),
                                 8, column);
-    auto *reset = filledButton(
-        QStringLiteral("RESET"), QStringLiteral("resetButton"),
-        QStringLiteral("background: #E0E0E0; color: #BE4E0E; font-size: 15px;"), 8, column);
+    auto *reset = filledButton(QStringLiteral("RESET"), QStringLiteral("resetButton"),
+                               QStringLiteral("background: #E0E0E0; color: %1; font-size: 15px;")
+                                   .arg(colour(argb::brownOnGrey).name()),
+                               8, column);
     connect(submit, &QPushButton::clicked, this, &InitialSetupDesktop::submit);
     connect(reset, &QPushButton::clicked, this, &InitialSetupDesktop::reset);
     buttons->addWidget(submit, 1);
@@ -257,8 +258,8 @@ QWidget *InitialSetupDesktop::makeForm(QWidget *parent) {
     layout->addWidget(m_remember);
     layout->addSpacing(6);
     auto *notice =
-        plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, Qt::red, form,
-                   QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
+        plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, colour(argb::alertRed),
+                   form, QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(notice);
     layout->addSpacing(14);
 

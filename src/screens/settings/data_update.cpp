@@ -35,7 +35,7 @@ namespace plovar {
 
 namespace {
 
-constexpr QRgb viewColour = 0xFFDBBA78;
+constexpr QRgb viewColour = argb::sandForText;
 constexpr QRgb updateColour = 0xFFBE4E0E;
 constexpr int columnGap = 30;
 const QString errorTitle = QStringLiteral("ERROR!");

@@ -73,7 +73,8 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     column->addLayout(heading);
     column->addSpacing(12);
 
-    m_status = plainLabel(QString(), 15, QFont::Normal, Qt::red, this, QStringLiteral("keyStatus"));
+    m_status = plainLabel(QString(), 15, QFont::Normal, colour(argb::alertRed), this,
+                          QStringLiteral("keyStatus"));
     column->addWidget(m_status);
     column->addSpacing(12);
 
@@ -97,14 +98,15 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
         "QCheckBox { font-size: 13px; font-weight: 600; color: #212121; spacing: 10px; }"));
     column->addWidget(m_remember);
     column->addSpacing(6);
-    column->addWidget(plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, Qt::red,
-                                 this, QStringLiteral("rememberNotice"),
+    column->addWidget(plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal,
+                                 colour(argb::alertRed), this, QStringLiteral("rememberNotice"),
                                  Qt::AlignLeft | Qt::AlignVCenter));
     column->addSpacing(14);
 
     auto *submitButton = filledButton(QStringLiteral("Submit"), QStringLiteral("submitKeyButton"),
-                                      QStringLiteral("background: #DBBA78; color: white; "
-                                                     "font-size: 15px;"),
+                                      QStringLiteral("background: %1; color: white; "
+                                                     "font-size: 15px;")
+                                          .arg(colour(argb::sandForText).name()),
                                       8, this);
     connect(submitButton, &QPushButton::clicked, this, &EncryptionKeyInput::submit);
     column->addWidget(submitButton);
@@ -177,7 +179,8 @@ void EncryptionKeyInput::showStatus() {
     const std::optional<bool> value = m_keyValid ? m_keyValid->value() : std::nullopt;
     m_status->setText(statusText(value));
     QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, value.value_or(false) ? colour(validGreen) : Qt::red);
+    palette.setColor(QPalette::WindowText,
+                     value.value_or(false) ? colour(validGreen) : colour(argb::alertRed));
     m_status->setPalette(palette);
 }
 

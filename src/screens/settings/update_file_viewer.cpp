@@ -8,6 +8,7 @@
 #include "utils/window_size_watcher.h"
 #include "widgets/data_table.h"
 #include "widgets/plain_label.h"
+#include "widgets/shared_controls.h"
 
 #include <models/common/update_requests.h>
 
@@ -93,6 +94,7 @@ UpdateFileViewer::UpdateFileViewer(QList<models::FileStatement> entries, QString
         const models::FileStatement &entry = m_entries.at(row);
         m_table->insertRow(row);
         m_table->setCellText(row, 0, entry.name, true);
+        m_table->item(row, 0)->setToolTip(plainToolTip(entry.name));
         m_table->setCellWidget(row, 1, valueCell(entry.value, row));
         m_table->setRowHeight(row, rowHeightFor(entry.value));
     }
@@ -107,8 +109,20 @@ UpdateFileViewer::UpdateFileViewer(QList<models::FileStatement> entries, QString
 
 void UpdateFileViewer::fitToWindow(const QSize &window) {
     const double width = window.width();
-    m_frame->setFixedSize(qMax(160, qMin(int(0.8 * width), window.width() - dialogFrameWidth)),
+    const int frameWidth = qMax(160, qMin(int(0.8 * width), window.width() - dialogFrameWidth));
+    m_frame->setFixedSize(frameWidth,
                           qMax(200, qMin(tableHeight, window.height() - dialogFrameHeight)));
+    // On a narrow window the names take at most a third of the width, shortened
+    // in the middle (the whole name in the tooltip), so that a value is not
+    // wrapped a word to a line.
+    const int namesWidth = frameWidth / 3;
+    const bool narrow =
+        static_cast<const QAbstractItemView *>(m_table)->sizeHintForColumn(0) > namesWidth;
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionResizeMode(0, narrow ? QHeaderView::Fixed : QHeaderView::ResizeToContents);
+    m_table->setTextElideMode(narrow ? Qt::ElideMiddle : Qt::ElideNone);
+    if (narrow)
+        header->resizeSection(0, namesWidth);
     if (QTableWidgetItem *heading = m_table->horizontalHeaderItem(0)) {
         QFont font = heading->font();
         font.setPixelSize(qMax(8, int(width * (Responsive::isDesktop(width) ? 0.013 : 0.03))));
