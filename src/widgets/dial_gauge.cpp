@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -153,8 +154,10 @@ double PrettyDialNew::needleStart() const {
     for (int line = 0; line < texts.size(); ++line) {
         const QFontMetricsF metrics(pixelFont(centreFontPixels(line)));
         const double halfWidth = metrics.horizontalAdvance(texts[line]) / 2;
-        reach = std::max(reach, std::hypot(halfWidth, s / 2 - y));
-        y += metrics.height();
+        const double bottom = y + metrics.height();
+        reach = std::max(
+            {reach, std::hypot(halfWidth, s / 2 - y), std::hypot(halfWidth, s / 2 - bottom)});
+        y = bottom;
     }
     return std::min(0.4 * s, std::max(0.15 * s, reach + 0.02 * s));
 }
