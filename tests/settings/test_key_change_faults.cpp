@@ -10,7 +10,8 @@
 #include "test_browser.h"
 
 #include "screens/main/key_change_recovery.h"
-#include "screens/main/login_road.h"
+#include "screens/main/login_screen.h"
+#include "screens/main/main_screen.h"
 #include "screens/main/my_app.h"
 #include "screens/settings/key_change_flow.h"
 #include "screens/settings/key_submission.h"
@@ -30,7 +31,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,26 +192,60 @@ class TestKeyChangeFaults : public QObject {
         QVERIFY2(held, qPrintable(proxy().seen().join(u'\n')));
     }
 
-    // A login through the app's login road, as the next start does; answers
-    // the page it ends on and the notice over it.
-    std::optional<std::pair<QString, QString>> logInThroughTheRoad() {
+    // What the next start of the app and a login through its window showed.
+    struct Landed {
+        QString atStart; // the notice over the login screen ("" none)
+        QString page;    // the page the login opened
+        QString notice;  // the notice over it ("" none)
+    };
+    std::optional<Landed> startAndLogIn() {
         TestBrowser browser(owner.account);
-        ShellServices services = defaultShellServices();
-        services.launcher = std::shared_ptr<solid_oidc::UrlLauncher>(&browser, [](auto *) {});
-        LoginRoad road(services);
-        QSignalSpy finished(&road, &LoginRoad::finished);
-        QSignalSpy failed(&road, &LoginRoad::failed);
-        road.start(owner.webId());
-        if (!runEventsUntil([&] { return !finished.isEmpty() || !failed.isEmpty(); }, 90000) ||
-            finished.isEmpty()) {
-            qWarning() << "the login did not end on a page:" << failed;
-            return std::nullopt;
+        shellServices().launcher =
+            std::shared_ptr<solid_oidc::UrlLauncher>(&browser, [](auto *) {});
+        MyApp app;
+        app.start();
+        Navigator *navigator = app.navigator();
+        Landed landed;
+        if (auto *atStart = qobject_cast<AlertDialog *>(navigator->top())) {
+            landed.atStart = atStart->message();
+            atStart->okButton()->click();
         }
-        return std::pair(finished.first().first().value<Move>().args.page,
-                         road.keyChangeNotice());
+        auto *login = qobject_cast<LoginScreen *>(navigator->top());
+        if (!login)
+            return std::nullopt;
+        login->serverField()->setText(owner.webId());
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        MainScreen *page = nullptr;
+        runEventsUntil(
+            [&] { return (page = qobject_cast<MainScreen *>(navigator->topPage())) != nullptr; },
+            90000);
+        shellServices() = defaultShellServices();
+        if (!page)
+            return std::nullopt;
+        landed.page = page->controller()->args().page;
+        auto *notice = qobject_cast<AlertDialog *>(navigator->top());
+        if (notice && notice->title() == QLatin1String(keyChangeNoticeTitle))
+            landed.notice = notice->message();
+        return landed;
     }
 
+    // A journal of this device written by a change that wrote the files
+    // given, and those files written.
+    void leaveAnUnfinishedChange(const QStringList &written) {
+        const models::KeyChangePlan plan =
+            valueOf(models::prepareKeyChange(oldKey, newKey, owner.auth, owner.webId()));
+        KeyChangeJournal journal{owner.webId(), QDateTime::currentDateTimeUtc(), {}};
+        for (const models::KeyChangeFile &file : plan.files()) {
+            journal.files.append({file.url, file.original, file.replacement});
+            if (written.contains(QUrl(file.url).fileName())) {
+                const QString path = QUrl(file.url).path().section(u'/', 2);
+                QCOMPARE(owner.put(path, file.replacement), QStringLiteral("ok"));
+            }
+        }
+        models::writeKeyChangeJournal(journal);
+    }
 private slots:
+
     void initTestCase() {
         QVERIFY(dataHome.isValid());
         qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
@@ -335,7 +372,7 @@ private slots:
     void theNextLoginFinishesAChangeCutShortByAKill_data() {
         QTest::addColumn<FaultRule>("killAt");
         QTest::addColumn<bool>("changed");
-        QTest::addColumn<bool>("throughTheRoad");
+        QTest::addColumn<bool>("throughTheWindow");
         const auto nthPut = [](int n) {
             return FaultRule{{"PUT"}, QRegularExpression(keyFiles), n - 1, 1, Fault::Hang};
         };
@@ -350,30 +387,28 @@ private slots:
     void theNextLoginFinishesAChangeCutShortByAKill() {
         QFETCH(FaultRule, killAt);
         QFETCH(bool, changed);
-        QFETCH(bool, throughTheRoad);
+        QFETCH(bool, throughTheWindow);
         resetPodAndDevice();
         killTheChangeAt(killAt);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(journalKept());
-        {
-            // The next start says so over the login screen.
-            MyApp app;
-            app.start();
-            auto *notice = qobject_cast<AlertDialog *>(app.navigator()->top());
-            QVERIFY(notice);
-            QCOMPARE(notice->message(), QString::fromLatin1(unfinishedAtStartNotice));
-        }
-
         // The device still remembers the old key, as before the change.
         QString notice;
         QString page = QStringLiteral("home");
-        if (throughTheRoad) {
-            const auto landed = logInThroughTheRoad();
+        if (throughTheWindow) {
+            const std::optional<Landed> landed = startAndLogIn();
             QVERIFY(landed);
-            page = landed->first;
-            notice = landed->second;
+            QCOMPARE(landed->atStart, QString::fromLatin1(unfinishedAtStartNotice));
+            page = landed->page;
+            notice = landed->notice;
         } else {
+            // The next start says so over the login screen.
+            MyApp app;
+            app.start();
+            auto *atStart = qobject_cast<AlertDialog *>(app.navigator()->top());
+            QVERIFY(atStart);
+            QCOMPARE(atStart->message(), QString::fromLatin1(unfinishedAtStartNotice));
             const KeyChangeSettlement settled =
                 valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
             notice = settled.notice;
@@ -387,29 +422,13 @@ private slots:
             QCOMPARE(notice, QString::fromLatin1(keyChangeCompletedNotice) +
                                  QString::fromLatin1(enterNewKeyNotice));
             QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
-            if (throughTheRoad)
+            if (throughTheWindow)
                 QCOMPARE(page, QStringLiteral("setting"));
         } else {
             QCOMPARE(notice, QString::fromLatin1(keyChangeUndoneNotice));
             QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
             QCOMPARE(page, QStringLiteral("home"));
         }
-    }
-
-    // A journal of this device written by a change that wrote the files
-    // given, and those files written.
-    void leaveAnUnfinishedChange(const QStringList &written) {
-        const models::KeyChangePlan plan =
-            valueOf(models::prepareKeyChange(oldKey, newKey, owner.auth, owner.webId()));
-        KeyChangeJournal journal{owner.webId(), QDateTime::currentDateTimeUtc(), {}};
-        for (const models::KeyChangeFile &file : plan.files()) {
-            journal.files.append({file.url, file.original, file.replacement});
-            if (written.contains(QUrl(file.url).fileName())) {
-                const QString path = QUrl(file.url).path().section(u'/', 2);
-                QCOMPARE(owner.put(path, file.replacement), QStringLiteral("ok"));
-            }
-        }
-        models::writeKeyChangeJournal(journal);
     }
 
     void aJournalFoundIsFinishedFirst() {
@@ -454,6 +473,11 @@ private slots:
         QVERIFY(settled.keyInputFirst);
         // The stored key stays: the change may yet be finished where it began.
         QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
+        const std::optional<Landed> landed = startAndLogIn();
+        QVERIFY(landed);
+        QCOMPARE(landed->atStart, QString());
+        QCOMPARE(landed->page, QStringLiteral("setting"));
+        QCOMPARE(landed->notice, QString::fromLatin1(fileKeysClosedNotice));
 
         // Typed on the key input: refused with the reason, and not kept.
         auto holder = std::make_shared<models::SecureKey>();

@@ -190,7 +190,9 @@ QFuture<bool> writeFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
 
 // Reads every file from index down to the first again and puts back each
 // that is not its text from before, on the version just read; answers
-// whether every file then reads back as before.
+// whether every file then reads back as before. A file that cannot be read
+// ends it there: the pod does not answer, and each further request would
+// only wait for its time-out (the journal stays for the next login).
 QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     if (index < 0)
         return QtFuture::makeReadyFuture(true);
@@ -198,10 +200,10 @@ QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     return readState(run->authData, url, run->transport)
         .then([run, index](const FileState &state) {
             const JournalFile &file = run->files.at(index);
+            if (!state.known)
+                return QtFuture::makeReadyFuture(false);
             QFuture<bool> back;
-            if (!state.known) {
-                back = QtFuture::makeReadyFuture(false);
-            } else if (state.holds(file.original)) {
+            if (state.holds(file.original)) {
                 back = QtFuture::makeReadyFuture(true);
             } else {
                 back = putAndReadBack(run, file.url, file.original,
