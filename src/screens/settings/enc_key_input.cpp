@@ -150,6 +150,9 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     showStatus();
 
     connect(m_submission, &KeySubmission::checked, this, &EncryptionKeyInput::onChecked);
+    connect(m_submission, &KeySubmission::refused, this, [this](const QString &message) {
+        showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
+    });
     connect(m_submission, &KeySubmission::loggedOut, this, [this](const QString &notice) {
         Navigator *navigator = Navigator::of(this);
         if (!navigator)
