@@ -1,6 +1,7 @@
 // The readers that parse a whole Turtle text with the graph.
 #include "models/common/pod_error.h"
 #include "models/rdf/readers.h"
+#include "rdf/turtle_access.h"
 
 #include <rdf_graph/error.h>
 #include <rdf_graph/graph.h>
@@ -30,7 +31,7 @@ rdf::Graph parsed(const QString &turtle) {
     try {
         graph.parseTurtle(turtle.toStdString());
     } catch (const rdf::Error &error) {
-        throw ReaderError(QString::fromUtf8(error.what()));
+        throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
     }
     return graph;
 }
