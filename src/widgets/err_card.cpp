@@ -88,6 +88,7 @@ ReadErrorCard::ReadErrorCard(const QString &title, const QString &reason,
         "QPushButton#tryAgainButton:focus { border: 2px solid #7A3209; }"
         "QPushButton#tryAgainButton:disabled { background: #9E9E9E; }"));
     column->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
     connect(m_tryAgain, &QPushButton::clicked, this, [this, retry = std::move(retry)] {
         m_tryAgain->setEnabled(false);
         if (retry)

@@ -10,28 +10,37 @@
 #include "road_fixture.h"
 #include "screenshots.h"
 
+#include "home/avatar_name_widget.h"
+#include "home/patient_avatar.h"
 #include "home/next_appointment.h"
 #include "medical/medical_screen.h"
+#include "medical/sub_pages/my_health_data.h"
 #include "screens/main/login_again_screen.h"
 #include "screens/profile/profile_page.h"
 #include "screens/settings/consent.h"
 #include "screens/settings/data_update.h"
 #include "screens/settings/data_update_screen.h"
 #include "screens/settings/get_resource_url.h"
+#include "screens/settings/update_file_action.h"
+#include "screens/settings/update_file_viewer.h"
 #include "screens/settings/view_resources.h"
 #include "screens/survey/survey_data_screen.h"
 #include "screens/survey/survey_screen.h"
 #include "utils/theme.h"
 #include "widgets/action_dialog.h"
 #include "widgets/err_card.h"
+#include "widgets/snack_bar.h"
 
+#include <models/common/enc_values.h>
 #include <models/common/pod_layout.h>
 #include <models/common/update_decryption.h>
 #include <solid_oidc/http_util.h>
 
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -87,6 +96,7 @@ class TestReadFaultsOnPod : public QObject {
     Account account;
     FormInput input;
     MainScreenArgs signedIn;
+    QTemporaryDir documents;
 
     FaultProxy &proxy() { return *SolidServer::sharedWithFaults().faults(); }
     QString url(const QString &path) const { return models::layout::podUrl(account.webId, path); }
@@ -195,12 +205,27 @@ private slots:
         QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                           .filePath("applied-updates.ini"));
         applyAppTheme(*qApp);
+        QVERIFY(documents.isValid());
+        setAvatarFolder(documents.path());
         SolidServer &server = SolidServer::sharedWithFaults();
         QVERIFY(server.isRunning());
         account = server.createAccount("readfaults");
         QVERIFY(!account.webId.isEmpty());
         road = std::make_unique<RoadHarness>();
-        signedIn = road->setUpPod(account, input);
+        // The first run through the form: SUBMIT shows the busy dialog from
+        // the press, before the pod has answered anything.
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("initialSetup"));
+        InitialSetupDesktop *form = road->waitForForm();
+        QVERIFY(form);
+        fillSetupForm(form, input);
+        QTest::mouseClick(button(form, "submitButton"), Qt::LeftButton);
+        auto *busy = topAs<BusyDialog>(road->navigator());
+        QVERIFY(busy);
+        QCOMPARE(busy->findChild<QLabel *>("busyMessage")->text(),
+                 QStringLiteral("Creating resources!"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("home"), 120000);
+        signedIn = topAs<MainScreen>(road->navigator())->controller()->args();
         QVERIFY(signedIn.authData);
         models::AppState::instance().setMissingDataShown(true);
         models::AppState::instance().setNextAppointAlert(false);
@@ -215,7 +240,10 @@ private slots:
         solid_oidc::setTransferTimeoutMs(30000);
         shellServices().now = defaultShellServices().now;
     }
-    void cleanupTestCase() { road.reset(); }
+    void cleanupTestCase() {
+        road.reset();
+        setAvatarFolder({});
+    }
 
     void aFailedReadShowsTheCardAndTryAgainReadsAgain_data() {
         QTest::addColumn<PageUnderTest>("page");
@@ -398,6 +426,13 @@ private slots:
         ActionDialog *question = press(page, older);
         QVERIFY(question);
         QCOMPARE(question->objectName(), QStringLiteral("olderUpdateQuestion"));
+        QWidget &window = *road->app->window();
+        for (int width : {1200, 414}) {
+            window.resize(width, 873);
+            QCoreApplication::processEvents();
+            saveScreenshot(withDialog(window, question), outputDir,
+                           QStringLiteral("older_update_question_%1.png").arg(width));
+        }
         QTest::keyClick(question, Qt::Key_Return);
         QTRY_VERIFY(!topAs<ActionDialog>(road->navigator()));
         QTest::qWait(500);
@@ -424,6 +459,102 @@ private slots:
         for (const QLabel *label : next->findChildren<QLabel *>())
             texts.append(label->text());
         QVERIFY2(texts.join(" ").contains("Older clinic"), qPrintable(texts.join(" | ")));
+    }
+
+    // A damaged update file says that it cannot be read, at DECRYPT and at
+    // Update, and changes nothing.
+    void aDamagedUpdateFileSaysItCannotBeRead() {
+        const QString name = QStringLiteral("medical_20240401T090000.ttl");
+        const QString damaged =
+            QStringLiteral("@prefix upd: <https://clinic.example/update#>.\n"
+                           "<#file> upd:encryptSessionKey \"bm90IGEga2V5\"; upd:ivz "
+                           "\"AAAAAAAAAAAAAAAAAAAAAA==\"; upd:encryptVal \"bm90IGRhdGE=\".");
+        QCOMPARE(
+            requestAs(signedIn.authData.get(), "PUT", url(updatesFolder + name), damaged.toUtf8()),
+            201);
+        const QString before = record();
+        auto *screen =
+            new DataUpdateScreen(signedIn.authData, account.webId, signedIn.secureKeyObject);
+        show(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->page(), 60000);
+        DataUpdate *page = screen->page();
+
+        page->findChild<QPushButton *>("view:" + name)->click();
+        UpdateFileViewer *viewer = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((viewer = topAs<UpdateFileViewer>(road->navigator())), 60000);
+        QSignalSpy decrypted(viewer, &UpdateFileViewer::decryptFinished);
+        viewer->toggleButton()->click();
+        QVERIFY(decrypted.wait(60000));
+        QCOMPARE(decrypted.first().at(0).toBool(), false);
+        auto *alert = topAs<AlertDialog>(road->navigator());
+        QVERIFY(alert);
+        QVERIFY2(alert->message().contains(QLatin1String(update_text::updateUnreadable)),
+                 qPrintable(alert->message()));
+        alert->okButton()->click();
+        viewer->actionButton(1)->click();
+        QTRY_VERIFY(!topAs<UpdateFileViewer>(road->navigator()));
+
+        page->findChild<QPushButton *>("update:" + name)->click();
+        auto *confirm = topAs<ActionDialog>(road->navigator());
+        QVERIFY(confirm);
+        QSignalSpy finished(page, &DataUpdate::actionFinished);
+        confirm->actionButton(0)->click();
+        QVERIFY(finished.wait(90000));
+        QTRY_VERIFY((alert = topAs<AlertDialog>(road->navigator())));
+        QCOMPARE(alert->message(), QLatin1String(update_text::updateUnreadable));
+        alert->okButton()->click();
+        QCOMPARE(record(), before);
+        QVERIFY(listing(*signedIn.authData, url(updatesFolder)).contains(name));
+        QCOMPARE(requestAs(signedIn.authData.get(), "DELETE", url(updatesFolder + name)), 205);
+    }
+
+    // Saves that the pod took say so: a blood-glucose reading and a new picture.
+    void savesThatThePodTookAreConfirmed() {
+        auto *medical = show(new MedicalScreen(signedIn.authData, account.webId,
+                                               QStringLiteral("myData"), signedIn.secureKeyObject));
+        MyHealthData *data = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (data = qobject_cast<MyHealthData *>(inPage<MedicalScreen>(medical)->content())),
+            60000);
+        QTest::keyClicks(data->glucoseInput(0), "5.4");
+        QTest::mouseClick(data->saveButton(), Qt::LeftButton);
+        // The message shown last.
+        const auto snackText = [this]() -> QString {
+            const QList<SnackBar *> bars = road->app->window()->findChildren<SnackBar *>();
+            return bars.isEmpty() ? QString() : bars.last()->text();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QLatin1String(MyHealthData::glucoseSavedText),
+                                  60000);
+        QVERIFY(decryptDataFile(*signedIn.authData, account.webId, "solid-health/medical",
+                                "blood-glucose.ttl", input.key)
+                    .contains("5.4"));
+
+        QWidget *home = show(new MainScreen(signedIn.on("home")));
+        QTRY_VERIFY_WITH_TIMEOUT(inPage<SurveyScreen>(home)->profilePage(), 60000);
+        AvatarNameWidget *avatar = inPage<SurveyScreen>(home)->profilePage()->avatar();
+        QTemporaryDir dir;
+        QImage picture(48, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(dir.filePath("me.png"), "PNG"));
+        QSignalSpy uploaded(avatar, &AvatarNameWidget::uploadFinished);
+        avatar->uploadChosenFile(dir.filePath("me.png"));
+        QVERIFY(uploaded.wait(60000));
+        QCOMPARE(uploaded.first().at(0).toBool(), true);
+        QCOMPARE(snackText(), QLatin1String(avatarSavedText));
+    }
+
+    // The last: LOGOUT shows that it is working while it waits.
+    void logoutShowsThatItIsWorking() {
+        QWidget *home = show(new MainScreen(signedIn.on("home")));
+        QTRY_VERIFY_WITH_TIMEOUT(inPage<SurveyScreen>(home)->profilePage(), 60000);
+        QTest::mouseClick(inPage<SurveyScreen>(home)->profilePage()->logoutButton(),
+                          Qt::LeftButton);
+        auto *busy = topAs<BusyDialog>(road->navigator());
+        QVERIFY(busy);
+        QCOMPARE(busy->findChild<QLabel *>("busyMessage")->text(),
+                 QStringLiteral("Logging out..."));
+        QTRY_VERIFY_WITH_TIMEOUT(topAs<LoginScreen>(road->navigator()), 60000);
+        QVERIFY(!road->navigator()->findChild<BusyDialog *>());
     }
 };
 

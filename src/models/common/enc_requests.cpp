@@ -62,14 +62,17 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                                // A file that is not there holds no record yet.
                                if (data.status == 404)
                                    return QtFuture::makeReadyFuture(QString());
-                               const EncEnvelope envelope = readEnvelope(readText(data, fileUrl));
+                               const EncEnvelope envelope =
+                                   readEnvelope(detail::readText(data, fileUrl));
                                if (!envelope.hasValue())
                                    return QtFuture::makeReadyFuture(QString());
                                return fetchVersioned(authData, keysUrl, transport)
                                    .then([=](const VersionedText &keys) {
                                        return decryptIndKeyFile(
                                            envelope,
-                                           readIndKeyEntry(readText(keys, keysUrl), fileName), key);
+                                           readIndKeyEntry(detail::readText(keys, keysUrl),
+                                                           fileName),
+                                           key);
                                    });
                            })
                            .unwrap();

@@ -316,9 +316,9 @@ void DataUpdate::askOlderUpdate(const QString &fileName, const QDateTime &applie
         14, QFont::Normal, Qt::black, nullptr, QStringLiteral("olderUpdateText"),
         Qt::AlignLeft | Qt::AlignVCenter);
     // The first button, the one Enter presses, keeps the newer record.
-    auto *dialog = new ActionDialog(
-        title, text, {QStringLiteral("Keep newer record"), QStringLiteral("Apply older update")},
-        true, dialogHost(this));
+    auto *dialog =
+        new ActionDialog(title, text, {QStringLiteral("Keep newer"), QStringLiteral("Apply older")},
+                         true, dialogHost(this));
     dialog->setObjectName(QStringLiteral("olderUpdateQuestion"));
     if (QPushButton *keep = dialog->actionButton(0)) {
         keep->setDefault(true);
