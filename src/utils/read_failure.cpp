@@ -34,7 +34,13 @@ QString failureReason(const std::exception_ptr &failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const models::TransportError &error) {
-        return QStringLiteral("The pod could not be reached: %1").arg(error.message());
+        QString text = error.message();
+        // An answer over the size cap did come: its message says what happened.
+        if (text.contains(QLatin1String(" is larger than ")))
+            return text;
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+        return QStringLiteral("The pod could not be reached: %1").arg(text);
     } catch (const models::ReadError &error) {
         return statusReason(error.status());
     } catch (const models::ReaderError &error) {

@@ -43,6 +43,9 @@ private slots:
                    models::TransportError(QStringLiteral("localhost did not answer within 30 s.")))
             << "The pod could not be reached: localhost did not answer within 30 s." << false
             << false;
+        QTest::newRow("no connection")
+            << std::make_exception_ptr(models::TransportError(QStringLiteral("Connection refused")))
+            << "The pod could not be reached: Connection refused." << false << false;
         QTest::newRow("500") << read(500)
                              << "The pod had a problem and could not answer (status 500)." << false
                              << false;

@@ -117,9 +117,12 @@ void GetResourceUrl::view() {
                       self->displayFileContent(answer.text);
                   else if (answer.status == 403)
                       self->showErrDialog(QLatin1String(permissionDenied));
-                  else
+                  else if (answer.status >= 500)
+                      // A server failure may pass: the card offers to read again.
                       self->showReadFailure(std::make_exception_ptr(
                           models::ReadError(QLatin1String(somethingWrong), answer.status)));
+                  else
+                      self->showErrDialog(QLatin1String(somethingWrong));
               })
         // No answer (or one over the cap) is shown as any other failed read.
         .onFailed(models::lastingContext(), [self] {
