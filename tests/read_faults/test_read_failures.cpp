@@ -125,9 +125,11 @@ private slots:
     }
 
     void aConsentTextThatIsNoEnvelopeFailsWithAKeyError() {
-        QVERIFY_THROWS_EXCEPTION(models::KeyError,
-                                 models::openConsentDocument(QStringLiteral("not an envelope \""),
-                                                             QStringLiteral("key")));
+        QVERIFY_THROWS_EXCEPTION(
+            models::KeyError,
+            models::openConsentDocument(QStringLiteral("@prefix a: <http://a.example/>.\n"
+                                                       "<#x> a:b a:c ."),
+                                        QStringLiteral("key")));
         QVERIFY_THROWS_EXCEPTION(models::KeyError,
                                  models::openConsentDocument(QString(), QStringLiteral("key")));
     }
