@@ -2,6 +2,7 @@
 // phone's and a desktop's width, for people to look at, each checked not to
 // be blank.
 #include "kit_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 
 #include "screens/settings/get_resource_url.h"
@@ -10,6 +11,7 @@
 #include "screens/settings/setting_screen.h"
 #include "screens/settings/view_resources.h"
 #include "utils/theme.h"
+#include "widgets/err_card.h"
 
 #include <models/providers/app_state.h>
 
@@ -88,6 +90,7 @@ class TestSharingScreenshots : public QObject {
             verifyNotBlank(image);
         QVERIFY(!image.isNull());
         saveScreenshot(image, outputDir, QStringLiteral("%1_%2.png").arg(name).arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
     }
 
 private slots:
@@ -103,8 +106,9 @@ private slots:
             QWidget *page = screen->currentPage();
             QVERIFY(page);
             if (auto *sharing = qobject_cast<ViewResources *>(page)) {
-                // The read of the made-up login fails first; then the logs are laid out.
-                QTRY_VERIFY(sharing->isLoaded());
+                // The read of the made-up login fails first (its error card);
+                // then the logs are laid out.
+                QTRY_VERIFY(sharing->isLoaded() || sharing->findChild<ReadErrorCard *>());
                 sharing->loadedScreen(sharingByMe(), sharingWithMe());
             } else if (auto *log = qobject_cast<PermissionLog *>(page)) {
                 QTRY_VERIFY(log->isLoaded());

@@ -180,8 +180,13 @@ void PermissionLog::showPrepared(PreparedPermissionLog log) {
     QWidget *page = newPage(content, column);
 
     auto *titleRow = new QHBoxLayout;
+    // A gap between the title and the buttons however narrow the window; the
+    // title takes a second line before it would touch them.
+    titleRow->setSpacing(12);
     titleRow->addStretch(1);
-    titleRow->addWidget(titleText(content));
+    QLabel *title = titleText(content);
+    title->setWordWrap(true);
+    titleRow->addWidget(title);
     titleRow->addStretch(1);
     m_saveButton = new ShareLogButton(m_entriesByDate, content);
     titleRow->addWidget(m_saveButton);
