@@ -148,7 +148,7 @@ private slots:
         saveShot(QStringLiteral("setup_form_%1_top.png").arg(width));
         // Further down: the fields with their messages after a SUBMIT.
         FormInput input;
-        input.phone = "0412 345 678";
+        input.phone = "0412 34a 678";
         input.retyped = "another";
         input.permission = false;
         fillSetupForm(form, input);
