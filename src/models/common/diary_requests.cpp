@@ -48,7 +48,7 @@ QFuture<QString> readDiaryRecordText(const solid_oidc::AuthData &authData, const
                 const QString text = decryptIndKeyFile(state.envelope, state.entry, securityKey);
                 if (text.isEmpty())
                     throw KeyError(QStringLiteral(
-                        "Your diary cannot be opened with the security key in use."));
+                        "The security key in use does not open your diary."));
                 return text;
             });
     });

@@ -18,6 +18,7 @@
 #include <models/common/diary_requests.h>
 #include <models/common/lasting_context.h>
 #include <models/common/pod_error.h>
+#include <models/main/secure_key.h>
 #include <models/providers/app_state.h>
 #include <plovar/settings.h>
 #include <rdf_graph/error.h>
@@ -169,8 +170,8 @@ void DiaryEntry::readStoredAnswers() {
                           // Where, not what: the text is the patient's.
                           qCWarning(lcShell) << "the stored diary is not Turtle at line"
                                              << error.line() << "column" << error.column();
-                          throw models::ReaderError(
-                              QStringLiteral("Your stored diary is not in a form the app reads."));
+                          throw models::ReaderError(QStringLiteral(
+                              "Your stored diary is in a form the app cannot read."));
                       }
                       diary::showStoredAnswers(diary::storedAnswers(intakes));
                       AppState::instance().setDiaryReadFor(webId);
@@ -179,15 +180,27 @@ void DiaryEntry::readStoredAnswers() {
                       buildForm();
               })
         .onFailed(models::lastingContext(),
-                  [this, self = QPointer<QObject>(this)](const std::exception &error) {
-                      const QString reason = QString::fromUtf8(error.what());
-                      qCWarning(lcShell).noquote() << "the diary could not be read:" << reason;
+                  [this, self = QPointer<QObject>(this)](const models::PodError &error) {
+                      qCWarning(lcShell).noquote()
+                          << "the diary could not be read:" << error.what();
+                      // A key or a record the app cannot open says so; a failed
+                      // read is told as such.
+                      const bool opened = dynamic_cast<const models::KeyError *>(&error) ||
+                                          dynamic_cast<const models::ReaderError *>(&error);
                       if (self)
-                          showReadFailure(reason);
+                          showReadFailure(opened ? error.message()
+                                                 : QLatin1String(diary_text::readFailed));
+                  })
+        .onFailed(models::lastingContext(),
+                  [this, self = QPointer<QObject>(this)](const std::exception &error) {
+                      qCWarning(lcShell).noquote()
+                          << "the diary could not be read:" << error.what();
+                      if (self)
+                          showReadFailure(QLatin1String(diary_text::readFailed));
                   })
         .onFailed(models::lastingContext(), [this, self = QPointer<QObject>(this)] {
             if (self)
-                showReadFailure(QStringLiteral("Unknown error."));
+                showReadFailure(QLatin1String(diary_text::readFailed));
         });
 }
 
@@ -198,8 +211,7 @@ void DiaryEntry::showReadFailure(const QString &reason) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(buildErrCard(this, QStringLiteral("error"), QColor(0xBE, 0x4E, 0x0E),
-                                   QString::fromLatin1(diary_text::readFailedTitle),
-                                   reason + u' ' + QLatin1String(diary_text::readFailedNote)));
+                                   QString::fromLatin1(diary_text::readFailedTitle), reason));
     QPushButton *retry = filledButton(
         QStringLiteral("Try again"), QStringLiteral("diaryReadAgain"),
         QStringLiteral("background: #DBBA78; color: white; font-size: 15px;"), 8, failure);

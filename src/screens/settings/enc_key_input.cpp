@@ -231,8 +231,8 @@ void EncryptionKeyInput::onChecked(bool valid, const QString &keyInForce) {
     } else {
         models::AppState::instance().setSettingTabIndex(0);
         args.page = QStringLiteral("setting");
-        // The flag just written; the next page says that this key did not open the pod.
-        args.rememberKey = m_remember->isChecked();
+        // The next page says that this key did not open the pod; its box
+        // shows the flag just written.
         args.keyAttemptFailed = true;
     }
     const bool inMemory = valid && m_submission->keyKeptInMemoryOnly();
