@@ -27,6 +27,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -84,13 +85,16 @@ class TestHomePod : public QObject {
         navigator->resetAll(new MainScreen(signedIn.on("home")));
         return waitForHome();
     }
-    ProfilePage *waitForHome(QWidget *not_ = nullptr) {
+    // With `old`, a page that replaced it: the old page must have gone, as a
+    // new page may be made at the address the old one had.
+    ProfilePage *waitForHome(ProfilePage *old = nullptr) {
+        const QPointer<ProfilePage> previous(old);
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             auto *main = qobject_cast<MainScreen *>(road->navigator()->topPage());
             auto *home = main ? qobject_cast<SurveyScreen *>(main->pageScreen()) : nullptr;
-            if (home && home->profilePage() && home->profilePage() != not_ &&
+            if (home && home->profilePage() && (!old || previous.isNull()) &&
                 home->profilePage()->avatar()->pictureLoaded())
                 return home->profilePage();
             if (home && home->failed())
@@ -247,7 +251,8 @@ private slots:
 
         ProfilePage *page = openHome();
         QVERIFY(page);
-        QVERIFY(shownValue(page, "value_address").contains(">1 Shore Road<"));
+        QVERIFY2(shownValue(page, "value_address").contains(">1 Shore Road<"),
+                 qPrintable(shownValue(page, "value_address")));
         const QString logUrl =
             models::layout::podUrl(account.webId, models::layout::activityLogPath());
         const qsizetype edits = readAs(*signedIn.authData, logUrl)
@@ -256,7 +261,8 @@ private slots:
         // A new home page reads the profile again.
         ProfilePage *reloaded = waitForHome(page);
         QVERIFY(reloaded);
-        QVERIFY(shownValue(reloaded, "value_address").contains(">12 Main Street, Springfield<"));
+        QVERIFY2(shownValue(reloaded, "value_address").contains(">12 Main Street, Springfield<"),
+                 qPrintable(shownValue(reloaded, "value_address")));
         QCOMPARE(road->navigator()->depth(), 1);
 
         const QString after = storedProfile();
@@ -267,8 +273,9 @@ private slots:
         for (int i = 0; i < beforeLines.size(); ++i) {
             if (beforeLines[i] != afterLines[i]) {
                 ++changed;
-                QVERIFY(beforeLines[i].contains("vcard:Address"));
-                QVERIFY(afterLines[i].contains("\"12 Main Street, Springfield\""));
+                QVERIFY2(beforeLines[i].contains("vcard:Address") &&
+                             afterLines[i].contains("\"12 Main Street, Springfield\""),
+                         qPrintable(beforeLines[i] + " became " + afterLines[i]));
             }
         }
         QCOMPARE(changed, 1);
