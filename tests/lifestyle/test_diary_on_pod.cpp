@@ -241,17 +241,17 @@ private slots:
         DiaryEntry *form = openDiary(false);
         QVERIFY(form);
         QWidget *failure = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((failure = form->findChild<QWidget *>("diaryReadFailure")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((failure = form->findChild<QWidget *>("readErrorCard")), 30000);
         QVERIFY(!form->saveButton());
         QVERIFY(!form->findChild<QRadioButton *>());
         QVERIFY(AppState::instance().diaryReadFor().isEmpty());
 
         network.refuse = nullptr;
         QSignalSpy shown(form, &DiaryEntry::formShown);
-        child<QPushButton>(form, "diaryReadAgain")->click();
+        child<QPushButton>(form, "tryAgainButton")->click();
         QVERIFY(shown.wait(30000));
         QVERIFY(form->saveButton());
-        QVERIFY(!form->findChild<QWidget *>("diaryReadFailure"));
+        QVERIFY(!form->findChild<QWidget *>("readErrorCard"));
         QCOMPARE(AppState::instance().diaryReadFor(), account.webId);
         QCOMPARE(rawDiary(), before);
     }

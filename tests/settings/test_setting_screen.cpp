@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(next->statusLine()->text(),
                  QStringLiteral("That security key did not open your pod. Please check it and "
                                 "try again."));
-        QCOMPARE(next->statusLine()->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(next->statusLine()->palette().color(QPalette::WindowText), colour(argb::alertRed));
         QCOMPARE(next->rememberBox()->isChecked(), remember);
         QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)),
                  std::optional<QString>(remember ? "true" : "false"));

@@ -205,20 +205,8 @@ void DiaryEntry::readStoredAnswers() {
 }
 
 void DiaryEntry::showReadFailure(const QString &reason) {
-    auto *failure = new QWidget(this);
-    failure->setObjectName(QStringLiteral("diaryReadFailure"));
-    auto *column = new QVBoxLayout(failure);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(buildErrCard(this, QStringLiteral("error"), QColor(0xBE, 0x4E, 0x0E),
-                                   QString::fromLatin1(diary_text::readFailedTitle), reason));
-    QPushButton *retry = filledButton(
-        QStringLiteral("Try again"), QStringLiteral("diaryReadAgain"),
-        QStringLiteral("background: #DBBA78; color: white; font-size: 15px;"), 8, failure);
-    connect(retry, &QPushButton::clicked, this, &DiaryEntry::readStoredAnswers);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    showInPlaceOfForm(failure);
+    showInPlaceOfForm(readErrorPage(QString::fromLatin1(diary_text::readFailedTitle), reason,
+                                    [this] { readStoredAnswers(); }, this));
 }
 
 void DiaryEntry::buildForm() {
