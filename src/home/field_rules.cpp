@@ -1,5 +1,7 @@
 #include "home/field_rules.h"
 
+#include "utils/format_phone_number.h"
+
 #include <plovar/settings.h>
 
 #include <QList>
@@ -10,7 +12,7 @@ namespace plovar {
 namespace {
 
 const QString datePattern = QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)");
-const QString phonePattern = QStringLiteral(R"(^(?:[+0]9)?[0-9]{10}$)");
+const QString phonePattern = QStringLiteral(R"(^(?:\+61[1-9][0-9]{8}|(?:[+0]9)?[0-9]{10})$)");
 
 FieldRule detail(const QString &key, const QString &pattern, const QString &hint,
                  bool numeric = false) {
@@ -57,14 +59,20 @@ const FieldRule *fieldRule(const QString &key) {
     return nullptr;
 }
 
+QString fieldValue(const QString &typed, const QString &key) {
+    const FieldRule *rule = fieldRule(key);
+    return rule && rule->numeric ? phoneWithoutBlanks(typed) : typed;
+}
+
 bool isValidField(const QString &value, const QString &key) {
     const FieldRule *rule = fieldRule(key);
     if (!rule)
         return false;
+    const QString text = fieldValue(value, key);
     const QRegularExpression pattern(rule->pattern);
-    const QRegularExpressionMatch match = pattern.match(value);
+    const QRegularExpressionMatch match = pattern.match(text);
     // "$" would also match before a final line break: the whole text must match.
-    return match.hasMatch() && match.capturedStart() == 0 && match.capturedEnd() == value.size();
+    return match.hasMatch() && match.capturedStart() == 0 && match.capturedEnd() == text.size();
 }
 
 QString invalidFieldTitle(const QString &key) {

@@ -33,7 +33,10 @@ ProfileFieldEditor::ProfileFieldEditor(MainScreenArgs args, QString logSubject, 
     , m_card(card) {}
 
 void ProfileFieldEditor::addField(const QString &key) {
-    m_texts.insert(key, models::AppState::instance().profData().value(key));
+    // "N/A" is how the profile marks a value it has not got: the dialog then
+    // opens empty, showing its hint.
+    const QString stored = models::AppState::instance().profData().value(key);
+    m_texts.insert(key, stored == QLatin1String("N/A") ? QString() : stored);
 }
 
 void ProfileFieldEditor::openEditor(const QString &key) {
@@ -49,7 +52,7 @@ void ProfileFieldEditor::openEditor(const QString &key) {
     field->setMinimumWidth(240);
     field->setStyleSheet(QStringLiteral("QLineEdit { font-size: 16px; padding: 6px 2px; }"));
     if (rule->numeric)
-        field->setInputMethodHints(Qt::ImhDigitsOnly);
+        field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(field, &QLineEdit::textChanged, this,
             [this, key](const QString &text) { m_texts.insert(key, text); });
 
@@ -75,7 +78,7 @@ void ProfileFieldEditor::save(const QString &key) {
         showAlertDialog(m_card, invalidFieldTitle(key), invalidFieldMessage(key), false);
         return;
     }
-    write(key, text, true);
+    write(key, fieldValue(text, key), true);
 }
 
 void ProfileFieldEditor::writeNow(const QString &key, const QString &value) {

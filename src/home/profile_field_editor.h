@@ -29,7 +29,7 @@ class ProfileFieldEditor : public QObject {
 public:
     ProfileFieldEditor(MainScreenArgs args, QString logSubject, QWidget *card);
 
-    // Keeps a text for the key, preset from the profile map.
+    // Keeps a text for the key, preset from the profile map ("" for "N/A").
     void addField(const QString &key);
     QString text(const QString &key) const { return m_texts.value(key); }
 

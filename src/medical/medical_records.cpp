@@ -1,5 +1,7 @@
 #include "medical/medical_records.h"
 
+#include "medical/methods/convert_date.h"
+
 #include <models/common/pod_error.h>
 #include <models/rdf/readers.h>
 
@@ -154,9 +156,7 @@ MedicationSections splitMedications(const models::EntryMap &medications, const Q
     QList<Placed> past;
     for (const IdEntry &entry : entries(medications)) {
         const std::optional<QDateTime> end = clinicInstant(entry.second.value("endDate"));
-        if (!end)
-            continue;
-        (*end > now ? current : past)
+        (!end || *end > now ? current : past)
             .append({clinicInstant(entry.second.value("startDate")), entry});
     }
     const auto latestFirst = [](const Placed &a, const Placed &b) {
@@ -172,6 +172,13 @@ MedicationSections splitMedications(const models::EntryMap &medications, const Q
     for (const Placed &p : past)
         sections.past.append(p.entry);
     return sections;
+}
+
+QString medicationDateText(const QString &stored) {
+    if (stored.trimmed().isEmpty())
+        return QStringLiteral("N/A");
+    const QString readable = convertIsoDateToReadable(stored);
+    return readable == QLatin1String("N/A") ? stored : readable;
 }
 
 QString doseValue(const Entry &medication) {

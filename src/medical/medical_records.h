@@ -59,9 +59,14 @@ struct MedicationSections {
     QList<IdEntry> past;    // ended at or before now, latest start first
 };
 
-// An entry without a readable end date cannot be placed and is left out; one
-// without a readable start date comes last in its section.
+// An entry without a readable end date (none recorded, or a text that is no
+// clinic date-time) may still be taken: it is current. One without a
+// readable start date comes last in its section.
 MedicationSections splitMedications(const models::EntryMap &medications, const QDateTime &now);
+
+// A date cell of a medication: the readable form of a clinic date-time,
+// "N/A" for none, and a text that is no clinic date-time as stored.
+QString medicationDateText(const QString &stored);
 
 // The dose without its ".0000" decimals; "N/A" when there is none.
 QString doseValue(const Entry &medication);

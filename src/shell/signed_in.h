@@ -26,6 +26,8 @@ struct MainScreenArgs {
     std::optional<bool> keyValid;
     SecureKeyHolder secureKeyObject;
     std::optional<bool> rememberKey;
+    // The page "setting" follows a key that did not open the pod.
+    bool keyAttemptFailed = false;
 
     // The same login, WebID and key holder on another page, with no optional values.
     MainScreenArgs on(const QString &otherPage) const {

@@ -25,4 +25,10 @@ QString phoneNumberForDisplay(const QString &text) {
     }
 }
 
+QString phoneWithoutBlanks(const QString &text) {
+    QString digits = text;
+    digits.removeIf([](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+    return digits;
+}
+
 } // namespace plovar

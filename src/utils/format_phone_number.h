@@ -21,4 +21,8 @@ QString formatPhoneNumber(const QString &text);
 // The same, but a number without a display form is shown as stored.
 QString phoneNumberForDisplay(const QString &text);
 
+// A typed phone number without the blanks that group its digits ("0412 345
+// 678" is "0412345678"); what is checked and stored.
+QString phoneWithoutBlanks(const QString &text);
+
 } // namespace plovar

@@ -10,11 +10,8 @@ ChoiceBox::ChoiceBox(QWidget *parent)
 }
 
 void ChoiceBox::wheelEvent(QWheelEvent *event) {
-    if (!hasFocus()) {
-        event->ignore(); // on to the scrolling form
-        return;
-    }
-    QComboBox::wheelEvent(event);
+    // The open list takes the wheel itself; this is a turn over the closed box.
+    event->ignore();
 }
 
 } // namespace plovar

@@ -94,6 +94,28 @@ private slots:
         PLOVAR_VERIFY_READABLE(&window.widget);
     }
 
+    // The key input as a key that did not open the pod leaves it.
+    void keyInputAfterARefusedKey_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void keyInputAfterARefusedKey() {
+        QFETCH(int, width);
+        Window window(width);
+        MainScreenArgs args = signedIn("setting", makeAuth(fake.now.addSecs(3600)));
+        args.keyValid = false;
+        args.rememberKey = false;
+        args.keyAttemptFailed = true;
+        window.navigator->push(new MainScreen(args));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        settle();
+        const QImage image = window.widget.grab().toImage();
+        verifyNotBlank(image);
+        save(image, QStringLiteral("key_input_refused_%1.png").arg(width));
+    }
+
     void loginAgainInPlaceOfThePage() {
         Window window(414);
         window.navigator->push(new MainScreen(signedIn("home", makeAuth(fake.now.addSecs(-5)))));

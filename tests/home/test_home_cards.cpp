@@ -26,6 +26,7 @@
 #include <solid_oidc/url_launcher.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -257,6 +258,45 @@ private slots:
         ProfilePage *empty = openPage(other, std::nullopt);
         QVERIFY(!empty->nextAppointment());
         QVERIFY(labelText(empty->closingGap(), "closingGapStatus").endsWith("N/A"));
+    }
+
+    // A value the profile does not hold ("N/A") opens its dialog empty, with the
+    // hint; a value it holds opens as stored.
+    void editDialogsOpenEmptyForValuesNotHeld_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("numbers"); // on the important numbers card
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("phone") << "bestContactPhone" << false << "+61XXXXXXXXX";
+        QTest::newRow("e-mail") << "email" << false << QString();
+        QTest::newRow("date of birth") << "dob" << false << "YYYY-MM-DD";
+        QTest::newRow("medicare") << "medicare" << true << "Edit medicare (11 digits)";
+        QTest::newRow("pension expiry") << "pensionExpire" << true << "pension (YYYY-MM-DD)";
+    }
+    void editDialogsOpenEmptyForValuesNotHeld() {
+        QFETCH(QString, key);
+        QFETCH(bool, numbers);
+        QFETCH(QString, hint);
+        const QString stored = sampleProfile().value(key);
+        for (const QString &value : {QStringLiteral("N/A"), stored}) {
+            if (value.isEmpty())
+                continue; // the sample holds no such value
+            models::AppState::instance().profData().insert(key, value);
+            HomeWindow window;
+            ProfilePage *page = openPage(window, std::nullopt);
+            QVERIFY(page);
+            ProfileRow *row = numbers ? page->numbers()->row(key) : page->details()->row(key);
+            QVERIFY(row);
+            QTest::mouseDClick(row->value(), Qt::LeftButton);
+            auto *dialog = qobject_cast<ActionDialog *>(window.navigator->top());
+            QVERIFY(dialog);
+            auto *field = dialog->findChild<QLineEdit *>("editField");
+            QVERIFY(field);
+            QCOMPARE(field->text(), value == QLatin1String("N/A") ? QString() : value);
+            if (!hint.isEmpty())
+                QCOMPARE(field->placeholderText(), hint);
+            dialog->actionButton(1)->click(); // Cancel
+            settle();
+        }
     }
 
     void theAdviceFollowsTheMedicalDataList() {

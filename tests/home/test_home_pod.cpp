@@ -14,6 +14,7 @@
 #include "home/patient_avatar.h"
 #include "home/profile_field_editor.h"
 #include "home/profile_row.h"
+#include "medical/medical_tabs.h"
 #include "screens/profile/profile_page.h"
 #include "screens/survey/survey_screen.h"
 #include "utils/theme.h"
@@ -27,10 +28,12 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -83,13 +86,16 @@ class TestHomePod : public QObject {
         navigator->resetAll(new MainScreen(signedIn.on("home")));
         return waitForHome();
     }
-    ProfilePage *waitForHome(QWidget *not_ = nullptr) {
+    // With `old`, a page that replaced it: the old page must have gone, as a
+    // new page may be made at the address the old one had.
+    ProfilePage *waitForHome(ProfilePage *old = nullptr) {
+        const QPointer<ProfilePage> previous(old);
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             auto *main = qobject_cast<MainScreen *>(road->navigator()->topPage());
             auto *home = main ? qobject_cast<SurveyScreen *>(main->pageScreen()) : nullptr;
-            if (home && home->profilePage() && home->profilePage() != not_ &&
+            if (home && home->profilePage() && (!old || previous.isNull()) &&
                 home->profilePage()->avatar()->pictureLoaded())
                 return home->profilePage();
             if (home && home->failed())
@@ -215,6 +221,19 @@ private slots:
         QCOMPARE(advice.otherAdvice, std::optional<QString>("Drink water."));
         auto *doctorName = page->doctorAdvice()->findChild<QLabel *>("doctorName");
         QVERIFY(doctorName && doctorName->text() == QStringLiteral("Dr Kira Taylor"));
+
+        // The calendar icon opens the medical page on its Appointments tab.
+        models::AppState::instance().setMedicalTabIndex(0);
+        auto *calendar = page->nextAppointment()->findChild<QToolButton *>("appointmentsButton");
+        QVERIFY(calendar);
+        calendar->click();
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("healthdata"), 30000);
+        QCOMPARE(models::AppState::instance().medicalTabIndex(), 1);
+        auto *main = topAs<MainScreen>(road->navigator());
+        auto *tabs = main ? qobject_cast<MedicalTabs *>(main->pageScreen()) : nullptr;
+        QVERIFY(tabs);
+        QCOMPARE(tabs->tabBar()->currentIndex(), 1);
+        QCOMPARE(main->controller()->args().plainKey, std::optional<QString>(input.key));
     }
 
     void editingTheAddressKeepsEveryOtherStoredValue() {
@@ -233,12 +252,18 @@ private slots:
 
         ProfilePage *page = openHome();
         QVERIFY(page);
-        QVERIFY(shownValue(page, "value_address").contains(">1 Shore Road<"));
+        QVERIFY2(shownValue(page, "value_address").contains(">1 Shore Road<"),
+                 qPrintable(shownValue(page, "value_address")));
+        const QString logUrl =
+            models::layout::podUrl(account.webId, models::layout::activityLogPath());
+        const qsizetype edits = readAs(*signedIn.authData, logUrl)
+                                    .count(QLatin1String(";Home;Personal-details;edit-data"));
         QVERIFY(edit(page, "address", "12 Main Street, Springfield"));
         // A new home page reads the profile again.
         ProfilePage *reloaded = waitForHome(page);
         QVERIFY(reloaded);
-        QVERIFY(shownValue(reloaded, "value_address").contains(">12 Main Street, Springfield<"));
+        QVERIFY2(shownValue(reloaded, "value_address").contains(">12 Main Street, Springfield<"),
+                 qPrintable(shownValue(reloaded, "value_address")));
         QCOMPARE(road->navigator()->depth(), 1);
 
         const QString after = storedProfile();
@@ -249,13 +274,18 @@ private slots:
         for (int i = 0; i < beforeLines.size(); ++i) {
             if (beforeLines[i] != afterLines[i]) {
                 ++changed;
-                QVERIFY(beforeLines[i].contains("vcard:Address"));
-                QVERIFY(afterLines[i].contains("\"12 Main Street, Springfield\""));
+                QVERIFY2(beforeLines[i].contains("vcard:Address") &&
+                             afterLines[i].contains("\"12 Main Street, Springfield\""),
+                         qPrintable(beforeLines[i] + " became " + afterLines[i]));
             }
         }
         QCOMPARE(changed, 1);
         for (const char *kept : {"\"Queensland\"", "\"Ranger\"", "\"0412345678\"", "\"true\""})
             QVERIFY2(after.contains(QLatin1String(kept)), kept);
+        // The details card's edit is logged under its own subject.
+        QTRY_COMPARE_WITH_TIMEOUT(readAs(*signedIn.authData, logUrl)
+                                      .count(QLatin1String(";Home;Personal-details;edit-data")),
+                                  edits + 1, 20000);
     }
 
     void anInvalidValueIsRefusedBeforeAnyWrite() {
@@ -364,6 +394,19 @@ private slots:
     }
 
     // ---- Avatar ----------------------------------------------------------------------------
+
+    // A number typed as the card shows it is stored without its blanks, and
+    // shown in the card's form again.
+    void aPhoneNumberIsStoredWithoutItsBlanks() {
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        QVERIFY(edit(page, "alternativeContactPhone", "+61 4 9876 5432"));
+        ProfilePage *reloaded = waitForHome(page);
+        QVERIFY(reloaded);
+        QCOMPARE(shownValue(reloaded, "value_alternativeContactPhone"),
+                 QStringLiteral("+61 4 9876 5432"));
+        QVERIFY(storedProfile().contains(QLatin1String("\"+61498765432\"")));
+    }
 
     void theAvatarIsPutAsPngWithItsOwnProof() {
         QList<models::HttpHeaders> sent;

@@ -248,12 +248,13 @@ private slots:
     void theNextAppointmentIsComparedAsUtcAndShownAsWritten() {
         const QDateTime now = brisbane("2024-03-05T08:00:00");
         const QList<UpcomingAppointment> upcoming = upcomingAppointments(
-            appointmentsAt({"2024-03-06T09:00:00", "2024-03-05T09:00:00"}), now);
+            appointmentsAt({"2024-03-06T09:00:00", "2024-03-05T09:15:00"}), now);
         QCOMPARE(upcoming.size(), 2);
         QCOMPARE(upcoming.first().id, QStringLiteral("AppointmentEntry-2"));
-        QCOMPARE(upcoming.first().at.time(), QTime(19, 0));
+        QCOMPARE(upcoming.first().at.time(), QTime(19, 15));
+        // The card's time keeps its minutes.
         QCOMPARE(NextAppointment::dateAndTime(upcoming.first().values.value("dateTime")),
-                 (std::pair<QString, QString>("Tue 05 Mar 2024", "9am")));
+                 (std::pair<QString, QString>("Tue 05 Mar 2024", "9:15am")));
         QCOMPARE(reminderText(1), QStringLiteral("Next appointment is in 1 days time."));
     }
 
@@ -339,11 +340,19 @@ private slots:
             {"bestContactPhone", "0412345678", true},
             {"bestContactPhone", "+90412345678", true},
             {"bestContactPhone", "090412345678", true},
-            {"bestContactPhone", "+61412345678", false},
-            {"bestContactPhone", "0412 345 678", false},
+            // The hint's form and the card's own display, with or without blanks.
+            {"bestContactPhone", "+61412345678", true},
+            {"bestContactPhone", "+61 4 9876 5432", true},
+            {"bestContactPhone", "0412 345 678", true},
+            {"bestContactPhone", "0400 111 222", true},
+            {"bestContactPhone", "+61012345678", false},
+            {"bestContactPhone", "+6141234567", false},
+            {"bestContactPhone", "+614123456789", false},
+            {"bestContactPhone", "0412-345-678", false},
             {"bestContactPhone", "0412345678\n", false},
             {"alternativeContactPhone", "0412345678", true},
             {"alternativeContactPhone", "041234567", false},
+            {"alternativeContactPhone", "+61 7 1234 5678", true},
             {"email", "ann.lee@example.org", true},
             {"email", "ann_lee-1@mail.example.org", true},
             {"email", "ann@example", false},
@@ -376,6 +385,18 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QCOMPARE(isValidField(text, key), valid);
+    }
+
+    // What a save stores: a phone number without its blanks, anything else as typed.
+    void valuesAreStoredWithoutTheBlanksOfAPhoneNumber() {
+        QCOMPARE(fieldValue("+61 4 9876 5432", "bestContactPhone"), QStringLiteral("+61498765432"));
+        QCOMPARE(fieldValue(" 0400 111\t222 ", "alternativeContactPhone"),
+                 QStringLiteral("0400111222"));
+        QCOMPARE(fieldValue("12 Main Street, Springfield", "address"),
+                 QStringLiteral("12 Main Street, Springfield"));
+        // Stored so, it is shown in the card's own form again.
+        QCOMPARE(formatPhoneNumber(fieldValue("+61 4 9876 5432", "bestContactPhone")),
+                 QStringLiteral("+61 4 9876 5432"));
     }
 
     void dialogTexts_data() {

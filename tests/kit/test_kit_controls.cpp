@@ -74,18 +74,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::newRow("afternoon") << "2024-03-05T14:30:00"
-                                   << "2pm Tue 05 Mar 2024";
+                                   << "2:30pm Tue 05 Mar 2024";
         QTest::newRow("after midnight") << "2024-03-05T00:15:00"
-                                        << "12am Tue 05 Mar 2024";
+                                        << "12:15am Tue 05 Mar 2024";
         QTest::newRow("noon") << "2024-07-01T12:00:00"
                               << "12pm Mon 01 Jul 2024";
-        QTest::newRow("morning") << "2024-09-28T09:05:59"
-                                 << "9am Sat 28 Sep 2024";
+        QTest::newRow("on the hour") << "2024-09-28T09:00:00"
+                                     << "9am Sat 28 Sep 2024";
+        QTest::newRow("five past, seconds left out") << "2024-09-28T09:05:59"
+                                                     << "9:05am Sat 28 Sep 2024";
+        QTest::newRow("a quarter past nine") << "2026-12-20T09:15:00"
+                                             << "9:15am Sun 20 Dec 2026";
+        QTest::newRow("half past ten") << "2026-12-20T10:30:00"
+                                       << "10:30am Sun 20 Dec 2026";
         QTest::newRow("last second of a year") << "2024-12-31T23:59:59"
-                                               << "11pm Tue 31 Dec 2024";
+                                               << "11:59pm Tue 31 Dec 2024";
         // A clock time that a daylight-saving change skips somewhere still shows as written.
         QTest::newRow("clock as written") << "2024-10-06T02:30:00"
-                                          << "2am Sun 06 Oct 2024";
+                                          << "2:30am Sun 06 Oct 2024";
         QTest::newRow("empty") << ""
                                << "N/A";
         QTest::newRow("date only") << "2024-03-05"

@@ -1,6 +1,7 @@
 // The diary's SAVE on a real pod, through the app's window: the record that
 // the pod keeps, the one diary folder, and what a wrong key, a refused write
 // and an unreadable folder leave behind.
+#include "diary_fixture.h"
 #include "road_fixture.h"
 
 #include "screens/diary/diary_entry.h"
@@ -8,9 +9,14 @@
 #include "utils/theme.h"
 
 #include <models/common/pod_layout.h>
+#include <models/rdf/diary_record.h>
 #include <rdf_graph/graph.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 
@@ -50,12 +56,36 @@ class TestDiaryOnPod : public QObject {
         return listing(*signedIn.authData, url(QStringLiteral("solid-health/")));
     }
 
-    // The diary form of a new lifestyle page, on the app's window.
-    DiaryEntry *openDiary() {
+    // The diary form of a new lifestyle page, on the app's window, once it
+    // shows its form (or, with waitForForm false, at once).
+    DiaryEntry *openDiary(bool waitForForm = true) {
         AppState::instance().setLifestyleTabIndex(1);
         road->navigator()->resetAll(new MainScreen(signedIn.on("lifestyle")));
         QCoreApplication::processEvents();
-        return road->navigator()->topPage()->findChild<DiaryEntry *>();
+        auto *form = road->navigator()->topPage()->findChild<DiaryEntry *>();
+        if (form && waitForForm && !form->saveButton()) {
+            QSignalSpy shown(form, &DiaryEntry::formShown);
+            if (!shown.wait(30000))
+                return nullptr;
+        }
+        return form;
+    }
+
+    // The stored intakes, without the record's times: what a save changes.
+    QStringList storedIntakes() const {
+        QStringList intakes;
+        for (const models::StoredIntake &intake : models::readDiaryRecord(plainDiary()))
+            intakes.append(intake.product + '=' + intake.timesPerWeek.join('+') + '|' +
+                           intake.purpose + '|' + intake.otherType);
+        return intakes;
+    }
+
+    template<typename T>
+    T *child(DiaryEntry *form, const QString &name) {
+        T *found = form->findChild<T *>(name);
+        if (!found)
+            qWarning("no %s", qPrintable(name));
+        return found;
     }
 
     void choose(DiaryEntry *form, const QString &radio) {
@@ -101,11 +131,11 @@ private slots:
     }
     void init() {
         network.refuse = nullptr;
+        network.refused = 0;
         road->store->set(account.webId, input.key);
-        AppState &state = AppState::instance();
-        state.setSelectedFrequency({});
-        state.setBushMedOption({});
-        state.setSeaFoodOther({});
+        forgetDiaryAnswers();
+        // The form starts empty, as in a run whose answers were cleared.
+        AppState::instance().setDiaryReadFor(account.webId);
     }
     void cleanupTestCase() { road.reset(); }
 
@@ -142,6 +172,88 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(readAs(*signedIn.authData, url(models::layout::activityLogPath()))
                                          .count(QLatin1String(";Diary;Diary-entry;add-data")) == 2,
                                  20000);
+    }
+
+    // After a new start the form shows what the pod holds, so a save changes
+    // only what the patient changes.
+    void theFormOpensWithTheStoredAnswersAfterARestart() {
+        DiaryEntry *form = openDiary();
+        QVERIFY(form);
+        for (const char *tick : {"tick_SeaFood_Turtle", "tick_BushMed_Flying Fox",
+                                 "tick_BushMed_Dugong", "tick_FruitVeg_Yams", "tick_SeaFood_Other"})
+            child<QCheckBox>(form, tick)->click();
+        choose(form, "frequency_SeaFood_Turtle_eggs_1");
+        choose(form, "frequency_SeaFood_Turtle_other_0");
+        choose(form, "frequency_BushMed_Flying Fox_juice_2");
+        choose(form, "frequency_BushMed_Dugong_oil_0");
+        choose(form, "frequency_FruitVeg_Yams_meat_1");
+        auto *purpose = child<QComboBox>(form, "purpose_flying fox_juice");
+        QVERIFY(purpose);
+        purpose->setCurrentIndex(1);
+        emit purpose->activated(1);
+        child<QPlainTextEdit>(form, "other_SeaFood")->setPlainText("Mud crab\nand cockles");
+        QCOMPARE(save(form).kind, DiarySaveOutcome::Kind::Saved);
+        const QStringList saved = storedIntakes();
+        QCOMPARE(saved,
+                 (QStringList{"Turtle_Eggs=2-3 times per week||", "Turtle_Other=1 time per week||",
+                              "Flying_Fox_Juice=4 times per week|Treatment|",
+                              "Dugong_Oil=1 time per week||", "Yams_Meat=2-3 times per week||",
+                              "SeaFood-Other=||Mud crab\nand cockles"}));
+
+        forgetDiaryAnswers();
+        form = openDiary();
+        QVERIFY(form);
+        for (const char *ticked :
+             {"tick_SeaFood_Turtle", "tick_BushMed_Flying Fox", "tick_BushMed_Dugong",
+              "tick_FruitVeg_Yams", "tick_SeaFood_Other"})
+            QVERIFY2(child<QCheckBox>(form, ticked)->isChecked(), ticked);
+        // Only the items holding an answer are ticked.
+        QVERIFY(!child<QCheckBox>(form, "tick_MainLand_Flying fox")->isChecked());
+        QVERIFY(!child<QCheckBox>(form, "tick_SeaFood_Dugong")->isChecked());
+        for (const char *chosen :
+             {"frequency_SeaFood_Turtle_eggs_1", "frequency_BushMed_Flying Fox_juice_2",
+              "frequency_BushMed_Dugong_oil_0", "frequency_FruitVeg_Yams_meat_1"})
+            QVERIFY2(child<QRadioButton>(form, chosen)->isChecked(), chosen);
+        QCOMPARE(child<QComboBox>(form, "purpose_flying fox_juice")->currentText(),
+                 QStringLiteral("Treatment"));
+        QCOMPARE(child<QPlainTextEdit>(form, "other_SeaFood")->toPlainText(),
+                 QStringLiteral("Mud crab\nand cockles"));
+
+        // Saved unchanged, the record holds the same answers; one change changes one.
+        QCOMPARE(save(form).kind, DiarySaveOutcome::Kind::Saved);
+        QCOMPARE(storedIntakes(), saved);
+        choose(form, "frequency_FruitVeg_Yams_meat_2");
+        QCOMPARE(save(form).kind, DiarySaveOutcome::Kind::Saved);
+        QStringList changed = saved;
+        changed[4] = "Yams_Meat=4 times per week||";
+        QCOMPARE(storedIntakes(), changed);
+    }
+
+    // A record that cannot be read is not taken for an empty one: no form, so
+    // no save, until it reads.
+    void aDiaryThatCannotBeReadShowsNoFormUntilItReads() {
+        AppState::instance().setDiaryReadFor({});
+        const QString before = rawDiary();
+        QVERIFY(!before.isEmpty());
+        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
+            return isMethodOn(method, request, "GET", "/solid-health/diary/diary.ttl");
+        };
+        DiaryEntry *form = openDiary(false);
+        QVERIFY(form);
+        QWidget *failure = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((failure = form->findChild<QWidget *>("readErrorCard")), 30000);
+        QVERIFY(!form->saveButton());
+        QVERIFY(!form->findChild<QRadioButton *>());
+        QVERIFY(AppState::instance().diaryReadFor().isEmpty());
+
+        network.refuse = nullptr;
+        QSignalSpy shown(form, &DiaryEntry::formShown);
+        child<QPushButton>(form, "tryAgainButton")->click();
+        QVERIFY(shown.wait(30000));
+        QVERIFY(form->saveButton());
+        QVERIFY(!form->findChild<QWidget *>("readErrorCard"));
+        QCOMPARE(AppState::instance().diaryReadFor(), account.webId);
+        QCOMPARE(rawDiary(), before);
     }
 
     void anEmptyFormSendsNothing() {

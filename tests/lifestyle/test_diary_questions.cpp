@@ -1,5 +1,10 @@
 // What the diary asks about each item, and the names made from an item.
 #include "screens/diary/diary_questions.h"
+#include "screens/diary/diary_state.h"
+
+#include <models/main/namespaces.h>
+#include <models/rdf/diary_record.h>
+#include <rdf_graph/error.h>
 
 #include <models/providers/app_state.h>
 
@@ -9,6 +14,8 @@
 
 using namespace plovar;
 using namespace plovar::diary;
+
+Q_DECLARE_METATYPE(models::DiaryAnswers)
 
 namespace {
 
@@ -131,6 +138,84 @@ private slots:
             }
         }
         QCOMPARE(pictures.size(), 27);
+    }
+
+    // ---- A stored record shown again --------------------------------------------------------
+
+    // What a save of the answers shown for a record writes: the same intakes,
+    // so that saving unchanged changes nothing.
+    void aStoredRecordIsShownAsSaved_data() {
+        QTest::addColumn<models::DiaryAnswers>("answers");
+        QTest::addColumn<QStringList>("ticked");
+        const QString weekly = frequencies().at(0);
+        const QString often = frequencies().at(2);
+        models::DiaryAnswers plain;
+        plain.frequencies = {{"Turtle_eggs", weekly}, {"Wallaby_meat", often}};
+        plain.mainlandOther = QStringLiteral("Kangaroo tail\n\"smoked\"");
+        QTest::newRow("items and an other text")
+            << plain << QStringList{"SeaFood/Turtle", "MainLand/Wallaby", "MainLand/Other"};
+        models::DiaryAnswers purposes;
+        purposes.frequencies = {{"Green Ants_abdomen", often}, {"Green Ants_tea", weekly}};
+        purposes.purposes = {{"green ants", {{"abdomen", "Treatment"}}}};
+        QTest::newRow("a purpose") << purposes << QStringList{"BushMed/Green Ants"};
+        // Keys that convert alike, or one key in two sections.
+        models::DiaryAnswers bushJuice;
+        bushJuice.frequencies = {{"Flying Fox_juice", often}, {"Dugong_juice", weekly}};
+        bushJuice.purposes = {{"flying fox", {{"juice", "Prevention of Sickness"}}},
+                              {"dugong", {{"juice", "Treatment"}}}};
+        QTest::newRow("juices with purposes")
+            << bushJuice << QStringList{"BushMed/Flying Fox", "BushMed/Dugong"};
+        models::DiaryAnswers mainlandJuice;
+        mainlandJuice.frequencies = {{"Flying fox_juice", weekly}, {"Dugong_juice", often}};
+        QTest::newRow("juices without purposes")
+            << mainlandJuice << QStringList{"MainLand/Flying fox", "SeaFood/Dugong"};
+        models::DiaryAnswers both;
+        both.frequencies = {{"Flying fox_juice", weekly}, {"Flying Fox_juice", often}};
+        QTest::newRow("two values of one intake")
+            << both << QStringList{"MainLand/Flying fox", "BushMed/Flying Fox"};
+        QTest::newRow("nothing stored") << models::DiaryAnswers{} << QStringList{};
+    }
+    void aStoredRecordIsShownAsSaved() {
+        QFETCH(models::DiaryAnswers, answers);
+        QFETCH(QStringList, ticked);
+        const QString time = QStringLiteral("2024-03-05T10:00:00");
+        const QString record = answers.isEmpty() ? QString() : buildDiaryRecord(answers, time);
+        const StoredAnswers shown = storedAnswers(models::readDiaryRecord(record));
+        QCOMPARE(shown.answers.isEmpty(), answers.isEmpty());
+        if (!answers.isEmpty())
+            QCOMPARE(buildDiaryRecord(shown.answers, time), record);
+        QStringList items;
+        for (const auto &[section, item] : shown.ticked)
+            items.append(sections().at(int(section)).category + u'/' + item);
+        QCOMPARE(items, ticked);
+
+        // Into the app state, in place of what it held.
+        models::AppState &state = models::AppState::instance();
+        state.setSeaFoodOther(QStringLiteral("left from before"));
+        state.setSelectedFrequency({{"Possum_meat", frequencies().at(1)}});
+        showStoredAnswers(shown);
+        QCOMPARE(state.selectedFrequency(), shown.answers.frequencies);
+        QCOMPARE(state.seaFoodOther(), shown.answers.seaFoodOther);
+        QCOMPARE(state.mainlandOther(), answers.mainlandOther);
+        for (const Section &section : sections()) {
+            for (const auto &[item, tick] : itemsOf(section.kind))
+                QCOMPARE(tick, ticked.contains(section.category + u'/' + item));
+        }
+    }
+
+    // The product of an answer no question asks is left out; a record that is
+    // not Turtle is told as such.
+    void unknownProductsAreLeftOut() {
+        const QString record =
+            QStringLiteral("@prefix o: <%1>.\n"
+                           "<https://x.example/a> o:edibleProduct o:Emu_Meat; o:timesPerWeek \"4 "
+                           "times per week\".\n"
+                           "<https://x.example/b> o:edibleProduct o:Possum_Meat; o:timesPerWeek "
+                           "\"1 time per week\".\n")
+                .arg(models::ns::shOnto1());
+        const StoredAnswers shown = storedAnswers(models::readDiaryRecord(record));
+        QCOMPARE(shown.answers.frequencies.keys(), QStringList{"Possum_meat"});
+        QVERIFY_THROWS_EXCEPTION(rdf::ParseError, models::readDiaryRecord("not turtle"));
     }
 };
 

@@ -1,9 +1,11 @@
 // The lifestyle page without a pod: its remembered tab, the personal details
 // table, the social card and the diary form's ticks, questions and answers,
 // which live in the app state.
+#include "diary_fixture.h"
 #include "kit_fixture.h"
 #include "manual_clock.h"
 #include "shell_fixture.h"
+#include "wheel.h"
 
 #include "screens/diary/diary_entry.h"
 #include "screens/diary/picture_dialog.h"
@@ -27,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -51,17 +55,9 @@ struct Window : KitWindow {
 };
 
 void resetDiary() {
-    AppState &state = AppState::instance();
-    state.setSelectedFrequency({});
-    state.setBushMedOption({});
-    state.setMainlandOther({});
-    state.setSeaFoodOther({});
-    state.setFruitVegOther({});
-    state.setBushMedOther({});
-    state.setMainlandMeats(AppState::initialMainlandMeats());
-    state.setSeafoodTypes(AppState::initialSeafoodTypes());
-    state.setFruitVegTypes(AppState::initialFruitVegTypes());
-    state.setBushMedTypes(AppState::initialBushMedTypes());
+    forgetDiaryAnswers();
+    // As though the stored record was read: the form opens at once.
+    AppState::instance().setDiaryReadFor(testWebId);
 }
 
 template<typename T>
@@ -266,6 +262,42 @@ private slots:
         child<QRadioButton>(form, "frequency_BushMed_Yams_yams_2")->click();
         QCOMPARE(AppState::instance().selectedFrequency().keys(),
                  QStringList({"Dugong_juice", "Flying fox_juice", "Yams_meat", "Yams_yams"}));
+    }
+
+    // Scrolling the diary over a purpose drop-down scrolls the page and keeps
+    // the purpose, with the focus on the drop-down or elsewhere.
+    void theWheelScrollsPastThePurposes() {
+        AppState::instance().setLifestyleTabIndex(1);
+        AppState::instance().setBushMedOption({{"green ants", {{"tea", "Treatment"}}}});
+        AppState::instance().setBushMedTypes([] {
+            auto items = AppState::initialBushMedTypes();
+            items.insert("Green Ants", true);
+            return items;
+        }());
+        Window window;
+        auto *tabs = window.open(new LifestyleTabs(auth, testWebId, nullptr));
+        auto *form = tabs->currentPage()->findChild<DiaryEntry *>();
+        QVERIFY(form && form->saveButton());
+        auto *scroll = tabs->findChild<QScrollArea *>("lifestylePageScroll");
+        QScrollBar *bar = scroll->verticalScrollBar();
+        for (const char *name : {"purpose_green ants_tea", "purpose_green ants_abdomen"}) {
+            auto *box = child<QComboBox>(form, name);
+            QVERIFY(box && box->isVisible());
+            const int index = box->currentIndex();
+            for (const bool focused : {false, true}) {
+                scroll->ensureWidgetVisible(box, 0, 200);
+                if (focused)
+                    box->setFocus(Qt::MouseFocusReason);
+                const int before = bar->value();
+                turnWheelOver(box);
+                turnWheelOver(box);
+                QVERIFY(bar->value() > before);
+                QCOMPARE(box->currentIndex(), index);
+            }
+        }
+        QCOMPARE(AppState::instance().bushMedOption(),
+                 (models::OrderedMap<models::OrderedMap<QString>>{
+                     {"green ants", {{"tea", "Treatment"}}}}));
     }
 
     void purposesGoUnderTheItemsNameAndPartWord() {

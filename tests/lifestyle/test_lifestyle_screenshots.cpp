@@ -11,6 +11,7 @@
 #include "utils/navigator.h"
 #include "utils/theme.h"
 
+#include <models/common/pod_error.h>
 #include <models/providers/app_state.h>
 
 #include <QApplication>
@@ -57,6 +58,7 @@ private slots:
             {{"Turtle_meat", "1 time per week"}, {"Green Ants_tea", "2-3 times per week"}});
         state.setBushMedOption({{"green ants", {{"tea", "Treatment"}}}});
         state.setBushMedOther(QStringLiteral("Gumby gumby leaves"));
+        state.setDiaryReadFor(testWebId);
     }
     void cleanupTestCase() { shellServices() = defaultShellServices(); }
 
@@ -104,6 +106,36 @@ private slots:
                 PLOVAR_VERIFY_READABLE(&window.widget);
             }
         }
+    }
+
+    // The diary when its stored record cannot be read: no form, a way to read again.
+    void diaryThatCannotBeRead_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void diaryThatCannotBeRead() {
+        QFETCH(int, width);
+        AppState::instance().setDiaryReadFor({});
+        shellServices().getSecureKeyPlain = [](const SecureKeyHolder &, const QString &) {
+            return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(
+                models::PodError(QStringLiteral("Failed to load profile data! Try again in a "
+                                                "while."))));
+        };
+        AppState::instance().setLifestyleTabIndex(1);
+        KitWindow window(width);
+        auto *main = new MainScreen(signedIn("lifestyle", makeAuth(fake.now.addSecs(3600))));
+        window.navigator->push(main);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QTRY_VERIFY(main->findChild<QWidget *>("readErrorCard"));
+        settle();
+        const QImage image = window.widget.grab().toImage();
+        verifyNotBlank(image);
+        saveScreenshot(image, outputDir,
+                       QStringLiteral("lifestyle_diary_unread_%1.png").arg(width));
+        shellServices() = fake.services();
+        AppState::instance().setDiaryReadFor(testWebId);
     }
 };
 

@@ -3,6 +3,7 @@
 // version footer, GET A POD, "Login Again", and what the first run needs of
 // the key material for each kind of partly made pod.
 #include "road_fixture.h"
+#include "wheel.h"
 
 #include "constants/app_texts.h"
 #include "screens/main/login_again_screen.h"
@@ -17,8 +18,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
+#include <QSignalSpy>
 
 #include <plovar/settings.h>
 
@@ -102,8 +102,20 @@ private slots:
         QTest::newRow("mobile") << "phone"
                                 << "0412345678"
                                 << "";
+        // Blanks between the groups of digits are no part of the number.
         QTest::newRow("mobile with blanks") << "phone"
-                                            << "0412 345 678" << numeric;
+                                            << "0412 345 678"
+                                            << "";
+        QTest::newRow("another mobile with blanks") << "phone"
+                                                    << "0400 111 222"
+                                                    << "";
+        QTest::newRow("as the app shows it") << "phone"
+                                             << "+61 4 9876 5432"
+                                             << "";
+        QTest::newRow("blanks only") << "phone"
+                                     << "   " << required;
+        QTest::newRow("letters between blanks") << "phone"
+                                                << "0412 34a 678" << numeric;
         QTest::newRow("+61 and 1-9") << "phone"
                                      << "+61412345678"
                                      << "";
@@ -179,6 +191,10 @@ private slots:
                                               "providepermission"}));
         QCOMPARE(profile.value("providepermission"), QStringLiteral("true"));
         QVERIFY(!profile.contains("password"));
+        // The number is kept without the blanks it was typed with.
+        SetupFormValues spaced = validValues();
+        spaced.phone = QStringLiteral("+61 4 9876 5432");
+        QCOMPARE(spaced.profileValues().value("phone"), QStringLiteral("+61498765432"));
     }
 
     // ---- What the form lists ---------------------------------------------------
@@ -249,9 +265,9 @@ private slots:
         setSecureStorageForTests(nullptr);
     }
 
-    // Scrolling the form over a drop-down scrolls the form and leaves the
-    // choice; once the drop-down has the focus, the wheel changes the choice.
-    void dropDownTakesTheWheelOnlyWithTheFocus() {
+    // The wheel over a closed drop-down scrolls the form and leaves the choice,
+    // with the focus on the drop-down or elsewhere; a choice is made by a pick.
+    void theWheelNeverChangesAChoice() {
         MyApp app;
         app.start();
         auto *form = new InitialSetupDesktop(everythingMissing(), nullptr, webId, nullptr);
@@ -260,33 +276,32 @@ private slots:
         app.window()->activateWindow();
         QTRY_VERIFY(app.window()->isActiveWindow());
         auto *scroll = form->findChild<QScrollArea *>("setupScroll");
-        auto *gender = form->findChild<QComboBox *>("gender");
-        scroll->ensureWidgetVisible(gender, 0, 300);
         QScrollBar *bar = scroll->verticalScrollBar();
-        QVERIFY(bar->value() < bar->maximum());
-
-        const auto turnWheel = [gender] {
-            const QPointF at = QPointF(gender->rect().center());
-            QWheelEvent wheel(at, gender->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            // As from the mouse (sendEvent would make it a synthetic one, which
-            // stops where it is ignored): an ignored wheel goes on to the form.
-            QSpontaneKeyEvent::setSpontaneous(&wheel);
-            qApp->notify(gender, &wheel);
-        };
-        const int before = bar->value();
-        turnWheel();
-        QCOMPARE(gender->currentIndex(), -1);
-        QVERIFY(bar->value() > before);
-        QVERIFY(!gender->hasFocus());
-
-        scroll->ensureWidgetVisible(gender, 0, 300);
-        gender->setFocus(Qt::TabFocusReason);
-        QVERIFY(gender->hasFocus());
-        const int focused = bar->value();
-        turnWheel();
-        QVERIFY(gender->currentIndex() >= 0);
-        QCOMPARE(bar->value(), focused);
+        for (const char *name : {"gender", "language"}) {
+            auto *box = form->findChild<QComboBox *>(name);
+            QVERIFY(box);
+            for (const bool focused : {false, true}) {
+                scroll->ensureWidgetVisible(box, 0, 300);
+                QVERIFY(bar->value() < bar->maximum());
+                if (focused) // as a click on it leaves it
+                    box->setFocus(Qt::MouseFocusReason);
+                QCOMPARE(box->hasFocus(), focused);
+                QSignalSpy activated(box, &QComboBox::activated);
+                const int before = bar->value();
+                turnWheelOver(box);
+                QCOMPARE(box->currentIndex(), -1);
+                QCOMPARE(activated.size(), 0);
+                QVERIFY(bar->value() > before);
+                QCOMPARE(box->hasFocus(), focused);
+            }
+            QVERIFY(!form->values().language);
+            // A deliberate choice still goes through.
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Down);
+            QCOMPARE(box->currentIndex(), 0);
+        }
+        QCOMPARE(form->values().gender, std::optional<QString>("Male"));
+        QCOMPARE(form->values().language, std::optional<QString>("English"));
     }
 
     void formShowsEachFailingFieldAndFocusesTheFirst() {
@@ -306,7 +321,7 @@ private slots:
         QCOMPARE(form->findChild<QLineEdit *>("repassword")->echoMode(), QLineEdit::Password);
 
         FormInput input;
-        input.phone = "0412 345 678";
+        input.phone = "0412 34a 678";
         input.retyped = input.key + " ";
         fillSetupForm(form, input);
         QTest::mouseClick(button(form, "submitButton"), Qt::LeftButton);

@@ -159,7 +159,7 @@ private slots:
         PLOVAR_VERIFY_READABLE(app->window());
         // Further down: the fields with their messages after a SUBMIT.
         FormInput input;
-        input.phone = "0412 345 678";
+        input.phone = "0412 34a 678";
         input.retyped = "another";
         input.permission = false;
         fillSetupForm(form, input);

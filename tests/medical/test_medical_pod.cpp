@@ -3,6 +3,7 @@
 // glucose readings saved and read back, the observation edit, and saves that
 // cannot read or write their file.
 #include "road_fixture.h"
+#include "wheel.h"
 
 #include "medical/medical_screen.h"
 #include "medical/medical_tabs.h"
@@ -145,10 +146,21 @@ class TestMedicalPod : public QObject {
         auto *weightField = dialog->findChild<QLineEdit *>("weightField");
         weightField->clear();
         QTest::keyClicks(weightField, weight);
+        auto *smoking = dialog->findChild<QComboBox *>("smokingField");
         if (smokingIndex >= 0) {
-            auto *smoking = dialog->findChild<QComboBox *>("smokingField");
             smoking->setCurrentIndex(smokingIndex);
             emit smoking->activated(smokingIndex);
+        } else {
+            // The wheel over the drop-down changes no answer, with the focus or without.
+            const int kept = smoking->currentIndex();
+            const QString status = page->smokingStatus();
+            turnWheelOver(smoking, 1);
+            smoking->setFocus(Qt::MouseFocusReason);
+            turnWheelOver(smoking, 1);
+            if (smoking->currentIndex() != kept || page->smokingStatus() != status) {
+                qWarning("the wheel changed the smoking status");
+                return false;
+            }
         }
         // The busy dialog may come and go within the tap itself.
         bool sawBusy = false;
@@ -260,6 +272,8 @@ private slots:
             "\"; o:prescriptionNo \"RX1\"; o:medication \"Metformin\"; o:dose \"500.0000 mg\".\n"
             "c:MedicationEntry-2 o:startDate \"2021-02-01T00:00:00\"; o:endDate "
             "\"2022-02-01T00:00:00\"; o:medication \"Amoxicillin\".\n"
+            "c:MedicationEntry-3 o:startDate \"2022-05-01T00:00:00\"; o:endDate "
+            "\"until further notice\"; o:medication \"Aspirin\".\n"
             "c:Record o:medicationUsageRecord \"Reviewed\"; o:FEV1prePercent \"85\".\n"
             "c:ACR-1 o:value \"3.1\"; o:observedTime \"2023-01-01T00:00:00\".\n"
             "c:ACR-2 o:value \"2.4\"; o:observedTime \"2022-01-01T00:00:00\".\n"
@@ -296,6 +310,12 @@ private slots:
         QVERIFY(page->findChild<QWidget *>("pastTitle"));
         QCOMPARE(column(current->findChild<DataTable *>("medicationTable"), 1).at(5),
                  QStringLiteral("500 mg"));
+        // An end date that does not read is shown as stored, with the current ones.
+        QWidget *unreadable = page->findChild<QWidget *>("medication_MedicationEntry-3");
+        QVERIFY(unreadable);
+        QCOMPARE(column(unreadable->findChild<DataTable *>("medicationTable"), 1).mid(2, 2),
+                 (QStringList{"until further notice", "Aspirin"}));
+        QVERIFY(page->findChild<QWidget *>("pastTitle")->y() > unreadable->y());
 
         QTest::mouseClick(tabs()->tabBar()->tab(3), Qt::LeftButton);
         page = loadedPage();

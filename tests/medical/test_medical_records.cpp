@@ -162,9 +162,16 @@ void TestMedicalRecords::medicationsSplitAndDoses() {
     map.insert("no-start", med("", "2030-01-01T00:00:00"));
     map.insert("new-start", med("2023-06-01T00:00:00", "2030-01-01T00:00:00"));
     map.insert("ends-now", med("2019-01-01T00:00:00", utcText(now)));
+    map.insert("garbled-end", med("2022-06-01T00:00:00", "31/12/2025"));
     const MedicationSections sections = splitMedications(map, now);
-    QCOMPARE(ids(sections.current), (QStringList{"new-start", "old-start", "no-start"}));
+    // Without a readable end a medication may still be taken: it is listed as current.
+    QCOMPARE(ids(sections.current),
+             (QStringList{"new-start", "garbled-end", "no-end", "old-start", "no-start"}));
     QCOMPARE(ids(sections.past), (QStringList{"ended", "ends-now"}));
+    QCOMPARE(medicationDateText("2024-03-05T09:15:00"), "9:15am Tue 05 Mar 2024");
+    QCOMPARE(medicationDateText("31/12/2025"), "31/12/2025");
+    QCOMPARE(medicationDateText("2024-02-30T00:00:00"), "2024-02-30T00:00:00");
+    QCOMPARE(medicationDateText(""), "N/A");
 
     QCOMPARE(doseValue(med("", "", "10.0000 mg")), "10 mg");
     QCOMPARE(doseValue(med("", "", "500.0000mg 2.0000 tablets")), "500mg 2 tablets");

@@ -14,6 +14,7 @@
 #include "screens/settings/settings.h"
 #include "shell/secure_storage.h"
 #include "utils/audio_explanation.h"
+#include "utils/navigator.h"
 #include "utils/theme.h"
 #include "widgets/audio_icon_with_tooltip.h"
 
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -207,29 +209,41 @@ private slots:
     void statusLineHintAndRememberBoxFollowWhatTheInputIsGiven_data() {
         QTest::addColumn<std::optional<bool>>("keyValid");
         QTest::addColumn<std::optional<bool>>("remember");
+        QTest::addColumn<bool>("stored"); // the remember flag in the key store
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("ticked");
-        QTest::newRow("not known, after the side menu")
-            << std::optional<bool>() << std::optional<bool>() << "Please enter security key to "
+        QTest::newRow("not known, after the side menu, remembered")
+            << std::optional<bool>() << std::optional<bool>() << true
+            << "Please enter security key to "
             << "Please enter security key" << true;
+        QTest::newRow("not known, after the side menu, declined")
+            << std::optional<bool>() << std::optional<bool>() << false
+            << "Please enter security key to "
+            << "Please enter security key" << false;
         QTest::newRow("invalid, from the login without a stored key")
-            << std::optional(false) << std::optional(false) << "Your security key is invalid."
+            << std::optional(false) << std::optional(false) << true
+            << "Your security key is invalid."
             << "Update security key" << false;
         QTest::newRow("valid, remembered")
-            << std::optional(true) << std::optional(true) << "Your security key is valid."
+            << std::optional(true) << std::optional(true) << false << "Your security key is valid."
             << "Update security key" << true;
     }
     void statusLineHintAndRememberBoxFollowWhatTheInputIsGiven() {
         QFETCH(std::optional<bool>, keyValid);
         QFETCH(std::optional<bool>, remember);
+        QFETCH(bool, stored);
         QFETCH(QString, status);
         QFETCH(QString, hint);
         QFETCH(bool, ticked);
+        fake.remember = stored;
         models::AppState::instance().setSettingTabIndex(2);
         auto screen = open(keyValid, remember);
         EncryptionKeyInput *input = keyInput(*screen);
         QVERIFY(input);
+        settle();
+        // The stored flag is read only when none is given.
+        QCOMPARE(fake.rememberReads, remember ? 0 : 1);
         QVERIFY2(input->statusLine()->text().startsWith(status),
                  qPrintable(input->statusLine()->text()));
         const QColor shown = input->statusLine()->palette().color(QPalette::WindowText);
@@ -240,6 +254,56 @@ private slots:
         screen->keyValidNotifier()->setValue(!keyValid.value_or(false));
         QCOMPARE(input->statusLine()->text(),
                  EncryptionKeyInput::statusText(!keyValid.value_or(false)));
+    }
+
+    // A wrong key opens the key input again, saying that this key did not open
+    // the pod, with the remember box as the patient left it: a patient who
+    // declined is never given a ticked box.
+    void aWrongKeyIsToldWithTheBoxAsLeft_data() {
+        QTest::addColumn<bool>("remember");
+        QTest::newRow("declined") << false;
+        QTest::newRow("remembered") << true;
+    }
+    void aWrongKeyIsToldWithTheBoxAsLeft() {
+        QFETCH(bool, remember);
+        fake.remember = remember;
+        fake.storedKey = QStringLiteral("the pod's key");
+        // The key in force is the stored one, else the holder's, as the app reads it.
+        shellServices().getSecureKeyPlain = [this](const SecureKeyHolder &keys, const QString &id) {
+            const QString stored = store->value(id).value_or(QString());
+            return FakeServices::ready(stored.isEmpty() ? keys->secureKeyStr : stored);
+        };
+        QWidget window;
+        window.resize(414, 873);
+        auto *host = new QStackedWidget(&window);
+        host->resize(window.size());
+        Navigator navigator(host);
+        // As the side menu's Privacy entry opens it: validity and flag not known.
+        navigator.push(new SettingScreen(auth, webId, std::nullopt, holder, std::nullopt));
+        window.show();
+        settle();
+        auto *first = qobject_cast<SettingScreen *>(navigator.topPage());
+        EncryptionKeyInput *input = first ? keyInput(*first) : nullptr;
+        QVERIFY(input);
+        QCOMPARE(input->rememberBox()->isChecked(), remember);
+        QTest::keyClicks(input->keyField(), "a wrong key");
+        input->submit();
+        QTRY_VERIFY(qobject_cast<MainScreen *>(navigator.topPage()));
+        auto *main = qobject_cast<MainScreen *>(navigator.topPage());
+        auto *again = qobject_cast<SettingScreen *>(main->pageScreen());
+        QVERIFY(again);
+        EncryptionKeyInput *next = keyInput(*again);
+        QVERIFY(next);
+        settle();
+        QCOMPARE(next->statusLine()->text(),
+                 QStringLiteral("That security key did not open your pod. Please check it and "
+                                "try again."));
+        QCOMPARE(next->statusLine()->palette().color(QPalette::WindowText), colour(argb::alertRed));
+        QCOMPARE(next->rememberBox()->isChecked(), remember);
+        QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)),
+                 std::optional<QString>(remember ? "true" : "false"));
+        QCOMPARE(store->value(webId).has_value(), remember);
+        holder->secureKeyStr.clear();
     }
 
     void theVersionShowsBelowTheDesktopWidthOnly_data() {

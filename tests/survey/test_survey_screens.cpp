@@ -4,6 +4,7 @@
 #include "../app_shell/shell_fixture.h"
 #include "faulty_network.h"
 #include "survey_fixture.h"
+#include "wheel.h"
 
 #include "screens/survey/edit_survey_desktop.h"
 #include "screens/survey/edit_survey_mobile.h"
@@ -18,8 +19,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -213,6 +217,48 @@ private slots:
         QCOMPARE(editor.findChild<QLineEdit *>("postCode")->text(), QStringLiteral("0870"));
         tribe->setText("Arrernte ");
         QCOMPARE(models::planSurveyUpdate(editor.edits()).size(), 2);
+    }
+
+    // Scrolling the editor over its drop-downs scrolls the form; no answer
+    // changes, with the focus on a drop-down or elsewhere.
+    void theWheelScrollsPastTheAnswers_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("mobile") << false;
+        QTest::newRow("desktop") << true;
+    }
+    void theWheelScrollsPastTheAnswers() {
+        QFETCH(bool, desktop);
+        QWidget window;
+        window.resize(desktop ? 1200 : 414, 873);
+        auto *layout = new QVBoxLayout(&window);
+        EditSurveyForm *editor =
+            desktop ? static_cast<EditSurveyForm *>(
+                          new EditSurveyDesktop(auth, testWebId, filledAnswers(), 0, holder))
+                    : new EditSurveyMobile(auth, testWebId, filledAnswers(), 0, holder);
+        layout->addWidget(editor);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *scroll = editor->findChild<QScrollArea *>("editSurveyScroll");
+        QScrollBar *bar = scroll->verticalScrollBar();
+        for (const char *key : {"knowsSkinName", "identity", "healthRating"}) {
+            auto *box = editor->findChild<QComboBox *>(key);
+            QVERIFY(box);
+            const int index = box->currentIndex();
+            for (const bool focused : {false, true}) {
+                scroll->ensureWidgetVisible(box, 0, 200);
+                QVERIFY(bar->value() < bar->maximum());
+                if (focused)
+                    box->setFocus(Qt::MouseFocusReason);
+                const int before = bar->value();
+                turnWheelOver(box);
+                turnWheelOver(box, 1);
+                turnWheelOver(box);
+                QVERIFY2(bar->value() > before, key);
+                QCOMPARE(box->currentIndex(), index);
+                QCOMPARE(editor->dropDown(key).current, editor->dropDown(key).initial);
+            }
+        }
+        QCOMPARE(models::planSurveyUpdate(editor->edits()).size(), 0);
     }
 
     void formLayout() {

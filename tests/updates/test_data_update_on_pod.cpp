@@ -7,6 +7,7 @@
 
 #include "medical/medical_screen.h"
 #include "medical/medical_tabs.h"
+#include "medical/sub_pages/health_metrics.h"
 #include "screens/settings/data_update.h"
 #include "screens/settings/data_update_screen.h"
 #include "screens/settings/update_file_action.h"
@@ -49,6 +50,13 @@ QString clinicContent(const QString &location) {
                           "\"2026-06-01T09:15:00\"; med:provider \"Dr Okafor\".\n"
                           "sh-data:MedicationEntry-8 med:medication \"Ramipril\".\n")
         .arg(location);
+}
+
+// An HbA1c reading of the clinic record.
+QString hbA1cLine(const QString &value) {
+    return QStringLiteral("sh-data:HbA1c-1 med:value \"%1\"; med:observedTime "
+                          "\"2024-02-01T00:00:00\".\n")
+        .arg(value);
 }
 
 bool isOn(const QByteArray &method, const QNetworkRequest &request, const QByteArray &want,
@@ -288,10 +296,14 @@ private slots:
     void applyingAnUpdateReplacesTheRecordAndRemovesTheFile() {
         const QString name = QStringLiteral("medical_20240302T101500.ttl");
         const QString older = QStringLiteral("medical_20240101T080000.ttl");
-        const QString content = clinicContent(QStringLiteral("Reef Clinic \\\"Room 3\\\""));
+        // The update brings a new HbA1c; the app state holds the old record's.
+        const QString content = clinicContent(QStringLiteral("Reef Clinic \\\"Room 3\\\"")) +
+                                hbA1cLine(QStringLiteral("61"));
         putUpdate(name, "a-session-key-of-thirty-two-byte", content);
         putUpdate(older, "sixteen-byte-key", clinicContent("old"));
-        AppState::instance().setMedicalDataInfo({QVariantMap{{"HbA1c", "stale"}}});
+        models::updateMedicalInfoMap(clinicContent("before") + hbA1cLine(QStringLiteral("48")),
+                                     AppState::instance());
+        QCOMPARE(AppState::instance().medicalDataInfo().size(), 3);
         AppState::instance().setMedicalTabIndex(1); // Appointments
         const QString ivBefore = models::readEnvelope(raw(recordFolder + "/communicare.ttl")).ivz;
         DataUpdate *page = openUpdates();
@@ -341,6 +353,18 @@ private slots:
             return all;
         }();
         QVERIFY2(texts.join('|').contains("Dr Okafor"), qPrintable(texts.join('|')));
+        // Metrics, charts and advice read the new record, not the one held before.
+        QTest::mouseClick(tabs->tabBar()->tab(3), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(tabs->currentPage() &&
+                                     qobject_cast<HealthMetrics *>(tabs->currentPage()->content()),
+                                 30000);
+        auto *metrics = qobject_cast<HealthMetrics *>(tabs->currentPage()->content());
+        QVERIFY(metrics->table());
+        QStringList rows;
+        for (int row = 0; row < metrics->table()->rowCount(); ++row)
+            rows << metrics->table()->item(row, 0)->text() + '=' +
+                        metrics->table()->item(row, 1)->text();
+        QVERIFY2(rows.contains("HbA1c=61 mmol/mol"), qPrintable(rows.join(", ")));
         QTRY_VERIFY_WITH_TIMEOUT(activityLog().contains(";Updates;Update-comm-data;edit-data"),
                                  20000);
     }

@@ -18,7 +18,11 @@ QString convertIsoDateToReadable(const QString &text) {
         return notAvailable;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return QString::number(hour) +
+    // Minutes only when there are any: "9am", "9:15am".
+    const QString minutes = time.minute() == 0
+                                ? QString()
+                                : QStringLiteral(":%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
+    return QString::number(hour) + minutes +
            (time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm")) + QLatin1Char(' ') +
            english.dayName(date.dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') +
            english.toString(date, QStringLiteral("dd MMM yyyy"));

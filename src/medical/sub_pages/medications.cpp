@@ -1,7 +1,6 @@
 #include "medical/sub_pages/medications.h"
 
 #include "medical/card_table.h"
-#include "medical/methods/convert_date.h"
 #include "medical/page_parts.h"
 #include "shell/shell_services.h"
 #include "widgets/data_table.h"
@@ -21,8 +20,8 @@ QWidget *medicationCard(const IdEntry &entry, QWidget *parent) {
         {
             {QStringLiteral("Prescription\nNumber"),
              orNotAvailable(values.value("prescriptionNo"))},
-            {QStringLiteral("Start Date"), convertIsoDateToReadable(values.value("startDate"))},
-            {QStringLiteral("End Date"), convertIsoDateToReadable(values.value("endDate"))},
+            {QStringLiteral("Start Date"), medicationDateText(values.value("startDate"))},
+            {QStringLiteral("End Date"), medicationDateText(values.value("endDate"))},
             {QStringLiteral("Medication"), orNotAvailable(values.value("medication"))},
             {QStringLiteral("Medication Type"), orNotAvailable(values.value("medicationType"))},
             {QStringLiteral("Dose"), doseValue(values)},

@@ -13,6 +13,7 @@
 #include "utils/responsive.h"
 #include "widgets/action_dialog.h"
 #include "widgets/busy_dialog.h"
+#include "widgets/choice_box.h"
 #include "widgets/data_table.h"
 #include "widgets/filled_button.h"
 #include "widgets/plain_label.h"
@@ -360,7 +361,7 @@ void MyHealthData::showEditDialog() {
     form->addRow(QStringLiteral("Height"), height);
     form->addRow(QStringLiteral("Weight"), weight);
     form->addRow(QStringLiteral("Waist Circumference"), waist);
-    auto *smoking = new QComboBox(content);
+    auto *smoking = new ChoiceBox(content);
     smoking->setObjectName(QStringLiteral("smokingField"));
     QFont small = smoking->font();
     small.setPixelSize(13);

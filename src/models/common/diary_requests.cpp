@@ -5,6 +5,7 @@
 #include "models/common/enc_requests.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
+#include "models/main/secure_key.h"
 
 namespace models {
 
@@ -31,6 +32,25 @@ QFuture<QString> ensureDiaryFolder(const solid_oidc::AuthData &authData, const Q
                                   parent);
             })
             .unwrap();
+    });
+}
+
+QFuture<QString> readDiaryRecordText(const solid_oidc::AuthData &authData, const QString &webId,
+                                     const QString &securityKey, const HttpTransport &transport) {
+    return guarded<QString>([&] {
+        const QString fileName = QLatin1String(layout::file::diary);
+        const QString fileUrl =
+            layout::podUrl(webId, layout::path(layout::folder::diary, layout::file::diary));
+        return readEncFileStateForReplace(authData, webId, fileUrl, fileName, transport)
+            .then([securityKey](const EncFileState &state) {
+                if (!state.envelope.hasValue())
+                    return QString();
+                const QString text = decryptIndKeyFile(state.envelope, state.entry, securityKey);
+                if (text.isEmpty())
+                    throw KeyError(QStringLiteral(
+                        "The security key in use does not open your diary."));
+                return text;
+            });
     });
 }
 

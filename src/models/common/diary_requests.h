@@ -19,6 +19,15 @@ namespace models {
 // refused creation fails as createItem does.
 QFuture<QString> ensureDiaryFolder(const solid_oidc::AuthData &authData, const QString &webId);
 
+// The stored diary record (solid-health/diary/diary.ttl) as plain Turtle,
+// opened under its per-file key with the security key: "" when the pod holds
+// none (no file, or a file without a value). Fails with PodError when the
+// file or ind-keys.ttl cannot be read (a read is never taken for an empty
+// record), KeyError when the key does not open it.
+QFuture<QString> readDiaryRecordText(const solid_oidc::AuthData &authData, const QString &webId,
+                                     const QString &securityKey,
+                                     const HttpTransport &transport = sendRequest);
+
 // Replaces the diary record (solid-health/diary/diary.ttl) by the plain
 // Turtle text, encrypted under the file's per-file key opened with the
 // security key: the file is read afresh and written once on that read's

@@ -64,6 +64,11 @@ public:
     const OrderedMap<bool> &mainlandMeats() const { return m_mainlandMeats; }
     void setMainlandMeats(const OrderedMap<bool> &map);
 
+    // The WebID whose stored diary the answers above were last read from
+    // ("" before the first read of the run).
+    QString diaryReadFor() const { return m_diaryReadFor; }
+    void setDiaryReadFor(const QString &webId) { m_diaryReadFor = webId; }
+
     bool missingDataShown() const { return m_missingDataShown; }
     void setMissingDataShown(bool shown);
     bool nextAppointAlert() const { return m_nextAppointAlert; }
@@ -121,6 +126,7 @@ private:
     OrderedMap<bool> m_fruitVegTypes;
     OrderedMap<bool> m_seafoodTypes;
     OrderedMap<bool> m_mainlandMeats;
+    QString m_diaryReadFor;
     bool m_missingDataShown = false;
     bool m_nextAppointAlert = true;
     bool m_showHbA1cPercent = false;

@@ -146,4 +146,39 @@ QString buildDiaryRecord(const DiaryAnswers &answers, const QString &recordTime)
     return QString::fromStdString(graph.serializedText());
 }
 
+QList<StoredIntake> readDiaryRecord(const QString &text) {
+    const DiaryTerms &t = DiaryTerms::get();
+    rdf::Graph graph;
+    graph.parseTurtle(utf8(text));
+    const std::string_view productBase = t.shOnto1.ns();
+    const auto textOf = [](const rdf::Term &term) {
+        return QString::fromUtf8(term.value());
+    };
+    QList<StoredIntake> intakes;
+    for (const rdf::SubjectGroup &group : graph.groups()) {
+        StoredIntake intake;
+        for (const rdf::PredicateObjects &entry : group.predicates) {
+            if (entry.objects.empty())
+                continue;
+            const rdf::Term &first = entry.objects.front();
+            if (entry.predicate == t.edibleProduct) {
+                std::string_view product = first.value();
+                if (product.starts_with(productBase))
+                    product.remove_prefix(productBase.size());
+                intake.product = QString::fromUtf8(product);
+            } else if (entry.predicate == t.timesPerWeek) {
+                for (const rdf::Term &times : entry.objects)
+                    intake.timesPerWeek.append(textOf(times));
+            } else if (entry.predicate == t.medicalPurpose) {
+                intake.purpose = textOf(first);
+            } else if (entry.predicate == t.otherType) {
+                intake.otherType = textOf(first);
+            }
+        }
+        if (!intake.product.isEmpty())
+            intakes.append(intake);
+    }
+    return intakes;
+}
+
 } // namespace models

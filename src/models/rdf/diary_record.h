@@ -7,7 +7,9 @@
 #include "models/common/ordered_map.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace models {
 
@@ -39,6 +41,21 @@ OrderedMap<QString> convertMap(const OrderedMap<OrderedMap<QString>> &purposes);
 
 // The record time of a save: the local time written "yyyy-MM-ddTHH:mm:ss".
 QString diaryRecordTime(const QDateTime &time);
+
+// One intake of a stored record.
+struct StoredIntake {
+    // The local name of its edible product: a converted frequency key
+    // ("Turtle_Eggs"), or a category and "-Other" ("SeaFood-Other").
+    QString product;
+    QStringList timesPerWeek; // two when keys that convert alike both had one
+    QString purpose;          // "" when none was stored
+    QString otherType;        // the "Other" text of an "Other" intake
+};
+
+// The intakes of a stored record in the order the record holds them (the
+// frequency intakes in the order first answered, then the "Other" ones).
+// Throws rdf::ParseError when the text is not Turtle.
+QList<StoredIntake> readDiaryRecord(const QString &text);
 
 // The record as Turtle for the answers at the record time. A frequency
 // intake's subject is the SHA-1 identifier of its label, which holds the

@@ -1,17 +1,27 @@
 #include "screens/diary/diary_entry.h"
 
 #include "constants/app_texts.h"
+#include "screens/diary/diary_state.h"
 #include "screens/diary/picture_dialog.h"
 #include "screens/lifestyle/page_title.h"
 #include "shell/shell_services.h"
+#include "utils/shell_log.h"
+#include "widgets/choice_box.h"
+#include "widgets/err_card.h"
 #include "widgets/filled_button.h"
 #include "widgets/image_button.h"
+#include "widgets/loading_screen.h"
 #include "widgets/msg_box.h"
 #include "widgets/plain_label.h"
 #include "widgets/show_popup.h"
 
+#include <models/common/diary_requests.h>
+#include <models/common/lasting_context.h>
+#include <models/common/pod_error.h>
+#include <models/main/secure_key.h>
 #include <models/providers/app_state.h>
 #include <plovar/settings.h>
+#include <rdf_graph/error.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,70 +35,16 @@
 
 namespace plovar {
 
+using diary::itemsOf;
+using diary::otherOf;
 using diary::Section;
 using diary::SectionKind;
+using diary::setItemsOf;
+using diary::setOtherOf;
 using models::AppState;
 using models::OrderedMap;
 
 namespace {
-
-const OrderedMap<bool> &itemsOf(SectionKind section) {
-    const AppState &state = AppState::instance();
-    switch (section) {
-    case SectionKind::MainlandMeats:
-        return state.mainlandMeats();
-    case SectionKind::Seafood:
-        return state.seafoodTypes();
-    case SectionKind::FruitVeg:
-        return state.fruitVegTypes();
-    case SectionKind::BushMedicines:
-        break;
-    }
-    return state.bushMedTypes();
-}
-
-void setItemsOf(SectionKind section, const OrderedMap<bool> &items) {
-    AppState &state = AppState::instance();
-    switch (section) {
-    case SectionKind::MainlandMeats:
-        return state.setMainlandMeats(items);
-    case SectionKind::Seafood:
-        return state.setSeafoodTypes(items);
-    case SectionKind::FruitVeg:
-        return state.setFruitVegTypes(items);
-    case SectionKind::BushMedicines:
-        return state.setBushMedTypes(items);
-    }
-}
-
-QString otherOf(SectionKind section) {
-    const AppState &state = AppState::instance();
-    switch (section) {
-    case SectionKind::MainlandMeats:
-        return state.mainlandOther();
-    case SectionKind::Seafood:
-        return state.seaFoodOther();
-    case SectionKind::FruitVeg:
-        return state.fruitVegOther();
-    case SectionKind::BushMedicines:
-        break;
-    }
-    return state.bushMedOther();
-}
-
-void setOtherOf(SectionKind section, const QString &text) {
-    AppState &state = AppState::instance();
-    switch (section) {
-    case SectionKind::MainlandMeats:
-        return state.setMainlandOther(text);
-    case SectionKind::Seafood:
-        return state.setSeaFoodOther(text);
-    case SectionKind::FruitVeg:
-        return state.setFruitVegOther(text);
-    case SectionKind::BushMedicines:
-        return state.setBushMedOther(text);
-    }
-}
 
 // Object names of the form's controls: by the section's category and the item.
 QString nameOf(const char *kind, const Section &section, const QString &item) {
@@ -113,7 +69,7 @@ DropDownQuestion::DropDownQuestion(const QString &question, const QString &lower
     : QWidget(parent)
     , m_name(lowerCaseName)
     , m_part(partWord)
-    , m_box(new QComboBox(this)) {
+    , m_box(new ChoiceBox(this)) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 4);
     QLabel *label = plainLabel(question, 14, QFont::Normal, Qt::black, this, {},
@@ -160,6 +116,102 @@ DiaryEntry::DiaryEntry(AuthDataPtr authData, QString webId, SecureKeyHolder secu
 
     column->addWidget(buildMsgBox(this, QStringLiteral("acknowledge"),
                                   QStringLiteral("Acknowledgement"), ackText()));
+    m_column = column;
+
+    if (m_authData)
+        shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Lifestyle"),
+                                     QStringLiteral("Diary"), userActivityList().at(0));
+
+    // The answers of this run stand; else the form shows what the pod holds,
+    // so that a save changes only what the patient changes.
+    if (!m_authData || AppState::instance().diaryReadFor() == m_webId)
+        buildForm();
+    else
+        readStoredAnswers();
+}
+
+void DiaryEntry::dropPlaceholder() {
+    // Later: its "Try again" may be the button being pressed.
+    if (m_placeholder) {
+        m_column->removeWidget(m_placeholder);
+        m_placeholder->hide();
+        m_placeholder->deleteLater();
+        m_placeholder = nullptr;
+    }
+}
+
+void DiaryEntry::showInPlaceOfForm(QWidget *widget) {
+    dropPlaceholder();
+    m_placeholder = widget;
+    m_column->addWidget(widget, 1);
+}
+
+void DiaryEntry::readStoredAnswers() {
+    showInPlaceOfForm(loadingScreen(this));
+    const AuthDataPtr authData = m_authData;
+    const QString webId = m_webId;
+    QFuture<QString> key =
+        shellServices().getSecureKeyPlain
+            ? shellServices().getSecureKeyPlain(m_holder, webId)
+            : QtFuture::makeReadyFuture(m_holder ? m_holder->secureKeyStr : QString());
+    key.then(models::lastingContext(),
+             [authData, webId](const QString &securityKey) {
+                 return models::readDiaryRecordText(*authData, webId, securityKey);
+             })
+        .unwrap()
+        .then(models::lastingContext(),
+              [this, webId, self = QPointer<QObject>(this)](const QString &record) {
+                  // Into the app state also when the page has gone meanwhile, once.
+                  if (AppState::instance().diaryReadFor() != webId) {
+                      QList<models::StoredIntake> intakes;
+                      try {
+                          intakes = models::readDiaryRecord(record);
+                      } catch (const rdf::ParseError &error) {
+                          // Where, not what: the text is the patient's.
+                          qCWarning(lcShell) << "the stored diary is not Turtle at line"
+                                             << error.line() << "column" << error.column();
+                          throw models::ReaderError(QStringLiteral(
+                              "Your stored diary is in a form the app cannot read."));
+                      }
+                      diary::showStoredAnswers(diary::storedAnswers(intakes));
+                      AppState::instance().setDiaryReadFor(webId);
+                  }
+                  if (self)
+                      buildForm();
+              })
+        .onFailed(models::lastingContext(),
+                  [this, self = QPointer<QObject>(this)](const models::PodError &error) {
+                      qCWarning(lcShell).noquote()
+                          << "the diary could not be read:" << error.what();
+                      // A key or a record the app cannot open says so; a failed
+                      // read is told as such.
+                      const bool opened = dynamic_cast<const models::KeyError *>(&error) ||
+                                          dynamic_cast<const models::ReaderError *>(&error);
+                      if (self)
+                          showReadFailure(opened ? error.message()
+                                                 : QLatin1String(diary_text::readFailed));
+                  })
+        .onFailed(models::lastingContext(),
+                  [this, self = QPointer<QObject>(this)](const std::exception &error) {
+                      qCWarning(lcShell).noquote()
+                          << "the diary could not be read:" << error.what();
+                      if (self)
+                          showReadFailure(QLatin1String(diary_text::readFailed));
+                  })
+        .onFailed(models::lastingContext(), [this, self = QPointer<QObject>(this)] {
+            if (self)
+                showReadFailure(QLatin1String(diary_text::readFailed));
+        });
+}
+
+void DiaryEntry::showReadFailure(const QString &reason) {
+    showInPlaceOfForm(readErrorPage(QString::fromLatin1(diary_text::readFailedTitle), reason,
+                                    [this] { readStoredAnswers(); }, this));
+}
+
+void DiaryEntry::buildForm() {
+    dropPlaceholder();
+    QVBoxLayout *column = m_column;
     for (const Section &section : diary::sections())
         column->addWidget(buildCheckboxList(section, this));
 
@@ -187,10 +239,7 @@ DiaryEntry::DiaryEntry(AuthDataPtr authData, QString webId, SecureKeyHolder secu
     for (const Section &section : diary::sections())
         syncTicks(section.kind);
     syncFrequencies();
-
-    if (m_authData)
-        shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Lifestyle"),
-                                     QStringLiteral("Diary"), userActivityList().at(0));
+    emit formShown();
 }
 
 QWidget *DiaryEntry::buildCheckboxList(const Section &section, QWidget *parent) {

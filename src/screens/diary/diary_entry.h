@@ -47,6 +47,8 @@ public:
     DiaryEntry(AuthDataPtr authData, QString webId, SecureKeyHolder secureKeyObject,
                QWidget *parent = nullptr);
 
+    // SAVE, once the form is shown (null while the stored answers are read,
+    // and when they could not be).
     QPushButton *saveButton() const { return m_save; }
     bool isSaving() const { return !m_running.isNull(); }
 
@@ -56,6 +58,8 @@ public:
 signals:
     // A save ended; after a refusal or failure its popup is open.
     void saveFinished(const plovar::DiarySaveOutcome &outcome);
+    // The form is shown, with the answers of this run or the stored ones.
+    void formShown();
 
 private:
     struct Card {
@@ -69,6 +73,15 @@ private:
         QButtonGroup *group;
     };
 
+    // The stored record is read into the app state first, the first time the
+    // diary opens in a run (for each patient); until then, and when it cannot
+    // be read, no form is shown, so that no save can replace what the pod
+    // holds with less.
+    void readStoredAnswers();
+    void showReadFailure(const QString &reason);
+    void showInPlaceOfForm(QWidget *widget);
+    void dropPlaceholder();
+    void buildForm();
     QWidget *buildCheckboxList(const diary::Section &section, QWidget *parent);
     QWidget *buildItemCard(const diary::Section &section, const QString &item, QWidget *parent);
     QWidget *buildFrequencyOptions(const diary::Section &section, const QString &item,
@@ -89,6 +102,8 @@ private:
     QList<Card> m_cards;
     QList<FrequencyGroup> m_frequencyGroups;
     QList<DropDownQuestion *> m_purposeBoxes;
+    QVBoxLayout *m_column = nullptr;
+    QPointer<QWidget> m_placeholder; // the loading view or the read failure
     QPushButton *m_save = nullptr;
     QPointer<DiarySave> m_running;
 };

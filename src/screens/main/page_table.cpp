@@ -51,7 +51,7 @@ QWidget *medicalTabs(const MainScreenArgs &args) {
 
 QWidget *settingScreen(const MainScreenArgs &args) {
     return new SettingScreen(args.authData, args.webId, args.keyValid, args.secureKeyObject,
-                             args.rememberKey);
+                             args.rememberKey, args.keyAttemptFailed);
 }
 
 // No control leads to these two: "viewOtherResource" reads a shared resource

@@ -1,5 +1,7 @@
 #include "screens/profile/setup_form_checks.h"
 
+#include "utils/format_phone_number.h"
+
 #include <plovar/settings.h>
 
 #include <QRegularExpression>
@@ -25,7 +27,7 @@ models::OrderedMap<QString> SetupFormValues::profileValues() const {
         {QStringLiteral("gender"), gender.value_or(QString())},
         {QStringLiteral("language"), language.value_or(QString())},
         {QStringLiteral("email"), email},
-        {QStringLiteral("phone"), phone},
+        {QStringLiteral("phone"), phoneWithoutBlanks(phone)},
         {QStringLiteral("providepermission"),
          providepermission ? QStringLiteral("true") : QStringLiteral("false")},
     };
@@ -78,8 +80,9 @@ models::OrderedMap<QString> validateSetupForm(const SetupFormValues &values) {
     first("gender", {requiredCheck(values.gender)});
     first("language", {requiredCheck(values.language)});
     first("email", {requiredCheck(values.email), emailCheck(values.email)});
-    first("phone",
-          {requiredCheck(values.phone), numericCheck(values.phone), phoneCheck(values.phone)});
+    // The blanks that group a number's digits ("0412 345 678") are no part of it.
+    const QString phone = phoneWithoutBlanks(values.phone);
+    first("phone", {requiredCheck(values.phone), numericCheck(phone), phoneCheck(phone)});
     first("password", {requiredCheck(values.password)});
     first("repassword",
           {requiredCheck(values.repassword),

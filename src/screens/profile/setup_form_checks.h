@@ -38,7 +38,7 @@ struct SetupFormValues {
     bool providepermission = false;
 
     // What the private profile is made from: the full name, gender,
-    // language, e-mail, phone and the permission.
+    // language, e-mail, phone (without blanks) and the permission.
     models::OrderedMap<QString> profileValues() const;
 };
 
@@ -49,7 +49,8 @@ QString numericCheck(const QString &text);
 QString phoneCheck(const QString &text);
 
 // Each failing field's message (the first check it fails), by field name in
-// the form's order; empty when the form is valid.
+// the form's order; empty when the form is valid. The phone number's checks
+// ignore its blanks.
 models::OrderedMap<QString> validateSetupForm(const SetupFormValues &values);
 
 // The drop-downs' choices.

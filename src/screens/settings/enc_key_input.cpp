@@ -11,6 +11,7 @@
 #include "utils/icons.h"
 #include "utils/navigator.h"
 #include "utils/responsive.h"
+#include "utils/shell_log.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/audio_icon_with_tooltip.h"
 #include "widgets/busy_dialog.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,12 +40,16 @@ const char *const deleteNote =
     "simply input your security key, un-tick the box above and press Submit. The app will "
     "automatically delete the key from the local device memory.";
 
+const char *const keyDidNotOpenPod =
+    "That security key did not open your pod. Please check it and try again.";
+
 } // namespace
 
 EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextController keyText,
                                        QString webId, AuthDataPtr authData,
                                        SecureKeyHolder secureKeyObject,
-                                       std::optional<bool> rememberKey, QWidget *parent)
+                                       std::optional<bool> rememberKey, bool afterFailedAttempt,
+                                       QWidget *parent)
     : QWidget(parent)
     , m_keyValid(keyValid)
     , m_keyText(keyText ? std::move(keyText) : std::make_shared<QString>())
@@ -54,7 +60,8 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     , m_audio(new AudioExplanation(QStringLiteral("security_key_intro.mp3"),
                                    AudioLogEntry{m_webId, m_authData, QStringLiteral("Encrypt"),
                                                  QStringLiteral("Encryption-key-input")},
-                                   this)) {
+                                   this))
+    , m_afterFailedAttempt(afterFailedAttempt) {
     setObjectName(QStringLiteral("encryptionKeyInput"));
     if (m_authData)
         shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Privacy"),
@@ -93,7 +100,23 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
 
     m_remember = new QCheckBox(QStringLiteral("Remember security key on this device."), this);
     m_remember->setObjectName(QStringLiteral("rememberKeyBox"));
-    m_remember->setChecked(rememberKey.value_or(true));
+    // Never ticked on a guess: a patient who declined would get the key stored.
+    m_remember->setChecked(rememberKey.value_or(false));
+    connect(m_remember, &QCheckBox::toggled, this, [this] { m_rememberTouched = true; });
+    if (!rememberKey && shellServices().getEncKeyCheckbox) {
+        shellServices()
+            .getEncKeyCheckbox(m_webId)
+            .then(this,
+                  [this](bool stored) {
+                      if (!m_rememberTouched) {
+                          const QSignalBlocker quiet(m_remember);
+                          m_remember->setChecked(stored);
+                      }
+                  })
+            .onFailed(this, [](const std::exception &error) {
+                qCWarning(lcShell) << "the remember flag could not be read:" << error.what();
+            });
+    }
     m_remember->setCursor(Qt::PointingHandCursor);
     m_remember->setStyleSheet(QStringLiteral(
         "QCheckBox { font-size: 13px; font-weight: 600; color: #212121; spacing: 10px; }"));
@@ -174,16 +197,18 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     });
 }
 
-QString EncryptionKeyInput::statusText(std::optional<bool> keyValid) {
+QString EncryptionKeyInput::statusText(std::optional<bool> keyValid, bool afterFailedAttempt) {
     if (!keyValid)
         return QStringLiteral("Please enter security key to encrypt your data.");
-    return *keyValid ? QStringLiteral("Your security key is valid.")
-                     : QStringLiteral("Your security key is invalid.");
+    if (*keyValid)
+        return QStringLiteral("Your security key is valid.");
+    return afterFailedAttempt ? QString::fromUtf8(keyDidNotOpenPod)
+                              : QStringLiteral("Your security key is invalid.");
 }
 
 void EncryptionKeyInput::showStatus() {
     const std::optional<bool> value = m_keyValid ? m_keyValid->value() : std::nullopt;
-    m_status->setText(statusText(value));
+    m_status->setText(statusText(value, m_afterFailedAttempt));
     QPalette palette = m_status->palette();
     palette.setColor(QPalette::WindowText,
                      value.value_or(false) ? colour(validGreen) : colour(argb::alertRed));
@@ -218,6 +243,9 @@ void EncryptionKeyInput::onChecked(bool valid, const QString &keyInForce) {
     } else {
         models::AppState::instance().setSettingTabIndex(0);
         args.page = QStringLiteral("setting");
+        // The next page says that this key did not open the pod; its box
+        // shows the flag just written.
+        args.keyAttemptFailed = true;
     }
     const bool inMemory = valid && m_submission->keyKeptInMemoryOnly();
     auto *next = new MainScreen(args);

@@ -25,13 +25,16 @@ class KeySubmission;
 // use is valid, takes a key and whether to remember it on this device, checks
 // it against the pod and moves on: to the home page when it matches, to a new
 // settings screen with the key input alone when it does not. It also shows
-// the WebID and offers LOGOUT.
+// the WebID and offers LOGOUT. The remember box shows the remember flag as
+// given, or else as stored (unticked until the store answers, and when it
+// holds none).
 class EncryptionKeyInput : public QWidget {
     Q_OBJECT
 public:
     EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextController keyText, QString webId,
                        AuthDataPtr authData, SecureKeyHolder secureKeyObject,
-                       std::optional<bool> rememberKey, QWidget *parent = nullptr);
+                       std::optional<bool> rememberKey, bool afterFailedAttempt = false,
+                       QWidget *parent = nullptr);
 
     KeySubmission *submission() const { return m_submission; }
     AudioExplanation *audio() const { return m_audio; }
@@ -39,7 +42,8 @@ public:
     QCheckBox *rememberBox() const { return m_remember; }
     QLabel *statusLine() const { return m_status; }
 
-    static QString statusText(std::optional<bool> keyValid);
+    // The status line; after a key that did not open the pod it says so.
+    static QString statusText(std::optional<bool> keyValid, bool afterFailedAttempt = false);
 
 public slots:
     void submit();
@@ -60,6 +64,8 @@ private:
     QLabel *m_status = nullptr;
     QLineEdit *m_field = nullptr;
     QCheckBox *m_remember = nullptr;
+    bool m_afterFailedAttempt = false;
+    bool m_rememberTouched = false; // the patient ticked or unticked the box
 };
 
 } // namespace plovar

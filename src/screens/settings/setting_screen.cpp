@@ -80,11 +80,12 @@ SettingTabs settingTabs(std::optional<bool> keyValid, int storedIndex) {
 
 SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<bool> keyValid,
                              SecureKeyHolder secureKeyObject, std::optional<bool> rememberKey,
-                             QWidget *parent)
+                             bool keyAttemptFailed, QWidget *parent)
     : QWidget(parent)
     , m_authData(std::move(authData))
     , m_webId(std::move(webId))
     , m_rememberKey(rememberKey)
+    , m_keyAttemptFailed(keyAttemptFailed)
     , m_holder(secureKeyObject ? std::move(secureKeyObject) : std::make_shared<SecureKey>())
     , m_tabs(settingTabs(keyValid, models::AppState::instance().settingTabIndex()))
     , m_keyValid(new KeyValidNotifier(keyValid, this))
@@ -202,7 +203,7 @@ QWidget *SettingScreen::makePage(const SettingTab &tab) {
     if (page == QLatin1String("permissionLog"))
         return new PermissionLog(m_authData, m_webId, m_holder, m_pageHolder);
     return new EncryptionKeyInput(m_keyValid, m_keyText, m_webId, m_authData, m_holder,
-                                  m_rememberKey, m_pageHolder);
+                                  m_rememberKey, m_keyAttemptFailed, m_pageHolder);
 }
 
 void SettingScreen::layOutTabBar() {

@@ -71,7 +71,7 @@ class SettingScreen : public QWidget {
 public:
     SettingScreen(AuthDataPtr authData, QString webId, std::optional<bool> keyValid,
                   SecureKeyHolder secureKeyObject, std::optional<bool> rememberKey,
-                  QWidget *parent = nullptr);
+                  bool keyAttemptFailed = false, QWidget *parent = nullptr);
 
     const SettingTabs &tabs() const { return m_tabs; }
     int currentIndex() const { return m_current; }
@@ -101,6 +101,7 @@ private:
     AuthDataPtr m_authData;
     QString m_webId;
     std::optional<bool> m_rememberKey;
+    bool m_keyAttemptFailed = false;
     SecureKeyHolder m_holder;
     SettingTabs m_tabs;
     KeyValidNotifier *m_keyValid;

@@ -11,6 +11,7 @@
 #include "utils/shell_log.h"
 #include "utils/window_size_watcher.h"
 #include "widgets/alert_dialog.h"
+#include "widgets/choice_box.h"
 #include "widgets/filled_button.h"
 #include "widgets/plain_label.h"
 
@@ -286,7 +287,7 @@ QWidget *EditSurveyForm::createDropdownField(const SurveyQuestion &question,
     column->setSpacing(6);
     column->addWidget(plainLabel(question.label, 15, QFont::Bold, Qt::black, field,
                                  question.key + QStringLiteral("Label"), Qt::AlignLeft));
-    auto *box = new QComboBox(field);
+    auto *box = new ChoiceBox(field);
     box->setObjectName(question.key);
     box->setPlaceholderText(question.label);
     box->addItems(question.options);
