@@ -163,12 +163,10 @@ inline QString readAs(const solid_oidc::AuthData &authData, const QString &url) 
     return status == 200 ? QString::fromUtf8(body) : QString();
 }
 
-// The plain text of an encrypted data file, opened with the key as the app does.
-inline QString decryptDataFile(const solid_oidc::AuthData &authData, const QString &webId,
-                               const QString &folder, const QString &name, const QString &key) {
-    const QString indKeys =
-        readAs(authData, models::layout::podUrl(webId, models::layout::indKeysPath()));
-    const QString file = readAs(authData, models::layout::podUrl(webId, folder + "/" + name));
+// The plain text of an encrypted data file's text, opened with the key and
+// the per-file key file's text as the app does.
+inline QString decryptDataText(const QString &indKeys, const QString &file, const QString &name,
+                               const QString &key) {
     if (indKeys.isEmpty() || file.isEmpty())
         return QStringLiteral("<unreadable>");
     const auto entries = models::getEncFileContent(indKeys);
@@ -181,6 +179,14 @@ inline QString decryptDataFile(const solid_oidc::AuthData &authData, const QStri
     const auto envelope = models::getFileContent(file);
     return models::decryptIndKeyFile(
         {envelope.value("ivz").value, envelope.value("encryptVal").value}, entry, key);
+}
+
+// The plain text of an encrypted data file, opened with the key as the app does.
+inline QString decryptDataFile(const solid_oidc::AuthData &authData, const QString &webId,
+                               const QString &folder, const QString &name, const QString &key) {
+    return decryptDataText(
+        readAs(authData, models::layout::podUrl(webId, models::layout::indKeysPath())),
+        readAs(authData, models::layout::podUrl(webId, folder + "/" + name)), name, key);
 }
 
 // The names a container lists (folders with their "/").

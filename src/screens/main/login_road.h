@@ -18,7 +18,8 @@ namespace plovar {
 //   login        authenticate at the issuer (the browser step), scopes
 //                "openid", "profile", "offline_access", "webid"
 //   WebID        the access token's "webid" claim
-//   structure    initialStructureTest: complete or not
+//   structure    initialStructureTest: complete or not (not while a setup of
+//                the pod is unfinished on this device: first_run_journal.h)
 //   stored key   the key kept under the WebID, a new empty key holder, the
 //                remember flag (read in every case)
 //   complete     the image cache cleared, the update files listed into the
