@@ -25,6 +25,7 @@
 #include "widgets/busy_dialog.h"
 
 #include <models/common/enc_files.h>
+#include <models/common/first_run_journal.h>
 #include <models/common/http_client.h>
 #include <models/common/key_files.h>
 #include <models/common/key_store.h>
@@ -44,6 +45,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -276,7 +278,12 @@ inline std::unique_ptr<models::KeyStore> secretServiceForTests() {
 // browser playing the browser for one account, and the Secret Service.
 class RoadHarness {
 public:
-    RoadHarness() { useStore(secretServiceForTests()); }
+    RoadHarness() {
+        useStore(secretServiceForTests());
+        // The first run's journals of the tests stay out of the user's data folder.
+        static QTemporaryDir journals;
+        models::setFirstRunJournalFolder(journals.path());
+    }
     ~RoadHarness() {
         app.reset();
         shellServices() = defaultShellServices();

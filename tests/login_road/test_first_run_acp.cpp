@@ -8,8 +8,6 @@
 #include <models/common/first_run_journal.h>
 #include <models/common/structure_check.h>
 
-#include <QTemporaryDir>
-
 using namespace plovar;
 using namespace plovar::test;
 
@@ -17,7 +15,6 @@ class TestFirstRunAcp : public QObject {
     Q_OBJECT
 
     FaultyNetwork network;
-    QTemporaryDir journals;
 
     static SolidServer &server() {
         return SolidServer::sharedWithConfig(QStringLiteral("@css:config/file-acp.json"));
@@ -25,13 +22,9 @@ class TestFirstRunAcp : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(journals.isValid());
-        models::setFirstRunJournalFolder(journals.path());
         solid_oidc::setNetworkAccessManager(&network);
         QVERIFY(server().isRunning());
     }
-
-    void cleanupTestCase() { models::setFirstRunJournalFolder({}); }
 
     void setupStopsBeforeWritingAnything() {
         const Account account = server().createAccount("policies");

@@ -14,7 +14,6 @@
 #include <models/common/first_run_repair.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(QList<plovar::test::FaultRule>)
@@ -55,14 +54,13 @@ FaultRule writesTo(const QString &pathEnd, Fault fault, int times = -1, qint64 c
     return rule;
 }
 
-// The first upload of each file is cut: the file POSTed into its folder
-// (every POST of the setup, its folders' too, whose cut leaves nothing out),
-// an access list PUT where it goes.
+// The first upload of each file is cut: the file POSTed into its folder, an
+// access list PUT where it goes. (The proxy takes a moment over each cut; the
+// folders, made without a body, are left alone.)
 QList<FaultRule> everyFirstUploadCut() {
-    FaultRule posts;
+    FaultRule posts = FaultRule::nthWrite(1, Fault::CutBody, "/solid-health/[^/]+/$");
     posts.methods = {"POST"};
     posts.times = -1;
-    posts.fault = Fault::CutBody;
     posts.cutAfter = 100;
     QList<FaultRule> rules{posts};
     for (const models::layout::LayoutFile &file : models::layout::files()) {
@@ -84,7 +82,6 @@ class TestFirstRunFaults : public QObject {
     // One form for the cases, as a patient who submits again: its key
     // material is made once.
     std::unique_ptr<SetupSubmission> form;
-    QElapsedTimer timer;
     bool podWhole = false; // the pod is as a SUBMIT that passed left it
 
     // The pod as new: what the setup makes goes, on the server's disk.
@@ -155,9 +152,6 @@ private slots:
         form = newForm();
     }
 
-    void init() { timer.start(); }
-    void cleanup() { qInfo("case took %lld ms", timer.elapsed()); }
-
     void cleanupTestCase() {
         form.reset();
         setSecureStorageForTests(nullptr);
@@ -172,7 +166,7 @@ private slots:
         QTest::newRow("every answer lost")
             << QList<FaultRule>{writesTo("", Fault::LoseAnswer)} << 30;
         // Each of the 21 files first reaches the server cut after 100 bytes.
-        QTest::newRow("every upload cut") << everyFirstUploadCut() << 30;
+        QTest::newRow("every upload cut") << everyFirstUploadCut() << 21;
     }
 
     // The setup reads each write back: a write stored whose answer was lost

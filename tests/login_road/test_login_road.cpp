@@ -132,8 +132,11 @@ private slots:
             QTRY_COMPARE(opened.size(), 1);
             QCOMPARE(opened.first(),
                      server().baseUrl().resolved(QUrl(".account/login/password/register/")));
+            // Asked for as a browser asks.
             QNetworkAccessManager browser;
-            QNetworkReply *page = browser.get(QNetworkRequest(opened.first()));
+            QNetworkRequest request(opened.first());
+            request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
+            QNetworkReply *page = browser.get(request);
             QSignalSpy done(page, &QNetworkReply::finished);
             QVERIFY(done.wait(20000));
             page->deleteLater();

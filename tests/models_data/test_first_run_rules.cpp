@@ -170,6 +170,9 @@ private slots:
         // A journal that cannot be read still says the setup is unfinished.
         const QStringList files = QDir(journals.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
+        QCOMPARE(QFile::permissions(journals.filePath(files.first())),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser);
         QFile damaged(journals.filePath(files.first()));
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("{\"webId\": \"https://pod.ex");

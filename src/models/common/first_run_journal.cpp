@@ -81,7 +81,9 @@ bool writeFirstRunJournal(const FirstRunJournal &journal) {
     const QJsonObject root{{QLatin1String("webId"), journal.webId},
                            {QLatin1String("files"), files}};
     QSaveFile file(journalPath(journal.webId));
+    // Only ciphertext and public texts, but the patient's: theirs alone to read.
     if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
         qCWarning(lcModels) << "the first-run journal was not written:" << file.errorString();
         return false;
