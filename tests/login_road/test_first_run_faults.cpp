@@ -228,6 +228,14 @@ private slots:
         QVERIFY2(writesSeen().isEmpty(), qPrintable(writesSeen().join(", ")));
         QCOMPARE(readAs(*auth, indKeys), half);
         QVERIFY(noAsides());
+
+        // Turtle that the key reader cannot take: its own words stay in the log.
+        const QByteArray strange = "<entry> <http://example.org/terms#indKey> \"x\".";
+        QCOMPARE(requestAs(auth.get(), "PUT", indKeys, strange) / 100, 2);
+        proxy().clearRules();
+        QCOMPARE(submit(*newForm()), QString::fromLatin1(SetupSubmission::unreadableFile));
+        QVERIFY(writesSeen().isEmpty());
+        QCOMPARE(readAs(*auth, indKeys).toUtf8(), strange);
     }
 
     void brokenFilesOfAnUnfinishedSetupAreMadeAgain_data() {

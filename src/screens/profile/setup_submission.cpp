@@ -210,6 +210,12 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
                       emit wrongKey();
                   })
         .onFailed(this,
+                  [this, attempt](const models::ReaderError &error) {
+                      // A reader's own text (line and column) tells the patient nothing.
+                      qCWarning(lcShell) << "a pod file did not read:" << error.what();
+                      fail(attempt, QLatin1String(unreadableFile));
+                  })
+        .onFailed(this,
                   [this, attempt](const std::exception &error) {
                       fail(attempt, QString::fromUtf8(error.what()));
                   })

@@ -38,9 +38,10 @@ namespace plovar {
 //              every one is tried, and read back (createFirstRunResources)
 //   end        succeeded(), or failed() with the message to show
 //
-// A failure before the busy step fails with its own text; one after it with
-// "Failed to update profile data! Try again in a while!". A SUBMIT while one
-// runs is ignored.
+// A failure before the busy step fails with its own text (a file that does
+// not read as Turtle with unreadableFile, never the reader's text); one after
+// it with "Failed to update profile data! Try again in a while!". A SUBMIT
+// while one runs is ignored.
 class SetupSubmission : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +50,8 @@ public:
     static constexpr const char *wrongKeyMessage = "Wrong encode key. Please try again!";
     static constexpr const char *creationFailed =
         "Failed to update profile data! Try again in a while!";
+    static constexpr const char *unreadableFile =
+        "A file in your pod cannot be read, so the setup cannot go on.";
 
     SetupSubmission(AuthDataPtr authData, QString webId, SecureKeyHolder holder,
                     ShellServices services, QObject *parent = nullptr);
