@@ -184,8 +184,8 @@ private slots:
         podWhole = !QTest::currentTestFailed();
     }
 
-    // Only a journal's own broken copies move: a whole file of other text, and
-    // any file of a pod without a journal, stay as they are.
+    // Only a journal's own broken copies move: a file of another text stays as
+    // it is, whole or not.
     void filesNotLeftBrokenByThisDeviceAreNotTouched() {
         if (!podWhole) {
             emptyPod();
@@ -207,9 +207,9 @@ private slots:
         // This device once began a setup of the pod, which was finished
         // elsewhere: its key files hold other texts. A data file is missing,
         // so the setup opens the per-file keys.
-        QVERIFY(models::writeFirstRunJournal(
-            {account.webId,
-             {{encKeys, "<#a> <#b> \"other\"."}, {indKeys, "<#c> <#d> \"more\"."}}}));
+        const models::FirstRunJournal stale{
+            account.webId, {{encKeys, "<#a> <#b> \"other\"."}, {indKeys, "<#c> <#d> \"more\"."}}};
+        QVERIFY(models::writeFirstRunJournal(stale));
         QCOMPARE(requestAs(auth.get(), "DELETE", diary) / 100, 2);
         QCOMPARE(submit(*newForm()), QStringLiteral("done"));
         verifyWholePod(*auth, account.webId, input);
@@ -217,12 +217,14 @@ private slots:
         QCOMPARE(readAs(*auth, encKeys), checkBefore);
         QVERIFY(noAsides());
 
-        // No journal: the per-file key file was damaged after the pod was
-        // complete. The setup says so and writes nothing.
+        // Then the per-file key file was damaged there (a key change cut it),
+        // while this device still has its old journal: the file is not its
+        // own to repair. The setup says so and writes nothing.
         const QString half = keysBefore.left(keysBefore.size() / 2);
         QVERIFY(!isTurtle(half));
         QCOMPARE(requestAs(auth.get(), "PUT", indKeys, half.toUtf8()) / 100, 2);
         QCOMPARE(requestAs(auth.get(), "DELETE", diary) / 100, 2);
+        QVERIFY(models::writeFirstRunJournal(stale));
         proxy().clearRules();
         QCOMPARE(submit(*newForm()), models::unreadableKeyFileMessage("ind-keys.ttl"));
         QVERIFY2(writesSeen().isEmpty(), qPrintable(writesSeen().join(", ")));

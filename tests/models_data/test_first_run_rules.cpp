@@ -21,8 +21,9 @@ const QString acp = QStringLiteral("<http://www.w3.org/ns/solid/acp#AccessContro
 const QString sentForReadBack = "@prefix dc: <http://purl.org/dc/terms/>.\n<#me> dc:title \"A\";\n"
                                 "    dc:creator <" +
                                 resource + ">.";
-const QString sentForCuts = "@prefix dc: <http://purl.org/dc/terms/>.\n<#me> dc:title \"A long "
-                            "title\".\n<#you> dc:title \"B\".";
+const QString sentForCuts =
+    QStringLiteral("@prefix dc: <http://purl.org/dc/terms/>.\n<#me> "
+                   "dc:title \"A long titl\u00e9\".\n<#you> dc:title \"B\".");
 
 } // namespace
 
@@ -123,23 +124,28 @@ private slots:
     }
 
     void brokenCopy_data() {
-        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("broken");
-        const QString &sent = sentForCuts;
+        const QByteArray sent = sentForCuts.toUtf8();
         QTest::newRow("whole") << sent << false;
         QTest::newRow("cut in a string") << sent.left(60) << true;
         QTest::newRow("cut between statements, still Turtle")
             << sent.left(sent.indexOf("<#you>")) << true;
-        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("cut inside a letter") << sent.left(sent.indexOf("\xc3\xa9") + 1) << true;
+        QTest::newRow("empty") << QByteArray() << true;
         QTest::newRow("other Turtle, written elsewhere")
-            << "<#me> <http://purl.org/dc/terms/title> \"C\"." << false;
+            << QByteArray("<#me> <http://purl.org/dc/terms/title> \"C\".") << false;
         QTest::newRow("longer") << sent + "\n<#her> <http://purl.org/dc/terms/title> \"D\"."
                                 << false;
-        QTest::newRow("no Turtle") << "<#me> dc:title" << true;
+        // Not Turtle, but not this setup's either: whoever wrote it knows what it holds.
+        QTest::newRow("other text, no Turtle") << QByteArray("<#me> dc:title") << false;
+        QTest::newRow("another text cut")
+            << QByteArray("@prefix dc: <http://purl.org/dc/terms/>.\n<#me> dc:title \"Another")
+            << false;
     }
 
     void brokenCopy() {
-        QFETCH(QString, stored);
+        QFETCH(QByteArray, stored);
         QFETCH(bool, broken);
         QCOMPARE(isBrokenCopy(stored, sentForCuts), broken);
     }

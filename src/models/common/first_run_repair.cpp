@@ -130,7 +130,7 @@ QFuture<QStringList> moveNext(std::shared_ptr<Moving> run) {
                     QStringLiteral("Could not check your pod: the server refused or failed the "
                                    "read of %1. Try again in a while, or log in again.")
                         .arg(file.url));
-            if (!isBrokenCopy(QString::fromUtf8(read.body), file.text))
+            if (!isBrokenCopy(read.body, file.text))
                 return moveNext(run);
             return moveOne(run, file.url, read);
         })
@@ -147,10 +147,9 @@ bool holdsSentText(const QString &stored, const QString &sent, const QString &ur
     return storedGraph && sentGraph && statements(*storedGraph) == statements(*sentGraph);
 }
 
-bool isBrokenCopy(const QString &stored, const QString &sent) {
-    if (stored.size() < sent.size() && sent.startsWith(stored))
-        return true;
-    return !parsedTurtle(stored, QString());
+bool isBrokenCopy(const QByteArray &stored, const QString &sent) {
+    const QByteArray bytes = sent.toUtf8();
+    return stored.size() < bytes.size() && bytes.startsWith(stored);
 }
 
 QString asideUrl(const QString &url, const QString &timeStamp) {

@@ -20,11 +20,11 @@ namespace models {
 // own way; relative addresses are resolved against url).
 bool holdsSentText(const QString &stored, const QString &sent, const QString &url);
 
-// Whether a stored file of a setup is a broken copy of the text it sent: the
-// first part of it only (a cut upload), or no Turtle at all. A file that
-// reads as a whole text of its own (written by a setup that ran elsewhere
-// since) is not.
-bool isBrokenCopy(const QString &stored, const QString &sent);
+// Whether a stored file of a setup is a broken copy of the text it sent: its
+// first bytes only (a cut upload, however it reads). Any other text is not,
+// readable or not: it was written by someone else since (a setup that ran
+// elsewhere, a key change), and only its writer knows what it holds.
+bool isBrokenCopy(const QByteArray &stored, const QString &sent);
 
 // Where a broken file is moved: beside it, under its name followed by
 // ".unreadable-" and the time stamp ("yyyyMMddTHHmmss").
