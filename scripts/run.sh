@@ -23,7 +23,7 @@ stop_server() {
 }
 trap stop_server EXIT
 
-if ! curl -sf -o /dev/null "${server_url}.well-known/openid-configuration"; then
+if ! curl -sf --max-time 5 -o /dev/null "${server_url}.well-known/openid-configuration"; then
     data="${XDG_DATA_HOME:-$HOME/.local/share}/plovar-patient/solid-server"
     # A new data folder has no account yet.
     new_data=false
@@ -37,11 +37,21 @@ if ! curl -sf -o /dev/null "${server_url}.well-known/openid-configuration"; then
         -p "$port" -b "$server_url" -c @css:config/file.json -f "$data" -l warn \
         >"$data/../solid-server.log" 2>&1 &
     server_pid=$!
-    for _ in $(seq 1 120); do
-        curl -sf -o /dev/null "${server_url}.well-known/openid-configuration" && break
-        kill -0 "$server_pid" 2>/dev/null || { echo "The Solid server did not start; see $data/../solid-server.log"; exit 1; }
+    answered=false
+    wait_s=90
+    deadline=$((SECONDS + wait_s))
+    while (( SECONDS < deadline )); do
+        if curl -sf --max-time 5 -o /dev/null "${server_url}.well-known/openid-configuration"; then
+            answered=true
+            break
+        fi
+        kill -0 "$server_pid" 2>/dev/null || { echo "The Solid server did not start; see $data/../solid-server.log" >&2; exit 1; }
         sleep 0.5
     done
+    if [[ "$answered" != true ]]; then
+        echo "The Solid server at $server_url did not answer within $wait_s s, so the app was not started; see $data/../solid-server.log" >&2
+        exit 1
+    fi
     if [[ "$new_data" == true ]]; then
         echo "Create an account at ${server_url}.account/login/password/register/ (or with GET A POD)"
     fi

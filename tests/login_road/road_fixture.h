@@ -25,6 +25,7 @@
 #include "widgets/busy_dialog.h"
 
 #include <models/common/enc_files.h>
+#include <models/common/first_run_journal.h>
 #include <models/common/http_client.h>
 #include <models/common/key_files.h>
 #include <models/common/key_store.h>
@@ -44,6 +45,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -163,12 +165,10 @@ inline QString readAs(const solid_oidc::AuthData &authData, const QString &url) 
     return status == 200 ? QString::fromUtf8(body) : QString();
 }
 
-// The plain text of an encrypted data file, opened with the key as the app does.
-inline QString decryptDataFile(const solid_oidc::AuthData &authData, const QString &webId,
-                               const QString &folder, const QString &name, const QString &key) {
-    const QString indKeys =
-        readAs(authData, models::layout::podUrl(webId, models::layout::indKeysPath()));
-    const QString file = readAs(authData, models::layout::podUrl(webId, folder + "/" + name));
+// The plain text of an encrypted data file's text, opened with the key and
+// the per-file key file's text as the app does.
+inline QString decryptDataText(const QString &indKeys, const QString &file, const QString &name,
+                               const QString &key) {
     if (indKeys.isEmpty() || file.isEmpty())
         return QStringLiteral("<unreadable>");
     const auto entries = models::getEncFileContent(indKeys);
@@ -181,6 +181,14 @@ inline QString decryptDataFile(const solid_oidc::AuthData &authData, const QStri
     const auto envelope = models::getFileContent(file);
     return models::decryptIndKeyFile(
         {envelope.value("ivz").value, envelope.value("encryptVal").value}, entry, key);
+}
+
+// The plain text of an encrypted data file, opened with the key as the app does.
+inline QString decryptDataFile(const solid_oidc::AuthData &authData, const QString &webId,
+                               const QString &folder, const QString &name, const QString &key) {
+    return decryptDataText(
+        readAs(authData, models::layout::podUrl(webId, models::layout::indKeysPath())),
+        readAs(authData, models::layout::podUrl(webId, folder + "/" + name)), name, key);
 }
 
 // The names a container lists (folders with their "/").
@@ -270,7 +278,12 @@ inline std::unique_ptr<models::KeyStore> secretServiceForTests() {
 // browser playing the browser for one account, and the Secret Service.
 class RoadHarness {
 public:
-    RoadHarness() { useStore(secretServiceForTests()); }
+    RoadHarness() {
+        useStore(secretServiceForTests());
+        // The first run's journals of the tests stay out of the user's data folder.
+        static QTemporaryDir journals;
+        models::setFirstRunJournalFolder(journals.path());
+    }
     ~RoadHarness() {
         app.reset();
         shellServices() = defaultShellServices();

@@ -3,6 +3,7 @@
 // folder and file with its access list, each data file opens with the typed
 // key, and a partly made pod is completed without duplicates or new keys.
 #include "manual_clock.h"
+#include "pod_checks.h"
 #include "road_fixture.h"
 
 #include "utils/theme.h"
@@ -25,82 +26,6 @@ SolidServer &server() {
     return SolidServer::shared();
 }
 
-models::StructureCheck structureOf(const solid_oidc::AuthData &authData) {
-    auto check = models::initialStructureTest(authData);
-    if (!waitFor(check, 60000))
-        return {false, {{"<no answer>"}, {}, {}, {}}, {}};
-    return check.result();
-}
-
-// The expected plain bodies of the five data files for the form's values.
-QHash<QString, QString> initialBodies(const FormInput &input, const solid_oidc::AuthData &auth) {
-    models::OrderedMap<QString> profile{
-        {"name", input.name},   {"gender", input.gender}, {"language", input.language},
-        {"email", input.email}, {"phone", input.phone},   {"providepermission", "true"}};
-    return {{"communicare.ttl", " "},
-            {"observations.ttl", models::observationsTemplate()},
-            {"blood-glucose.ttl", models::bloodGlucoseTemplate()},
-            {"profile.ttl", models::genPrivateProfileBody(profile, auth)},
-            {"diary.ttl", " "}};
-}
-
-const QHash<QString, QString> &dataFolders() {
-    static const QHash<QString, QString> folders{{"communicare.ttl", "solid-health/medical"},
-                                                 {"observations.ttl", "solid-health/medical"},
-                                                 {"blood-glucose.ttl", "solid-health/medical"},
-                                                 {"profile.ttl", "solid-health/personal"},
-                                                 {"diary.ttl", "solid-health/diary"}};
-    return folders;
-}
-
-// What every folder of a set-up pod lists, no more.
-const QHash<QString, QStringList> &expectedListings() {
-    static const QHash<QString, QStringList> listings{
-        {"solid-health/",
-         {"diary/", "encryption/", "logs/", "medical/", "personal/", "shared/", "sharing/",
-          "updates/"}},
-        {"solid-health/updates/", {}},
-        {"solid-health/sharing/", {"file-transfer-public-key.ttl", "public-key.ttl"}},
-        {"solid-health/shared/", {}},
-        {"solid-health/personal/", {"profile.ttl"}},
-        {"solid-health/medical/", {"blood-glucose.ttl", "communicare.ttl", "observations.ttl"}},
-        {"solid-health/encryption/", {"enc-keys.ttl", "ind-keys.ttl"}},
-        {"solid-health/logs/", {"activity-log.ttl", "permissions-log.ttl"}},
-        {"solid-health/diary/", {"diary.ttl"}},
-    };
-    return listings;
-}
-
-// The objects of a predicate (full IRI) anywhere in a Turtle text.
-QStringList objectsOf(const QString &text, const QString &predicate) {
-    rdf::Graph graph;
-    const QByteArray utf8 = text.toUtf8();
-    graph.parseTurtle(std::string_view(utf8.constData(), size_t(utf8.size())));
-    QStringList values;
-    for (const rdf::Triple &triple : graph.triples()) {
-        if (QString::fromStdString(std::string(triple.pre.value())) == predicate)
-            values.append(QString::fromStdString(std::string(triple.obj.value())));
-    }
-    return values;
-}
-
-const QString foafName = QStringLiteral("http://xmlns.com/foaf/0.1/name");
-
-// The private key of enc-keys.ttl, opened with the security key.
-pod_crypto::RsaPrivateKey storedPrivateKey(const QString &encKeys, const char *value,
-                                           const char *iv, const QString &key) {
-    const auto values = models::getFileContent(encKeys);
-    const auto cipher = pod_crypto::base64Decode(values.value(value).value.toLatin1());
-    const auto ivz = pod_crypto::base64Decode(values.value(iv).value.toLatin1());
-    if (!cipher || !ivz)
-        return {};
-    const auto pem = pod_crypto::aesCbcDecrypt(models::deriveMasterKey(key).bytes(), *ivz, *cipher);
-    if (!pem)
-        return {};
-    auto privateKey = pod_crypto::RsaPrivateKey::fromPem(pem.value());
-    return privateKey ? privateKey.value() : pod_crypto::RsaPrivateKey();
-}
-
 } // namespace
 
 class TestFirstRun : public QObject {
@@ -113,42 +38,6 @@ class TestFirstRun : public QObject {
     Account owner;
     MainScreenArgs ownerState;
     FormInput ownerInput;
-
-    // Checks that the pod is complete and consistent under the key: every
-    // folder lists exactly its files, the key check value is the key's, both
-    // public keys are the halves of the stored private keys, and every data
-    // file opens to its initial body.
-    void verifyPod(const solid_oidc::AuthData &auth, const QString &webId, const FormInput &input,
-                   const QStringList &dataFilesToOpen = {}) {
-        QVERIFY(structureOf(auth).allExist);
-        for (auto it = expectedListings().cbegin(); it != expectedListings().cend(); ++it) {
-            QStringList expected = it.value();
-            expected.sort();
-            QCOMPARE(listing(auth, models::layout::podUrl(webId, it.key())), expected);
-        }
-        const QString encKeys =
-            readAs(auth, models::layout::podUrl(webId, models::layout::encKeysPath()));
-        QCOMPARE(models::EncProfile(encKeys).getEncKeyHash(), models::keyCheckValue(input.key));
-        const auto pubKeyOf = [&](const char *path, const char *predicate) {
-            const QString text = readAs(auth, models::layout::podUrl(webId, path));
-            return models::getFileContent(text).value(predicate).value;
-        };
-        const auto mainKey = storedPrivateKey(encKeys, "prvKey", "ivz", input.key);
-        const auto transferKey =
-            storedPrivateKey(encKeys, "fileTransPrvKey", "fileTransIvz", input.key);
-        QVERIFY(!mainKey.isNull());
-        QVERIFY(!transferKey.isNull());
-        QCOMPARE(pubKeyOf("solid-health/sharing/public-key.ttl", "pubKey"),
-                 models::dividePubKeyStr(QString::fromLatin1(mainKey.publicKeyPem())));
-        QCOMPARE(pubKeyOf("solid-health/sharing/file-transfer-public-key.ttl", "fileTransPubKey"),
-                 models::dividePubKeyStr(QString::fromLatin1(transferKey.publicKeyPem())));
-        const QHash<QString, QString> bodies = initialBodies(input, auth);
-        const QStringList names =
-            dataFilesToOpen.isEmpty() ? models::layout::encryptedDataFiles() : dataFilesToOpen;
-        for (const QString &name : names)
-            QCOMPARE(decryptDataFile(auth, webId, dataFolders().value(name), name, input.key),
-                     bodies.value(name));
-    }
 
     // An account whose pod is never set up, shared by the cases that end
     // before anything is made; the one that sets it up comes last.
@@ -227,7 +116,7 @@ private slots:
         QCOMPARE(ownerState.webId, owner.webId);
         QVERIFY(!ownerState.plainKey);
 
-        verifyPod(*ownerState.authData, owner.webId, ownerInput);
+        verifyWholePod(*ownerState.authData, owner.webId, ownerInput);
         // Not remembered: the key lives in the holder only.
         QVERIFY(!road->store->value(owner.webId));
         QCOMPARE(road->store->value(owner.webId + "-checkbox"), std::optional<QString>("false"));
@@ -401,11 +290,12 @@ private slots:
         QTest::newRow("an access list") << "PUT"
                                         << "solid-health/personal/profile.ttl.acl"
                                         << "" << QStringList{"profile.ttl.acl"} << false;
-        // The server makes the missing folder on the way when the first access list
-        // inside it is PUT, so only the file POSTed into it before then is missing.
+        // The server makes the missing folder on the way when a file inside it is
+        // PUT (the setup's second try of the file POSTed into it), so nothing is
+        // missing after all; the SUBMIT still told of the refusal.
         QTest::newRow("a folder") << "POST"
                                   << "solid-health/"
-                                  << "medical" << QStringList{"communicare.ttl"} << false;
+                                  << "medical" << QStringList{} << false;
     }
 
     void refusedWriteLeavesNothingHalfMade() {
@@ -417,9 +307,14 @@ private slots:
         static int count = 0;
         const Account account = newAccount(QStringLiteral("retry%1").arg(++count));
         const QString refusedUrl = models::layout::podUrl(account.webId, refusedPath);
+        // The server refuses the resource: its first write, and the setup's
+        // second try of a file, a PUT at its own address.
+        const QString ownUrl = refusedUrl + slug;
         network.refuse = [=](const QByteArray &m, const QNetworkRequest &request) {
-            return m == method.toLatin1() && request.url().toString() == refusedUrl &&
-                   request.rawHeader("Slug") == slug.toUtf8();
+            const QString url = request.url().toString();
+            return (m == method.toLatin1() && url == refusedUrl &&
+                    request.rawHeader("Slug") == slug.toUtf8()) ||
+                   (m == "PUT" && url == ownUrl);
         };
 
         road->openApp(account);
@@ -429,7 +324,7 @@ private slots:
         FormInput input;
         fillSetupForm(form, input);
         QCOMPARE(road->submit(form), QStringLiteral("ERROR!"));
-        QCOMPARE(network.refused, 1);
+        QVERIFY(network.refused >= 1);
         QCOMPARE(road->takeAlert(), QString::fromLatin1(SetupSubmission::creationFailed));
         // The busy dialog is gone and the form keeps its values.
         for (QWidget *route : road->navigator()->routes())
@@ -468,7 +363,7 @@ private slots:
         }
         QCOMPARE(writes.size(), missingAfter.size());
         const MainScreenArgs home = topAs<MainScreen>(road->navigator())->controller()->args();
-        verifyPod(*home.authData, account.webId, input);
+        verifyWholePod(*home.authData, account.webId, input);
     }
 
     void unansweredRecheckEndsTheSubmission_data() {
@@ -562,7 +457,7 @@ private slots:
         fillSetupForm(form, input);
         QCOMPARE(road->submit(form), QStringLiteral("home"));
         QCOMPARE(road->store->value(models::encKeyEntry), std::nullopt);
-        verifyPod(auth, account.webId, input);
+        verifyWholePod(auth, account.webId, input);
         QCOMPARE(readAs(auth, models::layout::podUrl(account.webId, models::layout::encKeysPath())),
                  encKeysBefore);
         QCOMPARE(readAs(auth, models::layout::podUrl(account.webId, models::layout::indKeysPath())),

@@ -116,6 +116,35 @@ private slots:
         QVERIFY(!solid_oidc::isRedirectListenerOpen(settings::redirectPort));
     }
 
+    // GET A POD opens the server's own sign-up page: the server answers it.
+    void getAPodOpensTheServersSignUpPage() {
+        const Account account = server().createAccount(QStringLiteral("signup"));
+        for (const QString &text : {account.webId, server().baseUrl().toString()}) {
+            QList<QUrl> opened;
+            shellServices().openUrl = [&opened](const QUrl &url) {
+                opened.append(url);
+                return true;
+            };
+            LoginScreen *login = road->openApp(account);
+            QVERIFY(login);
+            login->serverField()->setText(text);
+            QTest::mouseClick(login->getPodButton(), Qt::LeftButton);
+            QTRY_COMPARE(opened.size(), 1);
+            QCOMPARE(opened.first(),
+                     server().baseUrl().resolved(QUrl(".account/login/password/register/")));
+            // Asked for as a browser asks.
+            QNetworkAccessManager browser;
+            QNetworkRequest request(opened.first());
+            request.setRawHeader("Accept", "text/html,application/xhtml+xml,*/*;q=0.8");
+            QNetworkReply *page = browser.get(request);
+            QSignalSpy done(page, &QNetworkReply::finished);
+            QVERIFY(done.wait(20000));
+            page->deleteLater();
+            QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            QVERIFY(page->readAll().contains("<form"));
+        }
+    }
+
     void failedLoginShowsTheErrorDialog_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");

@@ -555,7 +555,8 @@ private slots:
         login->serverField()->setText("https://pods.example.org/");
         QTest::mouseClick(login->getPodButton(), Qt::LeftButton);
         QTRY_COMPARE(opened.size(), 1);
-        QCOMPARE(opened.first(), QUrl("https://pods.example.org/idp/register/"));
+        QCOMPARE(opened.first(),
+                 QUrl("https://pods.example.org/.account/login/password/register/"));
         // No issuer: nothing happens, nothing is shown.
         login->serverField()->setText("nothing here");
         QTest::mouseClick(login->getPodButton(), Qt::LeftButton);

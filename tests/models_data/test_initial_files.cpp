@@ -112,10 +112,45 @@ private slots:
     void bodies() {
         QFETCH(QString, name);
         QFETCH(QString, body);
-        QCOMPARE(initialFileBody(
-                     name, "https://pod.example/me-and-me/solid-health/sharing/public-key.ttl",
-                     values()),
-                 body);
+        // An access list at its own address, beside its resource.
+        QString url = "https://pod.example/me-and-me/solid-health/sharing/public-key.ttl";
+        for (const layout::LayoutFile &file : layout::files()) {
+            if (file.name == name && file.isAcl())
+                url = layout::podUrl(webId, file.path());
+        }
+        QCOMPARE(initialFileBody(name, url, values()), body);
+    }
+
+    void accessListNamesItsResourceFromWhereItLies_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("aclUrl");
+        QTest::addColumn<QString>("named"); // how the list names its resource
+        const QString folder = "https://pod.example/me-and-me/solid-health/";
+        QTest::newRow("beside it") << "diary.ttl.acl" << folder + "diary/diary.ttl.acl"
+                                   << "acl:accessTo <diary.ttl>;";
+        QTest::newRow("beside it, another name") << "diary.ttl.acl" << folder + "diary/diary-access"
+                                                 << "acl:accessTo <diary.ttl>;";
+        QTest::newRow("no address given") << "diary.ttl.acl"
+                                          << ""
+                                          << "acl:accessTo <diary.ttl>;";
+        QTest::newRow("in another folder") << "diary.ttl.acl"
+                                           << "https://pod.example/access/diary"
+                                           << "acl:accessTo <" + folder + "diary/diary.ttl>;";
+        QTest::newRow("under a query")
+            << "public-key.ttl.acl" << folder + "sharing/public-key.ttl?ext=acl"
+            << "acl:accessTo <public-key.ttl>;";
+        QTest::newRow("the shared folder's, beside it") << ".acl" << folder + "shared/.acl"
+                                                        << "@prefix shrd: <./>.";
+        QTest::newRow("the shared folder's, elsewhere") << ".acl"
+                                                        << "https://pod.example/access/shared"
+                                                        << "@prefix shrd: <" + folder + "shared/>.";
+    }
+    void accessListNamesItsResourceFromWhereItLies() {
+        QFETCH(QString, name);
+        QFETCH(QString, aclUrl);
+        QFETCH(QString, named);
+        const QString body = initialFileBody(name, aclUrl, values());
+        QVERIFY2(body.contains(named), qPrintable(body));
     }
 
     void dataFileEnvelopeIsExact() {

@@ -73,10 +73,19 @@ SolidServer &SolidServer::sharedWithFaults() {
     return server;
 }
 
-SolidServer &SolidServer::sharedServerStarted(bool withFaults) {
+SolidServer &SolidServer::sharedWithConfig(const QString &config) {
+    SolidServer &server = sharedServerStarted(false, config);
+    if (server.m_config != config)
+        qFatal("the shared test server was started with another configuration");
+    return server;
+}
+
+SolidServer &SolidServer::sharedServerStarted(bool withFaults, const QString &config) {
     static SolidServer server;
     if (!sharedServer) {
         server.m_withFaults = withFaults;
+        if (!config.isEmpty())
+            server.m_config = config;
         sharedServer = &server;
         qAddPostRoutine(stopSharedServer);
         QString error;
@@ -137,9 +146,8 @@ bool SolidServer::start(QString *error) {
     m_process->start(nodeProgram(),
                      {QStringLiteral("--require"), dir + QStringLiteral("/loopback.js"), main,
                       QStringLiteral("-p"), QString::number(serverPort), QStringLiteral("-b"), base,
-                      QStringLiteral("-c"), QStringLiteral("@css:config/file.json"),
-                      QStringLiteral("-f"), m_dataDir->path(), QStringLiteral("-l"),
-                      QStringLiteral("warn")});
+                      QStringLiteral("-c"), m_config, QStringLiteral("-f"), m_dataDir->path(),
+                      QStringLiteral("-l"), QStringLiteral("warn")});
     if (!m_process->waitForStarted(10000))
         return fail(QStringLiteral("node did not start: %1").arg(m_process->errorString()));
 

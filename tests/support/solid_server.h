@@ -43,6 +43,14 @@ public:
     // The same, started behind a FaultProxy (fault_proxy.h) on first use; the
     // proxy is faults(). A test executable uses one of the two.
     static SolidServer &sharedWithFaults();
+    // The same, started with the server configuration given (setConfig) on
+    // first use, such as "@css:config/file-acp.json" for access control by
+    // policies (ACP) instead of access-control lists.
+    static SolidServer &sharedWithConfig(const QString &config);
+
+    // The server's configuration file, "@css:config/file.json" (file storage,
+    // Web Access Control) unless set. Takes effect at the next start.
+    void setConfig(const QString &config) { m_config = config; }
 
     // Puts the server behind a DelayProxy that holds every request for the
     // time given (a server across a network): the server's addresses are then
@@ -74,7 +82,7 @@ public:
     QString log() const;
 
 private:
-    static SolidServer &sharedServerStarted(bool withFaults);
+    static SolidServer &sharedServerStarted(bool withFaults, const QString &config = {});
 
     struct Reply {
         int status = 0;
@@ -87,6 +95,7 @@ private:
     std::chrono::milliseconds m_delay{0};
     std::unique_ptr<DelayProxy> m_proxy;
     bool m_withFaults = false;
+    QString m_config = QStringLiteral("@css:config/file.json");
     std::unique_ptr<FaultProxy> m_faults;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dataDir;

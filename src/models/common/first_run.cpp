@@ -5,6 +5,8 @@
 #include "common/pod_request.h"
 #include "models/common/enc_files.h"
 #include "models/common/enc_values.h"
+#include "models/common/first_run_journal.h"
+#include "models/common/first_run_repair.h"
 #include "models/common/http_client.h"
 #include "models/common/key_files.h"
 #include "models/common/lasting_context.h"
@@ -15,6 +17,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace models {
@@ -111,9 +114,9 @@ struct Creation {
     QString podRoot;
     QStringList folders;
     QStringList files;
-    QStringList fileNames; // bare names, beside `files`
-    QStringList skipped;   // names not tried in this run
-    InitialFileValues values;
+    QStringList fileNames;                // bare names, beside `files`
+    QList<std::optional<QString>> bodies; // beside `files`; none when it cannot be made
+    QStringList skipped;                  // names not tried in this run
     qsizetype next = 0;
     bool allMade = true;
 };
@@ -165,60 +168,138 @@ std::pair<QString, QString> pathAndName(const QString &url, const QString &podRo
     return {path, path.section(QLatin1Char('/'), -1)};
 }
 
-QFuture<QString> createOne(const Creation &run, const QString &url, bool isFile) {
-    const auto [path, name] = pathAndName(url, run.podRoot);
-    const QString parent = path.chopped(name.size()); // ends in "/", or is empty
-    if (!isFile)
-        return createItem(false, name, QString(), run.webId, run.authData, parent);
-    const QString body = initialFileBody(name, url, run.values);
-    const QString extension = name.section(QLatin1Char('.'), -1);
-    if (extension == QLatin1String("acl"))
-        return createItem(true, name, body, run.webId, run.authData, parent.chopped(1), true,
-                          QStringLiteral("text/turtle"));
-    return createItem(true, name, body, run.webId, run.authData, parent, false,
-                      initialFileContentType(name));
+bool isAclName(const QString &name) {
+    return name.endsWith(QLatin1String(layout::file::aclSuffix));
+}
+
+// The first write of a resource: a folder or a file POSTed into its folder
+// with its name as the Slug, an access-control document PUT where the server
+// names it. Answers whether a success answer came; for a file that decides
+// nothing, what it made is read afterwards.
+QFuture<bool> firstWrite(const Creation &run, const QString &url, const QString &name, bool isFile,
+                         const QString &body) {
+    QFuture<bool> answered;
+    if (isFile && isAclName(name)) {
+        answered = sendIfMatch(run.authData, "PUT", url, "text/turtle", body, {})
+                       .then([url](const HttpReply &reply) {
+                           const bool success = reply.status >= 200 && reply.status <= 299;
+                           if (!success)
+                               qCWarning(lcModels)
+                                   << "writing" << url << "answered" << reply.status;
+                           return success;
+                       });
+    } else {
+        // The folder the resource goes into: it ends in "/", or is the pod root ("").
+        const QString folder = pathAndName(url, run.podRoot).first.chopped(name.size());
+        QFuture<QString> created =
+            isFile ? createItem(true, name, body, run.webId, run.authData, folder, false,
+                                initialFileContentType(name))
+                   : createItem(false, name, QString(), run.webId, run.authData, folder);
+        answered =
+            created.then([](const QString &answer) { return answer == QLatin1String(word::ok); });
+    }
+    return answered.onFailed([url] {
+        qCInfo(lcModels) << "no success answer for" << url;
+        return false;
+    });
+}
+
+// Whether a file holds its text once written: read it back; a file that does
+// not read back whole (cut, or not there at all) is written once more by PUT,
+// on the version read when there is one, and read back again.
+QFuture<bool> confirmFile(const solid_oidc::AuthData &authData, const QString &url,
+                          const QString &name, const QString &body) {
+    return fetchVersioned(authData, url)
+        .then([authData, url, name, body](const VersionedText &read) {
+            if (read.status == 200 && holdsSentText(read.text, body, url))
+                return QtFuture::makeReadyFuture(true);
+            if (read.status != 200 && read.status != 404) {
+                qCWarning(lcModels) << "could not be read back:" << url << read.status;
+                return QtFuture::makeReadyFuture(false);
+            }
+            qCWarning(lcModels) << "not whole, written again:" << url << read.status;
+            return sendIfMatch(authData, "PUT", url, initialFileContentType(name).toUtf8(), body,
+                               read.status == 200 ? read.etag : QByteArray())
+                .then([](const HttpReply &) {})
+                .onFailed([] {})
+                .then([authData, url] { return fetchVersioned(authData, url); })
+                .unwrap()
+                .then([url, body](const VersionedText &again) {
+                    const bool whole = again.status == 200 && holdsSentText(again.text, body, url);
+                    if (!whole)
+                        qCWarning(lcModels) << "still not whole:" << url << again.status;
+                    return whole;
+                });
+        })
+        .unwrap()
+        .onFailed([url] {
+            qCWarning(lcModels) << "could not be read back:" << url;
+            return false;
+        });
+}
+
+// Whether a folder is there once its write ended.
+QFuture<bool> confirmFolder(const solid_oidc::AuthData &authData, const QString &url) {
+    return fetchVersioned(authData, url + QLatin1Char('/'))
+        .then([url](const VersionedText &read) {
+            if (read.status != 200)
+                qCWarning(lcModels) << "folder not made:" << url << read.status;
+            return read.status == 200;
+        })
+        .onFailed([url] {
+            qCWarning(lcModels) << "folder could not be read back:" << url;
+            return false;
+        });
 }
 
 QFuture<bool> createNext(std::shared_ptr<Creation> run) {
     const qsizetype total = run->folders.size() + run->files.size();
-    if (run->next == total)
+    if (run->next == total) {
+        if (run->allMade)
+            removeFirstRunJournal(run->webId);
         return QtFuture::makeReadyFuture(run->allMade);
+    }
     const qsizetype index = run->next++;
     const bool isFile = index >= run->folders.size();
-    const QString url =
-        isFile ? run->files.at(index - run->folders.size()) : run->folders.at(index);
-    const QString name = isFile ? run->fileNames.at(index - run->folders.size()) : QString();
-    if (isFile && run->skipped.contains(name)) {
-        qCWarning(lcModels) << "not tried, its key file is missing:" << url;
-        return createNext(run);
+    const qsizetype fileIndex = index - run->folders.size();
+    const QString url = isFile ? run->files.at(fileIndex) : run->folders.at(index);
+    QFuture<bool> made;
+    if (!isFile) {
+        const QString name = pathAndName(url, run->podRoot).second;
+        made = firstWrite(*run, url, name, false, QString())
+                   .then([run, url](bool answered) {
+                       return answered ? QtFuture::makeReadyFuture(true)
+                                       : confirmFolder(run->authData, url);
+                   })
+                   .unwrap();
+    } else {
+        const QString name = run->fileNames.at(fileIndex);
+        if (run->skipped.contains(name)) {
+            qCWarning(lcModels) << "not tried, its key file is missing:" << url;
+            return createNext(run);
+        }
+        const std::optional<QString> body = run->bodies.at(fileIndex);
+        if (!body) {
+            made = QtFuture::makeReadyFuture(false);
+        } else {
+            made = firstWrite(*run, url, name, true, *body)
+                       .then([run, url, name, body](bool) {
+                           return confirmFile(run->authData, url, name, *body);
+                       })
+                       .unwrap();
+        }
+        made = made.then([run, name](bool fileMade) {
+            if (!fileMade)
+                run->skipped.append(dependantsOf(name));
+            return fileMade;
+        });
     }
-    QFuture<QString> created;
-    try {
-        created = createOne(*run, url, isFile);
-    } catch (const std::exception &error) {
-        qCWarning(lcModels).noquote()
-            << "no body for" << logText(url) << ":" << logText(error.what());
-        created = QtFuture::makeExceptionalFuture<QString>(std::current_exception());
-    }
-    return created
-        .then([url](const QString &answer) {
-            if (answer != QLatin1String(word::ok)) {
-                qCWarning(lcModels) << "not created:" << url << answer;
-                return false;
-            }
-            return true;
+    return made
+        .then([run](bool resourceMade) {
+            if (!resourceMade)
+                run->allMade = false;
+            return createNext(run);
         })
-        .onFailed([url] {
-            qCWarning(lcModels) << "not created:" << url;
-            return false;
-        })
-        .then([run, name](bool made) {
-            if (made)
-                return;
-            run->allMade = false;
-            run->skipped.append(dependantsOf(name));
-        })
-        .then([run] { return createNext(run); })
         .unwrap();
 }
 
@@ -358,7 +439,26 @@ QFuture<bool> createFirstRunResources(const solid_oidc::AuthData &authData, cons
     run->files = missing.files;
     run->fileNames = missing.fileNames;
     keyFilesFirst(*run);
-    run->values = values;
+    // Every text is made before the first write, so the journal holds them all.
+    FirstRunJournal journal;
+    journal.webId = webId;
+    for (qsizetype i = 0; i < run->files.size(); ++i) {
+        const QString &url = run->files.at(i);
+        try {
+            const QString body = initialFileBody(run->fileNames.at(i), url, values);
+            run->bodies.append(body);
+            journal.files.append({url, body});
+        } catch (const std::exception &error) {
+            qCWarning(lcModels).noquote()
+                << "no body for" << logText(url) << ":" << logText(error.what());
+            run->bodies.append(std::nullopt);
+        }
+    }
+    if (!run->folders.isEmpty() || !run->files.isEmpty()) {
+        // Without it the setup still runs; only a later repair would not know its files.
+        if (!writeFirstRunJournal(journal))
+            qCWarning(lcModels) << "the setup runs without its journal";
+    }
     return createNext(run);
 }
 

@@ -101,11 +101,19 @@ InitialFileValues firstRunFileValues(const QString &webId, const QString &fullNa
 
 // Creates the missing folders, then the missing files with their bodies, one
 // after the other: the key files first, then the rest in the order given
-// (each file before its access-control document). Every resource is tried,
-// except that when enc-keys.ttl cannot be made the public-key files are not
-// tried, and when ind-keys.ttl cannot be made the data files are not (nor
-// their access lists), so a later run can still make them all under one set
-// of keys. Answers whether all were made.
+// (each file before its access-control document, which is PUT at the address
+// the structure check found for it). Every resource is tried, except that
+// when enc-keys.ttl cannot be made the public-key files are not tried, and
+// when ind-keys.ttl cannot be made the data files are not (nor their access
+// lists), so a later run can still make them all under one set of keys.
+//
+// A write's answer does not decide whether it was made: each file is read
+// back and counts as made when it holds its text; one that does not read back
+// whole (a cut upload, or nothing stored) is written once more by PUT, on the
+// version read if there is one, and read back again. A folder whose write got
+// no success answer is looked for the same way. Before the first write the texts
+// go into the journal of this device (first_run_journal.h), which goes once
+// everything was made. Answers whether all were made.
 QFuture<bool> createFirstRunResources(const solid_oidc::AuthData &authData, const QString &webId,
                                       const MissingResources &missing,
                                       const InitialFileValues &values);

@@ -113,6 +113,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
         answer.status = status.toInt();
         answer.body = reply->readAll();
         answer.etag = reply->rawHeader("ETag");
+        answer.link = reply->rawHeader("Link");
         qCDebug(lcModels) << what << answer.status;
         promise->addResult(std::move(answer));
         promise->finish();

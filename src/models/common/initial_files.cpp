@@ -1,8 +1,11 @@
 #include "models/common/initial_files.h"
 
+#include "models/common/pod_layout.h"
 #include "models/main/namespaces.h"
 #include "models/main/ontology.h"
 #include "rdf/turtle_access.h"
+
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -77,13 +80,13 @@ QString publicAcl(const QString &resource, const QString &webId, const char *pub
 }
 
 // The shared folder: the owner, and anyone reading and writing the folder and
-// by default everything in it.
-QString sharedFolderAcl(const QString &webId) {
+// by default everything in it (named by folderRef).
+QString sharedFolderAcl(const QString &webId, const QString &folderRef) {
     return QStringList{
         prefixLine("", "#"),
         prefixLine("acl", ns::acl),
         prefixLine("foaf", ns::foaf),
-        prefixLine("shrd", "./"),
+        prefixLine("shrd", folderRef),
         prefixLine("c", ownerPrefix(webId)),
         QString(),
         ":owner",
@@ -116,6 +119,23 @@ QString ownerAcl(const QString &resource, const QString &webId) {
         "    acl:mode acl:Control, acl:Read, acl:Write.",
     }
         .join('\n');
+}
+
+// How an access list names its resource: by the relative name given, which
+// resolves against the list's own address when the list lies beside its
+// resource (aclUrl empty: taken to be so), else by the resource's address.
+QString resourceRef(const QString &aclName, const QString &aclUrl, const QString &webId,
+                    const QString &relative) {
+    if (aclUrl.isEmpty())
+        return relative;
+    for (const layout::LayoutFile &file : layout::files()) {
+        if (file.name != aclName)
+            continue;
+        const QString resource =
+            layout::podUrl(webId, file.folder + QLatin1Char('/') + file.guardedName());
+        return QUrl(aclUrl).resolved(QUrl(relative)) == QUrl(resource) ? relative : resource;
+    }
+    return relative;
 }
 
 } // namespace
@@ -161,16 +181,19 @@ QString initialFileBody(const QString &fileName, const QString &fileUrl,
         return logBody(ns::activityLogIdPredicates(), "User Activity Log");
 
     const QString resource = fileName.chopped(qMin<qsizetype>(4, fileName.size()));
+    const auto ref = [&](const QString &relative) {
+        return resourceRef(fileName, fileUrl, required(values.webId, "WebID"), relative);
+    };
     if (fileName == QLatin1String("public-key.ttl.acl") ||
         fileName == QLatin1String("file-transfer-public-key.ttl.acl"))
-        return publicAcl(resource, required(values.webId, "WebID"), "acl:Read");
+        return publicAcl(ref(resource), required(values.webId, "WebID"), "acl:Read");
     if (fileName == QLatin1String("permissions-log.ttl.acl"))
-        return publicAcl(resource, required(values.webId, "WebID"), "acl:Append");
+        return publicAcl(ref(resource), required(values.webId, "WebID"), "acl:Append");
     if (fileName == QLatin1String(".acl"))
-        return sharedFolderAcl(required(values.webId, "WebID"));
+        return sharedFolderAcl(required(values.webId, "WebID"), ref(QStringLiteral("./")));
     if (fileName.endsWith(QLatin1String(".acl")) &&
         (!dataFileTitle(resource).isEmpty() || resource == QLatin1String("activity-log.ttl")))
-        return ownerAcl(resource, required(values.webId, "WebID"));
+        return ownerAcl(ref(resource), required(values.webId, "WebID"));
     return QString();
 }
 

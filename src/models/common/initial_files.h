@@ -38,7 +38,11 @@ QString dataFileTitle(const QString &fileName);
 QString ownerPrefix(const QString &webId);
 
 // The body of a file of the layout by its name (not its path); fileUrl is the
-// file's full URL. A name that is no file of the layout gets the empty text.
+// file's full URL. An access-control document names its resource by its bare
+// name, which resolves against the document's own address when it lies beside
+// the resource (as it does on most servers, and when fileUrl is empty);
+// elsewhere it names the resource by its full address. A name that is no file
+// of the layout gets the empty text.
 // Throws std::invalid_argument when a value the body needs is missing, so
 // that no file is made without its key material.
 QString initialFileBody(const QString &fileName, const QString &fileUrl,

@@ -46,14 +46,6 @@ HttpHeaders probeHeaders(const QString &token, const QString &proof, bool isFile
             {"Link", (isFile ? ns::ldpResourceLink() : ns::ldpBasicContainerLink()).toUtf8()}};
 }
 
-QString probeWord(const HttpReply &reply) {
-    if (reply.status == 200 || reply.status == 204)
-        return QLatin1String(word::exist);
-    if (reply.status == 404)
-        return QLatin1String(word::notExist);
-    return QLatin1String(word::otherError);
-}
-
 QFuture<HttpReply> send(const QByteArray &method, const QString &url, const HttpHeaders &headers,
                         const QByteArray &body = {},
                         Credentials credentials = Credentials::Attached) {
@@ -178,10 +170,22 @@ QFuture<ContainerList> getContainerList(const solid_oidc::AuthData &authData,
     });
 }
 
+QString probeWord(const HttpReply &reply) {
+    if (reply.status == 200 || reply.status == 204)
+        return QLatin1String(word::exist);
+    if (reply.status == 404)
+        return QLatin1String(word::notExist);
+    return QLatin1String(word::otherError);
+}
+
 QFuture<QString> checkResourceExistsNew(const QString &url, const QString &token,
                                         const QString &proof, bool isFile) {
-    return guarded<QString>(
-        [&] { return send("GET", url, probeHeaders(token, proof, isFile)).then(probeWord); });
+    return probeResource(url, token, proof, isFile).then(probeWord);
+}
+
+QFuture<HttpReply> probeResource(const QString &url, const QString &token, const QString &proof,
+                                 bool isFile) {
+    return guarded<HttpReply>([&] { return send("GET", url, probeHeaders(token, proof, isFile)); });
 }
 
 QFuture<QString> checkResourceExists(const QString &url) {

@@ -113,6 +113,15 @@ QFuture<QString> checkResourceExistsNew(const QString &url, const QString &token
 // The same probe without credentials, with the container headers.
 QFuture<QString> checkResourceExists(const QString &url);
 
+// The probe of checkResourceExistsNew, answering the server's reply whatever
+// its status, so that its headers can be read too (the Link header names the
+// resource's access-control document, also for a resource not there yet).
+QFuture<HttpReply> probeResource(const QString &url, const QString &token, const QString &proof,
+                                 bool isFile);
+// The status word of a probe's reply: 200/204 "exist", 404 "not-exist",
+// anything else "other-error".
+QString probeWord(const HttpReply &reply);
+
 // Creates a folder or a file: POSTed into the pod path parentPath with the
 // name as Slug, or with aclFlag PUT at parentPath + "/" + name. A file needs
 // its fileType. 200, 201 or 205 answer "ok"; anything else fails with

@@ -1,8 +1,11 @@
 #include "models/common/structure_check.h"
 
 #include "common/pod_request.h"
+#include "models/common/link_header.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
+
+#include <QHash>
 
 #include <memory>
 
@@ -11,9 +14,10 @@ namespace models {
 namespace {
 
 struct Probe {
-    QString url;
+    QString url; // for an access-control document: its resource's address until probed
     bool isFolder;
     QString name; // folder path or bare file name
+    bool isAcl = false;
 };
 
 struct ProbeRun {
@@ -21,16 +25,26 @@ struct ProbeRun {
     QList<Probe> probes;
     qsizetype next = 0;
     StructureCheck result;
+    // The access-control document of each resource probed, as the server named it.
+    QHash<QString, QString> aclAddresses;
 };
 
 QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
     if (run->next == run->probes.size())
         return QtFuture::makeReadyFuture(run->result);
-    const Probe probe = run->probes.at(run->next++);
+    Probe probe = run->probes.at(run->next++);
+    if (probe.isAcl) {
+        const QString resource = probe.url;
+        probe.url =
+            run->aclAddresses.value(resource, resource + QLatin1String(layout::file::aclSuffix));
+    }
     return detail::guarded<StructureCheck>([&] {
         const QString proof = makeProof(run->credentials, probe.url, "GET");
-        return checkResourceExistsNew(probe.url, run->credentials.accessToken, proof, false)
-            .then([run, probe](const QString &answer) {
+        return probeResource(probe.url, run->credentials.accessToken, proof, false)
+            .then([run, probe](const HttpReply &reply) {
+                if (!probe.isAcl)
+                    run->aclAddresses.insert(probe.url, aclAddress(reply.link, probe.url));
+                const QString answer = probeWord(reply);
                 if (answer == QLatin1String(word::notExist)) {
                     run->result.allExist = false;
                     MissingResources &missing = run->result.missing;
@@ -59,8 +73,18 @@ QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authDat
         run->credentials = getRsaInfoAccessToken(authData);
         for (const QString &folder : layout::folders())
             run->probes.append({layout::podUrl(webId, folder + QLatin1Char('/')), true, folder});
-        for (const layout::LayoutFile &file : layout::files())
-            run->probes.append({layout::podUrl(webId, file.path()), false, file.name});
+        // An access-control document is probed where the server names it for
+        // its resource (probed before it), the folder's own for the folder.
+        for (const layout::LayoutFile &file : layout::files()) {
+            if (file.isAcl()) {
+                const QString resource = file.guardedName().isEmpty()
+                                             ? file.folder + QLatin1Char('/')
+                                             : file.folder + QLatin1Char('/') + file.guardedName();
+                run->probes.append({layout::podUrl(webId, resource), false, file.name, true});
+            } else {
+                run->probes.append({layout::podUrl(webId, file.path()), false, file.name});
+            }
+        }
         return probeNext(run);
     });
 }

@@ -10,7 +10,7 @@ namespace models {
 // What the structure check found missing, each list in probe order.
 struct MissingResources {
     QStringList folders;     // folder URLs, without their trailing "/"
-    QStringList files;       // file URLs
+    QStringList files;       // file URLs (an access-control document's as the server names it)
     QStringList folderNames; // folder paths, e.g. "solid-health/updates"
     QStringList fileNames;   // bare file names, e.g. "public-key.ttl" or ".acl"
 };
@@ -26,7 +26,9 @@ struct StructureCheck {
 // Probes every folder and file of the layout, one request after the other
 // (9 folders, then 21 files), under the WebID of the access token's "webid"
 // claim. Only a 404 counts as missing; refused probes count as present and
-// are listed in `unanswered`.
+// are listed in `unanswered`. An access-control document is probed at the
+// address that the answer for its resource names (Link rel="acl"), at the
+// resource's address followed by ".acl" when it names none.
 // Fails before any request when the token names no WebID, and with the
 // request's error when a probe gets no HTTP answer.
 QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData);

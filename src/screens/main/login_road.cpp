@@ -6,6 +6,7 @@
 #include "utils/shell_log.h"
 
 #include <models/common/activity_log.h>
+#include <models/common/first_run_journal.h>
 #include <models/common/key_store.h>
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
@@ -163,7 +164,9 @@ void LoginRoad::start(const QString &serverText) {
         .then(this,
               [stillWanted, found](const models::StructureCheck &check) {
                   stillWanted();
-                  found->complete = check.allExist;
+                  // A setup left unfinished on this device may have left a file
+                  // cut: the setup page repairs it.
+                  found->complete = check.allExist && !models::hasFirstRunJournal(found->webId);
                   return settleKeyChangeAtLogin(secureStorage(), found->authData, found->webId,
                                                 found->complete);
               })

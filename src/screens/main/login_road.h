@@ -18,7 +18,8 @@ namespace plovar {
 //   login        authenticate at the issuer (the browser step), scopes
 //                "openid", "profile", "offline_access", "webid"
 //   WebID        the access token's "webid" claim
-//   structure    initialStructureTest: complete or not
+//   structure    initialStructureTest: complete or not (not while a setup of
+//                the pod is unfinished on this device: first_run_journal.h)
 //   key change   a key change left unfinished on this device is finished, and
 //                a stored key that cannot open the per-file keys is caught
 //                (key_change_recovery.h); the page opened then tells which

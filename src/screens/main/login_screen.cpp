@@ -38,6 +38,9 @@ constexpr double widePictureFrom = 1175; // the picture gets a panel of its own
 constexpr int cardHeight = 630;
 constexpr int cardPadding = 30;
 constexpr const char *backgroundPicture = ":/assets/images/dunmoral_thumbnail_app.svg";
+// Where GET A POD leads, under the issuer: the server's page for a new account
+// with a password login, on which a pod is made.
+constexpr const char *signUpPath = ".account/login/password/register/";
 
 const char *const acknowledgement =
     "We acknowledge the Traditional Custodians of the lands on which the work of this project "
@@ -259,7 +262,10 @@ void LoginScreen::getAPod() {
                       return;
                   // The issuer may come from a profile on any server: only a web
                   // address goes to the browser.
-                  const QUrl page(issuer + QStringLiteral("/idp/register/"));
+                  // The server's sign-up page, under the issuer however it ends.
+                  const QString base =
+                      issuer.endsWith(QLatin1Char('/')) ? issuer : issuer + QLatin1Char('/');
+                  const QUrl page(base + QLatin1String(signUpPath));
                   if (!solid_oidc::isSecureOrLoopback(page)) {
                       qCWarning(lcShell) << "not opening a registration page that is not https";
                       return;

@@ -22,9 +22,10 @@ class ImageButton;
 // the client's logo, the server field (preset to the default Solid server),
 // "GET A POD" and "LOGIN", the acknowledgement and the culturally safe care
 // picture, over the background picture, and the version in a footer strip.
-// LOGIN runs the login road (LoginRoad) behind a busy dialog with Cancel and
-// opens the main screen on the page that fits; a failure closes the busy
-// dialog and shows the "Error" dialog. The screen keeps nothing of a login.
+// GET A POD opens the server's sign-up page in the browser. LOGIN runs the
+// login road (LoginRoad) behind a busy dialog with Cancel and opens the main
+// screen on the page that fits; a failure closes the busy dialog and shows the
+// "Error" dialog. The screen keeps nothing of a login.
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:

@@ -4,9 +4,12 @@
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
+#include <models/common/access_control.h>
 #include <models/common/enc_client.h>
+#include <models/common/first_run_repair.h>
 #include <models/common/key_store.h>
 #include <models/common/pod_error.h>
+#include <models/common/pod_layout.h>
 
 namespace plovar {
 
@@ -26,6 +29,16 @@ void requireAnswered(const models::StructureCheck &check) {
         QStringLiteral("Could not check your pod: the server refused or failed the check of "
                        "%1%2. Try again in a while, or log in again.")
             .arg(first, others > 0 ? QStringLiteral(" and %1 more").arg(others) : QString()));
+}
+
+// The key files the submission opens: their paths under the pod root.
+QStringList keyFilesToOpen(const models::FirstRunNeeds &needs) {
+    QStringList paths;
+    if (needs.verifyTypedKey() || needs.storedKeyPairs())
+        paths.append(models::layout::encKeysPath());
+    if (needs.storedFileKeys())
+        paths.append(models::layout::indKeysPath());
+    return paths;
 }
 
 } // namespace
@@ -89,13 +102,24 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
     // Every step that encrypts or checks works with this one derivation.
     const auto masterKey = std::make_shared<const models::MasterKey>(keyText);
 
-    models::initialStructureTest(*authData)
+    models::requireWebAccessControl(*authData, webId)
+        .then(this, [authData, webId] { return models::moveAsideBrokenFiles(*authData, webId); })
+        .unwrap()
         .then(this,
-              [this, attempt, authData, webId, masterKey](const models::StructureCheck &check) {
+              [authData](const QStringList &) { return models::initialStructureTest(*authData); })
+        .unwrap()
+        .then(this,
+              [this, attempt, authData, webId](const models::StructureCheck &check) {
                   requireAnswered(check);
                   attempt->missing = check.missing;
                   attempt->needs = models::firstRunNeeds(check.missing);
                   emit checked(check.missing);
+                  return models::requireReadableKeyFiles(*authData, webId,
+                                                         keyFilesToOpen(attempt->needs));
+              })
+        .unwrap()
+        .then(this,
+              [attempt, authData, webId, masterKey] {
                   if (!attempt->needs.verifyTypedKey())
                       return QtFuture::makeReadyFuture(true);
                   auto client =
@@ -184,6 +208,12 @@ void SetupSubmission::submit(const setup::SetupFormValues &values) {
                   [this](const WrongKey &) {
                       m_running = false;
                       emit wrongKey();
+                  })
+        .onFailed(this,
+                  [this, attempt](const models::ReaderError &error) {
+                      // A reader's own text (line and column) tells the patient nothing.
+                      qCWarning(lcShell) << "a pod file did not read:" << error.what();
+                      fail(attempt, QLatin1String(unreadableFile));
                   })
         .onFailed(this,
                   [this, attempt](const std::exception &error) {

@@ -16,11 +16,17 @@ namespace plovar {
 
 // SUBMIT of the first-run form, without its window. For a valid form, in order:
 //
+//   access     the pod's access control must be Web Access Control: on
+//              another kind the submission ends before anything is written
+//   repair     files that an unfinished setup on this device left cut or
+//              unreadable are moved aside (renamed, never deleted), so that
+//              they are made again
 //   check      the structure check runs again, so that nothing made by an
 //              earlier attempt (or elsewhere) is made twice (checked()); a
 //              probe the server refused or failed ends the submission
-//   key test   when key material is needed and the pod has its key check
-//              file, the typed key must match it (wrongKey() otherwise)
+//   key test   the key files to be opened must read as Turtle; when key
+//              material is needed and the pod has its key check file, the
+//              typed key must match it (wrongKey() otherwise)
 //   keys       what the missing files need: key pairs and per-file keys made
 //              once per form (the pairs on worker threads), or the pod's own
 //              opened under the typed key (wrongKey() when they do not open)
@@ -29,12 +35,13 @@ namespace plovar {
 //              typed key is stored there and the holder emptied, otherwise the
 //              holder keeps it; then the remember flag is written
 //   create     the missing folders, then the missing files with their bodies;
-//              every one is tried
+//              every one is tried, and read back (createFirstRunResources)
 //   end        succeeded(), or failed() with the message to show
 //
-// A failure before the busy step fails with its own text; one after it with
-// "Failed to update profile data! Try again in a while!". A SUBMIT while one
-// runs is ignored.
+// A failure before the busy step fails with its own text (a file that does
+// not read as Turtle with unreadableFile, never the reader's text); one after
+// it with "Failed to update profile data! Try again in a while!". A SUBMIT
+// while one runs is ignored.
 class SetupSubmission : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +50,8 @@ public:
     static constexpr const char *wrongKeyMessage = "Wrong encode key. Please try again!";
     static constexpr const char *creationFailed =
         "Failed to update profile data! Try again in a while!";
+    static constexpr const char *unreadableFile =
+        "A file in your pod cannot be read, so the setup cannot go on.";
 
     SetupSubmission(AuthDataPtr authData, QString webId, SecureKeyHolder holder,
                     ShellServices services, QObject *parent = nullptr);
