@@ -11,6 +11,8 @@
 #include "utils/theme.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QStackedWidget>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -117,6 +119,19 @@ private slots:
             readAs(*signedIn.authData,
                    models::layout::podUrl(account.webId, models::layout::activityLogPath()))
                 .contains(MainScreenController::bottomBarLabels().at(item) + ";goto-new-page"));
+    }
+
+    // A notice that the page opened after the tap (the home page's trial
+    // notice when its reads end late) goes with the page it stood over.
+    void aDialogOpenedOverThePageGoesWithTheMove() {
+        QPointer<MainScreen> main = open("home", 414);
+        QTest::mouseClick(main->bottomBar()->item(2), Qt::LeftButton);
+        auto *notice = new QDialog(road->navigator()->host());
+        road->navigator()->showDialog(notice);
+        const MainScreenArgs moved = movedFrom(main);
+        QCOMPARE(moved.page, QStringLiteral("lifestyle"));
+        QCOMPARE(road->navigator()->depth(), 1);
+        QVERIFY(!qobject_cast<QDialog *>(road->navigator()->top()));
     }
 
     void bottomBarWithAnExpiredTokenOpensLoginAgain() {

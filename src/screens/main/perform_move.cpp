@@ -9,10 +9,36 @@
 #include "utils/navigator.h"
 #include "utils/shell_log.h"
 
+#include <QDialog>
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace plovar {
+
+namespace {
+
+// A page's move replaces that page: a dialog that the page opened after the
+// tap (the trial notice of a home page that finished loading meanwhile) goes
+// with it, instead of the move replacing the dialog and leaving the old page
+// beneath the new one. A page that is covered by another page keeps the plain
+// replace of the top route.
+void closeDialogsAbove(Navigator *navigator, const QWidget *context) {
+    const QList<QWidget *> routes = navigator->routes();
+    const auto from = std::find_if(routes.cbegin(), routes.cend(), [context](QWidget *route) {
+        return route == context || route->isAncestorOf(context);
+    });
+    if (from == routes.cend())
+        return;
+    for (auto above = from + 1; above != routes.cend(); ++above)
+        if (!qobject_cast<QDialog *>(*above))
+            return;
+    while (navigator->top() != *from)
+        navigator->pop();
+}
+
+} // namespace
 
 void performMove(QWidget *context, const Move &move) {
     Navigator *navigator = Navigator::of(context);
@@ -32,8 +58,10 @@ void performMove(QWidget *context, const Move &move) {
                                                                  : move.args.page);
     if (move.kind == Move::Kind::ResetAll)
         navigator->resetAll(screen);
-    else
+    else {
+        closeDialogsAbove(navigator, context);
         navigator->replaceTop(screen);
+    }
 }
 
 } // namespace plovar

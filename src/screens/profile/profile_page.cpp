@@ -163,6 +163,14 @@ void ProfilePage::showEvent(QShowEvent *event) {
 }
 
 void ProfilePage::startUpCheck() {
+    // A home page that was left before its first frame came up (a tap, a
+    // reset of the stack) tells nothing: its notice would stand over the page
+    // that took its place.
+    if (const Navigator *navigator = Navigator::of(this)) {
+        const QWidget *page = navigator->topPage();
+        if (!page || !(page == this || page->isAncestorOf(this)))
+            return;
+    }
     models::AppState &state = models::AppState::instance();
     const bool missingDataShown = state.missingDataShown();
     if (m_appointmentData) {
