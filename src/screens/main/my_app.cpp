@@ -3,6 +3,9 @@
 #include "screens/main/page_table.h"
 #include "utils/navigator.h"
 #include "utils/shell_log.h"
+#include "widgets/show_popup.h"
+
+#include <models/common/version_notice.h>
 
 #include <plovar/settings.h>
 
@@ -108,6 +111,12 @@ MyApp::~MyApp() {
 void MyApp::start() {
     m_navigator->resetAll(makeLoginScreen());
     setUpWindow(m_window);
+    // Said once per server, at its first write that cannot carry a version.
+    connect(&models::VersionNotice::instance(), &models::VersionNotice::unversionedServer, this,
+            [this] {
+                showPopup(m_window, QStringLiteral("Please note"),
+                          QString::fromLatin1(models::message::noVersions));
+            });
 }
 
 } // namespace plovar

@@ -28,7 +28,8 @@ public:
     QWidget *window() const { return m_window; }
     Navigator *navigator() const { return m_navigator; }
 
-    // Opens the login screen and sets up the window.
+    // Opens the login screen and sets up the window; from then on the patient
+    // is told once of a server whose writes cannot carry a version.
     void start();
 
 private:
