@@ -62,7 +62,7 @@ struct KindInfo {
     Kind kind;
     const char *name;
     bool conditional; // sent on the version read: a refusal for a changed file is a conflict
-    bool wholeFile;   // a PUT of the whole resource: a cut upload leaves what reached the server
+    bool keepsCut;    // an upload of a file: the server keeps what reached it of a cut one
 };
 
 const KindInfo kinds[] = {
@@ -77,7 +77,7 @@ const KindInfo kinds[] = {
     {Kind::ActivityLog, "activity log", false, false},
     {Kind::PutFile, "put file", false, true},
     {Kind::PostFolder, "post folder", false, false},
-    {Kind::PostFile, "post file", false, false},
+    {Kind::PostFile, "post file", false, true},
 };
 
 const KindInfo &infoOf(Kind kind) {
@@ -162,6 +162,10 @@ QByteArray pictureOf(int round) {
     return png;
 }
 
+bool isSuccess(int status) {
+    return status >= 200 && status < 300;
+}
+
 // Forwards every read; answers each write with the status: a success is the
 // server's own taking of the write answered with that status, any other is
 // answered without the server. Every request is noted as "METHOD name".
@@ -171,7 +175,7 @@ HttpTransport answering(int status, QStringList *seen) {
         seen->append(QString::fromLatin1(method) + QLatin1Char(' ') + url.path());
         if (method == "GET")
             return sendRequest(method, url, headers, body, credentials);
-        if (isSuccessStatus(status))
+        if (isSuccess(status))
             return sendRequest(method, url, headers, body, credentials)
                 .then([status](HttpReply reply) {
                     reply.status = status;
@@ -557,7 +561,7 @@ private slots:
         if (Kind(kind) == Kind::PostFolder || Kind(kind) == Kind::PostFile)
             rule.path = QRegularExpression(QRegularExpression::escape(madeFolder) + "/$");
         rule.status = status;
-        rule.cutAfter = 40;
+        rule.cutAfter = 10; // less than any write's body
         faults().setRules({rule});
         // A hang ends at the transfer time-out, made short here.
         const int timeout = solid_oidc::transferTimeoutMs();
@@ -585,9 +589,9 @@ private slots:
         case Fault::CutBody:
             // The HTTP stack may send the request again whole, which the
             // server takes when it had not yet taken the proof of the cut one.
-            // Otherwise only a PUT leaves something behind: what reached the
-            // server.
-            if (ended != Ended::Done && !info.wholeFile)
+            // Otherwise only the upload of a file leaves something behind:
+            // what reached the server.
+            if (ended != Ended::Done && !info.keepsCut)
                 QVERIFY2(after == Held::Unchanged, seen.constData());
             break;
         case Fault::Status:
@@ -600,7 +604,8 @@ private slots:
             QVERIFY2(after == Held::Unchanged, seen.constData());
             break;
         }
-        // What a cut left behind, the next try of the same write mends.
+        // What a cut left behind, the next try of the same write mends (a
+        // POST into a folder makes a file of its own instead).
         if (Fault(fault) == Fault::CutBody && ended != Ended::Done && Kind(kind) != Kind::PostFile) {
             const Ended again = endOf(write(sendRequest), &message);
             QVERIFY2(again == Ended::Done && held() == Held::Once, qPrintable(message));
@@ -629,7 +634,7 @@ private slots:
             (QStringLiteral("%1, pod %2 (%3) after %4")
                  .arg(nameOf(ended), nameOf(after), message, seen.join(QStringLiteral(", "))))
                 .toUtf8();
-        if (isSuccessStatus(status)) {
+        if (isSuccess(status)) {
             QVERIFY2(ended == Ended::Done && after == Held::Once, what.constData());
             return;
         }
