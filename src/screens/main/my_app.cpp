@@ -114,7 +114,8 @@ void MyApp::start() {
     // Said once per server, at its first write that cannot carry a version.
     connect(&models::VersionNotice::instance(), &models::VersionNotice::unversionedServer, this,
             [this] {
-                showPopup(m_window, QStringLiteral("Please note"),
+                // Over the page the patient is on.
+                showPopup(m_navigator->top(), QStringLiteral("Please note"),
                           QString::fromLatin1(models::message::noVersions));
             });
 }
