@@ -124,7 +124,8 @@ std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
     try {
-        const detail::ParsedTurtle doc(text);
+        // The clinic's record system writes the record.
+        const detail::ParsedTurtle doc(text, WrittenBy::Others);
         return MedicalInfo{recordMap(doc.statements()), seeAndDoMap(doc),
                            getHealthValueMap(doc.statements())};
     } catch (const std::exception &error) {
@@ -185,7 +186,7 @@ void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QStri
 }
 
 ApptMedData extractApptMedData(const QString &text) {
-    const detail::ParsedTurtle doc(text);
+    const detail::ParsedTurtle doc(text, WrittenBy::Others);
     ApptMedData result;
     for (const TextTriple &t : doc.statements()) {
         if (t.sub.contains(QLatin1String("#AppointmentEntry-")))

@@ -28,8 +28,9 @@ public:
     QWidget *window() const { return m_window; }
     Navigator *navigator() const { return m_navigator; }
 
-    // Opens the login screen and sets up the window; from then on the patient
-    // is told once of a server whose writes cannot carry a version.
+    // Opens the login screen and sets up the window; over the login screen,
+    // a notice when a key change did not finish on this device. From then on
+    // the patient is told once of a server whose writes cannot carry a version.
     void start();
 
 private:
