@@ -4,6 +4,7 @@
 
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
+#include <models/common/settled_write.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -164,17 +165,26 @@ QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authD
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
     const QString url = avatarUrl(webId);
-    models::HttpHeaders headers = podHeaders(credentials, url, "PUT");
-    // The proof goes last, as the pod's other requests send it.
-    const auto proof = headers.takeLast();
-    headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
-    headers.append({QByteArray("Content-Length"), QByteArray::number(png.size())});
-    headers.append(proof);
+    const models::PodWrite write{"PUT", url,
+                                 [credentials, url, png, transport] {
+                                     models::HttpHeaders headers =
+                                         podHeaders(credentials, url, "PUT");
+                                     // The proof goes last, as the pod's other requests send it.
+                                     const auto proof = headers.takeLast();
+                                     headers.append({QByteArray("Content-Type"),
+                                                     QByteArray("image/png")});
+                                     headers.append({QByteArray("Content-Length"),
+                                                     QByteArray::number(png.size())});
+                                     headers.append(proof);
+                                     return transport("PUT", QUrl(url), headers, png,
+                                                      models::Credentials::Attached);
+                                 },
+                                 models::holdsBytes(png)};
     QObject *context = QCoreApplication::instance();
-    return transport("PUT", QUrl(url), headers, png, models::Credentials::Attached)
-        .then(context, [refused](const models::HttpReply &reply) {
-            if (!accepted(reply.status)) {
-                qCWarning(lcShell) << "Failed to upload image. Status code:" << reply.status;
+    return models::settleWrite(*authData, write, transport)
+        .then(context, [refused](const models::WriteOutcome &outcome) {
+            if (!outcome.done) {
+                qCWarning(lcShell) << "Failed to upload image. Status code:" << outcome.status;
                 throw AvatarError(refused);
             }
             qCInfo(lcShell) << "Image uploaded successfully.";

@@ -57,9 +57,11 @@ loadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
 // again as PNG. Throws AvatarError with the patient's message.
 QByteArray avatarPngFromFile(const QString &path);
 
-// Uploads PNG bytes as the picture (PUT, "image/png"). Fails with AvatarError
-// "Failed to update resource! Try again in a while." unless the pod answers
-// 200, 201 or 205.
+// Uploads PNG bytes as the picture (PUT, "image/png"), settled by the pod
+// (models/common/settled_write.h: a PUT without a clear answer is done when
+// the picture read back is these bytes). Fails with AvatarError "Failed to
+// update resource! Try again in a while." when the pod did not take it, and
+// with models::UnsettledWrite when that cannot be told.
 QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
                                   const QByteArray &png,
                                   const models::HttpTransport &transport = models::sendRequest);

@@ -16,6 +16,8 @@ QString saveFailureReason(const std::exception &error) {
                               "so nothing was saved.");
     if (dynamic_cast<const models::ReaderError *>(&error))
         return QStringLiteral("Your stored record could not be read, so nothing was saved.");
+    if (dynamic_cast<const models::UnsettledWrite *>(&error))
+        return QLatin1String(models::message::writeUnsettled);
     if (dynamic_cast<const models::TransportError *>(&error))
         return QStringLiteral("Your pod could not be reached, so nothing was saved. Try again "
                               "in a while.");

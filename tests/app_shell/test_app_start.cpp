@@ -1,6 +1,9 @@
 // Start-up: the window set-up and the silenced debug channel.
 #include "screens/main/my_app.h"
 #include "utils/navigator.h"
+#include "widgets/alert_dialog.h"
+
+#include <models/common/version_notice.h>
 
 #include <QApplication>
 #include <QTest>
@@ -85,6 +88,24 @@ private slots:
         window.show();
         setUpWindow(&window);
         verifyNormalWindow(&window);
+    }
+
+    // A server whose reads bring no version is told of once, over the page
+    // the patient is on, however many writes go without one.
+    void aServerWithoutVersionsIsToldOnce() {
+        models::VersionNotice::instance().reset();
+        MyApp app;
+        app.start();
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        for (int i = 0; i < 3; ++i)
+            models::VersionNotice::instance().noteUnconditionalWrite(
+                QStringLiteral("http://localhost:3000/ann/solid-health/medical/diary.ttl"));
+        QTRY_COMPARE(app.navigator()->depth(), 2);
+        QTest::qWait(100); // no second notice follows
+        QCOMPARE(app.navigator()->depth(), 2);
+        auto *notice = qobject_cast<AlertDialog *>(app.navigator()->top());
+        QVERIFY(notice);
+        QCOMPARE(notice->message(), QString::fromLatin1(models::message::noVersions));
     }
 
     void debugChannelIsSilenced() {

@@ -190,9 +190,9 @@ private slots:
     void writesAnswerTheirWords() {
         const QString file = ownerUrl("solid-health/medical/observations.ttl");
         const QString fresh = ownerUrl("solid-health/medical/fresh.ttl");
-        // PUT: only 205 (an existing file replaced) is "ok".
+        // PUT: every 2xx is "ok", 205 for a file replaced and 201 for a new one.
         QCOMPARE(put(file, QStringLiteral("<#me> <#v> \"1\".")), QStringLiteral("ok"));
-        QCOMPARE(put(fresh, QStringLiteral("<#me> <#v> \"1\".")), QStringLiteral("error"));
+        QCOMPARE(put(fresh, QStringLiteral("<#me> <#v> \"1\".")), QStringLiteral("ok"));
         QCOMPARE(valueOf(updatePodFile(file, proofFor(otherAuth, file, "PUT"),
                                        otherAuth.accessToken, "x")),
                  QStringLiteral("error"));
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(failureOf(patch(ownerAuth, file, "INSERT {{ nonsense")),
                  QString::fromLatin1(message::writeFailed));
         QVERIFY(!read(file).contains("\"4\""));
-        // DELETE: 205 only.
+        // DELETE: gone is "ok"; a file that is not there cannot be deleted.
         QCOMPARE(valueOf(deleteItem(ownerAuth, fresh)), QStringLiteral("ok"));
         QCOMPARE(failureOf(deleteItem(ownerAuth, fresh)),
                  QString::fromLatin1(message::deleteFailed));
@@ -308,32 +308,45 @@ private slots:
                  QByteArray("<http://www.w3.org/ns/ldp#BasicContainer>; rel=\"type\""));
     }
 
-    void tokensNeverFollowARedirectToAnotherOrigin() {
+    // A request that carries the login follows no redirect, also not on its
+    // own origin: the proof names the address asked. It fails saying so.
+    void requestsWithTheLoginFollowNoRedirect_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("302 on the same origin") << QByteArray("/here");
+        QTest::newRow("307 to another origin") << QByteArray("/away");
+    }
+
+    void requestsWithTheLoginFollowNoRedirect() {
+        QFETCH(QByteArray, path);
         CaptureServer elsewhere;
         elsewhere.answer("/x", {200, {}, "stolen"});
         CaptureServer pod;
         pod.answer("/away", {307, {{"Location", elsewhere.url("/x")}}, {}});
-        pod.answer("/here", {307, {{"Location", pod.url("/there")}}, {}});
+        pod.answer("/here", {302, {{"Location", "/there"}}, {}});
         pod.answer("/there", {200, {}, "moved"});
-        const QString away = QString::fromLatin1(pod.url("/away"));
-        QCOMPARE(valueOf(fetchPrvData(away, "token", "proof")), QString());
-        QCOMPARE(valueOf(fetchSharedData(away, "token", "proof")), QStringLiteral("error"));
-        QCOMPARE(valueOf(checkResourceExistsNew(away, "token", "proof", false)),
-                 QStringLiteral("other-error"));
-        QCOMPARE(failureOf(updateProfile(away, "token", "proof", "INSERT DATA {};")),
-                 QString::fromLatin1(message::writeFailed));
-        QCOMPARE(failureOf(fetchPermissionLog(ownerAuth, away)),
-                 QString::fromLatin1(message::loadFailed));
+        const QString url = QString::fromLatin1(pod.url(path));
+        const auto refused = [](auto future) {
+            const std::optional<RedirectRefused> error = failureAs<RedirectRefused>(future);
+            return error && error->message().contains(QLatin1String("redirect")) &&
+                   error->message().startsWith(QLatin1String("localhost answered"));
+        };
+        QVERIFY(refused(fetchSharedData(url, "token", "proof")));
+        QVERIFY(refused(checkResourceExistsNew(url, "token", "proof", false)));
+        QVERIFY(refused(updateProfile(url, "token", "proof", "INSERT DATA {};")));
+        QVERIFY(refused(updatePodFile(url, "proof", "token", "<#a> <#b> <#c>.")));
+        QVERIFY(refused(fetchPermissionLog(ownerAuth, url)));
+        QVERIFY(refused(deleteItem(ownerAuth, url)));
+        QVERIFY(refused(fetchVersioned(ownerAuth, url)));
+        QVERIFY(refused(sendIfMatch(ownerAuth, "PUT", url, "text/turtle", "<#a> <#b> <#c>.", {})));
+        QCOMPARE(valueOf(fetchPrvData(url, "token", "proof")), QString());
         QCOMPARE(elsewhere.requests().size(), 0);
-        // On its own origin a redirect is followed.
-        QCOMPARE(valueOf(fetchPrvData(QString::fromLatin1(pod.url("/here")), "token", "proof")),
-                 QStringLiteral("moved"));
-        QCOMPARE(pod.requests().last().path, QByteArray("/there"));
-        QCOMPARE(pod.requests().last().header("Authorization"), QByteArray("DPoP token"));
-        // The unauthenticated probe carries nothing to protect.
-        QCOMPARE(valueOf(checkResourceExists(away)), QStringLiteral("exist"));
-        QCOMPARE(elsewhere.requests().size(), 1);
-        QVERIFY(!elsewhere.requests().at(0).hasHeader("Authorization"));
+        for (const CapturedRequest &request : pod.requests())
+            QCOMPARE(request.path, path);
+        // A request without credentials carries nothing to protect and follows.
+        QCOMPARE(valueOf(checkResourceExists(url)), QStringLiteral("exist"));
+        QCOMPARE(pod.requests().last().path, path == "/here" ? QByteArray("/there") : path);
+        QVERIFY(!pod.requests().last().hasHeader("Authorization"));
+        QCOMPARE(elsewhere.requests().size(), path == "/away" ? 1 : 0);
     }
 
     void listingAsTheServerWritesIt() {
@@ -482,8 +495,7 @@ private slots:
 
     void surveyReadsBothFiles() {
         const QString privateUrl = layout::podUrl(owner.webId, layout::surveyPrivatePath);
-        QCOMPARE(put(privateUrl, "<#me> <#answer> \"yes\"."),
-                 QStringLiteral("error"));                      // created: 201
+        QCOMPARE(put(privateUrl, "<#me> <#answer> \"yes\"."), QStringLiteral("ok")); // 201
         const QString publicUrl = layout::podRoot(owner.webId); // readable by anyone
         const SurveyTexts texts = valueOf(fetchSurveyData(
             privateUrl, publicUrl, ownerAuth.accessToken, proofFor(ownerAuth, privateUrl, "GET")));

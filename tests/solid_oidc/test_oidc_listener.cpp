@@ -7,10 +7,17 @@
 
 #include <solid_oidc/authenticator.h>
 #include <solid_oidc/errors.h>
+#include <solid_oidc/solid_oidc.h>
+
+#include <pod_crypto/pod_crypto.h>
 
 #include <plovar/settings.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -74,6 +81,43 @@ QString stateOf(const QUrl &url) {
     return QUrlQuery(url).queryItemValue("state");
 }
 
+QByteArray unpadded(QByteArray base64) {
+    while (base64.endsWith('='))
+        base64.chop(1);
+    return base64;
+}
+
+QString jwt(const QJsonObject &header, const QJsonObject &claims,
+            const pod_crypto::RsaPrivateKey *key) {
+    const QByteArray input =
+        unpadded(pod_crypto::base64UrlEncode(QJsonDocument(header).toJson(QJsonDocument::Compact))) +
+        '.' +
+        unpadded(pod_crypto::base64UrlEncode(QJsonDocument(claims).toJson(QJsonDocument::Compact)));
+    const QByteArray signature = key ? key->signSha256(input).value() : QByteArray("sig");
+    return QString::fromLatin1(input + '.' + unpadded(pod_crypto::base64UrlEncode(signature)));
+}
+
+// The browser of a login at a canned issuer: when the login opens the
+// authorization address, the issuer's token answer is made for that login
+// (its nonce), and the redirect goes to the listener.
+class IssuerBrowser : public UrlLauncher {
+public:
+    std::function<void(const QUrlQuery &)> onOpened;
+    bool openUrl(const QUrl &url) override {
+        const QUrlQuery query(url);
+        onOpened(query);
+        QUrlQuery redirect;
+        redirect.addQueryItem("code", "code-1");
+        redirect.addQueryItem("state", query.queryItemValue("state"));
+        QUrl target(QStringLiteral("http://localhost:%1/").arg(port));
+        target.setQuery(redirect);
+        QNetworkReply *reply = network.get(QNetworkRequest(target));
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        return true;
+    }
+    QNetworkAccessManager network;
+};
+
 } // namespace
 
 class TestOidcListener : public QObject {
@@ -84,10 +128,13 @@ private:
     FakeHttp tokens;
 
     std::shared_ptr<const Client>
-    testClient(const QString &authorizationEndpoint = "http://localhost:9/auth") const {
-        const QJsonObject metadata{{"issuer", "http://localhost:9/"},
-                                   {"authorization_endpoint", authorizationEndpoint},
-                                   {"token_endpoint", tokens.url("/token").toString()}};
+    testClient(const QString &authorizationEndpoint = "http://localhost:9/auth",
+               bool issPromised = false) const {
+        QJsonObject metadata{{"issuer", "http://localhost:9/"},
+                             {"authorization_endpoint", authorizationEndpoint},
+                             {"token_endpoint", tokens.url("/token").toString()}};
+        if (issPromised)
+            metadata.insert("authorization_response_iss_parameter_supported", true);
         return std::make_shared<const Client>(
             std::make_shared<const Issuer>(OpenIdProviderMetadata(metadata)), "client-1",
             "secret-1");
@@ -281,6 +328,116 @@ private slots:
         QVERIFY(page.body.contains("Login failed"));
         QVERIFY(waitFor(login));
         QVERIFY_THROWS_EXCEPTION(LoginError, login.result());
+    }
+
+    // An issuer that promises to name itself in its redirects must do so; one
+    // that does not promise it may leave the name out, but never name another.
+    void theRedirectNamesItsIssuerWhereItPromisesTo_data() {
+        QTest::addColumn<bool>("promised");
+        QTest::addColumn<QString>("iss"); // "" leaves it out
+        QTest::addColumn<bool>("accepted");
+        const QString right = "http%3A%2F%2Flocalhost%3A9%2F";
+        const QString wrong = "https%3A%2F%2Fevil.example%2F";
+        QTest::newRow("promised, named") << true << right << true;
+        QTest::newRow("promised, left out") << true << "" << false;
+        QTest::newRow("promised, another") << true << wrong << false;
+        QTest::newRow("not promised, left out") << false << "" << true;
+        QTest::newRow("not promised, named") << false << right << true;
+        QTest::newRow("not promised, another") << false << wrong << false;
+    }
+
+    void theRedirectNamesItsIssuerWhereItPromisesTo() {
+        QFETCH(bool, promised);
+        QFETCH(QString, iss);
+        QFETCH(bool, accepted);
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient("http://localhost:9/auth", promised), {},
+                                    redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        const qsizetype exchanges = tokens.seen.size();
+        const Page page = redirect("code=abc&state=" + stateOf(launcher.opened.value(0)) +
+                                   (iss.isEmpty() ? QString() : "&iss=" + iss));
+        QCOMPARE(page.body.contains("Login failed"), !accepted);
+        QVERIFY(waitFor(login));
+        if (accepted) {
+            QCOMPARE(login.result().currentResponse().accessToken().value(),
+                     QStringLiteral("at-1"));
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(LoginError, login.result());
+        QCOMPARE(tokens.seen.size(), exchanges); // no code was exchanged
+        QVERIFY(portIsFree());
+    }
+
+    // A server that hands out a Bearer token for a DPoP request, or leaves the
+    // login's nonce out of the ID token, is refused at login.
+    void loginRefusesUnboundTokensAndIdTokensWithoutTheNonce_data() {
+        QTest::addColumn<QString>("tokenType");
+        QTest::addColumn<bool>("withNonce");
+        QTest::addColumn<QString>("failure"); // "" for a login that succeeds
+        QTest::newRow("DPoP, nonce") << "DPoP" << true << "";
+        QTest::newRow("Bearer") << "Bearer" << true
+                                << "The server did not bind the login's token to its key.";
+        QTest::newRow("no nonce") << "DPoP" << false
+                                  << "The ID token was refused: it belongs to another login.";
+    }
+
+    void loginRefusesUnboundTokensAndIdTokensWithoutTheNonce() {
+        QFETCH(QString, tokenType);
+        QFETCH(bool, withNonce);
+        QFETCH(QString, failure);
+        static const pod_crypto::RsaPrivateKey signer =
+            pod_crypto::RsaPrivateKey::generate(2048).value();
+        static const QFuture<RsaInfo> loginKeys = genRsaKeyPair();
+        FakeHttp issuer;
+        const QString base = issuer.url().toString();
+        const QString webId = base + "ann/profile/card#me";
+        const QJsonObject configuration{
+            {"issuer", base},
+            {"authorization_endpoint", base + "auth"},
+            {"token_endpoint", base + "token"},
+            {"registration_endpoint", base + "reg"},
+            {"jwks_uri", base + "jwks"},
+            {"token_endpoint_auth_methods_supported", QJsonArray{"client_secret_basic"}}};
+        issuer.on("/.well-known/openid-configuration",
+                  {200, "application/json", QJsonDocument(configuration).toJson()});
+        issuer.on("/reg", {201, "application/json",
+                           R"({"client_id":"client-9","client_secret":"secret-9"})"});
+        QJsonObject jwk = signer.publicJwk();
+        jwk.insert("kid", "k1");
+        jwk.insert("alg", "RS256");
+        issuer.on("/jwks", {200, "application/json",
+                            QJsonDocument(QJsonObject{{"keys", QJsonArray{jwk}}}).toJson()});
+        IssuerBrowser browser;
+        browser.onOpened = [&](const QUrlQuery &query) {
+            const double now = double(QDateTime::currentSecsSinceEpoch());
+            QJsonObject claims{{"iss", base},        {"aud", "client-9"}, {"sub", webId},
+                               {"webid", webId},     {"iat", now},        {"exp", now + 600}};
+            if (withNonce)
+                claims.insert("nonce", query.queryItemValue("nonce"));
+            const QJsonObject answer{
+                {"access_token",
+                 jwt({{"alg", "ES256"}}, {{"webid", webId}, {"exp", now + 600}}, nullptr)},
+                {"id_token", jwt({{"alg", "RS256"}, {"kid", "k1"}}, claims, &signer)},
+                {"token_type", tokenType},
+                {"expires_in", 600}};
+            issuer.on("/token", {200, "application/json", QJsonDocument(answer).toJson()});
+        };
+        LoginOptions options;
+        options.launcher = &browser;
+        options.keyPair = loginKeys;
+        QFuture<AuthData> login = authenticate(issuer.url(), defaultScopes(), options);
+        QVERIFY(waitFor(login, 60000));
+        if (failure.isEmpty()) {
+            QCOMPARE(login.result().webId(), webId);
+            return;
+        }
+        try {
+            login.result();
+            QFAIL("the login went on");
+        } catch (const LoginError &error) {
+            QCOMPARE(error.message(), failure);
+        }
     }
 
     void garbageAndIdleConnectionsDoNotBlockTheRedirect() {

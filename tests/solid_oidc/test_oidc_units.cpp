@@ -1,5 +1,6 @@
 // The login library's pure parts: PKCE, proofs and the signer, ID token
 // checks, token responses, reply decoding and the flow's addresses.
+#include "capture_server.h"
 #include "fake_http.h"
 #include "manual_clock.h"
 #include "wait.h"
@@ -695,6 +696,33 @@ private slots:
         QCOMPARE(plovar::test::failureOf(get(fake.url("/token"))),
                  QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
         QCOMPARE(plovar::test::failureOf(fetchProfileData(fake.url("/card"))), QString());
+    }
+
+    // A request that carries the login (a token or a proof) follows no
+    // redirect: the proof names the address asked. One without follows.
+    void requestsWithTheLoginFollowNoRedirect() {
+        CaptureServer peer;
+        peer.answer("/token", {307, {{"Location", "/other-token"}}, {}});
+        peer.answer("/moved", {302, {{"Location", "/there"}}, {}});
+        peer.answer("/there", {200, {{"Content-Type", "application/json"}}, "{\"here\":1}"});
+        const QUrl token(QString::fromLatin1(peer.url("/token")));
+        const QString failure = plovar::test::failureOf(
+            post(token, {{"grant_type", "refresh_token"}},
+                 {{"DPoP", "proof"}, {"Authorization", "Basic eDp5"}}, Secrecy::Secret));
+        QCOMPARE(failure,
+                 QStringLiteral("localhost answered with a redirect to %1. The app does not follow "
+                                "redirects with your login; the server's address may have "
+                                "changed.")
+                     .arg(QString::fromLatin1(peer.url("/other-token"))));
+        const QUrl moved(QString::fromLatin1(peer.url("/moved")));
+        for (const QByteArray &header : {QByteArray("DPoP"), QByteArray("Authorization")})
+            QVERIFY(plovar::test::failureOf(sendRequest("GET", moved, {{header, "x"}}))
+                        .contains("answered with a redirect"));
+        QCOMPARE(peer.requests().size(), 3);
+        for (const CapturedRequest &request : peer.requests())
+            QVERIFY(request.path == "/token" || request.path == "/moved");
+        QCOMPARE(plovar::test::valueOf(get(moved)).toObject().value("here").toInt(), 1);
+        QCOMPARE(peer.requests().last().path, QByteArray("/there"));
     }
 
     void formEncoding() {

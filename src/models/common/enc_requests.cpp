@@ -5,6 +5,7 @@
 #include "models/common/enc_values.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
+#include "models/common/settled_write.h"
 
 namespace models {
 
@@ -13,11 +14,6 @@ using detail::guarded;
 namespace {
 
 constexpr int ivLength = 16;
-
-bool isWritten(int status) {
-    // 201: the server made the file for the update.
-    return status == 200 || status == 201 || status == 205;
-}
 
 // The text of a read that must have succeeded.
 QString readText(const VersionedText &read, const QString &url) {
@@ -29,8 +25,8 @@ QString readText(const VersionedText &read, const QString &url) {
 }
 
 // The record of a file as read again after a refused write ("" when it does not open).
-QFuture<QString> readAgain(const solid_oidc::AuthData &authData, const EncFileState &state,
-                           const QString &securityKey, const HttpTransport &transport) {
+QFuture<QString> latestRecord(const solid_oidc::AuthData &authData, const EncFileState &state,
+                              const QString &securityKey, const HttpTransport &transport) {
     return readEncFileState(authData, state.webId, state.fileUrl, state.fileName, transport)
         .then([securityKey](const EncFileState &latest) {
             return decryptIndKeyFile(latest.envelope, latest.entry, securityKey);
@@ -40,6 +36,40 @@ QFuture<QString> readAgain(const solid_oidc::AuthData &authData, const EncFileSt
                 << "reading the file again failed:" << logText(error.what());
             return QString();
         });
+}
+
+// Whether a data file as read back holds these envelope values.
+std::function<bool(const HttpReply &)> holdsEnvelope(const EncEnvelope &sent) {
+    return [sent](const HttpReply &readBack) {
+        if (readBack.status != 200)
+            return false;
+        try {
+            const EncEnvelope stored = readEnvelope(QString::fromUtf8(readBack.body));
+            return stored.ivz == sent.ivz && stored.encryptVal == sent.encryptVal;
+        } catch (const ReaderError &) {
+            return false;
+        }
+    };
+}
+
+// The PATCH of an envelope's values on the version read (If-Match), or, for a
+// file the read found missing, while it is still missing; settled by the pod.
+QFuture<WriteOutcome> patchEnvelope(const solid_oidc::AuthData &authData, const QString &fileUrl,
+                                    const EncEnvelope &stored, const EncEnvelope &updated,
+                                    const QByteArray &etag, bool missing,
+                                    const HttpTransport &transport) {
+    const QString query = envelopeUpdateQuery(stored, updated);
+    const PodWrite write{"PATCH", fileUrl,
+                         [=] {
+                             if (missing)
+                                 return sendIfAbsent(authData, "PATCH", fileUrl,
+                                                     "application/sparql-update", query, transport);
+                             return sendIfMatch(authData, "PATCH", fileUrl,
+                                                "application/sparql-update", query, etag,
+                                                transport);
+                         },
+                         holdsEnvelope(updated)};
+    return settleWrite(authData, write, transport);
 }
 
 } // namespace
@@ -106,7 +136,8 @@ QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const Q
                                    fileName,
                                    missing ? QByteArray() : data.etag,
                                    missing ? EncEnvelope{} : readEnvelope(readText(data, fileUrl)),
-                                   std::nullopt};
+                                   std::nullopt,
+                                   missing};
                 return fetchVersioned(authData, keysUrl, transport)
                     .then([state, keysUrl](const VersionedText &keys) mutable {
                         state.entry = readIndKeyEntry(readText(keys, keysUrl), state.fileName);
@@ -144,18 +175,17 @@ QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                                "written."));
         if (!updated.ivzIsNew && updated.newCiphertext == updated.oldCiphertext)
             return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
-        const QString query =
-            envelopeUpdateQuery(state.envelope, {updated.ivz, updated.newCiphertext});
-        return sendIfMatch(authData, "PATCH", state.fileUrl, "application/sparql-update", query,
-                           state.etag, transport)
-            .then([state, securityKey, authData, transport](const HttpReply &reply) {
-                if (isWritten(reply.status))
+        return patchEnvelope(authData, state.fileUrl, state.envelope,
+                             {updated.ivz, updated.newCiphertext}, state.etag, state.missing,
+                             transport)
+            .then([state, securityKey, authData, transport](const WriteOutcome &outcome) {
+                if (outcome.done)
                     return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
                 qCWarning(lcModels)
-                    << "the update of" << state.fileUrl << "was refused:" << reply.status;
-                if (reply.status != 412)
+                    << "the update of" << state.fileUrl << "was refused:" << outcome.status;
+                if (outcome.status != 412)
                     throw PodError(QLatin1String(message::writeFailed));
-                return readAgain(authData, state, securityKey, transport)
+                return latestRecord(authData, state, securityKey, transport)
                     .then([](const QString &latest) -> QString { throw WriteConflict(latest); });
             })
             .unwrap();
@@ -194,15 +224,14 @@ QFuture<QString> updateMedicalData(const solid_oidc::AuthData &authData, const Q
                     qCWarning(lcModels) << fileUrl << "holds no encrypted value to replace";
                     throw PodError(QLatin1String(message::writeFailed));
                 }
-                const QString query = envelopeUpdateQuery(stored, {newIv, newCiphertext});
-                return sendIfMatch(authData, "PATCH", fileUrl, "application/sparql-update", query,
-                                   read.etag, transport)
-                    .then([fileUrl](const HttpReply &reply) {
-                        if (isWritten(reply.status))
+                return patchEnvelope(authData, fileUrl, stored, {newIv, newCiphertext}, read.etag,
+                                     false, transport)
+                    .then([fileUrl](const WriteOutcome &outcome) {
+                        if (outcome.done)
                             return QString::fromLatin1(word::ok);
                         qCWarning(lcModels)
-                            << "the update of" << fileUrl << "was refused:" << reply.status;
-                        if (reply.status == 412)
+                            << "the update of" << fileUrl << "was refused:" << outcome.status;
+                        if (outcome.status == 412)
                             throw WriteConflict();
                         throw PodError(QLatin1String(message::writeFailed));
                     });

@@ -48,6 +48,7 @@ struct EncFileState {
     QByteArray etag; // the data file's version at the read
     EncEnvelope envelope;
     std::optional<IndKeyEntry> entry; // its per-file key entry, when ind-keys.ttl has one
+    bool missing = false; // the read found no data file (404): a write creates it
 };
 
 // Reads the data file (with its ETag), then ind-keys.ttl. Fails with
@@ -67,11 +68,15 @@ QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &aut
 
 // Replaces the record of the file read as `state` by body, encrypted under
 // its per-file key (the file's IV is kept; a file without a value gets a
-// fresh IV, written with it). Answers "ok" when the pod took the update, or
-// at once when the new value equals the stored one. Fails with KeyError when
-// the security key does not open the per-file key (nothing is sent),
-// WriteConflict on 412 and PodError ("Failed to write profile data! ...")
-// for any other refusal.
+// fresh IV, written with it), on the version read (If-Match), or for a file
+// that was missing only while it still is (If-None-Match: *). Answers "ok"
+// when the pod took the update, or at once when the new value equals the
+// stored one. The outcome is settled by the pod (settled_write.h): a write
+// without a clear answer is "ok" when the file read back holds the new
+// value. Fails with KeyError when the security key does not open the
+// per-file key (nothing is sent), WriteConflict when the file changed since
+// the read (412), UnsettledWrite when the outcome stays unknown, and PodError
+// ("Failed to write profile data! ...") for any other refusal.
 QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                               const QString &securityKey, const solid_oidc::AuthData &authData,
                               const HttpTransport &transport = sendRequest);
@@ -85,7 +90,8 @@ QFuture<QString> updatePrivateEncFile(KeyStore &store, const QString &body,
 
 // Replaces the IV and the value of the encrypted file at fileUrl (a clinic
 // update applied to communicare.ttl): one update holding both, If-Match the
-// ETag of the read. Answers "ok"; fails before anything is sent when the file
+// ETag of the read, settled by the pod as writeEncFile is. Answers "ok";
+// fails before anything is sent when the file
 // cannot be read, holds no value, or a new value is not strict Base64 (the
 // IV must be 16 bytes), with WriteConflict on 412 and PodError ("Failed to
 // write profile data! ...") for any other refusal.

@@ -57,11 +57,16 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
         else
             request.setRawHeader(name, value);
     }
-    request.setMaximumRedirectsAllowed(5);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         credentials == Credentials::Attached
-                             ? QNetworkRequest::SameOriginRedirectPolicy
-                             : QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The token and proof were made for this address: a request that carries
+    // them goes nowhere else, also not on the same origin.
+    if (credentials == Credentials::Attached) {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+    } else {
+        request.setMaximumRedirectsAllowed(5);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
 
     QNetworkAccessManager &manager = solid_oidc::networkAccessManager();
     QNetworkReply *reply = nullptr;
@@ -90,7 +95,8 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
     const QString what = forLog(method, url);
     solid_oidc::capReplySize(reply, maxMiB);
     solid_oidc::limitIdleTime(reply);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB,
+                                                              credentials] {
         reply->deleteLater();
         if (solid_oidc::answerTooLarge(reply)) {
             qCWarning(lcModels).noquote() << what << "answer over" << maxMiB << "MiB";
@@ -106,6 +112,15 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
                                     : reply->errorString();
             qCWarning(lcModels) << what << "failed:" << why;
             promise->setException(TransportError(why));
+            promise->finish();
+            return;
+        }
+        if (credentials == Credentials::Attached && solid_oidc::isRedirect(status.toInt())) {
+            const QUrl target = solid_oidc::redirectTarget(reply);
+            qCWarning(lcModels).noquote() << what << status.toInt() << "redirect to"
+                                          << solid_oidc::logUrl(target) << "not followed";
+            promise->setException(RedirectRefused(
+                solid_oidc::redirectRefusedMessage(reply->request().url(), target)));
             promise->finish();
             return;
         }

@@ -22,7 +22,7 @@ struct HttpReply {
 
 enum class Credentials {
     None,     // redirects are followed like a browser would
-    Attached, // the request carries a token or proof: redirects stay on its origin
+    Attached, // the request carries a token or proof: no redirect is followed
 };
 
 // Sends one request on the app's one network access manager (the login
@@ -32,7 +32,9 @@ enum class Credentials {
 // that names no charset (a picture or an octet stream gets none); one without
 // a body does not (the server would keep a new
 // container's charset as metadata, a blank node in its listing).
-// At most five redirects are followed. A request that gets no HTTP answer, or
+// A request without credentials follows at most five redirects; one with
+// them follows none, and a redirect answer (301, 302, 303, 307, 308) fails it
+// with RedirectRefused. A request that gets no HTTP answer, or
 // an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,
 // aborted as soon as that shows), or one during which no data moved for the
 // transfer time-out (solid_oidc::transferTimeoutMs()), fails with

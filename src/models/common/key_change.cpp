@@ -7,6 +7,7 @@
 #include "models/common/key_files.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
+#include "models/common/settled_write.h"
 #include "models/rdf/readers.h"
 
 #include <memory>
@@ -16,10 +17,6 @@ namespace models {
 using detail::guarded;
 
 namespace {
-
-bool isStored(int status) {
-    return status >= 200 && status < 300;
-}
 
 QString requiredText(const VersionedText &read, const QString &url) {
     if (read.status != 200) {
@@ -94,7 +91,7 @@ QFuture<QString> writeOne(const KeyChangeFile &file, const solid_oidc::AuthData 
                           const HttpTransport &transport) {
     return putText(authData, file.url, file.replacement, file.etag, transport)
         .then([url = file.url](const PutOutcome &outcome) {
-            if (isStored(outcome.status))
+            if (isSuccessStatus(outcome.status))
                 return QString::fromLatin1(word::ok);
             qCWarning(lcModels) << "the PUT of" << url << "was refused:" << outcome.status;
             return QString::fromLatin1(word::error);
@@ -158,7 +155,7 @@ QFuture<FileState> putAndReadBack(std::shared_ptr<KeyChangeRun> run, const QStri
                                   const QString &text, const QByteArray &etag) {
     return putText(run->authData, url, text, etag, run->transport)
         .then([run, url](const PutOutcome &outcome) {
-            if (!isStored(outcome.status))
+            if (!isSuccessStatus(outcome.status))
                 qCInfo(lcModels) << "the PUT of" << url << "was answered" << outcome.status
                                  << "- what the pod holds decides";
             return readState(run->authData, url, run->transport);

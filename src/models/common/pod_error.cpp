@@ -16,4 +16,8 @@ WriteConflict::WriteConflict(QString latestText)
     : PodError(QLatin1String(message::writeConflict))
     , m_latestText(std::move(latestText)) {}
 
+UnsettledWrite::UnsettledWrite(int readBackStatus)
+    : PodError(QLatin1String(message::writeUnsettled))
+    , m_readBackStatus(readBackStatus) {}
+
 } // namespace models

@@ -74,4 +74,30 @@ private:
     QString m_latestText;
 };
 
+// A request that carries the login was answered with a redirect (3xx). Such a
+// request does not follow it: its token and proof were made for the address
+// asked. The message names the server and says so.
+class RedirectRefused : public PodError {
+public:
+    using PodError::PodError;
+    void raise() const override { throw *this; }
+    RedirectRefused *clone() const override { return new RedirectRefused(*this); }
+};
+
+// A write whose outcome stayed unknown: it got no clear answer, and the
+// resource could not be read again to see whether it holds the write.
+// readBackStatus() is the status of that read (0 when it got no answer).
+class UnsettledWrite : public PodError {
+public:
+    explicit UnsettledWrite(int readBackStatus = 0);
+
+    int readBackStatus() const { return m_readBackStatus; }
+
+    void raise() const override { throw *this; }
+    UnsettledWrite *clone() const override { return new UnsettledWrite(*this); }
+
+private:
+    int m_readBackStatus;
+};
+
 } // namespace models

@@ -3,6 +3,8 @@
 #include "common/models_logging.h"
 #include "common/pod_request.h"
 #include "models/common/pod_layout.h"
+#include "models/common/settled_write.h"
+#include "models/common/version_notice.h"
 #include "models/main/namespaces.h"
 
 #include <solid_oidc/dpop.h>
@@ -133,7 +135,9 @@ QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, cons
         const QString proof = makeProof(credentials, url, "GET");
         return transport("GET", QUrl(url), readHeaders(credentials.accessToken, proof), {},
                          Credentials::Attached)
-            .then([](const HttpReply &reply) {
+            .then([url](const HttpReply &reply) {
+                if (reply.status == 200)
+                    VersionNotice::instance().noteRead(url, reply.etag);
                 return VersionedText{
                     reply.status, reply.status == 200 ? QString::fromUtf8(reply.body) : QString(),
                     reply.etag};
@@ -141,19 +145,38 @@ QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, cons
     });
 }
 
-QFuture<HttpReply> sendIfMatch(const solid_oidc::AuthData &authData, const QByteArray &method,
-                               const QString &url, const QByteArray &contentType,
-                               const QString &body, const QByteArray &etag,
-                               const HttpTransport &transport) {
+namespace {
+
+// A write with its own fresh proof and the condition given ("" for none).
+QFuture<HttpReply> sendOn(const solid_oidc::AuthData &authData, const QByteArray &method,
+                          const QString &url, const QByteArray &contentType, const QString &body,
+                          const HttpHeaders &condition, const HttpTransport &transport) {
     return guarded<HttpReply>([&] {
         const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
         const QString proof = makeProof(credentials, url, method);
         const QByteArray bytes = body.toUtf8();
         HttpHeaders headers = writeHeaders(credentials.accessToken, proof, contentType, bytes);
-        if (!etag.isEmpty())
-            headers.append({QByteArray("If-Match"), etag});
+        headers.append(condition);
         return transport(method, QUrl(url), headers, bytes, Credentials::Attached);
     });
+}
+
+} // namespace
+
+QFuture<HttpReply> sendIfMatch(const solid_oidc::AuthData &authData, const QByteArray &method,
+                               const QString &url, const QByteArray &contentType,
+                               const QString &body, const QByteArray &etag,
+                               const HttpTransport &transport) {
+    if (etag.isEmpty())
+        VersionNotice::instance().noteUnconditionalWrite(url);
+    return sendOn(authData, method, url, contentType, body,
+                  etag.isEmpty() ? HttpHeaders() : HttpHeaders{{"If-Match", etag}}, transport);
+}
+
+QFuture<HttpReply> sendIfAbsent(const solid_oidc::AuthData &authData, const QByteArray &method,
+                                const QString &url, const QByteArray &contentType,
+                                const QString &body, const HttpTransport &transport) {
+    return sendOn(authData, method, url, contentType, body, {{"If-None-Match", "*"}}, transport);
 }
 
 QFuture<ContainerList> getContainerList(const solid_oidc::AuthData &authData,
@@ -198,7 +221,8 @@ QFuture<QString> checkResourceExists(const QString &url) {
 QFuture<QString> createItem(bool isFile, const QString &name, const QString &body,
                             const QString &webId, const solid_oidc::AuthData &authData,
                             const QString &parentPath, bool aclFlag,
-                            const std::optional<QString> &fileType) {
+                            const std::optional<QString> &fileType,
+                            const HttpTransport &transport) {
     return guarded<QString>([&] {
         const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
         if (isFile && !fileType) {
@@ -208,27 +232,43 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
         if (!isSafePodName(name))
             throw PodError(QStringLiteral("The resource name is not valid."));
         const QByteArray bytes = body.toUtf8();
-        auto answer = [](const HttpReply &reply) {
-            if (reply.status != 200 && reply.status != 201 && reply.status != 205)
+        PodWrite write;
+        write.held = isFile ? holdsBytes(bytes) : isPresent();
+        if (aclFlag) {
+            write.method = "PUT";
+            write.url = layout::podUrl(webId, parentPath + QLatin1Char('/') + name);
+            write.send = [credentials, url = write.url, bytes, transport] {
+                const QString proof = makeProof(credentials, url, "PUT");
+                return transport("PUT", QUrl(url),
+                                 writeHeaders(credentials.accessToken, proof, "text/turtle", bytes),
+                                 bytes, Credentials::Attached);
+            };
+        } else {
+            write.method = "POST";
+            write.url = layout::podUrl(webId, parentPath);
+            // Where the server puts it under its Slug.
+            write.readBackUrl = write.url + (write.url.endsWith(QLatin1Char('/'))
+                                                 ? QString()
+                                                 : QStringLiteral("/")) +
+                                name + (isFile ? QString() : QStringLiteral("/"));
+            const QByteArray type =
+                isFile ? fileType->toUtf8() : QByteArray("application/octet-stream");
+            write.send = [credentials, url = write.url, bytes, type, isFile, name, transport] {
+                const QString proof = makeProof(credentials, url, "POST");
+                HttpHeaders headers = readHeaders(credentials.accessToken, proof);
+                headers.append({QByteArray("Content-Type"), type});
+                headers.append(
+                    {QByteArray("Link"),
+                     (isFile ? ns::ldpResourceLink() : ns::ldpBasicContainerLink()).toUtf8()});
+                headers.append({QByteArray("Slug"), name.toUtf8()});
+                return transport("POST", QUrl(url), headers, bytes, Credentials::Attached);
+            };
+        }
+        return settleWrite(authData, write, transport).then([](const WriteOutcome &outcome) {
+            if (!outcome.done)
                 throw PodError(QLatin1String(message::createFailed));
             return QString::fromLatin1(word::ok);
-        };
-        if (aclFlag) {
-            const QString url = layout::podUrl(webId, parentPath + QLatin1Char('/') + name);
-            const QString proof = makeProof(credentials, url, "PUT");
-            return send("PUT", url,
-                        writeHeaders(credentials.accessToken, proof, "text/turtle", bytes), bytes)
-                .then(answer);
-        }
-        const QString url = layout::podUrl(webId, parentPath);
-        const QString proof = makeProof(credentials, url, "POST");
-        HttpHeaders headers = readHeaders(credentials.accessToken, proof);
-        headers.append({QByteArray("Content-Type"),
-                        isFile ? fileType->toUtf8() : QByteArray("application/octet-stream")});
-        headers.append({QByteArray("Link"),
-                        (isFile ? ns::ldpResourceLink() : ns::ldpBasicContainerLink()).toUtf8()});
-        headers.append({QByteArray("Slug"), name.toUtf8()});
-        return send("POST", url, headers, bytes).then(answer);
+        });
     });
 }
 
@@ -238,20 +278,27 @@ QFuture<QString> updatePodFile(const QString &url, const QString &proof, const Q
         const QByteArray bytes = body.toUtf8();
         return send("PUT", url, writeHeaders(token, proof, "text/turtle", bytes), bytes)
             .then([](const HttpReply &reply) {
-                return QString::fromLatin1(reply.status == 205 ? word::ok : word::error);
+                return QString::fromLatin1(isSuccessStatus(reply.status) ? word::ok : word::error);
             });
     });
 }
 
-QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString &url) {
+QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString &url,
+                            const HttpTransport &transport) {
     return guarded<QString>([&] {
         const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
-        const QString proof = makeProof(credentials, url, "DELETE");
-        HttpHeaders headers = readHeaders(credentials.accessToken, proof);
-        headers.append({QByteArray("Content-Type"), "text/turtle"});
-        headers.append({QByteArray("Link"), ns::ldpResourceLink().toUtf8()});
-        return send("DELETE", url, headers).then([](const HttpReply &reply) {
-            if (reply.status != 205)
+        PodWrite write{"DELETE", url,
+                       [credentials, url, transport] {
+                           const QString proof = makeProof(credentials, url, "DELETE");
+                           HttpHeaders headers = readHeaders(credentials.accessToken, proof);
+                           headers.append({QByteArray("Content-Type"), "text/turtle"});
+                           headers.append({QByteArray("Link"), ns::ldpResourceLink().toUtf8()});
+                           return transport("DELETE", QUrl(url), headers, {},
+                                            Credentials::Attached);
+                       },
+                       isAbsent()};
+        return settleWrite(authData, write, transport).then([](const WriteOutcome &outcome) {
+            if (!outcome.done)
                 throw PodError(QLatin1String(message::deleteFailed));
             return QString::fromLatin1(word::ok);
         });
@@ -265,8 +312,7 @@ QFuture<QString> updateProfile(const QString &url, const QString &token, const Q
         return send("PATCH", url, writeHeaders(token, proof, "application/sparql-update", bytes),
                     bytes)
             .then([](const HttpReply &reply) {
-                // 201: the server created the file for the update.
-                if (reply.status != 200 && reply.status != 201 && reply.status != 205)
+                if (!isSuccessStatus(reply.status))
                     throw PodError(QLatin1String(message::writeFailed));
                 return QString::fromLatin1(word::ok);
             });

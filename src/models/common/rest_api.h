@@ -18,7 +18,9 @@
 // models::TransportError, except in fetchPrvData, which answers "".
 //
 // URLs are taken as given; createItem builds its own from the WebID.
-// Requests carrying the access token follow redirects on their own origin only.
+// Requests carrying the access token follow no redirect (RedirectRefused).
+// Writes of callers that hold the login are settled by the pod
+// (settled_write.h): every 2xx is success.
 namespace models {
 
 // The pod status words.
@@ -48,6 +50,10 @@ inline constexpr const char *keyChangeUnfinished =
     "then, keep both your current and your new security key.";
 inline constexpr const char *fetchFileFailed =
     "Failed to fetch file content! Try again in a while.";
+// A write that got no clear answer and could not be checked afterwards.
+inline constexpr const char *writeUnsettled =
+    "Your pod did not confirm the change, and it could not be read afterwards to see whether "
+    "the change is there. Please check it before you make the change again.";
 } // namespace message
 
 // What every authenticated request needs from the login record.
@@ -92,13 +98,20 @@ QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, cons
                                       const HttpTransport &transport = sendRequest);
 
 // PUT or PATCH of the body with its own fresh proof, taken by the server
-// only while the resource is still at the version etag (If-Match; no
-// condition when etag is empty). Answers the server's reply whatever its
-// status: 412 means someone else wrote first.
+// only while the resource is still at the version etag (If-Match). An empty
+// etag (a read that brought none) sends it without a condition, which is
+// logged and told once for a server that sends no ETags (version_notice.h).
+// Answers the server's reply whatever its status: 412 means someone else
+// wrote first.
 QFuture<HttpReply> sendIfMatch(const solid_oidc::AuthData &authData, const QByteArray &method,
                                const QString &url, const QByteArray &contentType,
                                const QString &body, const QByteArray &etag,
                                const HttpTransport &transport = sendRequest);
+// The same for a resource that a read found missing (404): taken only while
+// there is still none (If-None-Match: *).
+QFuture<HttpReply> sendIfAbsent(const solid_oidc::AuthData &authData, const QByteArray &method,
+                                const QString &url, const QByteArray &contentType,
+                                const QString &body, const HttpTransport &transport = sendRequest);
 
 // Lists a container (URL ending in "/"): its direct children, folders without
 // their "/" and files, in listing order. Fails with "Failed to load profile
@@ -124,22 +137,29 @@ QString probeWord(const HttpReply &reply);
 
 // Creates a folder or a file: POSTed into the pod path parentPath with the
 // name as Slug, or with aclFlag PUT at parentPath + "/" + name. A file needs
-// its fileType. 200, 201 or 205 answer "ok"; anything else fails with
-// "Failed to create resource! ...". An unsafe name fails before any request.
+// its fileType. Answers "ok" when the pod took it (settled_write.h: a file
+// read back must hold the body, a folder must be there); anything else fails
+// with "Failed to create resource! ...". An unsafe name fails before any
+// request.
 QFuture<QString> createItem(bool isFile, const QString &name, const QString &body,
                             const QString &webId, const solid_oidc::AuthData &authData,
                             const QString &parentPath, bool aclFlag = false,
-                            const std::optional<QString> &fileType = std::nullopt);
+                            const std::optional<QString> &fileType = std::nullopt,
+                            const HttpTransport &transport = sendRequest);
 
-// PUT of a whole Turtle file with the proof given: 205 "ok", anything else "error".
+// PUT of a whole Turtle file with the proof given: any 2xx "ok", anything
+// else "error". Without the login's key it cannot read back: callers that
+// have the login write with createItem.
 QFuture<QString> updatePodFile(const QString &url, const QString &proof, const QString &token,
                                const QString &body);
 
-// DELETE: 205 "ok", anything else fails with "Failed to delete resource! ...".
-QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString &url);
+// DELETE: "ok" once the pod took it (settled_write.h: gone when read back),
+// else fails with "Failed to delete resource! ...".
+QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString &url,
+                            const HttpTransport &transport = sendRequest);
 
-// SPARQL Update by PATCH with the proof given: 200, 201 or 205 "ok", anything
-// else fails with "Failed to write profile data! ...".
+// SPARQL Update by PATCH with the proof given: any 2xx "ok", anything else
+// fails with "Failed to write profile data! ...".
 QFuture<QString> updateProfile(const QString &url, const QString &token, const QString &proof,
                                const QString &query);
 

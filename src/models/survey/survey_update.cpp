@@ -5,6 +5,7 @@
 #include "models/common/pod_error.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
+#include "models/common/settled_write.h"
 #include "models/main/namespaces.h"
 #include "models/rdf/readers.h"
 #include "models/survey/survey_data.h"
@@ -97,6 +98,32 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
     write.query = surveyUpdateQuery(subject, removed, inserted);
 }
 
+// Whether a survey file as read back holds every change of its write: each
+// answer is exactly its new value.
+bool holdsChanges(const FileWrite &write, const HttpReply &readBack) {
+    if (readBack.status != 200)
+        return false;
+    rdf::Graph graph;
+    try {
+        graph.parseTurtle(readBack.body.toStdString(), write.url.toStdString());
+    } catch (const rdf::Error &) {
+        return false;
+    }
+    const rdf::URIRef subject((write.url + QStringLiteral("#me")).toStdString());
+    for (const SurveyChange &change : write.changes) {
+        const rdf::URIRef predicate((ns::surveyPredicates() + change.attribute).toStdString());
+        const std::vector<rdf::Term> objects = graph.resolvedObjects(subject, predicate);
+        if (objects.size() != 1 || !objects.front().isLiteral())
+            return false;
+        const rdf::Literal literal = objects.front().toLiteral();
+        const std::optional<std::string_view> lang = literal.lang();
+        if (text(literal.value()) != change.storedValue ||
+            (change.taggedEn ? !lang || text(*lang) != QLatin1String("en") : lang.has_value()))
+            return false;
+    }
+    return true;
+}
+
 // Reads again and checks every file from `index` on, then writes them all.
 QFuture<int> readFrom(std::shared_ptr<QList<FileWrite>> writes, qsizetype index,
                       const solid_oidc::AuthData &authData, const HttpTransport &transport);
@@ -123,14 +150,22 @@ QFuture<int> writeFrom(std::shared_ptr<QList<FileWrite>> writes, qsizetype index
             count += int(write.changes.size());
         return QtFuture::makeReadyFuture(count);
     }
-    const FileWrite &write = writes->at(index);
-    return sendIfMatch(authData, "PATCH", write.url, "application/sparql-update", write.query,
-                       write.etag, transport)
-        .then([writes, index, authData, transport](const HttpReply &reply) {
+    const FileWrite write = writes->at(index);
+    const PodWrite patch{"PATCH", write.url,
+                         [authData, write, transport] {
+                             return sendIfMatch(authData, "PATCH", write.url,
+                                                "application/sparql-update", write.query,
+                                                write.etag, transport);
+                         },
+                         [write](const HttpReply &readBack) {
+                             return holdsChanges(write, readBack);
+                         }};
+    return settleWrite(authData, patch, transport)
+        .then([writes, index, authData, transport](const WriteOutcome &outcome) {
             const QString &url = writes->at(index).url;
-            if (reply.status != 200 && reply.status != 201 && reply.status != 205) {
-                qCWarning(lcModels) << "the update of" << url << "was refused:" << reply.status;
-                if (reply.status == 412)
+            if (!outcome.done) {
+                qCWarning(lcModels) << "the update of" << url << "was refused:" << outcome.status;
+                if (outcome.status == 412)
                     throw WriteConflict();
                 throw PodError(QLatin1String(message::writeFailed));
             }

@@ -4,6 +4,9 @@
 #include "screens/main/page_table.h"
 #include "utils/navigator.h"
 #include "utils/shell_log.h"
+#include "widgets/show_popup.h"
+
+#include <models/common/version_notice.h>
 
 #include <plovar/settings.h>
 
@@ -112,6 +115,13 @@ void MyApp::start() {
     setUpWindow(m_window);
     // Finishing a key change needs the pod: the login does it.
     tellOfUnfinishedKeyChange(login);
+    // Said once per server, at its first write that cannot carry a version.
+    connect(&models::VersionNotice::instance(), &models::VersionNotice::unversionedServer, this,
+            [this] {
+                // Over the page the patient is on.
+                showPopup(m_navigator->top(), QStringLiteral("Please note"),
+                          QString::fromLatin1(models::message::noVersions));
+            });
 }
 
 } // namespace plovar

@@ -29,7 +29,8 @@ public:
     Navigator *navigator() const { return m_navigator; }
 
     // Opens the login screen and sets up the window; over the login screen,
-    // a notice when a key change did not finish on this device.
+    // a notice when a key change did not finish on this device. From then on
+    // the patient is told once of a server whose writes cannot carry a version.
     void start();
 
 private:

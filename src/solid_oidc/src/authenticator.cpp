@@ -41,8 +41,9 @@ QFuture<Credential> Authenticator::authorize() {
     RedirectListener &listener = RedirectListener::forPort(m_port);
     try {
         uri = m_flow.authenticationUri();
-        redirect = listener.wait(m_flow.state(),
-                                 m_flow.client().issuer().metadata().issuer().value_or(QString()));
+        const OpenIdProviderMetadata &metadata = m_flow.client().issuer().metadata();
+        redirect = listener.wait(m_flow.state(), metadata.issuer().value_or(QString()),
+                                 metadata.authorizationResponseIssParameterSupported());
     } catch (...) {
         return QtFuture::makeExceptionalFuture<Credential>(std::current_exception());
     }

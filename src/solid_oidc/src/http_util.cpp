@@ -169,12 +169,31 @@ QString answerTooLargeMessage(const QUrl &url, int maxMiB) {
         .arg(maxMiB);
 }
 
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QUrl redirectTarget(const QNetworkReply *reply) {
+    const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location"));
+    return reply->request().url().resolved(location);
+}
+
+QString redirectRefusedMessage(const QUrl &url, const QUrl &target) {
+    return QStringLiteral("%1 answered with a redirect to %2. The app does not follow redirects "
+                          "with your login; the server's address may have changed.")
+        .arg(url.host(), logUrl(target));
+}
+
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body, int maxMiB) {
     QNetworkRequest request(url);
-    for (const auto &[name, value] : headers)
+    bool credentials = false;
+    for (const auto &[name, value] : headers) {
         request.setRawHeader(name, value);
-    if (body.isEmpty() && method != "POST") {
+        credentials = credentials || name.compare("Authorization", Qt::CaseInsensitive) == 0 ||
+                      name.compare("DPoP", Qt::CaseInsensitive) == 0;
+    }
+    if (body.isEmpty() && method != "POST" && !credentials) {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(5);
@@ -188,7 +207,8 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     QNetworkReply *reply = networkAccessManager().sendCustomRequest(request, method, body);
     capReplySize(reply, maxMiB);
     limitIdleTime(reply);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB,
+                                                              credentials] {
         reply->deleteLater();
         HttpReply result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -206,6 +226,15 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
             qCWarning(lcOidc).noquote() << method << logUrl(url) << "failed:" << logText(why);
             promise->setException(std::make_exception_ptr(
                 LoginError(QStringLiteral("Could not reach %1: %2").arg(url.host(), why))));
+            promise->finish();
+            return;
+        }
+        if (credentials && isRedirect(result.status)) {
+            const QUrl target = redirectTarget(reply);
+            qCWarning(lcOidc).noquote() << method << logUrl(url) << result.status << "redirect to"
+                                        << logUrl(target) << "not followed";
+            promise->setException(
+                std::make_exception_ptr(LoginError(redirectRefusedMessage(url, target))));
             promise->finish();
             return;
         }

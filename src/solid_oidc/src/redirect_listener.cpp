@@ -105,12 +105,12 @@ void RedirectListener::open() {
     qCInfo(lcOidc).noquote() << "server started" << m_port;
 }
 
-QFuture<RedirectListener::Parameters> RedirectListener::wait(const QString &state,
-                                                             const QString &issuer) {
+QFuture<RedirectListener::Parameters>
+RedirectListener::wait(const QString &state, const QString &issuer, bool issRequired) {
     open();
     auto promise = std::make_shared<QPromise<Parameters>>();
     promise->start();
-    m_waiting.insert(state, Waiting{issuer, promise});
+    m_waiting.insert(state, Waiting{issuer, issRequired, promise});
     return promise->future();
 }
 
@@ -226,6 +226,14 @@ void RedirectListener::handle(QTcpSocket *socket, const QByteArray &target) {
         answer(socket, "200 OK", failurePage);
         waiting.promise->setException(std::make_exception_ptr(LoginError(
             QStringLiteral("The login's answer came from another server than the one asked."))));
+    } else if (iss == parameters.constEnd() && waiting.issRequired) {
+        // The issuer promises to name itself: an answer without its name may
+        // come from another server (a mix-up).
+        qCWarning(lcOidc) << "redirect without the issuer it promises refused";
+        answer(socket, "200 OK", failurePage);
+        waiting.promise->setException(std::make_exception_ptr(
+            LoginError(QStringLiteral("The login's answer did not name the server it came from, "
+                                      "as that server promises to do."))));
     } else if (parameters.contains(QStringLiteral("error")) ||
                parameters.value(QStringLiteral("code")).isEmpty()) {
         // The login fails on these (Flow::callback): the page says so.

@@ -28,8 +28,9 @@ namespace solid_oidc {
 // up another. At most maxConnections wait at once: a new one beyond that
 // closes the one that has been quiet longest. A connection quiet for
 // idleLimit is closed. A redirect is matched to its login by "state" first; a
-// matching redirect that names another issuer ("iss"), carries "error" or
-// holds no "code" ends that login with the failure page. Every other request
+// matching redirect that names another issuer ("iss"), lacks "iss" where the
+// issuer promises it, carries "error" or holds no "code" ends that login with
+// the failure page. Every other request
 // gets the success page and changes nothing.
 class RedirectListener : public QObject {
     Q_OBJECT
@@ -39,8 +40,10 @@ public:
     static RedirectListener &forPort(int port);
 
     // Registers a login by its state and opens the port if it is not open.
-    // Throws LoginError when the port cannot be opened.
-    QFuture<Parameters> wait(const QString &state, const QString &issuer);
+    // With issRequired, its redirect must name the issuer ("iss"). Throws
+    // LoginError when the port cannot be opened.
+    QFuture<Parameters> wait(const QString &state, const QString &issuer,
+                             bool issRequired = false);
     // Ends a waiting login with the error; closes the port when none waits.
     void fail(const QString &state, std::exception_ptr error);
     bool isWaiting(const QString &state) const { return m_waiting.contains(state); }
@@ -65,6 +68,7 @@ private:
 
     struct Waiting {
         QString issuer;
+        bool issRequired = false;
         std::shared_ptr<QPromise<Parameters>> promise;
     };
 

@@ -52,10 +52,21 @@ QString timedOutMessage(const QUrl &url);
 // "The answer of <host> is larger than <n> MiB and was refused."
 QString answerTooLargeMessage(const QUrl &url, int maxMiB);
 
+// Whether a status is a redirect (301, 302, 303, 307, 308).
+bool isRedirect(int status);
+// Where a redirect answer points, resolved against the request's address.
+QUrl redirectTarget(const QNetworkReply *reply);
+// "<host> answered with a redirect to <target>. ..." for a request that
+// carries the login and so does not follow it.
+QString redirectRefusedMessage(const QUrl &url, const QUrl &target);
+
 // Sends one request and answers the reply; a transport failure (no status)
 // or an answer larger than `maxMiB` fails the future with a LoginError.
-// Redirects are not followed for requests with a body; other requests follow
-// at most five that are no less safe.
+// A request that carries credentials (an "Authorization" or "DPoP" header)
+// follows no redirect: a redirect answer fails it with a LoginError saying
+// so. Other requests with a body do not follow redirects either (the answer
+// is handed back as it came); the rest follow at most five that are no less
+// safe.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers = {}, const QByteArray &body = {},
                                int maxMiB = maxLoginAnswerMiB);

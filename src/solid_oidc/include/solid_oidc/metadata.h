@@ -55,6 +55,11 @@ public:
         return uri(QStringLiteral("end_session_endpoint"));
     }
     std::optional<QUrl> jwksUri() const { return uri(QStringLiteral("jwks_uri")); }
+    // Whether the issuer names itself in every authorization redirect ("iss").
+    bool authorizationResponseIssParameterSupported() const {
+        return toJson().value(QLatin1String("authorization_response_iss_parameter_supported")) ==
+               QJsonValue(true);
+    }
 };
 
 } // namespace solid_oidc

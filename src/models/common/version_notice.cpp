@@ -1,0 +1,45 @@
+#include "models/common/version_notice.h"
+
+#include "common/models_logging.h"
+
+#include <QUrl>
+
+namespace models {
+
+namespace {
+
+QString originOf(const QString &url) {
+    return QUrl(url).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                              QUrl::RemoveUserInfo)
+        .toString();
+}
+
+} // namespace
+
+VersionNotice &VersionNotice::instance() {
+    // Lives as long as the process: screens connect to it at any time.
+    static VersionNotice *notice = new VersionNotice;
+    return *notice;
+}
+
+void VersionNotice::noteRead(const QString &url, const QByteArray &etag) {
+    if (!etag.isEmpty())
+        m_versioned.insert(originOf(url));
+}
+
+void VersionNotice::noteUnconditionalWrite(const QString &url) {
+    const QString origin = originOf(url);
+    qCWarning(lcModels).noquote() << "the write of" << solid_oidc::logUrl(QUrl(url))
+                                  << "goes without a version: its read brought no ETag";
+    if (m_versioned.contains(origin) || m_told.contains(origin))
+        return;
+    m_told.insert(origin);
+    emit unversionedServer(QUrl(url).host());
+}
+
+void VersionNotice::reset() {
+    m_versioned.clear();
+    m_told.clear();
+}
+
+} // namespace models

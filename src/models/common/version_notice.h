@@ -1,0 +1,50 @@
+#pragma once
+
+// Writes that cannot be sent on a version. A write built on a read is sent
+// with If-Match set to that read's ETag, so that it is refused when someone
+// else wrote in between. A server that sends no ETag leaves nothing to send:
+// such a write goes out without a condition, and a change made elsewhere at
+// the same time would be replaced unseen. Each such write is logged; the first
+// on a server that has sent no ETag at all is told to the patient once, by
+// unversionedServer().
+
+#include <QByteArray>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace models {
+
+namespace message {
+inline constexpr const char *noVersions =
+    "Your pod's server does not say which version of a file it holds, so a change made "
+    "elsewhere (in another app or on another device) at the same time as yours cannot be "
+    "detected: the later change replaces the earlier one.";
+} // namespace message
+
+class VersionNotice : public QObject {
+    Q_OBJECT
+public:
+    static VersionNotice &instance();
+
+    // Notes a read of a resource that a write may be built on (200): whether
+    // its server sent an ETag.
+    void noteRead(const QString &url, const QByteArray &etag);
+    // A write built on a read without an ETag goes out without a condition.
+    void noteUnconditionalWrite(const QString &url);
+
+    // Forgets every server (for tests).
+    void reset();
+
+signals:
+    // Once per server that sent no ETag so far, at its first write without one.
+    void unversionedServer(const QString &host);
+
+private:
+    VersionNotice() = default;
+
+    QSet<QString> m_versioned; // origins that sent an ETag
+    QSet<QString> m_told;      // origins the patient was told of
+};
+
+} // namespace models

@@ -1,0 +1,742 @@
+// Every write of the app, against the real Solid server behind the fault
+// proxy: what the write function answers when its request is broken or
+// answered oddly, and what the pod holds afterwards, read back by the test.
+// A write reported done is in the pod exactly once; a write reported refused
+// left the pod as it was (or, for a cut upload the server kept, is repaired
+// by the next try).
+#include "clinic_update.h"
+#include "fault_proxy.h"
+#include "log_watch.h"
+#include "pod_fixture.h"
+
+#include "home/patient_avatar.h"
+
+#include <models/common/activity_log.h>
+#include <models/common/diary_requests.h>
+#include <models/common/enc_requests.h>
+#include <models/common/enc_values.h>
+#include <models/common/key_store.h>
+#include <models/common/medical_saves.h>
+#include <models/common/profile_requests.h>
+#include <models/common/settled_write.h>
+#include <models/common/update_apply.h>
+#include <models/common/version_notice.h>
+#include <models/main/secure_key.h>
+#include <models/rdf/blood_glucose_record.h>
+#include <models/survey/survey_data.h>
+#include <models/survey/survey_update.h>
+
+#include <solid_oidc/http_util.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace models;
+using namespace plovar::test;
+
+namespace {
+
+const QString securityKey = QStringLiteral("Salt-Bush-Plain-42");
+const QString madeFolder = QStringLiteral("solid-health/made");
+
+// The writes of the app, each through the function the app calls.
+enum class Kind {
+    Glucose,      // saveBloodGlucoseReadings
+    Observation,  // appendObservation
+    Profile,      // updatePrivateProfile
+    Diary,        // writeDiaryRecord
+    Survey,       // updateSurveyAnswers
+    Avatar,       // uploadPatientAvatar
+    ClinicUpdate, // applyClinicUpdate
+    DeleteFile,   // deleteItem (an update file)
+    ActivityLog,  // addActivityLogLine
+    PutFile,      // createItem by PUT
+    PostFolder,   // createItem by POST (the diary folder)
+    PostFile,     // createItem by POST
+};
+
+struct KindInfo {
+    Kind kind;
+    const char *name;
+    bool conditional; // sent on the version read: a refusal for a changed file is a conflict
+    bool keepsCut;    // an upload of a file: the server keeps what reached it of a cut one
+};
+
+const KindInfo kinds[] = {
+    {Kind::Glucose, "glucose", true, false},
+    {Kind::Observation, "observation", true, false},
+    {Kind::Profile, "profile", true, false},
+    {Kind::Diary, "diary", true, false},
+    {Kind::Survey, "survey", true, false},
+    {Kind::Avatar, "avatar", false, true},
+    {Kind::ClinicUpdate, "clinic update", true, false},
+    {Kind::DeleteFile, "delete", false, false},
+    {Kind::ActivityLog, "activity log", false, false},
+    {Kind::PutFile, "put file", false, true},
+    {Kind::PostFolder, "post folder", false, false},
+    {Kind::PostFile, "post file", false, true},
+};
+
+const KindInfo &infoOf(Kind kind) {
+    for (const KindInfo &info : kinds) {
+        if (info.kind == kind)
+            return info;
+    }
+    qFatal("no such write");
+}
+
+// What the pod holds of a write, as the test reads it back.
+enum class Held { Once, Unchanged, Other };
+
+// How a write function ended.
+enum class Ended { Done, Refused, Conflict, Unsettled };
+
+const char *nameOf(Held held) {
+    switch (held) {
+    case Held::Once:
+        return "held once";
+    case Held::Unchanged:
+        return "unchanged";
+    case Held::Other:
+        return "neither";
+    }
+    return "";
+}
+
+const char *nameOf(Ended ended) {
+    switch (ended) {
+    case Ended::Done:
+        return "done";
+    case Ended::Refused:
+        return "refused";
+    case Ended::Conflict:
+        return "conflict";
+    case Ended::Unsettled:
+        return "unsettled";
+    }
+    return "";
+}
+
+template<typename T>
+QFuture<void> asVoid(QFuture<T> future) {
+    if constexpr (std::is_void_v<T>)
+        return future;
+    else
+        return future.then([](const T &) {});
+}
+
+// Waits for the write: how it ended, and its message when it failed.
+Ended endOf(QFuture<void> write, QString *message) {
+    if (!waitFor(write, 60000))
+        qFatal("a write did not finish in time");
+    try {
+        write.waitForFinished();
+        return Ended::Done;
+    } catch (const WriteConflict &error) {
+        *message = error.message();
+        return Ended::Conflict;
+    } catch (const UnsettledWrite &error) {
+        *message = error.message();
+        return Ended::Unsettled;
+    } catch (const std::exception &error) {
+        *message = QString::fromUtf8(error.what());
+        return Ended::Refused;
+    }
+}
+
+int occurrences(const QString &text, const QString &part) {
+    return int(text.count(part));
+}
+
+// A small picture of its own for each round.
+QByteArray pictureOf(int round) {
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(qRgb(round % 256, (round * 7) % 256, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+bool isSuccess(int status) {
+    return status >= 200 && status < 300;
+}
+
+// Forwards every read; answers each write with the status: a success is the
+// server's own taking of the write answered with that status, any other is
+// answered without the server. Every request is noted as "METHOD name".
+HttpTransport answering(int status, QStringList *seen) {
+    return [status, seen](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
+                          const QByteArray &body, Credentials credentials) {
+        seen->append(QString::fromLatin1(method) + QLatin1Char(' ') + url.path());
+        if (method == "GET")
+            return sendRequest(method, url, headers, body, credentials);
+        if (isSuccess(status))
+            return sendRequest(method, url, headers, body, credentials)
+                .then([status](HttpReply reply) {
+                    reply.status = status;
+                    return reply;
+                });
+        return QtFuture::makeReadyFuture(HttpReply{status, {}, {}});
+    };
+}
+
+// Hands every request to the server and drops the ETag of every answer.
+HttpTransport withoutEtags(QList<HttpHeaders> *writes) {
+    return [writes](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
+                    const QByteArray &body, Credentials credentials) {
+        if (method != "GET")
+            writes->append(headers);
+        return sendRequest(method, url, headers, body, credentials).then([](HttpReply reply) {
+            reply.etag.clear();
+            return reply;
+        });
+    };
+}
+
+bool hasHeader(const HttpHeaders &headers, const QByteArray &name) {
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestSettledWrites : public QObject {
+    Q_OBJECT
+
+    PodOwner owner;
+    SeededPod pod;
+    MemoryKeyStore store;
+    int round = 0;
+
+    // What the current round writes and what the pod held before it.
+    Kind m_kind = Kind::Glucose;
+    QString m_before;
+    QByteArray m_beforeBytes;
+    int m_beforeCount = 0;
+    QString m_marker;
+    QByteArray m_picture;
+    QString m_path;       // the resource written, a pod path
+    QString m_updatePath; // the clinic update file applied
+    GlucoseSaveTime m_time;
+    ActivityLogLine m_logLine;
+
+    FaultProxy &faults() { return *SolidServer::sharedWithFaults().faults(); }
+
+    HttpReply get(const QString &path) {
+        return valueOf(fetchFresh(owner.auth, owner.url(path)));
+    }
+    QString text(const QString &path) {
+        const HttpReply reply = get(path);
+        return reply.status == 200 ? QString::fromUtf8(reply.body) : QString();
+    }
+    // The record of a data file ("<does not open>" when it does not).
+    QString record(const char *fileName) {
+        const QString name = QLatin1String(fileName);
+        try {
+            const QString plain = decryptIndKeyFile(text(SeededPod::pathOf(name)),
+                                                    text(layout::indKeysPath()), name, securityKey);
+            return plain.isEmpty() ? QStringLiteral("<does not open>") : plain;
+        } catch (const std::exception &) {
+            return QStringLiteral("<does not open>");
+        }
+    }
+    const pod_crypto::SecureBytes &recordKey() const {
+        for (const IndKeyMaterial &m : pod.material) {
+            if (m.fileName == QLatin1String("communicare.ttl"))
+                return m.fileKey;
+        }
+        qFatal("no key for the clinic record");
+    }
+    QString clinicRecord() {
+        const pod_crypto::Result<QString> plain =
+            decryptEncValue(readEnvelope(text(SeededPod::pathOf("communicare.ttl"))), recordKey());
+        return plain ? plain.value() : QStringLiteral("<does not open>");
+    }
+    int madeCount(bool folders) {
+        const ContainerList list =
+            valueOf(getContainerList(owner.auth, owner.url(madeFolder + QLatin1Char('/'))));
+        return int(folders ? list.folders.size() : list.files.size());
+    }
+    QString surveyAnswer() {
+        return SurveyData(text(layout::surveyPublicPath))
+            .getSurveyInfo()
+            .value(QStringLiteral("contactMethod"));
+    }
+    static QString numbered(const char *prefix, int n) {
+        return QStringLiteral("%1-%2-").arg(QLatin1String(prefix)).arg(n, 4, 10, QLatin1Char('0'));
+    }
+
+    // Makes what the write of this round needs and notes what the pod holds.
+    void arrange(Kind kind) {
+        ++round;
+        m_kind = kind;
+        switch (kind) {
+        case Kind::Glucose:
+            m_path = SeededPod::pathOf("blood-glucose.ttl");
+            m_before = record("blood-glucose.ttl");
+            m_beforeCount = occurrences(m_before, QStringLiteral("BloodGlucoseObservation"));
+            m_time = GlucoseSaveTime::at(
+                QDateTime(QDate(2025, 3, 1), QTime(7, 0)).addSecs(round * 60));
+            m_marker = bloodGlucoseLabel(owner.webId(), QStringLiteral("pre-lunch"),
+                                         m_time.timeStamp);
+            break;
+        case Kind::Observation:
+            m_path = SeededPod::pathOf("observations.ttl");
+            m_before = record("observations.ttl");
+            m_marker = QString::number(700000 + round);
+            break;
+        case Kind::Profile:
+            m_path = SeededPod::pathOf("profile.ttl");
+            m_before = record("profile.ttl");
+            m_marker = numbered("Shore Road", round);
+            break;
+        case Kind::Diary:
+            m_path = SeededPod::pathOf("diary.ttl");
+            m_before = record("diary.ttl");
+            m_marker = QStringLiteral("<#d> <http://purl.org/dc/terms/title> \"%1\".")
+                           .arg(numbered("Diary", round));
+            break;
+        case Kind::Survey:
+            m_path = QLatin1String(layout::surveyPublicPath);
+            m_before = text(m_path);
+            m_marker = numbered("Method", round);
+            break;
+        case Kind::Avatar:
+            m_path = QLatin1String(layout::avatarPath);
+            m_beforeBytes = get(m_path).body;
+            m_picture = pictureOf(round);
+            break;
+        case Kind::ClinicUpdate: {
+            m_path = SeededPod::pathOf("communicare.ttl");
+            m_marker = QStringLiteral("@prefix med: <https://clinic.example/medical#>.\n"
+                                      "<https://clinic.example/data#AppointmentEntry-9> "
+                                      "med:location \"%1\".\n")
+                           .arg(numbered("Clinic", round));
+            const QString update = layout::updatesFolderPath() +
+                                   QStringLiteral("upd_20250101T%1.ttl")
+                                       .arg(100000 + round, 6, 10, QLatin1Char('0'));
+            if (owner.put(update, clinicUpdateFileText(pod.transferKey->publicKey(),
+                                                       QByteArray("0123456789abcdef"),
+                                                       m_marker.toUtf8())) != "ok")
+                qFatal("the update file was not written");
+            m_updatePath = update;
+            m_before = text(m_path);
+            break;
+        }
+        case Kind::DeleteFile:
+            m_path = layout::updatesFolderPath() + QStringLiteral("gone_20250101T%1.ttl")
+                                                       .arg(100000 + round, 6, 10, QLatin1Char('0'));
+            m_before = QStringLiteral("<#me> <#v> \"%1\".").arg(round);
+            if (owner.put(m_path, m_before) != "ok")
+                qFatal("the file to delete was not written");
+            break;
+        case Kind::ActivityLog:
+            m_path = layout::activityLogPath();
+            m_before = text(m_path);
+            m_marker = numbered("Round", round);
+            m_logLine = buildActivityLogLine(QStringLiteral("Test"), m_marker,
+                                             QStringLiteral("edit-data"));
+            break;
+        case Kind::PutFile:
+            m_path = madeFolder + QStringLiteral("/put-%1.ttl").arg(round);
+            m_marker = QStringLiteral("<#me> <#v> \"%1\".").arg(numbered("Put", round));
+            break;
+        case Kind::PostFolder:
+            m_path = madeFolder + QStringLiteral("/folder-%1/").arg(round);
+            m_beforeCount = madeCount(true);
+            break;
+        case Kind::PostFile:
+            m_path = madeFolder + QStringLiteral("/posted-%1.ttl").arg(round);
+            m_marker = QStringLiteral("<#me> <#v> \"%1\".").arg(numbered("Posted", round));
+            m_beforeCount = madeCount(false);
+            break;
+        }
+    }
+
+    // The write of this round, through the transport.
+    QFuture<void> write(const HttpTransport &transport) {
+        const SecureKey holder{securityKey};
+        switch (m_kind) {
+        case Kind::Glucose:
+            return asVoid(saveBloodGlucoseReadings(store, owner.auth, owner.webId(), holder,
+                                                   {{QStringLiteral("pre-lunch"),
+                                                     QStringLiteral("6.%1").arg(round)}},
+                                                   m_time, transport));
+        case Kind::Observation:
+            return asVoid(appendObservation(store, owner.webId(), owner.auth,
+                                            {{QStringLiteral("name"), QStringLiteral("Ann")}},
+                                            {{"Height", "170"},
+                                             {"Weight", m_marker},
+                                             {"WaistCircumference", "90"},
+                                             {"SmokingStatus", "No"},
+                                             {"TimeStamp", "20250301T070000"}},
+                                            {}, holder, transport));
+        case Kind::Profile: {
+            OrderedMap<QString> profile{{QStringLiteral("name"), QStringLiteral("Ann Example")}};
+            return asVoid(updatePrivateProfile(store, profile, QStringLiteral("address"), m_marker,
+                                               owner.auth, owner.webId(), holder, transport));
+        }
+        case Kind::Diary:
+            return asVoid(
+                writeDiaryRecord(owner.auth, owner.webId(), m_marker, securityKey, transport));
+        case Kind::Survey: {
+            SurveyChange change;
+            change.attribute = QStringLiteral("contactMethod");
+            change.isPublic = true;
+            change.oldValue = surveyAnswer();
+            change.newValue = change.storedValue = m_marker;
+            return asVoid(updateSurveyAnswers(owner.auth, owner.webId(), {change}, transport));
+        }
+        case Kind::Avatar:
+            return plovar::uploadPatientAvatar(
+                owner.webId(), std::make_shared<const solid_oidc::AuthData>(owner.auth), m_picture,
+                transport);
+        case Kind::ClinicUpdate:
+            return asVoid(applyClinicUpdate(owner.auth, owner.webId(), owner.url(m_updatePath),
+                                            securityKey, transport));
+        case Kind::DeleteFile:
+            return asVoid(deleteItem(owner.auth, owner.url(m_path), transport));
+        case Kind::ActivityLog:
+            return asVoid(addActivityLogLine(owner.webId(), owner.auth, m_logLine.line,
+                                             m_logLine.timeStamp, transport));
+        case Kind::PutFile:
+            return asVoid(createItem(true, m_path.section(QLatin1Char('/'), -1), m_marker,
+                                     owner.webId(), owner.auth, madeFolder, true,
+                                     QStringLiteral("text/turtle"), transport));
+        case Kind::PostFolder:
+            return asVoid(createItem(false, QStringLiteral("folder-%1").arg(round), QString(),
+                                     owner.webId(), owner.auth, madeFolder + QLatin1Char('/'),
+                                     false, std::nullopt, transport));
+        case Kind::PostFile:
+            return asVoid(createItem(true, m_path.section(QLatin1Char('/'), -1), m_marker,
+                                     owner.webId(), owner.auth, madeFolder + QLatin1Char('/'),
+                                     false, QStringLiteral("text/turtle"), transport));
+        }
+        qFatal("no such write");
+    }
+
+    // What the pod holds of this round's write.
+    Held held() {
+        switch (m_kind) {
+        case Kind::Glucose: {
+            const QString now = record("blood-glucose.ttl");
+            if (now == m_before)
+                return Held::Unchanged;
+            const bool once = occurrences(now, m_marker) == 1 &&
+                              occurrences(now, QStringLiteral("BloodGlucoseObservation")) ==
+                                  m_beforeCount + 1;
+            return once ? Held::Once : Held::Other;
+        }
+        case Kind::Observation:
+        case Kind::Profile: {
+            const QString now = record(m_kind == Kind::Profile ? "profile.ttl" : "observations.ttl");
+            if (now == m_before)
+                return Held::Unchanged;
+            return occurrences(now, m_marker) == 1 ? Held::Once : Held::Other;
+        }
+        case Kind::Diary: {
+            const QString now = record("diary.ttl");
+            return now == m_marker ? Held::Once : now == m_before ? Held::Unchanged : Held::Other;
+        }
+        case Kind::Survey: {
+            const QString now = text(m_path);
+            if (now == m_before)
+                return Held::Unchanged;
+            return surveyAnswer() == m_marker && occurrences(now, m_marker) == 1 ? Held::Once
+                                                                                 : Held::Other;
+        }
+        case Kind::Avatar: {
+            const QByteArray now = get(m_path).body;
+            return now == m_picture        ? Held::Once
+                   : now == m_beforeBytes ? Held::Unchanged
+                                          : Held::Other;
+        }
+        case Kind::ClinicUpdate: {
+            if (text(m_path) == m_before)
+                return Held::Unchanged;
+            return clinicRecord() == m_marker ? Held::Once : Held::Other;
+        }
+        case Kind::DeleteFile: {
+            const HttpReply now = get(m_path);
+            return now.status == 404 ? Held::Once
+                   : QString::fromUtf8(now.body) == m_before ? Held::Unchanged
+                                                             : Held::Other;
+        }
+        case Kind::ActivityLog: {
+            const QString now = text(m_path);
+            if (now == m_before)
+                return Held::Unchanged;
+            return occurrences(now, m_marker) == 1 ? Held::Once : Held::Other;
+        }
+        case Kind::PutFile: {
+            const HttpReply now = get(m_path);
+            return now.status == 404                       ? Held::Unchanged
+                   : QString::fromUtf8(now.body) == m_marker ? Held::Once
+                                                             : Held::Other;
+        }
+        case Kind::PostFolder: {
+            const int count = madeCount(true);
+            if (count == m_beforeCount)
+                return Held::Unchanged;
+            return count == m_beforeCount + 1 && get(m_path).status == 200 ? Held::Once
+                                                                            : Held::Other;
+        }
+        case Kind::PostFile: {
+            const int count = madeCount(false);
+            if (count == m_beforeCount)
+                return Held::Unchanged;
+            return count == m_beforeCount + 1 && QString::fromUtf8(get(m_path).body) == m_marker
+                       ? Held::Once
+                       : Held::Other;
+        }
+        }
+        return Held::Other;
+    }
+
+    static void addKindRows(const std::function<void(const KindInfo &)> &rows) {
+        for (const KindInfo &info : kinds)
+            rows(info);
+    }
+
+private slots:
+    void initTestCase() {
+        LogWatch::install();
+        SolidServer &server = SolidServer::sharedWithFaults();
+        owner.account = server.createAccount(QStringLiteral("writes"));
+        QVERIFY(!owner.account.webId.isEmpty());
+        owner.auth = login(server, owner.account);
+        QVERIFY(!owner.auth.accessToken.isEmpty());
+        pod = seedPod(owner, securityKey);
+        QCOMPARE(owner.put(QLatin1String(layout::surveyPublicPath),
+                           QStringLiteral("<#me> <%1contactMethod> \"Phone\".")
+                               .arg(ns::surveyPredicates())),
+                 QStringLiteral("ok"));
+        QCOMPARE(owner.put(madeFolder + QStringLiteral("/first.ttl"), QStringLiteral("<#a> <#b> <#c>.")),
+                 QStringLiteral("ok"));
+        QCOMPARE(owner.put(layout::activityLogPath(), QStringLiteral("<#a> <#b> \"c\".")),
+                 QStringLiteral("ok"));
+    }
+
+    void cleanup() {
+        faults().clearRules();
+        faults().releaseHangs();
+    }
+
+    void eachWriteUnderEachFault_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("status");
+        const struct {
+            const char *name;
+            Fault fault;
+            int status;
+        } broken[] = {
+            {"answer lost", Fault::LoseAnswer, 0}, {"body cut", Fault::CutBody, 0},
+            {"500", Fault::Status, 500},           {"412", Fault::Status, 412},
+            {"hang", Fault::Hang, 0},
+        };
+        addKindRows([&](const KindInfo &info) {
+            for (const auto &b : broken)
+                QTest::addRow("%s, %s", info.name, b.name)
+                    << int(info.kind) << int(b.fault) << b.status;
+        });
+    }
+
+    void eachWriteUnderEachFault() {
+        QFETCH(int, kind);
+        QFETCH(int, fault);
+        QFETCH(int, status);
+        const KindInfo &info = infoOf(Kind(kind));
+        arrange(Kind(kind));
+        FaultRule rule = FaultRule::nthWrite(
+            1, Fault(fault), QRegularExpression::escape(m_path.section(QLatin1Char('/'), -2)) + '$');
+        if (Kind(kind) == Kind::PostFolder || Kind(kind) == Kind::PostFile)
+            rule.path = QRegularExpression(QRegularExpression::escape(madeFolder) + "/$");
+        rule.status = status;
+        rule.cutAfter = 10; // less than any write's body
+        faults().setRules({rule});
+        // A hang ends at the transfer time-out, made short here.
+        const int timeout = solid_oidc::transferTimeoutMs();
+        if (Fault(fault) == Fault::Hang)
+            solid_oidc::setTransferTimeoutMs(2000);
+        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+
+        QString message;
+        const Ended ended = endOf(write(sendRequest), &message);
+        QCOMPARE(faults().faultsApplied(), 1);
+        faults().clearRules();
+        faults().releaseHangs();
+        const Held after = held();
+        const QByteArray seen =
+            (QStringLiteral("%1, pod %2 (%3)").arg(nameOf(ended), nameOf(after), message))
+                .toUtf8();
+
+        // Reported done exactly when the pod holds the write once.
+        QVERIFY2((ended == Ended::Done) == (after == Held::Once), seen.constData());
+        QVERIFY2(ended != Ended::Unsettled, seen.constData());
+        switch (Fault(fault)) {
+        case Fault::LoseAnswer:
+            QVERIFY2(ended == Ended::Done, seen.constData());
+            break;
+        case Fault::CutBody:
+            // The HTTP stack may send the request again whole, which the
+            // server takes when it had not yet taken the proof of the cut one.
+            // Otherwise only the upload of a file leaves something behind:
+            // what reached the server.
+            if (ended != Ended::Done && !info.keepsCut)
+                QVERIFY2(after == Held::Unchanged, seen.constData());
+            break;
+        case Fault::Status:
+            QVERIFY2(ended == (status == 412 && info.conditional ? Ended::Conflict : Ended::Refused),
+                     seen.constData());
+            QVERIFY2(after == Held::Unchanged, seen.constData());
+            break;
+        default: // a hang ended by the transfer time-out
+            QVERIFY2(ended == Ended::Refused, seen.constData());
+            QVERIFY2(after == Held::Unchanged, seen.constData());
+            break;
+        }
+        // What a cut left behind, the next try of the same write mends (a
+        // POST into a folder makes a file of its own instead).
+        if (Fault(fault) == Fault::CutBody && ended != Ended::Done && Kind(kind) != Kind::PostFile) {
+            const Ended again = endOf(write(sendRequest), &message);
+            QVERIFY2(again == Ended::Done && held() == Held::Once, qPrintable(message));
+        }
+    }
+
+    void eachWriteJudgesEachAnswer_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        addKindRows([](const KindInfo &info) {
+            for (const int status : {200, 201, 204, 205, 307, 401, 403, 412, 500})
+                QTest::addRow("%s, %d", info.name, status) << int(info.kind) << status;
+        });
+    }
+
+    void eachWriteJudgesEachAnswer() {
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        const KindInfo &info = infoOf(Kind(kind));
+        arrange(Kind(kind));
+        QStringList seen;
+        QString message;
+        const Ended ended = endOf(write(answering(status, &seen)), &message);
+        const Held after = held();
+        const QByteArray what =
+            (QStringLiteral("%1, pod %2 (%3) after %4")
+                 .arg(nameOf(ended), nameOf(after), message, seen.join(QStringLiteral(", "))))
+                .toUtf8();
+        if (isSuccess(status)) {
+            QVERIFY2(ended == Ended::Done && after == Held::Once, what.constData());
+            return;
+        }
+        QVERIFY2(ended == (status == 412 && info.conditional ? Ended::Conflict : Ended::Refused),
+                 what.constData());
+        QVERIFY2(after == Held::Unchanged, what.constData());
+        // An answer that leaves the outcome open is settled by reading the
+        // resource again; a plain refusal is not.
+        qsizetype written = 0;
+        while (written < seen.size() && seen.at(written).startsWith(QLatin1String("GET ")))
+            ++written;
+        QVERIFY2(written < seen.size(), what.constData());
+        const QString readBackPath =
+            (Kind(kind) == Kind::PostFolder || Kind(kind) == Kind::PostFile)
+                ? QUrl(owner.url(m_path)).path()
+                : seen.at(written).section(QLatin1Char(' '), 1);
+        const bool readBack = seen.mid(written + 1).contains(QStringLiteral("GET ") + readBackPath);
+        const bool open = status == 401 || status == 412 || status >= 500;
+        QVERIFY2(readBack == open, what.constData());
+    }
+
+    // A reading whose answer was lost is saved, once; saving it again stores
+    // nothing more.
+    void aReadingWhoseAnswerWasLostIsStoredOnce() {
+        arrange(Kind::Glucose);
+        faults().setRules({FaultRule::nthWrite(1, Fault::LoseAnswer, "blood-glucose\\.ttl$")});
+        QString message;
+        QCOMPARE(endOf(write(sendRequest), &message), Ended::Done);
+        faults().clearRules();
+        QCOMPARE(held(), Held::Once);
+        QCOMPARE(endOf(write(sendRequest), &message), Ended::Done);
+        QCOMPARE(held(), Held::Once);
+    }
+
+    // A record that is not there yet is made only while it is still not
+    // there: one made elsewhere in the meantime is not replaced.
+    void aMissingRecordIsCreatedOnlyWhileItIsMissing() {
+        const QString path = SeededPod::pathOf("diary.ttl");
+        QCOMPARE(owner.remove(path), QString());
+        const QString record = QStringLiteral("<#d> <http://purl.org/dc/terms/title> \"New\".");
+        QCOMPARE(failureOf(writeDiaryRecord(owner.auth, owner.webId(), record, securityKey)),
+                 QString());
+        QCOMPARE(this->record("diary.ttl"), record);
+
+        QCOMPARE(owner.remove(path), QString());
+        const QString elsewhere = QStringLiteral("<#me> <#v> \"made elsewhere\".");
+        // Another device makes the file between this save's read and its write.
+        auto interposed = std::make_shared<bool>(false);
+        HttpTransport transport = [this, elsewhere, interposed](
+                                      const QByteArray &method, const QUrl &url,
+                                      const HttpHeaders &headers, const QByteArray &body,
+                                      Credentials credentials) {
+            if (method != "PATCH" || *interposed)
+                return sendRequest(method, url, headers, body, credentials);
+            *interposed = true;
+            return createItem(true, QStringLiteral("diary.ttl"), elsewhere, owner.webId(),
+                              owner.auth, QStringLiteral("solid-health/diary"), true,
+                              QStringLiteral("text/turtle"))
+                .then([=](const QString &) {
+                    return sendRequest(method, url, headers, body, credentials);
+                })
+                .unwrap();
+        };
+        QVERIFY(failureAs<WriteConflict>(
+            writeDiaryRecord(owner.auth, owner.webId(), record, securityKey, transport)));
+        QCOMPARE(text(path), elsewhere);
+    }
+
+    // On a server that sends no ETag a write cannot carry the version it was
+    // built on: it is logged each time, and told once.
+    void writesWithoutAVersionAreLoggedAndToldOnce() {
+        VersionNotice::instance().reset();
+        QSignalSpy told(&VersionNotice::instance(), &VersionNotice::unversionedServer);
+        QList<HttpHeaders> writes;
+        const qsizetype logged = LogWatch::lines().filter("goes without a version").size();
+        for (int i = 0; i < 2; ++i) {
+            arrange(Kind::Profile);
+            QString message;
+            QCOMPARE(endOf(write(withoutEtags(&writes)), &message), Ended::Done);
+            QCOMPARE(held(), Held::Once);
+        }
+        QCOMPARE(writes.size(), 2);
+        for (const HttpHeaders &headers : writes)
+            QVERIFY(!hasHeader(headers, "If-Match") && !hasHeader(headers, "If-None-Match"));
+        QCOMPARE(LogWatch::lines().filter("goes without a version").size(), logged + 2);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("localhost"));
+
+        // A server that does send ETags is not taken for one that never does
+        // when one answer lacks it.
+        VersionNotice::instance().reset();
+        writes.clear();
+        QString message;
+        arrange(Kind::Profile);
+        QCOMPARE(endOf(write(sendRequest), &message), Ended::Done);
+        arrange(Kind::Profile);
+        QCOMPARE(endOf(write(withoutEtags(&writes)), &message), Ended::Done);
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(LogWatch::lines().filter("goes without a version").size(), logged + 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettledWrites)
+#include "test_settled_writes.moc"
