@@ -25,11 +25,13 @@ public:
     QWidget *content() const { return m_content; }
     QLabel *errorLabel() const { return m_error; }
 
-    // Builds the tab's screen from a finished load.
+    // Builds the tab's screen from a finished load, once a worker has read
+    // the texts.
     void loadedScreen(const MedicalTexts &texts);
     void showError(const QString &reason);
 
 private:
+    void showPage(const MedicalPageData &data);
     QWidget *tabContent(const MedicalPageData &data);
 
     AuthDataPtr m_authData;

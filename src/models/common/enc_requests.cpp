@@ -42,6 +42,22 @@ QFuture<QString> readAgain(const solid_oidc::AuthData &authData, const EncFileSt
         });
 }
 
+// The data file read beside the key file's read, then opened under the key.
+QFuture<QString> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
+                                const QString &fileName, const QString &securityKey,
+                                const IndKeysRead &keys, const HttpTransport &transport) {
+    return fetchVersioned(authData, fileUrl, transport)
+        .then([keys, fileUrl, fileName, securityKey](const VersionedText &data) {
+            const EncEnvelope envelope = readEnvelope(readText(data, fileUrl));
+            return keys.answer().then([=](const VersionedText &keysText) {
+                const QString keysName = QLatin1String(layout::file::indKeys);
+                return decryptIndKeyFile(
+                    envelope, readIndKeyEntry(readText(keysText, keysName), fileName), securityKey);
+            });
+        })
+        .unwrap();
+}
+
 } // namespace
 
 QString decryptIndKeyFile(const QString &dataText, const QString &keysText, const QString &fileName,
@@ -50,16 +66,70 @@ QString decryptIndKeyFile(const QString &dataText, const QString &keysText, cons
     return decryptIndKeyFile(readEnvelope(dataText), entry, securityKey);
 }
 
+struct IndKeysRead::State {
+    bool done = false;
+    VersionedText text;
+    std::exception_ptr error;
+    QList<std::shared_ptr<QPromise<VersionedText>>> waiting;
+
+    void settle(VersionedText answer, std::exception_ptr failure) {
+        done = true;
+        text = std::move(answer);
+        error = std::move(failure);
+        const auto promises = std::exchange(waiting, {});
+        for (const auto &promise : promises)
+            answerTo(*promise);
+    }
+    void answerTo(QPromise<VersionedText> &promise) const {
+        promise.start();
+        if (error)
+            promise.setException(error);
+        else
+            promise.addResult(text);
+        promise.finish();
+    }
+};
+
+IndKeysRead::IndKeysRead(const solid_oidc::AuthData &authData, const QString &webId,
+                         const HttpTransport &transport)
+    : m_state(std::make_shared<State>()) {
+    const std::shared_ptr<State> state = m_state;
+    guarded<VersionedText>([&] {
+        return fetchVersioned(authData, layout::podUrl(webId, layout::indKeysPath()), transport);
+    })
+        .then([state](const VersionedText &text) { state->settle(text, {}); })
+        .onFailed([state] { state->settle({}, std::current_exception()); })
+        .onCanceled([state] {
+            state->settle({}, std::make_exception_ptr(PodError(
+                                  QStringLiteral("The read of the key file was ended."))));
+        });
+}
+
+QFuture<VersionedText> IndKeysRead::answer() const {
+    auto promise = std::make_shared<QPromise<VersionedText>>();
+    QFuture<VersionedText> future = promise->future();
+    if (m_state->done)
+        m_state->answerTo(*promise);
+    else
+        m_state->waiting.append(promise);
+    return future;
+}
+
 QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
                                 const solid_oidc::AuthData &authData, const QString &webId,
                                 const SecureKey &holder, const HttpTransport &transport) {
+    return readIndEncFile(store, fileUrl, fileName, authData, webId, holder,
+                          IndKeysRead(authData, webId, transport), transport);
+}
+
+QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
+                                const solid_oidc::AuthData &authData, const QString &webId,
+                                const SecureKey &holder, const IndKeysRead &keys,
+                                const HttpTransport &transport) {
     return guarded<QString>([&] {
                return getSecureKeyPlain(store, holder, webId)
-                   .then([authData, webId, fileUrl, fileName, transport](const QString &key) {
-                       return readEncFileState(authData, webId, fileUrl, fileName, transport)
-                           .then([key](const EncFileState &state) {
-                               return decryptIndKeyFile(state.envelope, state.entry, key);
-                           });
+                   .then([authData, fileUrl, fileName, keys, transport](const QString &key) {
+                       return openIndEncFile(authData, fileUrl, fileName, key, keys, transport);
                    })
                    .unwrap();
            })
@@ -84,19 +154,22 @@ QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const Q
                                    const QString &fileUrl, const QString &fileName,
                                    const HttpTransport &transport, bool missingIsEmpty) {
     return guarded<EncFileState>([&] {
+        // Both files are read at once.
         const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
+        QFuture<VersionedText> keysRead = fetchVersioned(authData, keysUrl, transport);
         return fetchVersioned(authData, fileUrl, transport)
-            .then([authData, webId, fileUrl, fileName, keysUrl, transport,
-                   missingIsEmpty](const VersionedText &data) {
+            .then([webId, fileUrl, fileName, keysUrl, keysRead,
+                   missingIsEmpty](const VersionedText &data) mutable {
                 const bool missing = missingIsEmpty && data.status == 404;
+                const QString text = missing ? QString() : readText(data, fileUrl);
                 EncFileState state{webId,
                                    fileUrl,
                                    fileName,
                                    missing ? QByteArray() : data.etag,
-                                   missing ? EncEnvelope{} : readEnvelope(readText(data, fileUrl)),
-                                   std::nullopt};
-                return fetchVersioned(authData, keysUrl, transport)
-                    .then([state, keysUrl](const VersionedText &keys) mutable {
+                                   missing ? EncEnvelope{} : readEnvelope(text),
+                                   std::nullopt,
+                                   text};
+                return keysRead.then([state, keysUrl](const VersionedText &keys) mutable {
                         state.entry = readIndKeyEntry(readText(keys, keysUrl), state.fileName);
                         return state;
                     });
@@ -120,6 +193,31 @@ QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &aut
     return readForWrite(authData, webId, fileUrl, fileName, transport, true);
 }
 
+EnvelopeWrite envelopeWrite(const QString &fileUrl, const QString &storedText,
+                            const EncEnvelope &stored, const EncEnvelope &updated) {
+    const QString query = envelopeUpdateQuery(stored, updated);
+    if (query.size() <= largestEnvelopeUpdate || !stored.hasValue())
+        return {"PATCH", "application/sparql-update", query};
+    // The server's update parser gives up on a literal of some 600,000
+    // characters: the whole document goes instead, on the same version, with
+    // only its values changed. Base64 needs no escaping, so each value stands
+    // in the text as it is.
+    QString text = storedText;
+    const auto replaceOnce = [&](const QString &from, const QString &to) {
+        const QString quotedFrom = QLatin1Char('"') + from + QLatin1Char('"');
+        const qsizetype at = text.indexOf(quotedFrom);
+        if (at < 0 || text.indexOf(quotedFrom, at + 1) >= 0) {
+            qCWarning(lcModels) << fileUrl << "does not hold its values once; nothing was written";
+            throw PodError(QLatin1String(message::writeFailed));
+        }
+        text.replace(at, quotedFrom.size(), QLatin1Char('"') + to + QLatin1Char('"'));
+    };
+    replaceOnce(stored.encryptVal, updated.encryptVal);
+    if (updated.ivz != stored.ivz)
+        replaceOnce(stored.ivz, updated.ivz);
+    return {"PUT", "text/turtle", text};
+}
+
 QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                               const QString &securityKey, const solid_oidc::AuthData &authData,
                               const HttpTransport &transport) {
@@ -132,9 +230,9 @@ QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                                "written."));
         if (!updated.ivzIsNew && updated.newCiphertext == updated.oldCiphertext)
             return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
-        const QString query =
-            envelopeUpdateQuery(state.envelope, {updated.ivz, updated.newCiphertext});
-        return sendIfMatch(authData, "PATCH", state.fileUrl, "application/sparql-update", query,
+        const EnvelopeWrite write = envelopeWrite(state.fileUrl, state.text, state.envelope,
+                                                  {updated.ivz, updated.newCiphertext});
+        return sendIfMatch(authData, write.method, state.fileUrl, write.contentType, write.body,
                            state.etag, transport)
             .then([state, securityKey, authData, transport](const HttpReply &reply) {
                 if (isWritten(reply.status))
@@ -182,8 +280,9 @@ QFuture<QString> updateMedicalData(const solid_oidc::AuthData &authData, const Q
                     qCWarning(lcModels) << fileUrl << "holds no encrypted value to replace";
                     throw PodError(QLatin1String(message::writeFailed));
                 }
-                const QString query = envelopeUpdateQuery(stored, {newIv, newCiphertext});
-                return sendIfMatch(authData, "PATCH", fileUrl, "application/sparql-update", query,
+                const EnvelopeWrite write =
+                    envelopeWrite(fileUrl, read.text, stored, {newIv, newCiphertext});
+                return sendIfMatch(authData, write.method, fileUrl, write.contentType, write.body,
                                    read.etag, transport)
                     .then([fileUrl](const HttpReply &reply) {
                         if (isWritten(reply.status))

@@ -65,6 +65,8 @@ std::optional<MedicalInfo> readMedicalInfo(const QString &text);
 void updateMedicalInfoMap(const QString &text, QVariantList &list);
 // The same on the app state's list (changed in place; nobody is notified).
 void updateMedicalInfoMap(const QString &text, AppState &state);
+// Appends the maps of a record already read to the app state's list, as above.
+void appendMedicalInfo(const MedicalInfo &info, AppState &state);
 
 // Subject (text after its last "#") to the numbers met for it; shared by all
 // measures of one getHealthValueMap run.

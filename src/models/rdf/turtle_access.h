@@ -5,6 +5,7 @@
 
 #include "models/rdf/text_triple.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,9 @@ namespace models::detail {
 
 using Statement = TextTriple;
 
-// A Turtle text parsed with the graph; its statements in document order.
+// A Turtle text parsed with the graph; its statements in document order,
+// grouped by subject once, so that looking up a subject's objects costs only
+// that subject's statements.
 class ParsedTurtle {
 public:
     // Throws the graph's parse error for text that is not Turtle.
@@ -24,9 +27,12 @@ public:
     const QList<Statement> &statements() const { return m_statements; }
     // Values of the objects of (sub, pre), in statement order.
     QStringList objects(const QString &sub, const QString &pre) const;
+    // The value of the first object of (sub, pre), or nothing.
+    std::optional<QString> firstObject(const QString &sub, const QString &pre) const;
 
 private:
     QList<Statement> m_statements;
+    QHash<QString, QList<qsizetype>> m_bySubject; // subject -> its statements, in order
 };
 
 // The text of the double-quoted Turtle string that opens at `open` ("..." or

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -117,11 +118,30 @@ AudioExplanation *HealthProgress::audioFor(const QString &asset) {
     return audio;
 }
 
+int HealthProgress::areaWidth() const {
+    // Before the page is laid out its parent (the tab's page, beside the side
+    // menu) has the width it will get. The cards' column stands beside the
+    // vertical scroll bar.
+    const QWidget *box = testAttribute(Qt::WA_Resized) || !parentWidget() ? this : parentWidget();
+    const int scrollBar =
+        m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return std::max(1, box->width() - scrollBar);
+}
+
+void HealthProgress::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (areaWidth() != m_laidOutArea)
+        scheduleLayout();
+}
+
 void HealthProgress::layOut() {
     const QSize windowSize = window()->size();
     const double W = std::max(1, windowSize.width());
     const double H = std::max(1, windowSize.height());
     m_laidOutFor = windowSize;
+    m_laidOutArea = areaWidth();
+    // The width class follows the window; the sizes are fractions of the area.
+    const double A = m_laidOutArea;
     const bool large = Responsive::isLargeDesktop(W);
     if (m_largeDesktop != large) {
         // Other cards: their explanations end and their charts start anew.
@@ -141,7 +161,8 @@ void HealthProgress::layOut() {
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const double chartHeight = large ? chartHeightCombinedRow(W) : chartHeightSingleRow(W);
+    const double chartHeight =
+        large ? chartHeightCombinedRow(A) : chartHeightSingleRow(W) / W * A;
     QList<ChartsCard *> cards;
     for (const ChartCard &card : m_data.cards) {
         const auto index = std::size_t(card.measure);
@@ -161,7 +182,7 @@ void HealthProgress::layOut() {
                 [this, index](bool on) { m_showDots[index] = on; });
         auto *widget =
             new ChartsCard(large ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
-                           chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, column);
+                           chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, A, column);
         layout->addWidget(widget);
         layout->addSpacing(px(card.measure == Measure::HbA1c ? 16 : 0.02 * H));
         cards.append(widget);
@@ -174,13 +195,13 @@ void HealthProgress::layOut() {
     if (large) {
         auto *row = new QHBoxLayout;
         row->addStretch(1);
-        row->addWidget(chartsCombinedRow(bloodPressure, W, column));
+        row->addWidget(chartsCombinedRow(bloodPressure, A, column));
         row->addStretch(1);
-        row->addWidget(chartsCombinedRow(new QWidget, W, column));
+        row->addWidget(chartsCombinedRow(new QWidget, A, column));
         row->addStretch(1);
         layout->addLayout(row);
     } else {
-        layout->addWidget(chartSingleRow(bloodPressure, W, H, column));
+        layout->addWidget(chartSingleRow(bloodPressure, W, H, A, column));
         layout->addSpacing(px(0.02 * H));
     }
 

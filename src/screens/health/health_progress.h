@@ -45,6 +45,11 @@ public:
     QWidget *bloodPressureCard() const { return m_bloodPressure; }
     // The window size the page was last laid out for.
     QSize laidOutFor() const { return m_laidOutFor; }
+    // The width the cards have, of which their sizes are fractions.
+    int areaWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void scheduleLayout();
@@ -72,6 +77,7 @@ private:
     QMap<QString, AudioExplanation *> m_audio;
     std::array<bool, measureCount> m_showDots{};
     QSize m_laidOutFor;
+    int m_laidOutArea = 0;
     bool m_layoutPending = false;
 };
 

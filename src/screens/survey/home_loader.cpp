@@ -91,8 +91,10 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     const QString profileUrl =
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::personal,
                                                            models::layout::file::profile));
+    // Both encrypted files are opened with one read of ind-keys.ttl.
+    const models::IndKeysRead keys(auth, webId);
     models::fetchPrivateProfileData(secureStorage(), profileUrl, webId, auth, homePodName(webId),
-                                    holder)
+                                    holder, keys)
         .then(context,
               [join](const models::OrderedMap<QString> &profile) {
                   join->data.privateProfile = profile;
@@ -104,7 +106,8 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::medical,
                                                            models::layout::file::communicare));
     models::readIndEncFile(secureStorage(), clinicUrl,
-                           QLatin1String(models::layout::file::communicare), auth, webId, holder)
+                           QLatin1String(models::layout::file::communicare), auth, webId, holder,
+                           keys)
         .then(context,
               [join](const QString &text) {
                   join->data.clinicText = text;

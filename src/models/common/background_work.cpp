@@ -1,0 +1,44 @@
+#include "models/common/background_work.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThreadPool>
+
+namespace models::detail {
+
+namespace {
+
+QMutex workersMutex;
+bool waitRegistered = false; // for the application object of now
+
+// The pool is never deleted: its threads are waited for when the application
+// object goes, before static objects are destroyed.
+QThreadPool &workers() {
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setObjectName(QStringLiteral("background work"));
+        return threads;
+    }();
+    return *pool;
+}
+
+void waitForWorkers() {
+    workers().waitForDone();
+    const QMutexLocker lock(&workersMutex);
+    waitRegistered = false;
+}
+
+} // namespace
+
+void startBackgroundTask(std::function<void()> task) {
+    {
+        const QMutexLocker lock(&workersMutex);
+        if (!waitRegistered && QCoreApplication::instance()) {
+            qAddPostRoutine(waitForWorkers);
+            waitRegistered = true;
+        }
+    }
+    workers().start(std::move(task));
+}
+
+} // namespace models::detail
