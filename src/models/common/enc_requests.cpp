@@ -98,6 +98,7 @@ IndKeysRead::IndKeysRead(const solid_oidc::AuthData &authData, const QString &we
         return fetchVersioned(authData, layout::podUrl(webId, layout::indKeysPath()), transport);
     })
         .then([state](const VersionedText &text) { state->settle(text, {}); })
+        // The handler runs while the failure is being handled: it is the current exception.
         .onFailed([state] { state->settle({}, std::current_exception()); })
         .onCanceled([state] {
             state->settle({}, std::make_exception_ptr(PodError(
