@@ -4,6 +4,8 @@
 // and an activity log the server will not take.
 #include "road_fixture.h"
 
+#include "screens/profile/profile_page.h"
+#include "screens/survey/survey_screen.h"
 #include "utils/theme.h"
 
 #include <solid_oidc/authenticator.h>
@@ -197,7 +199,10 @@ private slots:
         QCOMPARE(road->navigator()->depth(), 1);
     }
 
-    void refusedActivityLogDoesNotStopTheLogin() {
+    // The login goes on to the home page when the activity log refuses its
+    // entry; on the way, and on that first home page, nothing is read twice
+    // where one answer serves.
+    void loginReadsEachResourceOnceAndOutlivesARefusedLog() {
         const Account account = server().createAccount("nolog");
         FormInput input;
         QVERIFY(road->setUpPod(account, input).authData);
@@ -207,8 +212,24 @@ private slots:
             return method == "PATCH" && request.url().toString() == log;
         };
         road->openApp(account);
+        network.seen.clear();
         QCOMPARE(road->logIn(account.webId), QStringLiteral("home"));
         QCOMPARE(network.refused, 1);
+        auto *main = topAs<MainScreen>(road->navigator());
+        auto *home = main ? qobject_cast<SurveyScreen *>(main->pageScreen()) : nullptr;
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(home->findChild<ProfilePage *>(), 30000);
+        const auto reads = [&](const QString &url) {
+            return network.seen.count("GET " + QUrl(url).path());
+        };
+        // The profile for the issuer, the updates folder by its probe (which
+        // gives the listing too), ind-keys.ttl by its probe and once for both
+        // of the home page's encrypted files.
+        QCOMPARE(reads(account.webId), 1);
+        QCOMPARE(reads(models::layout::podUrl(account.webId,
+                                              models::layout::updatesFolderPath())),
+                 1);
+        QCOMPARE(reads(models::layout::podUrl(account.webId, models::layout::indKeysPath())), 2);
     }
 };
 

@@ -39,6 +39,13 @@ inline QString readText(const VersionedText &read, const QString &url) {
     return read.text;
 }
 
+// The probe of checkResourceExistsNew answering the server's reply, for a
+// caller that can use its body too (a folder's listing); probeAnswer gives
+// the probe's word for a reply.
+QFuture<HttpReply> probeResource(const QString &url, const QString &token, const QString &proof,
+                                 bool isFile);
+QString probeAnswer(const HttpReply &reply);
+
 // The folders and files of a container listing as the server writes it.
 ContainerList parseListing(const QByteArray &body, const QString &containerUrl);
 

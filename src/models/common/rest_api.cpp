@@ -180,8 +180,17 @@ QFuture<ContainerList> getContainerList(const solid_oidc::AuthData &authData,
 
 QFuture<QString> checkResourceExistsNew(const QString &url, const QString &token,
                                         const QString &proof, bool isFile) {
-    return guarded<QString>(
-        [&] { return send("GET", url, probeHeaders(token, proof, isFile)).then(probeWord); });
+    return detail::probeResource(url, token, proof, isFile).then(probeWord);
+}
+
+QFuture<HttpReply> detail::probeResource(const QString &url, const QString &token,
+                                         const QString &proof, bool isFile) {
+    return guarded<HttpReply>(
+        [&] { return send("GET", url, probeHeaders(token, proof, isFile)); });
+}
+
+QString detail::probeAnswer(const HttpReply &reply) {
+    return probeWord(reply);
 }
 
 QFuture<QString> checkResourceExists(const QString &url) {

@@ -29,8 +29,17 @@ QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
     const Probe probe = run->probes.at(run->next++);
     return detail::guarded<StructureCheck>([&] {
         const QString proof = makeProof(run->credentials, probe.url, "GET");
-        return checkResourceExistsNew(probe.url, run->credentials.accessToken, proof, false)
-            .then([run, probe](const QString &answer) {
+        return detail::probeResource(probe.url, run->credentials.accessToken, proof, false)
+            .then([run, probe](const HttpReply &reply) {
+                const QString answer = detail::probeAnswer(reply);
+                if (probe.isFolder && reply.status == 200 &&
+                    probe.name == QLatin1String(layout::folder::updates)) {
+                    try {
+                        run->result.updateFiles = detail::parseListing(reply.body, probe.url);
+                    } catch (...) {
+                        // Not a listing: the folder is read again when it is needed.
+                    }
+                }
                 if (answer == QLatin1String(word::notExist)) {
                     run->result.allExist = false;
                     MissingResources &missing = run->result.missing;

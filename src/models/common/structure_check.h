@@ -1,9 +1,13 @@
 #pragma once
 
+#include "models/common/container_list.h"
+
 #include <solid_oidc/auth_data.h>
 
 #include <QFuture>
 #include <QStringList>
+
+#include <optional>
 
 namespace models {
 
@@ -21,6 +25,10 @@ struct StructureCheck {
     // URLs of the probes answered with neither a success nor 404 (401, 403,
     // 5xx): counted as present, so a caller that must know can refuse them.
     QStringList unanswered;
+    // The update files, from the listing the probe of the updates folder
+    // answered (nothing when it answered none that reads as a listing), so
+    // that the login need not read the folder again.
+    std::optional<ContainerList> updateFiles;
 };
 
 // Probes every folder and file of the layout, one request after the other

@@ -1,5 +1,6 @@
 #include "screens/survey/home_loader.h"
 
+#include "shell/road_reads.h"
 #include "shell/secure_storage.h"
 
 #include <models/common/enc_requests.h>
@@ -78,9 +79,13 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     QFuture<HomeData> result = join->promise.future();
     QObject *context = QCoreApplication::instance();
 
+    // What the login road read just now is not read again.
+    const std::optional<RoadReads> road = takeRoadReads(webId);
     const QString documentUrl = QString(webId).remove(QStringLiteral("#me"));
-    models::fetchPrvData(documentUrl, credentials.accessToken,
-                         models::makeProof(credentials, documentUrl, "GET"))
+    (road && !road->profileDocument.isEmpty()
+         ? QtFuture::makeReadyFuture(road->profileDocument)
+         : models::fetchPrvData(documentUrl, credentials.accessToken,
+                                models::makeProof(credentials, documentUrl, "GET")))
         .then(context,
               [join](const QString &text) {
                   join->data.profileDocument = text;
@@ -115,7 +120,8 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
               })
         .onFailed(context, [join] { join->done(); });
 
-    models::fetchLatestApptMedicalData(secureStorage(), webId, auth, holder)
+    models::fetchLatestApptMedicalData(secureStorage(), webId, auth, holder,
+                                       road ? road->updateFiles : std::nullopt)
         .then(context,
               [join](const std::optional<models::ApptMedData> &data) {
                   join->data.appointmentData = data;
