@@ -157,8 +157,9 @@ QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const Q
     return guarded<EncFileState>([&] {
         // Both files are read at once.
         const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
+        QFuture<VersionedText> dataRead = fetchVersioned(authData, fileUrl, transport);
         QFuture<VersionedText> keysRead = fetchVersioned(authData, keysUrl, transport);
-        return fetchVersioned(authData, fileUrl, transport)
+        return dataRead
             .then([webId, fileUrl, fileName, keysUrl, keysRead,
                    missingIsEmpty](const VersionedText &data) mutable {
                 const bool missing = missingIsEmpty && data.status == 404;
