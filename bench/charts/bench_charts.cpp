@@ -105,6 +105,9 @@ Timing once(const Inputs &in, int width) {
                                     "https://pod/a/profile/card#me", in.profile, in.series,
                                     in.observations, &window);
     layout->addWidget(page);
+    // The charts after the first come one an event-loop turn.
+    while (!page->chartsBuilt())
+        QCoreApplication::processEvents();
     const double build = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     // The first paint: layout, polish and rendering of what the window shows.

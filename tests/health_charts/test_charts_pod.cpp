@@ -58,7 +58,7 @@ class TestChartsPod : public QObject {
                 auto *tabs = main ? qobject_cast<MedicalTabs *>(main->pageScreen()) : nullptr;
                 MedicalScreen *page = tabs ? tabs->currentPage() : nullptr;
                 charts = page ? qobject_cast<HealthProgress *>(page->content()) : nullptr;
-                return charts != nullptr || (page && page->errorLabel());
+                return (charts && charts->chartsBuilt()) || (page && page->errorLabel());
             },
             30000);
         return charts;

@@ -215,6 +215,20 @@ ChartsCard::ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart,
     }
 }
 
+void ChartsCard::setLineChart(QWidget *lineChart) {
+    QWidget *box = m_chart ? m_chart->parentWidget() : nullptr;
+    if (!box || !box->layout()) {
+        delete lineChart;
+        return;
+    }
+    lineChart->setParent(box);
+    lineChart->setFixedSize(m_chart->maximumSize());
+    delete box->layout()->replaceWidget(m_chart, lineChart, Qt::FindDirectChildrenOnly);
+    delete m_chart;
+    m_chart = lineChart;
+    lineChart->show();
+}
+
 QWidget *ChartsCard::currentRow(double pixelSize, const models::OrderedMap<QString> &bmiSummary) {
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);

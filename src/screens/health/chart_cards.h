@@ -76,6 +76,9 @@ public:
     const ChartCard &card() const { return m_card; }
     PrettyDialNew *dial() const { return m_dial; }
     QWidget *lineChart() const { return m_chart; }
+    // Puts the line chart in the place that the one given at construction (a
+    // placeholder, for a chart made later) holds; nothing without one.
+    void setLineChart(QWidget *lineChart);
 
 private:
     QWidget *currentRow(double pixelSize, const models::OrderedMap<QString> &bmiSummary);

@@ -163,26 +163,25 @@ void HealthProgress::layOut() {
     layout->setSpacing(0);
     const double chartHeight =
         large ? chartHeightCombinedRow(A) : chartHeightSingleRow(W) / W * A;
+    m_chartWindowWidth = W;
+    m_chartHeight = chartHeight;
+    const int layoutCount = ++m_layoutCount;
+    m_pendingCharts.clear();
     QList<ChartsCard *> cards;
-    for (const ChartCard &card : m_data.cards) {
-        const auto index = std::size_t(card.measure);
-        QWidget *header = nullptr;
-        QWidget *infoIcon = nullptr;
-        if (card.measure == Measure::HbA1c) {
-            auto *unitSwitch = new HbA1cUnitSwitch(percent, W);
-            connect(unitSwitch, &HbA1cUnitSwitch::toggled, this,
-                    [](bool on) { models::AppState::instance().setShowHbA1cPercent(on); });
-            header = unitSwitch;
-        } else if (card.measure == Measure::WaistToHeight) {
-            infoIcon = touchFingerOval(m_data.classificationHint);
-        }
-        auto *chart = new CustomizedLineChart(card.chart, W, chartHeight, m_showDots[index], header,
-                                              infoIcon);
-        connect(chart, &CustomizedLineChart::showingDotChanged, this,
-                [this, index](bool on) { m_showDots[index] = on; });
+    bool firstChart = true;
+    for (qsizetype i = 0; i < m_data.cards.size(); ++i) {
+        const ChartCard &card = m_data.cards.at(i);
+        // The first chart comes with the layout; the others, each with its
+        // own event-loop turn, take the place kept for them.
+        const bool later = card.values.size() > 1 && !firstChart;
+        if (card.values.size() > 1)
+            firstChart = false;
+        QWidget *chart = later ? new QWidget : makeLineChart(card, W, chartHeight);
         auto *widget =
             new ChartsCard(large ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
                            chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, A, column);
+        if (later)
+            m_pendingCharts.append({widget, i});
         layout->addWidget(widget);
         layout->addSpacing(px(card.measure == Measure::HbA1c ? 16 : 0.02 * H));
         cards.append(widget);
@@ -213,6 +212,42 @@ void HealthProgress::layOut() {
     m_cardColumn = column;
     m_cards = cards;
     m_bloodPressure = bloodPressure;
+    if (m_pendingCharts.isEmpty())
+        emit allChartsBuilt();
+    else
+        QTimer::singleShot(0, this, [this, layoutCount] { buildNextChart(layoutCount); });
+}
+
+QWidget *HealthProgress::makeLineChart(const ChartCard &card, double W, double chartHeight) {
+    const auto index = std::size_t(card.measure);
+    QWidget *header = nullptr;
+    QWidget *infoIcon = nullptr;
+    if (card.measure == Measure::HbA1c) {
+        auto *unitSwitch = new HbA1cUnitSwitch(models::AppState::instance().showHbA1cPercent(), W);
+        connect(unitSwitch, &HbA1cUnitSwitch::toggled, this,
+                [](bool on) { models::AppState::instance().setShowHbA1cPercent(on); });
+        header = unitSwitch;
+    } else if (card.measure == Measure::WaistToHeight) {
+        infoIcon = touchFingerOval(m_data.classificationHint);
+    }
+    auto *chart =
+        new CustomizedLineChart(card.chart, W, chartHeight, m_showDots[index], header, infoIcon);
+    connect(chart, &CustomizedLineChart::showingDotChanged, this,
+            [this, index](bool on) { m_showDots[index] = on; });
+    return chart;
+}
+
+void HealthProgress::buildNextChart(int layout) {
+    // A layout made since replaced the cards these charts were for.
+    if (layout != m_layoutCount || m_pendingCharts.isEmpty())
+        return;
+    const PendingChart next = m_pendingCharts.takeFirst();
+    next.card->setLineChart(
+        makeLineChart(m_data.cards.at(next.index), m_chartWindowWidth, m_chartHeight));
+    if (m_pendingCharts.isEmpty())
+        emit allChartsBuilt();
+    else
+        QTimer::singleShot(0, this, [this, layout] { buildNextChart(layout); });
 }
 
 } // namespace plovar
