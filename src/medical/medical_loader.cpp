@@ -55,13 +55,11 @@ QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QStrin
 MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo) {
     MedicalPageParts parts;
     parts.profileInfo = profileSummary(texts.profile);
-    try {
-        models::ApptMedData entries = models::extractApptMedData(texts.communicare);
-        parts.appointments = std::move(entries.appointments);
-        parts.medications = std::move(entries.medications);
-    } catch (const std::exception &error) {
-        qCDebug(lcMedical) << "clinic record without appointments or medications:" << error.what();
-    }
+    // One parse of the clinic record serves its entries and its maps.
+    models::ClinicRecord clinic = models::readClinicRecord(texts.communicare, withMedicalInfo);
+    parts.appointments = std::move(clinic.entries.appointments);
+    parts.medications = std::move(clinic.entries.medications);
+    parts.medicalInfo = std::move(clinic.info);
     try {
         parts.observations = models::HealthData(texts.observations).getVcardInfo();
     } catch (const models::ReaderError &error) {
@@ -69,8 +67,6 @@ MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedica
     }
     parts.bloodGlucose = models::fetchBloodSugarData(texts.bloodGlucose);
     parts.bloodGlucoseText = texts.bloodGlucose;
-    if (withMedicalInfo)
-        parts.medicalInfo = models::readMedicalInfo(texts.communicare);
     return parts;
 }
 

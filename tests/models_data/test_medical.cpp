@@ -158,6 +158,32 @@ sh-data:Weight-1 sh-onto:observedTime "2023-01-06T09:00:00" .
                 meals({{"2023-05-01T08:00:00Z", "6.1"}}, {{"2023-05-02T12:00:00Z", "5"}}, {}));
     }
 
+    // One read of a clinic record gives what the two readers give.
+    void clinicRecordReadOnce_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("record") << clinicRecord();
+        QTest::newRow("blank") << " ";
+        QTest::newRow("not turtle") << "this is not turtle";
+    }
+    void clinicRecordReadOnce() {
+        QFETCH(QString, text);
+        const ClinicRecord once = readClinicRecord(text, true);
+        ApptMedData entries;
+        try {
+            entries = extractApptMedData(text);
+        } catch (const std::exception &) {
+        }
+        QVERIFY(once.entries == entries);
+        const std::optional<MedicalInfo> info = readMedicalInfo(text);
+        QCOMPARE(once.info.has_value(), info.has_value());
+        if (info) {
+            QVERIFY(once.info->record == info->record);
+            QVERIFY(once.info->seeAndDo == info->seeAndDo);
+            QVERIFY(once.info->series == info->series);
+        }
+        QVERIFY(!readClinicRecord(text, false).info);
+    }
+
     // A map keeps the order keys were first set in, whatever its size.
     void orderedMapKeepsFirstSetOrder_data() {
         QTest::addColumn<int>("size");

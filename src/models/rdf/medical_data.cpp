@@ -125,15 +125,47 @@ QStringList medicalMeasureNames() {
     return {"BloodGlucose", "CholesterolLevel", "HbA1c", "eGFR", "ACR", "Weight", "Height"};
 }
 
+namespace {
+
+MedicalInfo medicalInfoOf(const detail::ParsedTurtle &doc) {
+    return {recordMap(doc.statements()), seeAndDoMap(doc), getHealthValueMap(doc.statements())};
+}
+
+ApptMedData apptMedDataOf(const detail::ParsedTurtle &doc) {
+    ApptMedData result;
+    for (const TextTriple &t : doc.statements()) {
+        if (t.sub.contains(QLatin1String("#AppointmentEntry-")))
+            result.appointments[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
+        if (t.sub.contains(QLatin1String("MedicationEntry-")))
+            result.medications[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
+    }
+    return result;
+}
+
+} // namespace
+
+ClinicRecord readClinicRecord(const QString &text, bool withInfo) {
+    ClinicRecord record;
+    try {
+        const detail::ParsedTurtle doc(text);
+        record.entries = apptMedDataOf(doc);
+        // An empty text (an unreadable file reads as one) is no record.
+        if (withInfo && !text.trimmed().isEmpty())
+            record.info = medicalInfoOf(doc);
+    } catch (const std::exception &error) {
+        if (!text.trimmed().isEmpty())
+            qCWarning(lcModels).noquote() << "clinic record not read:" << logText(error.what());
+    }
+    return record;
+}
+
 std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
     // An empty text (an unreadable file reads as one) is no record, though
     // Turtle would read it as an empty document.
     if (text.trimmed().isEmpty())
         return std::nullopt;
     try {
-        const detail::ParsedTurtle doc(text);
-        return MedicalInfo{recordMap(doc.statements()), seeAndDoMap(doc),
-                           getHealthValueMap(doc.statements())};
+        return medicalInfoOf(detail::ParsedTurtle(text));
     } catch (const std::exception &error) {
         qCWarning(lcModels).noquote() << "clinic record not read:" << logText(error.what());
     }
@@ -230,15 +262,7 @@ void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QStri
 }
 
 ApptMedData extractApptMedData(const QString &text) {
-    const detail::ParsedTurtle doc(text);
-    ApptMedData result;
-    for (const TextTriple &t : doc.statements()) {
-        if (t.sub.contains(QLatin1String("#AppointmentEntry-")))
-            result.appointments[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
-        if (t.sub.contains(QLatin1String("MedicationEntry-")))
-            result.medications[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
-    }
-    return result;
+    return apptMedDataOf(detail::ParsedTurtle(text));
 }
 
 BloodGlucoseMap fetchBloodSugarData(const QString &text) {

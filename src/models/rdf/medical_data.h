@@ -92,6 +92,16 @@ struct ApptMedData {
 // graph's error for text that is not Turtle.
 ApptMedData extractApptMedData(const QString &text);
 
+// What one read of a decrypted clinic record gives: its appointments and
+// medications (both empty for a text that is not Turtle, as
+// extractApptMedData fails on it) and, when asked for, its maps (as
+// readMedicalInfo). The text is parsed once for both.
+struct ClinicRecord {
+    ApptMedData entries;
+    std::optional<MedicalInfo> info;
+};
+ClinicRecord readClinicRecord(const QString &text, bool withInfo);
+
 // Meal ("pre-breakfast", "pre-lunch", "pre-dinner") to record time to value.
 using BloodGlucoseMap = OrderedMap<OrderedMap<QString>>;
 
