@@ -7,7 +7,9 @@
 //      time from the page's last read answering until the tab is shown and
 //      painted, and the longest time the event loop went without turning.
 //
-//   bench_medical [runs] [--readers-only]     (offscreen: QT_QPA_PLATFORM=offscreen)
+//   bench_medical [runs] [--readers-only] [--size N]   (offscreen: QT_QPA_PLATFORM=offscreen)
+//
+// --size N times n = N alone (for a profiler).
 #include "event_loop_gaps.h"
 #include "medical_inputs.h"
 #include "road_fixture.h"
@@ -37,7 +39,7 @@ using namespace plovar::test;
 
 namespace {
 
-const QList<int> sizes{100, 1000, 3000};
+QList<int> sizes{100, 1000, 3000};
 
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -192,11 +194,14 @@ int main(int argc, char **argv) {
     applyAppTheme(application);
     int runs = 5;
     bool readersOnly = false;
-    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
-        if (argument == QLatin1String("--readers-only"))
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--readers-only"))
             readersOnly = true;
+        else if (arguments.at(i) == QLatin1String("--size") && i + 1 < arguments.size())
+            sizes = {std::max(1, arguments.at(++i).toInt())};
         else
-            runs = std::max(1, argument.toInt());
+            runs = std::max(1, arguments.at(i).toInt());
     }
     readers(runs);
     if (!readersOnly)

@@ -28,7 +28,7 @@ SolidServer &server() {
 models::StructureCheck structureOf(const solid_oidc::AuthData &authData) {
     auto check = models::initialStructureTest(authData);
     if (!waitFor(check, 60000))
-        return {false, {{"<no answer>"}, {}, {}, {}}, {}, {}};
+        return {false, {{"<no answer>"}, {}, {}, {}}, {}, {}, {}};
     return check.result();
 }
 

@@ -206,6 +206,12 @@ private slots:
         const Account account = server().createAccount("nolog");
         FormInput input;
         QVERIFY(road->setUpPod(account, input).authData);
+        // The home page that the setup opened has read what it reads before
+        // the login starts, so that none of its reads is counted as the login's.
+        auto *first = topAs<MainScreen>(road->navigator());
+        auto *firstHome = first ? qobject_cast<SurveyScreen *>(first->pageScreen()) : nullptr;
+        QVERIFY(firstHome);
+        QTRY_VERIFY_WITH_TIMEOUT(firstHome->findChild<ProfilePage *>(), 30000);
         const QString log =
             models::layout::podUrl(account.webId, models::layout::activityLogPath());
         network.refuse = [log](const QByteArray &method, const QNetworkRequest &request) {
@@ -223,13 +229,14 @@ private slots:
             return network.seen.count("GET " + QUrl(url).path());
         };
         // The profile for the issuer, the updates folder by its probe (which
-        // gives the listing too), ind-keys.ttl by its probe and once for both
-        // of the home page's encrypted files.
+        // gives the listing too), and ind-keys.ttl and the home page's two
+        // encrypted files by their probes only.
         QCOMPARE(reads(account.webId), 1);
-        QCOMPARE(reads(models::layout::podUrl(account.webId,
-                                              models::layout::updatesFolderPath())),
-                 1);
-        QCOMPARE(reads(models::layout::podUrl(account.webId, models::layout::indKeysPath())), 2);
+        using namespace models::layout;
+        for (const QString &path : {updatesFolderPath(), indKeysPath(),
+                                    models::layout::path(folder::medical, file::communicare),
+                                    models::layout::path(folder::personal, file::profile)})
+            QVERIFY2(reads(podUrl(account.webId, path)) == 1, qPrintable(path));
     }
 };
 

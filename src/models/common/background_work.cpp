@@ -1,5 +1,7 @@
 #include "models/common/background_work.h"
 
+#include <pod_crypto/pod_crypto.h>
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QThreadPool>
@@ -38,7 +40,12 @@ void startBackgroundTask(std::function<void()> task) {
             waitRegistered = true;
         }
     }
-    workers().start(std::move(task));
+    workers().start([task = std::move(task)] {
+        task();
+        // A task may have decrypted: OpenSSL's state for this thread goes
+        // with the task, not with the thread.
+        pod_crypto::releaseThreadState();
+    });
 }
 
 } // namespace models::detail

@@ -17,7 +17,8 @@ namespace models {
 
 namespace detail {
 // Starts the task on one of the app's workers. The process waits for the
-// workers before it ends, so no task outlives the application object.
+// workers before it ends, so no task outlives the application object; what a
+// task leaves of the cryptography's per-thread state is freed as it ends.
 void startBackgroundTask(std::function<void()> task);
 } // namespace detail
 

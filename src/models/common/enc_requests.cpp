@@ -2,7 +2,9 @@
 
 #include "common/models_logging.h"
 #include "common/pod_request.h"
+#include "models/common/background_work.h"
 #include "models/common/enc_values.h"
+#include "models/common/lasting_context.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
 
@@ -42,20 +44,27 @@ QFuture<QString> readAgain(const solid_oidc::AuthData &authData, const EncFileSt
         });
 }
 
-// The data file read beside the key file's read, then opened under the key.
+// The data file read beside the key file's read, then opened under the key
+// on a worker: a year of records is a literal of some megabytes to read, to
+// decode and to decrypt. The answer comes back on the event-loop thread.
 QFuture<QString> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
                                 const QString &fileName, const QString &securityKey,
                                 const IndKeysRead &keys, const HttpTransport &transport) {
     return fetchVersioned(authData, fileUrl, transport)
         .then([keys, fileUrl, fileName, securityKey](const VersionedText &data) {
-            const EncEnvelope envelope = readEnvelope(readText(data, fileUrl));
-            return keys.answer().then([=](const VersionedText &keysText) {
-                const QString keysName = QLatin1String(layout::file::indKeys);
-                return decryptIndKeyFile(
-                    envelope, readIndKeyEntry(readText(keysText, keysName), fileName), securityKey);
-            });
+            const QString dataText = readText(data, fileUrl);
+            return keys.answer()
+                .then([=](const VersionedText &keysRead) {
+                    const QString keysText =
+                        readText(keysRead, QLatin1String(layout::file::indKeys));
+                    return runInBackground([=] {
+                        return decryptIndKeyFile(dataText, keysText, fileName, securityKey);
+                    });
+                })
+                .unwrap();
         })
-        .unwrap();
+        .unwrap()
+        .then(lastingContext(), [](const QString &text) { return text; });
 }
 
 } // namespace

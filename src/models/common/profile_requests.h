@@ -22,11 +22,12 @@ namespace models {
 // opened text cannot be read line by line and the file does not exist, a
 // new empty envelope named podName is made (PUT). Fails only when that
 // probe or creation fails. keys, when given, is the page load's read of
-// ind-keys.ttl.
+// ind-keys.ttl; the file is read through transport.
 QFuture<OrderedMap<QString>>
 fetchPrivateProfileData(KeyStore &store, const QString &fileUrl, const QString &webId,
                         const solid_oidc::AuthData &authData, const QString &podName,
-                        const SecureKey &holder, const std::optional<IndKeysRead> &keys = {});
+                        const SecureKey &holder, const std::optional<IndKeysRead> &keys = {},
+                        const HttpTransport &transport = sendRequest);
 
 // A profile edit: sets profile[key] = value at once, then reads the stored
 // profile (with its ETag), changes that one value in it, and writes it back

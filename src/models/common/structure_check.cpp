@@ -14,6 +14,7 @@ struct Probe {
     QString url;
     bool isFolder;
     QString name; // folder path or bare file name
+    bool keep = false; // its answer is kept when it reads
 };
 
 struct ProbeRun {
@@ -40,6 +41,8 @@ QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
                         // Not a listing: the folder is read again when it is needed.
                     }
                 }
+                if (probe.keep && reply.status == 200)
+                    run->result.keptReads.insert(probe.url, reply);
                 if (answer == QLatin1String(word::notExist)) {
                     run->result.allExist = false;
                     MissingResources &missing = run->result.missing;
@@ -61,7 +64,8 @@ QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
 
 } // namespace
 
-QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData) {
+QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData,
+                                             const QStringList &keepPaths) {
     return detail::guarded<StructureCheck>([&] {
         auto run = std::make_shared<ProbeRun>();
         const QString webId = webIdFromAccessToken(authData.accessToken);
@@ -69,7 +73,8 @@ QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authDat
         for (const QString &folder : layout::folders())
             run->probes.append({layout::podUrl(webId, folder + QLatin1Char('/')), true, folder});
         for (const layout::LayoutFile &file : layout::files())
-            run->probes.append({layout::podUrl(webId, file.path()), false, file.name});
+            run->probes.append({layout::podUrl(webId, file.path()), false, file.name,
+                                keepPaths.contains(file.path())});
         return probeNext(run);
     });
 }

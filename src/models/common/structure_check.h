@@ -1,10 +1,12 @@
 #pragma once
 
 #include "models/common/container_list.h"
+#include "models/common/http_client.h"
 
 #include <solid_oidc/auth_data.h>
 
 #include <QFuture>
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -29,6 +31,9 @@ struct StructureCheck {
     // answered (nothing when it answered none that reads as a listing), so
     // that the login need not read the folder again.
     std::optional<ContainerList> updateFiles;
+    // The probes' answers of the files asked to be kept that were read (200),
+    // by URL: a probe reads the whole file, so a caller need not read it again.
+    QHash<QString, HttpReply> keptReads;
 };
 
 // Probes every folder and file of the layout, one request after the other
@@ -36,7 +41,9 @@ struct StructureCheck {
 // claim. Only a 404 counts as missing; refused probes count as present and
 // are listed in `unanswered`.
 // Fails before any request when the token names no WebID, and with the
-// request's error when a probe gets no HTTP answer.
-QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData);
+// request's error when a probe gets no HTTP answer. The answers of the files
+// at keepPaths (paths under the pod root, as layout gives them) are kept.
+QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData,
+                                             const QStringList &keepPaths = {});
 
 } // namespace models

@@ -37,6 +37,7 @@ struct Found {
     QString profileFor; // the WebID whose profile profileDocument is
     QString profileDocument;
     std::optional<models::ContainerList> updateFiles;
+    QHash<QString, models::HttpReply> files; // the structure check's reads of homeFilePaths()
 };
 
 Move moveFor(const Found &found) {
@@ -59,7 +60,7 @@ Move moveFor(const Found &found) {
     args.plainKey = found.storedKey;
     keepRoadReads({found.webId,
                    found.profileFor == found.webId ? found.profileDocument : QString(),
-                   found.updateFiles});
+                   found.updateFiles, found.files});
     return {Move::Kind::ResetAll, Move::Screen::Main, args};
 }
 
@@ -174,7 +175,7 @@ void LoginRoad::start(const QString &serverText) {
                   stillWanted();
                   found->authData = std::make_shared<const solid_oidc::AuthData>(authData);
                   found->webId = models::webIdFromAccessToken(authData.accessToken);
-                  return models::initialStructureTest(*found->authData);
+                  return models::initialStructureTest(*found->authData, homeFilePaths());
               })
         .unwrap()
         .then(this,
@@ -182,6 +183,7 @@ void LoginRoad::start(const QString &serverText) {
                   stillWanted();
                   found->complete = check.allExist;
                   found->updateFiles = check.updateFiles;
+                  found->files = check.keptReads;
                   return models::getLocalStorageSecureKey(secureStorage(), found->webId);
               })
         .unwrap()

@@ -96,10 +96,13 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     const QString profileUrl =
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::personal,
                                                            models::layout::file::profile));
-    // Both encrypted files are opened with one read of ind-keys.ttl.
-    const models::IndKeysRead keys(auth, webId);
+    // Both encrypted files are opened with one read of ind-keys.ttl; what the
+    // road's structure check read of the three is not read again.
+    const models::HttpTransport transport =
+        road ? answeringFrom(road->files) : models::HttpTransport(models::sendRequest);
+    const models::IndKeysRead keys(auth, webId, transport);
     models::fetchPrivateProfileData(secureStorage(), profileUrl, webId, auth, homePodName(webId),
-                                    holder, keys)
+                                    holder, keys, transport)
         .then(context,
               [join](const models::OrderedMap<QString> &profile) {
                   join->data.privateProfile = profile;
@@ -112,7 +115,7 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
                                                            models::layout::file::communicare));
     models::readIndEncFile(secureStorage(), clinicUrl,
                            QLatin1String(models::layout::file::communicare), auth, webId, holder,
-                           keys)
+                           keys, transport)
         .then(context,
               [join](const QString &text) {
                   join->data.clinicText = text;
