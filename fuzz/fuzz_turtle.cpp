@@ -1,7 +1,7 @@
-// Feeds arbitrary bytes to Graph::parseTurtle, once refusing blank nodes and once
-// leaving out their statements. The two must agree on every text without blank
-// nodes. A text that parses is queried, written with serialize() and read back,
-// which must give the same triples.
+// Feeds arbitrary bytes to Graph::parseTurtle, once refusing blank nodes and
+// collections and once leaving out their statements. The two must agree on every
+// text without blank nodes and collections. A text that parses is queried, written with serialize()
+// and read back, which must give the same triples.
 
 #include "rdf_graph/rdf_graph.h"
 
@@ -88,12 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Outcome refused = parse(refusing, text, {});
     rdf::Graph skipping;
     const Outcome skipped = parse(skipping, text, {.skipBlankNodeStatements = true});
-    // Up to the first blank node both read alike: the same triples, or the same error.
+    // Up to the first blank node or collection both read alike: the same triples,
+    // or the same error.
     if (refused.parsed) {
         if (!skipped.parsed || tripleTexts(skipping) != tripleTexts(refusing) ||
             skipping.ctx() != refusing.ctx())
             __builtin_trap();
     } else if (!refused.error.ends_with("blank nodes are not supported") &&
+               !refused.error.ends_with("collections are not supported") &&
                skipped.error != refused.error) {
         __builtin_trap();
     }

@@ -24,7 +24,7 @@ ProfileMenuItem::ProfileMenuItem(const QString &label, QWidget *parent)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     text->setFont(font);
     QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, colour(argb::inactive));
+    palette.setColor(QPalette::WindowText, colour(argb::inactiveText));
     text->setPalette(palette);
     layout->addWidget(text);
     layout->addSpacing(10);

@@ -1,5 +1,7 @@
 #include "home/avatar_name_widget.h"
 
+#include "constants/colours.h"
+
 #include "home/home_text.h"
 #include "home/patient_avatar.h"
 #include "utils/icons.h"
@@ -8,6 +10,7 @@
 #include "utils/update_file_dialog.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/loading_screen.h"
+#include "widgets/snack_bar.h"
 
 #include <models/providers/app_state.h>
 
@@ -96,7 +99,7 @@ void UpdatesBell::paintEvent(QPaintEvent *event) {
     const qreal diameter = qMax<qreal>(18, painter.fontMetrics().horizontalAdvance(text) + 8);
     const QRectF badge(width() - diameter - 1, 1, diameter, 18);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xE5, 0x39, 0x35));
+    painter.setBrush(colour(argb::badgeRed));
     painter.drawRoundedRect(badge, 9, 9);
     painter.setPen(Qt::white);
     painter.drawText(badge, Qt::AlignCenter, text);
@@ -224,6 +227,7 @@ void AvatarNameWidget::uploadChosenFile(const QString &path) {
                   if (!self)
                       return;
                   m_uploading = false;
+                  showSnackBar(this, QLatin1String(avatarSavedText));
                   emit uploadFinished(true, {});
               })
         .onFailed(models::lastingContext(),

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -31,17 +32,24 @@ models::HttpHeaders podHeaders(const models::RsaInfoAccessToken &credentials, co
             {"DPoP", models::makeProof(credentials, url, method).toUtf8()}};
 }
 
+// The picture encoded as PNG; empty when it cannot be.
+QByteArray pngBytes(const QImage &image) {
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!image.save(&out, "PNG"))
+        return {};
+    return png;
+}
+
 // Writes the copy; "" when it cannot be written.
 QString writeLocalCopy(const QString &webId, const QByteArray &bytes) {
-    const std::optional<QString> name = avatarFileName(webId);
-    if (!name) {
-        qCWarning(lcShell) << "no local copy of the avatar: the pod name is no file name";
+    if (bytes.isEmpty())
         return {};
-    }
     const QString folder = avatarFolder();
     if (!QDir().mkpath(folder))
         return {};
-    const QString path = QDir(folder).filePath(*name);
+    const QString path = QDir(folder).filePath(avatarFileName(webId));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qCWarning(lcShell) << "the avatar's local copy could not be written:" << file.errorString();
@@ -56,17 +64,26 @@ QString avatarUrl(const QString &webId) {
     return models::layout::podUrl(webId, QLatin1String(models::layout::avatarPath));
 }
 
-std::optional<QString> avatarFileName(const QString &webId) {
-    const QString segment = webId.section(QLatin1Char('/'), 3, 3);
-    QString name;
-    for (const QChar c : segment) {
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-            c == u'.' || c == u'_' || c == u'-')
-            name.append(c);
+QString avatarFileName(const QString &webId) {
+    const QUrl url(webId);
+    QString pod = url.host();
+    if (url.port() != -1)
+        pod += u'-' + QString::number(url.port());
+    QString path = url.path();
+    if (path.endsWith(QLatin1String("/profile/card")))
+        path.chop(qsizetype(sizeof("profile/card")) - 1);
+    for (const QString &segment : path.split(u'/', Qt::SkipEmptyParts))
+        pod += u'-' + segment;
+    QString readable;
+    for (const QChar c : pod.left(48)) {
+        const bool kept = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                          (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+        readable.append(kept ? c : u'_');
     }
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return std::nullopt;
-    return name + QStringLiteral(".png");
+    const QByteArray hash =
+        QCryptographicHash::hash(webId.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return QStringLiteral("avatar-") + readable + u'-' + QString::fromLatin1(hash) +
+           QStringLiteral(".png");
 }
 
 QString avatarFolder() {
@@ -99,10 +116,14 @@ QFuture<std::optional<LoadedAvatar>> loadPatientAvatar(const QString &webId,
               [webId](const models::HttpReply &reply) -> Answer {
                   if (!accepted(reply.status))
                       return std::nullopt;
+                  // Read as PNG only: a format guessed from the bytes (an SVG
+                  // can name files on this disk) could draw what is not in them.
                   QImage image;
-                  if (!image.loadFromData(reply.body))
+                  if (!image.loadFromData(reply.body, "PNG"))
                       return std::nullopt;
-                  return LoadedAvatar{image, writeLocalCopy(webId, reply.body)};
+                  // The copy is the decoded picture written again, nothing else
+                  // that the bytes held.
+                  return LoadedAvatar{image, writeLocalCopy(webId, pngBytes(image))};
               })
         .onFailed(context, [] { return Answer(); });
 }
@@ -125,12 +146,8 @@ QByteArray avatarPngFromFile(const QString &path) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
-    if (image.isNull())
-        throw AvatarError("Empty or invalid image data.");
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "PNG"))
+    const QByteArray png = image.isNull() ? QByteArray() : pngBytes(image);
+    if (png.isEmpty())
         throw AvatarError("Empty or invalid image data.");
     return png;
 }

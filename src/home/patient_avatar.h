@@ -30,10 +30,11 @@ inline constexpr qint64 maxAvatarBytes = 10 * 1024 * 1024;
 // The pod address of the picture.
 QString avatarUrl(const QString &webId);
 
-// The local copy's file name: the WebID's fourth "/"-separated segment (the
-// pod name) reduced to the characters A-Z, a-z, 0-9, ".", "_" and "-", with
-// ".png"; nothing when that leaves "", "." or "..".
-std::optional<QString> avatarFileName(const QString &webId);
+// The local copy's file name, one per pod: "avatar-", the WebID's host, port
+// and path before "profile/card" joined by "-" (at most 48 characters, each
+// outside A-Z, a-z, 0-9, "." and "-" as "_"), "-", the first 12 hexadecimal
+// digits of the WebID's SHA-256 and ".png".
+QString avatarFileName(const QString &webId);
 
 // Where the local copies go: the standard documents folder, or the folder a
 // test set (an empty text brings back the standard one).
@@ -45,9 +46,9 @@ struct LoadedAvatar {
     QString localFile; // the copy written ("" when none could be)
 };
 
-// Reads the picture from the pod (200, 201 or 205) and stores the local copy;
-// nothing for any other answer, a failed request or bytes that are no
-// picture. Never fails.
+// Reads the picture from the pod (200, 201 or 205) and stores the local copy,
+// the picture encoded again as PNG; nothing for any other answer, a failed
+// request or bytes that are no PNG picture. Never fails.
 QFuture<std::optional<LoadedAvatar>>
 loadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
                   const models::HttpTransport &transport = models::sendRequest);

@@ -21,7 +21,7 @@ namespace plovar {
 namespace {
 
 constexpr QRgb selectedColour = 0xFFBE4E0E;
-constexpr QRgb unselectedColour = 0xFFDBBA78;
+constexpr QRgb unselectedColour = argb::sandForText;
 constexpr double scrollBelow = 650;
 constexpr int tabHeight = 64;
 

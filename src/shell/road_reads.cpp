@@ -16,10 +16,11 @@ std::optional<RoadReads> &kept() {
 }
 } // namespace
 
-const QStringList &homeFilePaths() {
+const QStringList &keptFilePaths() {
     using namespace models::layout;
     static const QStringList paths{path(folder::medical, file::communicare),
-                                   path(folder::personal, file::profile), indKeysPath()};
+                                   path(folder::personal, file::profile), indKeysPath(),
+                                   encKeysPath()};
     return paths;
 }
 

@@ -4,7 +4,7 @@
 // otherwise read again at once: the WebID profile (read to find the issuer),
 // the updates folder's listing (the structure check's probe of it) and the
 // structure check's whole reads of the encrypted files the home page opens
-// and of ind-keys.ttl. The road keeps them just before it opens the home
+// and of the key files. The road keeps them just before it opens the home
 // page; that page's load takes them, once. Used on the event-loop thread only.
 
 #include <models/common/container_list.h>
@@ -22,12 +22,13 @@ struct RoadReads {
     QString webId;
     QString profileDocument; // "" when the road did not read it
     std::optional<models::ContainerList> updateFiles;
-    QHash<QString, models::HttpReply> files; // by URL: the reads (200) of homeFilePaths()
+    QHash<QString, models::HttpReply> files; // by URL: the reads (200) of keptFilePaths()
 };
 
-// The files under the pod root that the home page reads and the structure
-// check probes: communicare.ttl, profile.ttl and ind-keys.ttl.
-const QStringList &homeFilePaths();
+// The files under the pod root whose structure-check probes the road keeps:
+// communicare.ttl and profile.ttl, which the home page opens, ind-keys.ttl,
+// and enc-keys.ttl, which the road's key check reads with ind-keys.ttl.
+const QStringList &keptFilePaths();
 
 void keepRoadReads(RoadReads reads);
 // The reads kept for this WebID, handed out once; nothing when there are none.

@@ -27,7 +27,7 @@ void applyAppTheme(QApplication &app) {
     palette.setColor(QPalette::HighlightedText, Qt::black);
     palette.setColor(QPalette::Link, colour(argb::linkBlue));
     palette.setColor(QPalette::LinkVisited, colour(argb::linkBlue));
-    palette.setColor(QPalette::PlaceholderText, stripTextColor());
+    palette.setColor(QPalette::PlaceholderText, colour(argb::placeholderGrey));
     palette.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
     palette.setColor(QPalette::ToolTipText, Qt::white);
     palette.setColor(QPalette::Light, Qt::white);

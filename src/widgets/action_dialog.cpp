@@ -1,5 +1,7 @@
 #include "widgets/action_dialog.h"
 
+#include "constants/colours.h"
+
 #include "utils/navigator.h"
 #include "widgets/scroll_fit.h"
 
@@ -98,10 +100,12 @@ ActionDialog::ActionDialog(QWidget *title, QWidget *content, const QStringList &
         button->setObjectName(QStringLiteral("dialogAction%1").arg(index));
         button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { color: #BE4E0E; font-weight: bold; font-size: 15px; "
-            "padding: 8px 16px; border: none; border-radius: 6px; background: transparent; }"
-            "QPushButton:hover, QPushButton:focus { background: #F5EDDE; }"));
+        button->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { color: %1; font-weight: bold; font-size: 15px; "
+                "padding: 8px 16px; border: none; border-radius: 6px; background: transparent; }"
+                "QPushButton:hover, QPushButton:focus { background: #F5EDDE; }")
+                .arg(colour(argb::brownOnPanel).name()));
         connect(button, &QPushButton::clicked, this, [this, index] {
             if (m_keepOpen.contains(index)) {
                 emit actionChosen(index);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -69,14 +70,14 @@ void DialMarkerPainterNew::paint(QPainter &painter, const QSizeF &size) const {
     painter.restore();
 }
 
-QPainterPath DialNeedleClipperNew::getClip(const QSizeF &size) {
+QPainterPath DialNeedleClipperNew::getClip(const QSizeF &size, double base) {
     const double w = size.width();
     const double h = size.height();
     QPainterPath path;
-    path.moveTo(0.5 * w, 0.7 * h);
-    path.lineTo(0.525 * w, 0.7 * h);
+    path.moveTo(0.5 * w, base * h);
+    path.lineTo(0.525 * w, base * h);
     path.lineTo(0.5 * w, 0);
-    path.lineTo(0.475 * w, 0.7 * h);
+    path.lineTo(0.475 * w, base * h);
     path.closeSubpath();
     return path;
 }
@@ -91,10 +92,10 @@ PrettyDialNew::PrettyDialNew(const DialReading &reading, double size, QWidget *p
     const double s = m_size;
     double width = s * (1 + 2 * sideRoom);
     double height = s * (topRoom + 0.535) + legendGap;
-    const auto rows = legendRows(int(m_reading.config.segments.size()));
+    const QList<QList<int>> rows = legendLines();
     const double rowHeight = std::max(0.03 * s, QFontMetricsF(legendFont()).height());
     for (int row = 0; row < rows.size(); ++row) {
-        width = std::max(width, legendWidth(row));
+        width = std::max(width, legendWidth(rows[row]));
         height += rowHeight + (row > 0 ? legendRowGap : 0);
     }
     m_hint = QSize(int(std::ceil(width)), int(std::ceil(height)));
@@ -103,19 +104,62 @@ PrettyDialNew::PrettyDialNew(const DialReading &reading, double size, QWidget *p
 }
 
 QFont PrettyDialNew::legendFont() const {
-    return pixelFont(0.035 * m_size);
+    return pixelFont(std::max(minLegendPixels, 0.035 * m_size));
 }
 
-double PrettyDialNew::legendWidth(int row) const {
-    const auto rows = legendRows(int(m_reading.config.segments.size()));
-    if (row < 0 || row >= rows.size())
-        return 0;
+double PrettyDialNew::legendWidth(const QList<int> &row) const {
     const QFontMetricsF metrics(legendFont());
     double width = 0;
-    for (int index : rows[row])
+    for (int index : row)
         width += 0.065 * m_size + 0.018 * m_size +
                  metrics.horizontalAdvance(m_reading.config.segments[index].label) + 0.018 * m_size;
     return width;
+}
+
+QList<QList<int>> PrettyDialNew::legendLines() const {
+    // The rows of legendRows, each broken again where it is wider than the dial.
+    const double room = m_size * (1 + 2 * sideRoom);
+    QList<QList<int>> lines;
+    for (const QList<int> &row : legendRows(int(m_reading.config.segments.size()))) {
+        QList<int> line;
+        for (int index : row) {
+            QList<int> longer = line;
+            longer.append(index);
+            if (!line.isEmpty() && legendWidth(longer) > room) {
+                lines.append(line);
+                line = {index};
+            } else {
+                line = longer;
+            }
+        }
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
+double PrettyDialNew::centreFontPixels(int line) const {
+    if (line == 0)
+        return m_reading.captionPixelSize;
+    return (line == 1 ? 0.05 : 0.03) * m_size;
+}
+
+double PrettyDialNew::needleStart() const {
+    // The farthest corner of the texts in the middle, seen from the pivot at
+    // (s / 2, s / 2) of the dial area, and a gap.
+    const double s = m_size;
+    double y = (m_reading.config.isHbA1c ? 0.32 : 0.35) * s;
+    double reach = 0;
+    const QStringList texts = centreTexts();
+    for (int line = 0; line < texts.size(); ++line) {
+        const QFontMetricsF metrics(pixelFont(centreFontPixels(line)));
+        const double halfWidth = metrics.horizontalAdvance(texts[line]) / 2;
+        const double bottom = y + metrics.height();
+        reach = std::max(
+            {reach, std::hypot(halfWidth, s / 2 - y), std::hypot(halfWidth, s / 2 - bottom)});
+        y = bottom;
+    }
+    return std::min(0.4 * s, std::max(0.15 * s, reach + 0.02 * s));
 }
 
 QRectF PrettyDialNew::dialArea() const {
@@ -173,7 +217,8 @@ void PrettyDialNew::paintEvent(QPaintEvent *) {
         painter.translate(s / 2, s / 2);
         painter.rotate(needleRotation(config, *m_reading.currentValue) * 180 / pi);
         painter.translate(-box.width() / 2, -box.height());
-        painter.fillPath(DialNeedleClipperNew::getClip(box), Qt::black);
+        const double base = 1 - needleStart() / box.height();
+        painter.fillPath(DialNeedleClipperNew::getClip(box, base), Qt::black);
         painter.restore();
     }
 
@@ -208,10 +253,10 @@ void PrettyDialNew::paintEvent(QPaintEvent *) {
     const QFontMetricsF metrics(font);
     const double rowHeight = std::max(0.03 * s, metrics.height());
     double rowTop = area.bottom() + legendGap;
-    const auto rows = legendRows(int(config.segments.size()));
+    const QList<QList<int>> rows = legendLines();
     painter.setFont(font);
     for (int row = 0; row < rows.size(); ++row) {
-        double x = (width() - legendWidth(row)) / 2;
+        double x = (width() - legendWidth(rows[row])) / 2;
         for (int index : rows[row]) {
             const DialSegment &segment = config.segments[index];
             const QRectF chip(x, rowTop + (rowHeight - 0.03 * s) / 2, 0.065 * s, 0.03 * s);

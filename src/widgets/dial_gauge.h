@@ -36,17 +36,20 @@ struct DialMarkerPainterNew {
     void paint(QPainter &painter, const QSizeF &size) const;
 };
 
-// The needle's outline in a w × h box: a thin triangle pointing up.
+// The needle's outline in a w × h box: a thin triangle pointing up, its base
+// at base × h from the top.
 struct DialNeedleClipperNew {
-    static QPainterPath getClip(const QSizeF &size);
+    static QPainterPath getClip(const QSizeF &size, double base = 0.7);
 };
 
 // The half-circle gauge of a measure's latest value: the coloured band with
 // white separators at the band bounds, a black needle, the scale labels, the
 // caption and the value with its unit in the middle, and the legend below.
-// Every length is a fraction of the dial's size, its width. The scale labels
-// reach past the band's ends and top, so the widget keeps room for them
-// around the dial area.
+// Every length is a fraction of the dial's size, its width, except that the
+// legend's text is never smaller than minLegendPixels and its rows wrap to
+// the widget's width. The needle starts outside the texts in the middle, so
+// it never crosses them. The scale labels reach past the band's ends and top,
+// so the widget keeps room for them around the dial area.
 class PrettyDialNew : public QWidget {
     Q_OBJECT
 public:
@@ -64,12 +67,19 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    static constexpr double minLegendPixels = 12;
+    // The legend's rows of segment indexes, as drawn.
+    QList<QList<int>> legendLines() const;
+    // How far from the pivot the needle starts.
+    double needleStart() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double legendWidth(int row) const;
+    double legendWidth(const QList<int> &row) const;
     QFont legendFont() const;
+    double centreFontPixels(int line) const;
 
     DialReading m_reading;
     double m_size;

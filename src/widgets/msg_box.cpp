@@ -19,15 +19,15 @@ struct Kind {
 };
 
 // The letters are white; the lighter kinds are darkened (hue and saturation
-// kept) to the nearest lightness that gives them 3:1 contrast.
+// kept) to the nearest lightness that gives their message, small text, 4.5:1
+// contrast.
 constexpr Kind kinds[] = {
-    {"failure", 0xFFC72C41, "close"},
-    {"success", 0xFF2D6A4F, "check"},
-    {"warning", 0xFFE87504, "info"}, // 0xFFFCA652 gave 1.96:1
-    {"help", 0xFF3282B8, "question_mark"},
-    {"acknowledge", 0xFF479CD5, "handshake"}, // 0xFF64ACDC gave 2.48:1
+    {"failure", 0xFFC72C41, "close"},         {"success", 0xFF2D6A4F, "check"},
+    {"warning", 0xFFB95D03, "info"},          // 0xFFFCA652 gave 1.96:1
+    {"help", 0xFF307CB0, "question_mark"},    // 0xFF3282B8 gave 4.18:1
+    {"acknowledge", 0xFF297CB4, "handshake"}, // 0xFF64ACDC gave 2.48:1
 };
-constexpr Kind otherKind{"", 0xFFFB6510, "info"}; // 0xFFFC9052 gave 2.27:1
+constexpr Kind otherKind{"", 0xFFCC4D04, "info"}; // 0xFFFC9052 gave 2.27:1
 
 const Kind &kindOf(const QString &name) {
     for (const Kind &kind : kinds) {
@@ -54,7 +54,7 @@ QColor darkerTint(const QColor &colour) {
 }
 
 MsgBoxGeometry msgBoxGeometry(double w, double h, qsizetype messageLength, double titleHeight,
-                              double availableWidth) {
+                              double availableWidth, double messageHeight) {
     using Class = MsgBoxGeometry::ScreenClass;
     MsgBoxGeometry g{};
     g.screenClass = w <= 730 ? Class::Mobile : w <= 1050 ? Class::Tablet : Class::Desktop;
@@ -66,7 +66,12 @@ MsgBoxGeometry msgBoxGeometry(double w, double h, qsizetype messageLength, doubl
                      : messageLength < 600 ? 0.25
                                            : 0.3;
     const double overhang = 0.02 * h;
-    const double boxHeight = w > 0 ? h * (perWidth / w) * g.lengthFactor : 0;
+    double boxHeight = w > 0 ? h * (perWidth / w) * g.lengthFactor : 0;
+    if (messageHeight >= 0) {
+        const double titleLine = titleHeight >= 0 ? titleHeight : (mobile ? 0.025 : 0.03) * h * 1.3;
+        const double content = 0.02 * h + titleLine + 0.005 * h + messageHeight + 0.025 * h;
+        boxHeight = qMax(0.07 * h, content);
+    }
     const double across = availableWidth >= 0 ? qMin(w, availableWidth) : w;
     g.box = QRectF(margin, overhang, qMax(0.0, across - 2 * margin), boxHeight);
     g.widgetHeight = overhang + boxHeight;
@@ -122,6 +127,11 @@ void MsgBox::relayout(const QSize &window) {
     QFont textFont = m_text->font();
     textFont.setPixelSize(qMax(1, qRound(m_geometry.messageSize)));
     m_text->setFont(textFont);
+    // The box holds the message it shows, with no room left empty.
+    const int messageHeight = m_text->heightForWidth(qMax(1, int(m_geometry.message.width())));
+    m_geometry = msgBoxGeometry(window.width(), window.height(), m_message.size(),
+                                titleHeight > 0 ? titleHeight : -1, available,
+                                messageHeight > 0 ? messageHeight : -1);
     m_title->setGeometry(m_geometry.title.toRect());
     m_text->setGeometry(m_geometry.message.toRect());
     setFixedHeight(qCeil(m_geometry.widgetHeight));

@@ -33,9 +33,12 @@ struct MsgBoxGeometry {
     double widgetHeight;
 };
 // The box is as wide as the screen less the margins, or narrower where the
-// widget is given less (availableWidth).
+// widget is given less (availableWidth). When the message's height at its
+// width is known (messageHeight), the box ends a margin below the message,
+// however long its text, and is never lower than its bubbles.
 MsgBoxGeometry msgBoxGeometry(double screenWidth, double screenHeight, qsizetype messageLength,
-                              double titleHeight = -1, double availableWidth = -1);
+                              double titleHeight = -1, double availableWidth = -1,
+                              double messageHeight = -1);
 
 // A rounded box in the kind's colour with the kind's icon on a badge above its
 // top edge, bubbles in its bottom-left corner, a white title and message.

@@ -207,6 +207,38 @@ private slots:
                  qPrintable(badge.name()));
     }
 
+    // The box ends a margin below its message, short or long: no empty room, no
+    // line cut off.
+    void messageBoxFitsItsMessage_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("message");
+        const QString longText =
+            QStringLiteral("We need to set up some initial data. ").repeated(12);
+        for (int width : {414, 1200}) {
+            QTest::addRow("short at %d", width) << width << "We need to set up some initial data.";
+            QTest::addRow("long at %d", width) << width << longText;
+        }
+    }
+    void messageBoxFitsItsMessage() {
+        QFETCH(int, width);
+        QFETCH(QString, message);
+        QWidget window;
+        window.resize(width, 873);
+        auto *layout = new QVBoxLayout(&window);
+        MsgBox *box = buildMsgBox(&window, "help", "Your New Solid Pod", message);
+        layout->addWidget(box);
+        layout->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const MsgBoxGeometry g = box->geometryNow();
+        auto *text = box->findChild<QLabel *>("msgBoxMessage");
+        const int needed = text->heightForWidth(text->width());
+        QVERIFY2(text->height() >= needed && text->height() <= needed + 0.04 * 873,
+                 qPrintable(QStringLiteral("%1 for %2").arg(text->height()).arg(needed)));
+        const double below = g.box.bottom() - text->geometry().bottom();
+        QVERIFY2(below >= 0 && below <= 0.04 * 873, qPrintable(QString::number(below)));
+    }
+
     void errCardTakesItsFlexByWidth() {
         for (int width : {414, 1030}) {
             QWidget window;

@@ -291,11 +291,11 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::newRow("failure") << "failure" << 0xFFC72C41u << "close";
         QTest::newRow("success") << "success" << 0xFF2D6A4Fu << "check";
-        QTest::newRow("warning") << "warning" << 0xFFE87504u << "info";
-        QTest::newRow("help") << "help" << 0xFF3282B8u << "question_mark";
-        QTest::newRow("acknowledge") << "acknowledge" << 0xFF479CD5u << "handshake";
-        QTest::newRow("other") << "welcome" << 0xFFFB6510u << "info";
-        QTest::newRow("case matters") << "Failure" << 0xFFFB6510u << "info";
+        QTest::newRow("warning") << "warning" << 0xFFB95D03u << "info";
+        QTest::newRow("help") << "help" << 0xFF307CB0u << "question_mark";
+        QTest::newRow("acknowledge") << "acknowledge" << 0xFF297CB4u << "handshake";
+        QTest::newRow("other") << "welcome" << 0xFFCC4D04u << "info";
+        QTest::newRow("case matters") << "Failure" << 0xFFCC4D04u << "info";
     }
     void messageKinds() {
         QFETCH(QString, kind);

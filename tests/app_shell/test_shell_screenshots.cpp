@@ -1,5 +1,6 @@
 // Renders the main screen and the shared dialogs to PNG files in the build
 // tree, for people to look at, and checks that the pictures are not blank.
+#include "readable_texts.h"
 #include "screenshots.h"
 #include "shell_fixture.h"
 
@@ -75,6 +76,8 @@ private slots:
         QTest::newRow("414") << 414 << "home";
         QTest::newRow("1200") << 1200 << "home";
         QTest::newRow("414 medical") << 414 << "healthdata";
+        QTest::newRow("1200 medical") << 1200 << "healthdata";
+        QTest::newRow("414 privacy") << 414 << "setting";
         QTest::newRow("1200 privacy") << 1200 << "setting";
     }
     void mainScreen() {
@@ -88,6 +91,7 @@ private slots:
         QCOMPARE(image.size(), QSize(width, 873));
         verifyNotBlank(image);
         save(image, QStringLiteral("main_screen_%1_%2.png").arg(width).arg(page));
+        PLOVAR_VERIFY_READABLE(&window.widget);
     }
 
     void loginAgainInPlaceOfThePage() {
@@ -113,6 +117,7 @@ private slots:
         const QImage image = window.widget.grab().toImage();
         verifyNotBlank(image);
         save(image, QStringLiteral("side_menu_drawer_414.png"));
+        PLOVAR_VERIFY_READABLE(drawer);
     }
 
     void busyDialogs_data() {
@@ -149,6 +154,7 @@ private slots:
         const QImage image = dialog->grab().toImage();
         verifyNotBlank(image);
         save(image, QStringLiteral("about_dialog_414.png"));
+        PLOVAR_VERIFY_READABLE(dialog);
     }
 
     void messageBoxesAndCards_data() {
@@ -189,6 +195,7 @@ private slots:
         const QImage image = column->grab().toImage();
         verifyNotBlank(image);
         save(image, QStringLiteral("message_boxes_%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(column);
     }
 };
 

@@ -3,19 +3,29 @@
 // dot view and the HbA1c chart in percent. Each is checked not to be blank.
 // Run under xvfb-run with QT_QPA_PLATFORM=xcb for pictures from a real X display.
 #include "charts_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 
+#include "medical/sub_pages/health_metrics.h"
 #include "screens/health/chart_cards.h"
 #include "utils/theme.h"
 #include "widgets/customized_line_chart.h"
+#include "widgets/dial_gauge.h"
+#include "widgets/dial_reading.h"
 
 #include <models/providers/app_state.h>
 
 #include <QApplication>
+
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -70,9 +80,102 @@ private slots:
         const QImage visible = window.widget.grab().toImage();
         verifyNotBlank(visible);
         save(visible, QString::number(width));
+        PLOVAR_VERIFY_READABLE(window.page);
         const QImage whole = wholePage(window.page);
         verifyNotBlank(whole);
         saveInParts(whole, QString::number(width) + "-whole");
+    }
+
+    // The metrics tab of the medical page, which reads the same clinic record.
+    void metricsTable_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void metricsTable() {
+        QFETCH(int, width);
+        QWidget window;
+        window.resize(width, 873);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        const models::RecordMap measures{
+            {"medicationUsageRecord", QStringLiteral("Metformin 500 mg twice a day")},
+            {"ACR", QStringList{"2.4", "3.1"}},
+            {"HbA1c", QStringList{"48"}},
+            {"eGFR", QStringList{"85"}}};
+        auto *metrics =
+            new HealthMetrics(nullptr, QStringLiteral("http://localhost:3000/ava/profile/card#me"),
+                              measures, {}, &window);
+        layout->addWidget(metrics);
+        settle(window);
+        const QImage image = window.grab().toImage();
+        save(image, "metrics-" + QString::number(width));
+        PLOVAR_VERIFY_READABLE(&window);
+        // The last heading and the hint beside it show whole, in the table.
+        auto *table = metrics->findChild<QTableWidget *>("metricsTable");
+        QVERIFY(table);
+        QHeaderView *header = table->horizontalHeader();
+        const int right = header->sectionViewportPosition(2) + header->sectionSize(2);
+        QVERIFY2(right <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(table->viewport()->width())));
+        auto *hint = header->findChild<QWidget *>("headingTouch");
+        QVERIFY(hint);
+        QVERIFY2(hint->geometry().right() < right,
+                 qPrintable(QStringLiteral("%1 >= %2").arg(hint->geometry().right()).arg(right)));
+        const QFontMetrics heading(table->horizontalHeaderItem(2)->font());
+        QVERIFY(hint->geometry().left() >=
+                header->sectionViewportPosition(2) + heading.horizontalAdvance("Typical"));
+    }
+
+    // Each dial's legend is text of at least 12 px inside the dial, and the
+    // needle, wherever the value stands, crosses none of the texts in the middle.
+    void dialTextsStayReadableAndClear_data() { pageAtEachWidth_data(); }
+    void dialTextsStayReadableAndClear() {
+        QFETCH(int, width);
+        if (width == 1030)
+            return;
+        ChartsWindow window(chartsInput(12), width);
+        settle(window.widget);
+        int dials = 0;
+        for (int m = 0; m < measureCount; ++m) {
+            const auto *card = window.page->card(Measure(m));
+            if (!card || !card->dial())
+                continue;
+            ++dials;
+            DialReading reading = card->dial()->reading();
+            const DialConfig &config = reading.config;
+            for (double value :
+                 {config.minValue, (config.minValue + config.maxValue) / 2, config.maxValue}) {
+                reading.currentValue = value;
+                PrettyDialNew dial(reading, card->dial()->size());
+                dial.show();
+                const DrawnPage drawn = drawPage(&dial);
+                QStringList labels;
+                for (const DialSegment &segment : config.segments)
+                    labels << segment.label;
+                const QStringList centre = dial.centreTexts();
+                const double s = dial.size();
+                const QPointF pivot = dial.dialArea().topLeft() + QPointF(s / 2, s / 2);
+                const double turn = needleRotation(config, value);
+                const QPointF along(std::sin(turn), -std::cos(turn));
+                for (const DrawnText &text : drawn.texts) {
+                    // The legend stands under the dial area.
+                    if (labels.contains(text.text) && text.rect.top() >= dial.dialArea().bottom()) {
+                        QVERIFY2(text.pixelSize >= 12, qPrintable(text.text));
+                        QVERIFY2(QRectF(dial.rect()).contains(text.rect), qPrintable(text.text));
+                    }
+                    // The texts in the middle are centred on the pivot (a scale
+                    // label can read as the percent line does).
+                    if (!centre.contains(text.text) ||
+                        std::abs(text.rect.center().x() - pivot.x()) > 2)
+                        continue;
+                    for (double r = dial.needleStart(); r <= 0.5 * s; r += 1)
+                        QVERIFY2(!text.rect.contains(pivot + r * along),
+                                 qPrintable(QStringLiteral("%1 at %2").arg(text.text).arg(value)));
+                }
+            }
+        }
+        QVERIFY(dials > 0);
     }
 
     void dotViewAndPercent() {

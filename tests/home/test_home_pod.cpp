@@ -24,6 +24,7 @@
 #include <pod_crypto/pod_crypto.h>
 #include <solid_oidc/jwt.h>
 
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -139,7 +140,7 @@ private slots:
 
     void aNewPodShowsThePatientAndTheDefaultPicture() {
         // An older copy on disk does not stand in for a picture the pod lacks.
-        QFile old(QDir(documents.path()).filePath("homepod.png"));
+        QFile old(QDir(documents.path()).filePath(avatarFileName(account.webId)));
         QVERIFY(old.open(QIODevice::WriteOnly));
         QImage(8, 8, QImage::Format_RGB32).save(&old, "PNG");
         old.close();
@@ -415,9 +416,66 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(card.pictureLoaded(), 30000);
         QVERIFY(!card.showsDefaultPicture());
         QCOMPARE(card.shownImage().size(), QSize(40, 30));
-        QFile copy(QDir(documents.path()).filePath("homepod.png"));
+        QFile copy(QDir(documents.path()).filePath(avatarFileName(account.webId)));
         QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), png);
+        QCOMPARE(QImage::fromData(copy.readAll(), "PNG"), QImage::fromData(png, "PNG"));
+    }
+
+    // Whatever the pod serves as the picture, only a PNG is drawn, and the copy
+    // on disk is that picture written again: no other bytes of the answer.
+    void theAvatarIsReadAsPngOnlyAndKeptAsDecoded_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("drawn");
+        // A picture on this disk that an SVG could draw in.
+        const QString local = QDir(documents.path()).filePath("local.png");
+        QImage mine(40, 30, QImage::Format_RGB32);
+        mine.fill(Qt::red);
+        mine.save(local, "PNG");
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                               "width=\"40\" height=\"30\"><image xlink:href=\"file://" +
+                               local.toUtf8() + "\" width=\"40\" height=\"30\"/></svg>";
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer jpegOut(&jpeg);
+        jpegOut.open(QIODevice::WriteOnly);
+        picture.save(&jpegOut, "JPEG");
+        QByteArray png;
+        QBuffer pngOut(&png);
+        pngOut.open(QIODevice::WriteOnly);
+        picture.save(&pngOut, "PNG");
+        QTest::newRow("SVG naming a local file") << svg << QByteArray("image/svg+xml") << false;
+        QTest::newRow("SVG served as PNG") << svg << QByteArray("image/png") << false;
+        QTest::newRow("JPEG") << jpeg << QByteArray("image/jpeg") << false;
+        QTest::newRow("PNG with bytes after its end")
+            << png + "appended: not a picture" << QByteArray("image/png") << true;
+    }
+    void theAvatarIsReadAsPngOnlyAndKeptAsDecoded() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, drawn);
+        const QString copyPath = QDir(documents.path()).filePath(avatarFileName(account.webId));
+        QFile::remove(copyPath);
+        QVERIFY(QFile::exists(QDir(documents.path()).filePath("local.png")));
+        const int status =
+            requestAs(signedIn.authData.get(), "PUT", avatarUrl(account.webId), body, contentType);
+        QVERIFY2(status == 201 || status == 205, qPrintable(QString::number(status)));
+
+        const std::optional<LoadedAvatar> loaded =
+            valueOf(loadPatientAvatar(account.webId, signedIn.authData));
+        QCOMPARE(loaded.has_value(), drawn);
+        QCOMPARE(QFile::exists(copyPath), drawn);
+        if (!drawn)
+            return;
+        QCOMPARE(loaded->image.size(), QSize(20, 10));
+        QCOMPARE(loaded->localFile, copyPath);
+        QFile copy(copyPath);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        const QByteArray kept = copy.readAll();
+        QVERIFY(!kept.contains("appended"));
+        QCOMPARE(QImage::fromData(kept, "PNG"), loaded->image);
     }
 
     void aRefusedUploadIsShownAndThePreviousPictureComesBack() {

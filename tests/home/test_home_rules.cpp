@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -123,6 +125,28 @@ private slots:
             << "Tap here to partiticapte in the trial";
         QTest::newRow("no name") << QString() << OrderedMap<QString>() << "patientID"
                                  << "Tap here to partiticapte in the trial";
+        // What others add to the profile inside blank nodes is not the patient's own.
+        const QString others =
+            "    vcard:hasAddress [ a vcard:Home; vcard:country-name \"Nowhere\";\n"
+            "        vcard:region \"Elsewhere\" ];\n"
+            "    foaf:knows [ foaf:img <https://pics.example/friend.png>;\n"
+            "        vcard:organization-name \"Friend's work\" ], ( <#a> <#b> );\n";
+        QTest::newRow("location beside blank nodes")
+            << webIdProfile(others + region) << OrderedMap<QString>() << "loc"
+            << "Australia, Queensland";
+        QTest::newRow("location only inside a blank node")
+            << webIdProfile(others) << OrderedMap<QString>() << "loc"
+            << "";
+        QTest::newRow("picture beside blank nodes")
+            << webIdProfile(others + "    vcard:hasPhoto <https://pics.example/a.png>;")
+            << OrderedMap<QString>() << "picUrl"
+            << "https://pics.example/a.png";
+        QTest::newRow("picture only inside a blank node")
+            << webIdProfile(others) << OrderedMap<QString>() << "picUrl"
+            << settings::defaultPictureUrl;
+        QTest::newRow("organisation only inside a blank node")
+            << webIdProfile(others) << OrderedMap<QString>() << "org"
+            << "";
     }
     void profileMap() {
         QFETCH(QString, document);
@@ -497,31 +521,43 @@ private slots:
 
     void avatarFileName_data() {
         QTest::addColumn<QString>("webId");
-        QTest::addColumn<std::optional<QString>>("name");
-        QTest::newRow("pod name") << "http://localhost:3000/ava/profile/card#me"
-                                  << std::optional<QString>("ava.png");
-        QTest::newRow("allowed marks") << "https://pod.example/a.b_c-D9/profile/card#me"
-                                       << std::optional<QString>("a.b_c-D9.png");
-        QTest::newRow("percent signs go") << "https://pod.example/al%20ice/profile/card#me"
-                                          << std::optional<QString>("al20ice.png");
-        QTest::newRow("encoded dots stay letters")
-            << "https://pod.example/%2e%2e/profile/card#me" << std::optional<QString>("2e2e.png");
-        QTest::newRow("other letters go")
-            << QString::fromUtf8("https://pod.example/zoë/profile/card#me")
-            << std::optional<QString>("zo.png");
-        QTest::newRow("parent folder")
-            << "https://pod.example/../profile/card#me" << std::optional<QString>();
-        QTest::newRow("this folder")
-            << "https://pod.example/./profile/card#me" << std::optional<QString>();
-        QTest::newRow("nothing left")
-            << "https://pod.example/~%/profile/card#me" << std::optional<QString>();
-        QTest::newRow("empty segment")
-            << "https://pod.example//profile/card#me" << std::optional<QString>();
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pod in a folder") << "http://localhost:3000/ava/profile/card#me"
+                                         << "avatar-localhost-3000-ava-14dec8570248.png";
+        QTest::newRow("pod on its own host") << "https://ava.pods.example/profile/card#me"
+                                             << "avatar-ava.pods.example-0958eef4aa79.png";
+        QTest::newRow("a device name as host") << "https://con/profile/card#me"
+                                               << "avatar-con-9ece2564ce5e.png";
     }
     void avatarFileName() {
         QFETCH(QString, webId);
-        QFETCH(std::optional<QString>, name);
+        QFETCH(QString, name);
         QCOMPARE(plovar::avatarFileName(webId), name);
+    }
+
+    // Pods that once shared a name, or whose names reduce alike, keep copies apart.
+    void avatarFileNamesDifferPerPod() {
+        const QStringList webIds{
+            "https://a.example/profile/card#me",
+            "https://b.example/profile/card#me",
+            "https://pod.example/al%20ice/profile/card#me",
+            "https://pod.example/al_ice/profile/card#me",
+            "https://pod.example/../profile/card#me",
+            "https://pod.example/./profile/card#me",
+            "https://pod.example//profile/card#me",
+            QString::fromUtf8("https://pod.example/zoë/profile/card#me"),
+            "https://pod.example/" + QString(300, u'x') + "/profile/card#me",
+            "https://pod.example/" + QString(300, u'x') + "y/profile/card#me",
+        };
+        static const QRegularExpression fileName(QStringLiteral("^avatar-[A-Za-z0-9._-]+\\.png$"));
+        QSet<QString> names;
+        for (const QString &webId : webIds) {
+            const QString name = plovar::avatarFileName(webId);
+            QVERIFY2(fileName.match(name).hasMatch(), qPrintable(name));
+            QVERIFY2(name.size() <= 72, qPrintable(name));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), webIds.size());
     }
 
     void aChosenPictureIsSentAsPng() {

@@ -2,6 +2,7 @@
 // and with the trial dialog. Each is checked not to be blank. Run under
 // xvfb-run with QT_QPA_PLATFORM=xcb for pictures from a real X display.
 #include "home_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 
 #include "screens/profile/profile_page.h"
@@ -56,6 +57,7 @@ private slots:
         verifyNotBlank(image);
         saveScreenshot(image, PLOVAR_SCREENSHOT_DIR,
                        QStringLiteral("%1-home-%2.png").arg(platform).arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
         // The rest of the page, scrolled down.
         auto *scroll = page->findChild<QScrollArea *>("profileScroll");
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -64,6 +66,7 @@ private slots:
         verifyNotBlank(image);
         saveScreenshot(image, PLOVAR_SCREENSHOT_DIR,
                        QStringLiteral("%1-home-%2-end.png").arg(platform).arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
     }
 
     void trialDialog() {

@@ -4,6 +4,7 @@
 // not to be blank. Run under xvfb-run with QT_QPA_PLATFORM=xcb for pictures
 // from a real X display.
 #include "kit_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 
 #include "utils/audio_explanation.h"
@@ -73,6 +74,7 @@ private slots:
         const QImage image = withTopDialog(window);
         verifyNotBlank(image);
         save(image, "popup");
+        PLOVAR_VERIFY_READABLE(window.navigator->top());
     }
 
     void explanationDialog() {
@@ -89,6 +91,7 @@ private slots:
         const QImage image = withTopDialog(window);
         verifyNotBlank(image);
         save(image, "explanation-dialog");
+        PLOVAR_VERIFY_READABLE(window.navigator->top());
         // On a real display, also the screen as it shows the window and its dialog.
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             const QRect frame = window.widget.frameGeometry();
@@ -110,6 +113,7 @@ private slots:
         const QImage image = withTopDialog(window);
         verifyNotBlank(image);
         save(image, "update-notice");
+        PLOVAR_VERIFY_READABLE(window.navigator->top());
     }
 
     void smallControls() {
@@ -149,6 +153,7 @@ private slots:
         const QImage image = window.widget.grab().toImage();
         verifyNotBlank(image);
         save(image, "small-controls");
+        PLOVAR_VERIFY_READABLE(&window.widget);
     }
 };
 

@@ -4,6 +4,8 @@
 #include <models/main/record_ids.h>
 #include <models/rdf/diary_record.h>
 #include <plovar/settings.h>
+#include <rdf_graph/error.h>
+#include <rdf_graph/graph.h>
 
 #include <QTest>
 
@@ -186,6 +188,24 @@ private slots:
         const QStringList links = linesWith(record, "hasEdibleProductIntake");
         QCOMPARE(links.size(), 1);
         QCOMPARE(links.first().count(QLatin1String("sh-data:")), 2);
+    }
+
+    // A product name that no Turtle IRI can hold fails the save here, with the
+    // character named, instead of writing a record that cannot be read back.
+    void aProductNameNoIriCanHoldFailsTheSave() {
+        DiaryAnswers answers;
+        answers.frequencies = {{"a<b_meat", "1 time per week"}};
+        try {
+            (void)models::buildDiaryRecord(answers, recordTime);
+            QFAIL("no error");
+        } catch (const rdf::Error &error) {
+            QCOMPARE(QByteArray(error.what()),
+                     QByteArray("an IRI holds \"<\" (U+003C), which no Turtle IRI can hold"));
+        }
+        answers.frequencies = {{"a(b)_meat", "1 time per week"}};
+        rdf::Graph reread;
+        reread.parseTurtle(models::buildDiaryRecord(answers, recordTime).toStdString());
+        QVERIFY(!reread.triples().empty());
     }
 
     void savesAtTwoTimesKeepTheEntryAndRenameTheIntakes() {

@@ -1,6 +1,7 @@
 // Pictures of the lifestyle tabs at a phone's and a desktop's width, for
 // people to look at, each checked not to be blank.
 #include "kit_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 #include "shell_fixture.h"
 
@@ -85,6 +86,7 @@ private slots:
         const char *names[] = {"personal", "diary", "social"};
         saveScreenshot(image, outputDir,
                        QStringLiteral("lifestyle_%1_%2.png").arg(names[tab]).arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
         if (auto *form = tabs->findChild<DiaryEntry *>()) {
             // The form further down: the ticked turtle's questions and the bush medicines.
             auto *scroll = tabs->findChild<QScrollArea *>("lifestylePageScroll");
@@ -99,6 +101,7 @@ private slots:
                                QStringLiteral("lifestyle_diary_%1_%2.png")
                                    .arg(QString::fromLatin1(place).section(u'_', 1, 1).toLower())
                                    .arg(width));
+                PLOVAR_VERIFY_READABLE(&window.widget);
             }
         }
     }

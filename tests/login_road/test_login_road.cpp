@@ -199,6 +199,34 @@ private slots:
         QCOMPARE(road->navigator()->depth(), 1);
     }
 
+    // Other apps write addresses and trusted apps into the profile as blank nodes.
+    void profileWithBlankNodesStillLogsIn() {
+        const Account account = server().createAccount("blanks");
+        FormInput input;
+        const MainScreenArgs signedIn = road->setUpPod(account, input);
+        QVERIFY(signedIn.authData);
+        const QString profile = QUrl(account.webId).adjusted(QUrl::RemoveFragment).toString();
+        const QByteArray patch =
+            "PREFIX vcard: <http://www.w3.org/2006/vcard/ns#>\n"
+            "PREFIX acl: <http://www.w3.org/ns/auth/acl#>\n"
+            "INSERT DATA { <" +
+            account.webId.toUtf8() +
+            "> vcard:hasAddress [ a vcard:Home ;\n"
+            "  vcard:locality \"Alice Springs\" ; vcard:country-name \"Australia\" ] ;\n"
+            "  acl:trustedApp [ acl:mode acl:Read, acl:Write ;\n"
+            "    acl:origin <https://app.example> ] . }";
+        QCOMPARE(requestAs(signedIn.authData.get(), "PATCH", profile, patch,
+                           "application/sparql-update"),
+                 205);
+        QByteArray stored;
+        QCOMPARE(requestAs(nullptr, "GET", profile, {}, {}, &stored), 200);
+        QVERIFY2(stored.contains("Alice Springs") && stored.contains("app.example"), stored);
+
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("home"));
+        QCOMPARE(topAs<MainScreen>(road->navigator())->controller()->args().webId, account.webId);
+    }
+
     // The login goes on to the home page when the activity log refuses its
     // entry; on the way, and on that first home page, nothing is read twice
     // where one answer serves.
@@ -229,11 +257,11 @@ private slots:
             return network.seen.count("GET " + QUrl(url).path());
         };
         // The profile for the issuer, the updates folder by its probe (which
-        // gives the listing too), and ind-keys.ttl and the home page's two
-        // encrypted files by their probes only.
+        // gives the listing too), and the key files (for the key check) and
+        // the home page's two encrypted files by their probes only.
         QCOMPARE(reads(account.webId), 1);
         using namespace models::layout;
-        for (const QString &path : {updatesFolderPath(), indKeysPath(),
+        for (const QString &path : {updatesFolderPath(), indKeysPath(), encKeysPath(),
                                     models::layout::path(folder::medical, file::communicare),
                                     models::layout::path(folder::personal, file::profile)})
             QVERIFY2(reads(podUrl(account.webId, path)) == 1, qPrintable(path));

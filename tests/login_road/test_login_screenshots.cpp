@@ -1,6 +1,7 @@
 // Renders the login, login-again and first-run screens and their dialogs to
 // PNG files in the build tree (screenshots/), at 414 and 1200 wide, for
 // people to look at; each picture is checked not to be blank.
+#include "readable_texts.h"
 #include "road_fixture.h"
 #include "screenshots.h"
 
@@ -74,6 +75,7 @@ class TestLoginScreenshots : public QObject {
         // it would be for a new pod.
         QTRY_VERIFY(screen->checkFailed());
         saveShot(QStringLiteral("setup_check_failed_%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(app->window());
         screen->loadedScreen(everythingMissing());
         form = screen->form();
     }
@@ -102,6 +104,13 @@ private slots:
         openApp(width, height);
         QTRY_VERIFY(!topAs<LoginScreen>(app->navigator())->footerText().isEmpty());
         saveShot(QStringLiteral("login_%1x%2.png").arg(width).arg(height));
+        PLOVAR_VERIFY_READABLE(app->window());
+        // The card keeps clear of the window's edges.
+        auto *card = app->window()->findChild<QWidget *>("loginCard");
+        QVERIFY(card);
+        const QRect placed(card->mapTo(app->window(), QPoint()), card->size());
+        QVERIFY2(placed.left() >= 12 && placed.right() <= app->window()->width() - 12,
+                 qPrintable(QStringLiteral("%1..%2").arg(placed.left()).arg(placed.right())));
     }
 
     void loginDialogs_data() {
@@ -134,6 +143,7 @@ private slots:
         app->navigator()->push(new LoginAgainScreen(nullptr, webId));
         QTest::qWait(50);
         saveShot(QStringLiteral("login_again_%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(app->window());
     }
 
     void setupForm_data() {
@@ -146,6 +156,7 @@ private slots:
         openSetupPage(width);
         QVERIFY(form);
         saveShot(QStringLiteral("setup_form_%1_top.png").arg(width));
+        PLOVAR_VERIFY_READABLE(app->window());
         // Further down: the fields with their messages after a SUBMIT.
         FormInput input;
         input.phone = "0412 345 678";
@@ -159,8 +170,10 @@ private slots:
         auto *scroll = form->findChild<QScrollArea *>("setupScroll");
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
         saveShot(QStringLiteral("setup_form_%1_middle.png").arg(width));
+        PLOVAR_VERIFY_READABLE(app->window());
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         saveShot(QStringLiteral("setup_form_%1_bottom.png").arg(width));
+        PLOVAR_VERIFY_READABLE(app->window());
 
         showAnimationDialog(form, 17, QStringLiteral("Creating resources!"));
         QTest::qWait(300);

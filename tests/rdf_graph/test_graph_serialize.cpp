@@ -76,9 +76,9 @@ private slots:
         QTest::newRow("local name that needs escapes")
             << ex + "ex:s ex:p ex:Porridge\\(oats\\), ex:v1.0, ex:a%20b ."
             << ex + "\nex:s\n    ex:p <http://ex.org/Porridge(oats)>, ex:v1.0, ex:a%20b .\n";
-        QTest::newRow("relative and escaped IRIs")
-            << QByteArray("<#me> <p> <a\\u00E9b> .")
-            << QByteArray("\n<#me>\n    <p> <a\xc3\xa9" "b> .\n");
+        QTest::newRow("relative and escaped IRIs") << QByteArray("<#me> <p> <a\\u00E9b> .")
+                                                   << QByteArray("\n<#me>\n    <p> <a\xc3\xa9"
+                                                                 "b> .\n");
         QTest::newRow("escaped values")
             << QByteArray("@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
                           "<http://s> <http://p> \"\"\"a \"q\" \\\\ b\nc\"\"\" .")
@@ -117,6 +117,44 @@ private slots:
             QCOMPARE(QByteArray(e.what()), QByteArray("Conversion to ttl not implemented!"));
         }
         QCOMPARE(bytes(graph.serializedText()), QByteArray("@prefix ex: <http://ex.org/> .\n\n"));
+    }
+
+    // The reader refuses these IRIs, so the writer does not write them: a diary
+    // product named "a<b" must fail at the save, not on the next read.
+    void iriThatCannotReadBackIsRefused_data() {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QByteArray>("prefixBlock");
+        const QByteArray ex = "@prefix ex: <http://ex.org/> .\n";
+        QTest::newRow("subject") << 0 << ex + "\n";
+        QTest::newRow("predicate") << 1 << ex + "\n";
+        QTest::newRow("object") << 2 << ex + "\n";
+        QTest::newRow("datatype") << 3
+                                  << ex + "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
+        QTest::newRow("prefix") << 4 << QByteArray();
+    }
+    void iriThatCannotReadBackIsRefused() {
+        QFETCH(int, place);
+        QFETCH(QByteArray, prefixBlock);
+        const std::string bad = "http://ex.org/diary#A<b";
+        const rdf::URIRef ok("http://ex.org/ok");
+        rdf::Graph graph;
+        graph.bind("ex", rdf::Namespace(place == 4 ? bad : "http://ex.org/"));
+        if (place == 3) {
+            graph.addTripleToGroups(
+                ok, ok, rdf::Literal("x", rdf::URIRef(std::string(rdf::XSD::xsd()) + "a<b")));
+        } else {
+            graph.addTripleToGroups(place == 0 ? rdf::URIRef(bad) : ok,
+                                    place == 1 ? rdf::URIRef(bad) : ok,
+                                    place == 2 ? rdf::URIRef(bad) : ok);
+        }
+        try {
+            graph.serialize();
+            QFAIL(qPrintable(QString::fromStdString(graph.serializedText())));
+        } catch (const rdf::Error &e) {
+            QCOMPARE(QByteArray(e.what()),
+                     QByteArray("an IRI holds \"<\" (U+003C), which no Turtle IRI can hold"));
+        }
+        QCOMPARE(bytes(graph.serializedText()), prefixBlock);
     }
 
     void owlDatatypeWithEmptyValueIsWrittenAsAName() {

@@ -286,26 +286,31 @@ private slots:
         QVERIFY(rdf::isRelativeIri("./a:b"));
     }
 
+    // An IRI that holds a character no Turtle IRI can hold is refused, since the
+    // reader refuses that character escaped or not; "" stands for that here.
     void textsAreEscapedForTurtle_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("string");
         QTest::addColumn<QByteArray>("iri");
         QTest::newRow("plain") << QByteArray("abc") << QByteArray("abc") << QByteArray("abc");
-        QTest::newRow("quote and backslash") << QByteArray("a\"b\\c") << QByteArray("a\\\"b\\\\c")
-                                             << QByteArray("a\\u0022b\\u005Cc");
+        QTest::newRow("quote and backslash")
+            << QByteArray("a\"b\\c") << QByteArray("a\\\"b\\\\c") << QByteArray();
         QTest::newRow("line breaks and tab")
-            << QByteArray("a\nb\rc\td") << QByteArray("a\\nb\\rc\\td")
-            << QByteArray("a\\u000Ab\\u000Dc\\u0009d");
-        QTest::newRow("other controls") << QByteArray("\x01\x7f", 2) << QByteArray("\\u0001\\u007F")
-                                        << QByteArray("\\u0001\x7f");
-        QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\u0000b")
-                             << QByteArray("a\\u0000b");
-        QTest::newRow("blank and brackets")
-            << QByteArray("a b<c>{|}^`") << QByteArray("a b<c>{|}^`")
-            << QByteArray("a\\u0020b\\u003Cc\\u003E\\u007B\\u007C"
-                          "\\u007D\\u005E\\u0060");
+            << QByteArray("a\nb\rc\td") << QByteArray("a\\nb\\rc\\td") << QByteArray();
+        QTest::newRow("other controls")
+            << QByteArray("\x01\x7f", 2) << QByteArray("\\u0001\\u007F") << QByteArray();
+        QTest::newRow("DEL in an IRI")
+            << QByteArray("a\x7f") << QByteArray("a\\u007F") << QByteArray("a\x7f");
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\u0000b") << QByteArray();
+        QTest::newRow("blank") << QByteArray("a b") << QByteArray("a b") << QByteArray();
+        for (const char c : {'<', '>', '{', '|', '}', '^', '`'}) {
+            const QByteArray text = QByteArray("a") + c + "b";
+            QTest::addRow("%c", c) << text << text << QByteArray();
+        }
         QTest::newRow("non-ASCII stays")
-            << QByteArray("Müsli 🍵") << QByteArray("Müsli 🍵") << QByteArray("Müsli\\u0020🍵");
+            << QByteArray("Müsli 🍵") << QByteArray("Müsli 🍵") << QByteArray();
+        QTest::newRow("non-ASCII in an IRI")
+            << QByteArray("Müsli🍵") << QByteArray("Müsli🍵") << QByteArray("Müsli🍵");
         QTest::newRow("hash, colon, at")
             << QByteArray("#:@") << QByteArray("#:@") << QByteArray("#:@");
     }
@@ -314,7 +319,32 @@ private slots:
         QFETCH(QByteArray, string);
         QFETCH(QByteArray, iri);
         QCOMPARE(bytes(rdf::escapeString(view(text))), string);
-        QCOMPARE(bytes(rdf::escapeIri(view(text))), iri);
+        if (!iri.isEmpty()) {
+            QCOMPARE(bytes(rdf::checkedIri(view(text))), iri);
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(rdf::Error, rdf::checkedIri(view(text)));
+    }
+
+    void refusedIriNamesItsCharacter_data() {
+        QTest::addColumn<QByteArray>("iri");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("<") << QByteArray("http://ex.org/diary#A<b")
+                           << QByteArray(
+                                  "an IRI holds \"<\" (U+003C), which no Turtle IRI can hold");
+        QTest::newRow("line break")
+            << QByteArray("http://ex.org/a\nb")
+            << QByteArray("an IRI holds U+000A, which no Turtle IRI can hold");
+    }
+    void refusedIriNamesItsCharacter() {
+        QFETCH(QByteArray, iri);
+        QFETCH(QByteArray, message);
+        QVERIFY_THROWS_EXCEPTION(rdf::Error, rdf::checkedIri(view(iri)));
+        try {
+            (void)rdf::checkedIri(view(iri));
+        } catch (const rdf::Error &e) {
+            QCOMPARE(QByteArray(e.what()), message);
+        }
     }
 
     void localNamesThatReadBackUnchanged_data() {

@@ -199,52 +199,70 @@ private slots:
         }
     }
 
-    // Each text is refused by default at its first blank node; with the option
-    // it reads as the same text without the statements that have a blank node
-    // as subject or object.
+    // Each text is refused by default at its first blank node or collection; with
+    // the option it reads as the same text without the statements that have a
+    // blank node or a collection as subject or object.
     void blankNodeStatementsAreLeftOutOnRequest_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("kept");
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("column");
+        QTest::addColumn<QByteArray>("refusal");
         const QByteArray ex = "@prefix ex: <http://ex.org/> .\n";
-        QTest::newRow("labelled subject")
-            << ex + "_:b ex:p 1 ; ex:q ex:o .\nex:s ex:p 2 ." << ex + "ex:s ex:p 2 ." << 2 << 1;
-        QTest::newRow("labelled object") << ex + "ex:s ex:p 1, _:b1, 2 ; ex:q _:b1 ; ex:r 3 ."
-                                         << ex + "ex:s ex:p 1, 2 ; ex:r 3 ." << 2 << 14;
+        const QByteArray blankNodes("blank nodes are not supported");
+        const QByteArray collections("collections are not supported");
+        QTest::newRow("collection as object")
+            << ex + "ex:s ex:p ( 1 ex:a \"x\" ), 2 ; ex:q () ; ex:r 3 ."
+            << ex + "ex:s ex:p 2 ; ex:r 3 ." << 2 << 11 << collections;
+        QTest::newRow("collection as subject")
+            << ex + "( ex:a ex:b ) ex:p 1 ; ex:q ex:o .\nex:s ex:p 2 ." << ex + "ex:s ex:p 2 ." << 2
+            << 1 << collections;
+        QTest::newRow("collections and property lists inside each other")
+            << ex + "ex:s ex:p ( ( 1 ) [ ex:q ( 2 [ ex:r 3 ] ) ; ex:v ex:o ] ), 4 ;\n"
+                    "  ex:t [ ex:u ( ) ; ex:w ( [] ) ], 5 .\nex:o ex:p ( ex:s ) , 6 ."
+            << ex + "ex:s ex:p 4 ; ex:t 5 .\nex:o ex:p 6 ." << 2 << 11 << collections;
+        QTest::newRow("collection after a property list")
+            << ex + "ex:s ex:p [ ex:q 1 ] ; ex:r ( 2 ) ; ex:t 3 ." << ex + "ex:s ex:t 3 ." << 2
+            << 11 << blankNodes;
+        QTest::newRow("labelled subject") << ex + "_:b ex:p 1 ; ex:q ex:o .\nex:s ex:p 2 ."
+                                          << ex + "ex:s ex:p 2 ." << 2 << 1 << blankNodes;
+        QTest::newRow("labelled object")
+            << ex + "ex:s ex:p 1, _:b1, 2 ; ex:q _:b1 ; ex:r 3 ."
+            << ex + "ex:s ex:p 1, 2 ; ex:r 3 ." << 2 << 14 << blankNodes;
         QTest::newRow("label with dots, dashes and digits")
             << ex + "ex:s ex:p _:b31_b26.n3-0 . _:0.a ex:p 1 . ex:s ex:q 2 ."
-            << ex + "ex:s ex:q 2 ." << 2 << 11;
+            << ex + "ex:s ex:q 2 ." << 2 << 11 << blankNodes;
         QTest::newRow("empty brackets as object")
-            << ex + "ex:s ex:p [], 1 ; ex:q [ ] ." << ex + "ex:s ex:p 1 ." << 2 << 11;
+            << ex + "ex:s ex:p [], 1 ; ex:q [ ] ." << ex + "ex:s ex:p 1 ." << 2 << 11 << blankNodes;
         QTest::newRow("empty brackets as subject")
-            << ex + "[] ex:p 1 .\nex:s ex:p 2 ." << ex + "ex:s ex:p 2 ." << 2 << 1;
+            << ex + "[] ex:p 1 .\nex:s ex:p 2 ." << ex + "ex:s ex:p 2 ." << 2 << 1 << blankNodes;
         QTest::newRow("property list as object")
             << ex + "ex:s ex:p [ ex:q 1 ; ex:r ex:o ], 2 ; ex:t 3 ."
-            << ex + "ex:s ex:p 2 ; ex:t 3 ." << 2 << 11;
+            << ex + "ex:s ex:p 2 ; ex:t 3 ." << 2 << 11 << blankNodes;
         QTest::newRow("nested property lists")
             << ex + "ex:s ex:p [ ex:q [ ex:r [], [ ex:u 1 ] ; ex:v 2 ], 3 ; ex:w 4 ], 5 ;\n"
                     "  ex:x [ ex:y [ ex:z 6 ] ] ; ex:t 7 .\nex:o ex:p 8 ."
-            << ex + "ex:s ex:p 5 ; ex:t 7 .\nex:o ex:p 8 ." << 2 << 11;
+            << ex + "ex:s ex:p 5 ; ex:t 7 .\nex:o ex:p 8 ." << 2 << 11 << blankNodes;
         QTest::newRow("property list as subject")
             << ex + "[ ex:q [ ex:r 1 ] ] ex:p 2 ; ex:q 3 .\nex:s ex:p 4 ." << ex + "ex:s ex:p 4 ."
-            << 2 << 1;
+            << 2 << 1 << blankNodes;
         QTest::newRow("property list alone") << ex + "ex:s ex:p 1 .\n[ ex:q 2 ] .\nex:s ex:p 3 ."
-                                             << ex + "ex:s ex:p 1, 3 ." << 3 << 1;
+                                             << ex + "ex:s ex:p 1, 3 ." << 3 << 1 << blankNodes;
         QTest::newRow("only blank nodes")
-            << ex + "_:a ex:p _:b . [] ex:q [ ex:r 1 ] ." << ex << 2 << 1;
+            << ex + "_:a ex:p _:b . [] ex:q [ ex:r 1 ] ." << ex << 2 << 1 << blankNodes;
         QTest::newRow("prefixes after a blank node stay")
             << ex + "_:a ex:p 1 .\n@prefix o: <http://o/> .\no:s ex:p 2 ."
-            << ex + "@prefix o: <http://o/> .\no:s ex:p 2 ." << 2 << 1;
+            << ex + "@prefix o: <http://o/> .\no:s ex:p 2 ." << 2 << 1 << blankNodes;
     }
     void blankNodeStatementsAreLeftOutOnRequest() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, kept);
         QFETCH(int, line);
         QFETCH(int, column);
+        QFETCH(QByteArray, refusal);
         rdf::Graph refused;
         const ParseOutcome outcome = parseOutcome(refused, view(text));
-        QCOMPARE(outcome.message, QByteArray("blank nodes are not supported"));
+        QCOMPARE(outcome.message, refusal);
         QCOMPARE(outcome.line, line);
         QCOMPARE(outcome.column, column);
         QVERIFY(refused.triples().empty() && refused.ctx().empty());
@@ -263,11 +281,13 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("column");
         const QByteArray ex = "@prefix ex: <http://ex.org/> .\n";
-        QTest::newRow("collection")
-            << ex + "_:b ex:p ( 1 ) ." << QByteArray("collections are not supported") << 2 << 10;
-        QTest::newRow("collection in a property list")
-            << ex + "ex:s ex:p [ ex:q ( [] ) ] ." << QByteArray("collections are not supported")
-            << 2 << 18;
+        QTest::newRow("unclosed collection")
+            << ex + "ex:s ex:p ( 1 ." << QByteArray("expected \")\" at the end of the collection")
+            << 2 << 15;
+        QTest::newRow("collection as predicate")
+            << ex + "ex:s ( ex:p ) 1 ." << QByteArray("expected a predicate") << 2 << 6;
+        QTest::newRow("collection alone as statement")
+            << ex + "( 1 ) ." << QByteArray("expected a predicate") << 2 << 7;
         QTest::newRow("unclosed property list")
             << ex + "ex:s ex:p [ ex:q 1 ."
             << QByteArray("expected \"]\" at the end of the property list") << 2 << 20;
@@ -300,6 +320,51 @@ private slots:
         QVERIFY(graph.triples().empty() && graph.ctx().empty());
     }
 
+    // What a line-by-line reader is left with: "~" marks each byte that turns
+    // into a blank.
+    void blankOutLeavesWhatTheGraphKeeps_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("property list as object") << QByteArray("<s> <p> [ <q> \"x\" ], \"y\" .")
+                                                 << QByteArray("<s> <p> ~~~~~~~~~~~, \"y\" .");
+        QTest::newRow("nested, over lines")
+            << QByteArray("<s> <p> [\n <q> [ <r> 1 ] ;\n <t> ( 2 ) ] ;\n <u> 3 .")
+            << QByteArray("<s> <p> ~\n~~~~~~~~~~~~~~~~\n~~~~~~~~~~~~ ;\n <u> 3 .");
+        QTest::newRow("collection as object") << QByteArray("<s> <p> ( 1 2 ) ; <q> \"z\" .")
+                                              << QByteArray("<s> <p> ~~~~~~~ ; <q> \"z\" .");
+        QTest::newRow("labelled blank node as object")
+            << QByteArray("<s> <p> _:a, \"y\" .") << QByteArray("<s> <p> ~~~, \"y\" .");
+        QTest::newRow("labelled blank node as subject")
+            << QByteArray("_:b <p> \"x\" ;\n <q> 1 .\n<s> <p> \"y\" .")
+            << QByteArray("~~~~~~~~~~~~~\n~~~~~~ .\n<s> <p> \"y\" .");
+        QTest::newRow("empty brackets as subject")
+            << QByteArray("[] <p> \"x\" .") << QByteArray("~~~~~~~~~~ .");
+        QTest::newRow("property list as subject")
+            << QByteArray("[ <q> 1 ] <p> 2 .") << QByteArray("~~~~~~~~~~~~~~~ .");
+        QTest::newRow("collection as subject")
+            << QByteArray("( 1 ) <p> 2 .\n<s> <p> 3 .") << QByteArray("~~~~~~~~~~~ .\n<s> <p> 3 .");
+        QTest::newRow("non-ASCII inside")
+            << QByteArray("<s> <p> [ <q> \"é\" ] .") << QByteArray("<s> <p> ~~~~~~~~~~~~ .");
+        QTest::newRow("brackets in strings and IRIs stay")
+            << QByteArray("<s> <p> \"[ not ( a list ]\", <x(y)> . # [ ( ")
+            << QByteArray("<s> <p> \"[ not ( a list ]\", <x(y)> . # [ ( ");
+    }
+    void blankOutLeavesWhatTheGraphKeeps() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, left);
+        QCOMPARE(bytes(rdf::blankOutBlankNodes(view(text))), QByteArray(left).replace('~', ' '));
+    }
+
+    void blankOutRefusesWhatIsNotTurtle() {
+        try {
+            (void)rdf::blankOutBlankNodes("<s> <p> [ <q> 1 .");
+            QFAIL("no error");
+        } catch (const rdf::ParseError &e) {
+            QCOMPARE(bytes(e.message()),
+                     QByteArray("expected \"]\" at the end of the property list"));
+        }
+    }
+
     // The grammar itself reads blank nodes and collections; the graph refuses them.
     void grammarAloneReadsBlankNodesAndCollections() {
         rdf::turtle::checkSyntax("_:a <p> [ <q> ( 1 [] ( ) ) ] .");
@@ -311,6 +376,7 @@ private slots:
         QTest::addColumn<QByteArray>("open");
         QTest::newRow("collections") << QByteArray("(");
         QTest::newRow("property lists") << QByteArray("[ <p> ");
+        QTest::newRow("both in turn") << QByteArray("( [ <p> ");
     }
     void deepNestingFailsWithoutExhaustingTheStack() {
         QFETCH(QByteArray, open);
@@ -323,23 +389,31 @@ private slots:
         QCOMPARE(outcome.column, 9);
 
         // Reading blank nodes, the parser stops at the first bracket too deep.
-        const bool propertyLists = open.startsWith('[');
         try {
             graph.parseTurtle(view(text), {}, skipBlankNodes);
             QFAIL("no error");
         } catch (const rdf::ParseError &e) {
-            const std::size_t depth = rdf::turtle::ReaderState::maxPropertyListDepth;
-            QCOMPARE(bytes(e.message()), propertyLists
-                                             ? QByteArray("blank nodes nested too deeply")
-                                             : QByteArray("collections are not supported"));
-            QCOMPARE(e.column(), propertyLists ? 9 + depth * std::size_t(open.size()) : 9);
+            const std::size_t depth = rdf::turtle::ReaderState::maxNestingDepth;
+            const std::size_t bracket = open.count('(') + open.count('[');
+            QCOMPARE(bytes(e.message()),
+                     QByteArray("blank nodes or collections nested too deeply"));
+            const QByteArray before = text.left(8 + open.size() * qsizetype(depth / bracket));
+            QCOMPARE(e.column(), std::size_t(before.size()) + 1);
         }
     }
 
-    void deepestPropertyListsAreRead() {
-        const int depth = int(rdf::turtle::ReaderState::maxPropertyListDepth);
-        const QByteArray text = "<s> <p> " + QByteArray("[ <p> ").repeated(depth) + "<o> " +
-                                QByteArray("] ").repeated(depth) + ", <o2> .";
+    void deepestNestingIsRead_data() {
+        QTest::addColumn<QByteArray>("open");
+        QTest::addColumn<QByteArray>("close");
+        QTest::newRow("property lists") << QByteArray("[ <p> ") << QByteArray("] ");
+        QTest::newRow("collections") << QByteArray("( <a> ") << QByteArray(") ");
+    }
+    void deepestNestingIsRead() {
+        QFETCH(QByteArray, open);
+        QFETCH(QByteArray, close);
+        const int depth = int(rdf::turtle::ReaderState::maxNestingDepth);
+        const QByteArray text =
+            "<s> <p> " + open.repeated(depth) + "<o> " + close.repeated(depth) + ", <o2> .";
         rdf::Graph graph;
         graph.parseTurtle(view(text), {}, skipBlankNodes);
         QCOMPARE(tripleList(graph), QStringList{"Triple<sub: s, pre: p, obj: URIRef(o2)>"});

@@ -6,6 +6,7 @@
 #include "manual_clock.h"
 #include "shell_fixture.h"
 
+#include "constants/colours.h"
 #include "screens/main/main_screen.h"
 #include "screens/settings/enc_key_input.h"
 #include "screens/settings/key_submission.h"
@@ -232,7 +233,7 @@ private slots:
         QVERIFY2(input->statusLine()->text().startsWith(status),
                  qPrintable(input->statusLine()->text()));
         const QColor shown = input->statusLine()->palette().color(QPalette::WindowText);
-        QCOMPARE(shown == QColor(Qt::red), !keyValid.value_or(false));
+        QCOMPARE(shown == colour(argb::alertRed), !keyValid.value_or(false));
         QCOMPARE(input->keyField()->placeholderText(), hint);
         QCOMPARE(input->rememberBox()->isChecked(), ticked);
         // The status line follows the notifier.

@@ -2,6 +2,7 @@
 // phone's and a desktop's width, for people to look at, each checked not to
 // be blank.
 #include "kit_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 
 #include "screens/settings/get_resource_url.h"
@@ -76,6 +77,7 @@ class TestSharingScreenshots : public QObject {
             verifyNotBlank(image);
         QVERIFY(!image.isNull());
         saveScreenshot(image, outputDir, QStringLiteral("%1_%2.png").arg(name).arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
     }
 
 private slots:

@@ -674,7 +674,8 @@ private slots:
             QCOMPARE(failure, QString());
             return;
         }
-        QCOMPARE(failure, QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
+        QCOMPARE(failure,
+                 QStringLiteral("The answer of localhost is larger than 1 MiB and was refused."));
         // Nothing was kept of it: the next discovery asks again.
         fake.on("/.well-known/openid-configuration", {200, "application/json", head + "\"}"});
         QCOMPARE(plovar::test::failureOf(Issuer::discover(fake.url("/"))), QString());
@@ -778,6 +779,21 @@ private slots:
             << "";
         QTest::newRow("none") << prefixes + "<#me> a foaf:Person.\n"
                               << "";
+        // Other apps add addresses, trusted apps and lists to a profile.
+        const QString more = "@prefix acl: <http://www.w3.org/ns/auth/acl#>.\n"
+                             "@prefix vcard: <http://www.w3.org/2006/vcard/ns#>.\n";
+        QTest::newRow("beside blank nodes and collections")
+            << prefixes + more +
+                   "<#me> vcard:hasAddress [ a vcard:Home; vcard:locality \"Alice Springs\" ];\n"
+                   " acl:trustedApp [ acl:mode acl:Read, acl:Write;\n"
+                   "   acl:origin <https://app.example> ];\n"
+                   " foaf:nick (\"a\" \"b\");\n"
+                   " solid:oidcIssuer <https://idp.example/>.\n"
+                   "_:n solid:oidcIssuer <https://evil.example/>.\n"
+            << "https://idp.example/";
+        QTest::newRow("only inside a blank node")
+            << prefixes + "<#me> foaf:knows [ solid:oidcIssuer <https://evil.example/> ].\n"
+            << "";
     }
 
     void profileNamesTheWebIdsIssuer() {

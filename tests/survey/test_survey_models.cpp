@@ -118,6 +118,11 @@ private slots:
             << "@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n<#me> foaf:name \"Ann\";\n"
                "    <SV#tribe> \"A\"."
             << QStringList{"tribe=A"};
+        QTest::newRow("answers inside blank nodes and collections are not the patient's")
+            << p + ":me survey:tribe \"A\";\n    foaf:knows [ survey:tribe \"B\";\n"
+                   "        survey:postCode \"0000\" ], ( [ survey:isStolen \"Yes\" ] );\n"
+                   "    survey:postCode \"0870\".\n_:x survey:tribe \"C\"."
+            << QStringList{"tribe=A", "postCode=0870"};
         QTest::newRow("rewritten by the server, prefixed")
             << QString::fromUtf8(rewrittenPrivate)
             << QStringList{"postCode=0870", "numHealthVisits=2", "tribeIsland=Arrernte",

@@ -1,6 +1,7 @@
 // Pictures of the data updates table and the update file viewer at a phone's
 // and a desktop's width, for people to look at, each checked not to be blank.
 #include "kit_fixture.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 #include "shell_fixture.h"
 
@@ -70,6 +71,7 @@ private slots:
         QImage table = window.widget.grab().toImage();
         verifyNotBlank(table);
         saveScreenshot(table, outputDir, QStringLiteral("update_table_%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
 
         displayFileContent(window.page, updateFileText(), {}, signedIn("setting", auth));
         auto *viewer = qobject_cast<UpdateFileViewer *>(window.navigator->top());
@@ -78,6 +80,7 @@ private slots:
         const QImage image = withDialog(window.widget, viewer);
         verifyNotBlank(image);
         saveScreenshot(image, outputDir, QStringLiteral("update_viewer_%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(viewer);
     }
 };
 

@@ -34,7 +34,7 @@ bool readAll(const std::string &path, std::string &text) {
 
 void appendIri(std::string &out, const rdf::Graph &graph, const rdf::URIRef &iri) {
     out.push_back('<');
-    out.append(rdf::escapeIri(graph.resolve(iri).value()));
+    out.append(rdf::checkedIri(graph.resolve(iri).value()));
     out.push_back('>');
 }
 

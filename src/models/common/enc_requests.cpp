@@ -25,7 +25,7 @@ bool isWritten(int status) {
 QString readText(const VersionedText &read, const QString &url) {
     if (read.status != 200) {
         qCWarning(lcModels) << "could not read" << url << "for a write:" << read.status;
-        throw PodError(QLatin1String(message::loadFailed));
+        throw ReadError(QLatin1String(message::loadFailed), read.status);
     }
     return read.text;
 }
@@ -44,25 +44,39 @@ QFuture<QString> readAgain(const solid_oidc::AuthData &authData, const EncFileSt
         });
 }
 
-// The data file read beside the key file's read, then opened under the key
-// on a worker: a year of records is a literal of some megabytes to read, to
-// decode and to decrypt. The answer comes back on the event-loop thread.
+// The data file read beside the key file's read; its envelope is read and
+// its record opened on a worker: a year of records is a literal of some
+// megabytes to read, to decode and to decrypt. A file that is not there (404)
+// or holds no value yet opens as "". The answer comes back on the event-loop
+// thread.
 QFuture<QString> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
                                 const QString &fileName, const QString &securityKey,
                                 const IndKeysRead &keys, const HttpTransport &transport) {
+    using Envelope = std::optional<EncEnvelope>;
     return fetchVersioned(authData, fileUrl, transport)
-        .then([keys, fileUrl, fileName, securityKey](const VersionedText &data) {
+        .then([fileUrl](const VersionedText &data) {
+            if (data.status == 404)
+                return QtFuture::makeReadyFuture(Envelope());
             const QString dataText = readText(data, fileUrl);
-            return keys.answer()
-                .then([=](const VersionedText &keysRead) {
-                    const QString keysText =
-                        readText(keysRead, QLatin1String(layout::file::indKeys));
-                    return runInBackground([=] {
-                        return decryptIndKeyFile(dataText, keysText, fileName, securityKey);
-                    });
-                })
-                .unwrap();
+            return runInBackground([dataText] { return Envelope(readEnvelope(dataText)); });
         })
+        .unwrap()
+        // The key file's read is shared on the event-loop thread.
+        .then(lastingContext(),
+              [keys, fileName, securityKey](const Envelope &envelope) {
+                  if (!envelope || !envelope->hasValue())
+                      return QtFuture::makeReadyFuture(QString());
+                  return keys.answer()
+                      .then([=](const VersionedText &keysRead) {
+                          const QString keysText =
+                              readText(keysRead, QLatin1String(layout::file::indKeys));
+                          return runInBackground([=] {
+                              return decryptIndKeyFile(
+                                  *envelope, readIndKeyEntry(keysText, fileName), securityKey);
+                          });
+                      })
+                      .unwrap();
+              })
         .unwrap()
         .then(lastingContext(), [](const QString &text) { return text; });
 }
@@ -143,16 +157,12 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                    })
                    .unwrap();
            })
-        // A read ended by the app's shutdown answers "" too (a failure goes on to onFailed).
+        // A read ended by the app's shutdown answers "" (a failure goes on to onFailed).
         .onCanceled([] { return QString(); })
-        .onFailed([fileUrl](const std::exception &error) {
+        .onFailed([fileUrl](const std::exception &error) -> QString {
             qCWarning(lcModels).noquote()
                 << "could not read" << logText(fileUrl) << ":" << logText(error.what());
-            return QString();
-        })
-        .onFailed([fileUrl] {
-            qCWarning(lcModels) << "could not read" << fileUrl;
-            return QString();
+            throw;
         });
 }
 

@@ -48,7 +48,7 @@ EncKeysValues readEncKeysValues(const QString &encKeysText) {
 }
 
 UpdateFileValues readUpdateFileValues(const QString &updateText) {
-    const OrderedMap<SubjectValue> values = getFileContent(updateText);
+    const OrderedMap<SubjectValue> values = getFileContent(updateText, WrittenBy::Others);
     return {valueOf(values, "encryptSessionKey"), valueOf(values, "ivz"),
             valueOf(values, "encryptVal")};
 }

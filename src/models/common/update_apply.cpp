@@ -43,7 +43,7 @@ QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const Q
         return fetchUpdateFileContent(authData, webId, updateFileUrl, securityKey, transport)
             .then([=](const QString &content) {
                 // A content that no reader can take never replaces the record.
-                (void)getFileContent(content);
+                (void)getFileContent(content, WrittenBy::Others);
                 return fetchVersioned(authData, keysUrl, transport)
                     .then([=](const VersionedText &keys) {
                         const SecureBytes fileKey = recordKey(readText(keys, keysUrl), securityKey);

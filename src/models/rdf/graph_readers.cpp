@@ -1,6 +1,7 @@
 // The readers that parse a whole Turtle text with the graph.
 #include "models/common/pod_error.h"
 #include "models/rdf/readers.h"
+#include "rdf/turtle_access.h"
 
 #include <rdf_graph/error.h>
 #include <rdf_graph/graph.h>
@@ -22,23 +23,24 @@ QString localName(const QString &iri) {
     return iri.mid(hash + 1, next < 0 ? -1 : next - hash - 1);
 }
 
-rdf::Graph parsed(const QString &turtle) {
+rdf::Graph parsed(const QString &turtle, WrittenBy writer = WrittenBy::App) {
     // Nothing at all is no Turtle document either.
     if (turtle.trimmed().isEmpty())
         throw ReaderError(QStringLiteral("line 1, column 1: end of input expected"));
     rdf::Graph graph;
     try {
-        graph.parseTurtle(turtle.toStdString());
+        graph.parseTurtle(turtle.toStdString(), {},
+                          {.skipBlankNodeStatements = writer == WrittenBy::Others});
     } catch (const rdf::Error &error) {
-        throw ReaderError(QString::fromUtf8(error.what()));
+        throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
     }
     return graph;
 }
 
 } // namespace
 
-OrderedMap<SubjectValue> getFileContent(const QString &turtle) {
-    const rdf::Graph graph = parsed(turtle);
+OrderedMap<SubjectValue> getFileContent(const QString &turtle, WrittenBy writer) {
+    const rdf::Graph graph = parsed(turtle, writer);
     OrderedMap<SubjectValue> map;
     for (const rdf::Triple &triple : graph.triples()) {
         const QString predicate = text(triple.pre.value());
@@ -63,8 +65,8 @@ OrderedMap<OrderedMap<QString>> getEncFileContent(const QString &turtle) {
     return map;
 }
 
-QList<FileStatement> getFileStatements(const QString &turtle) {
-    const rdf::Graph graph = parsed(turtle);
+QList<FileStatement> getFileStatements(const QString &turtle, WrittenBy writer) {
+    const rdf::Graph graph = parsed(turtle, writer);
     QList<FileStatement> statements;
     for (const rdf::Triple &triple : graph.triples()) {
         const QString predicate = text(triple.pre.value());

@@ -4,6 +4,9 @@
 #include "models/rdf/readers.h"
 #include "rdf/turtle_access.h"
 
+#include <rdf_graph/blank_out.h>
+#include <rdf_graph/error.h>
+
 #include <QUrl>
 
 namespace models {
@@ -89,6 +92,14 @@ QStringList splitRdfLines(const QString &text) {
         result.append(line.mid(pieceStart));
     }
     return result;
+}
+
+QString withoutBlankNodes(const QString &text) {
+    try {
+        return QString::fromStdString(rdf::blankOutBlankNodes(text.toStdString()));
+    } catch (const rdf::Error &) {
+        return text;
+    }
 }
 
 // ---- PodProfile --------------------------------------------------------------

@@ -147,7 +147,8 @@ ApptMedData apptMedDataOf(const detail::ParsedTurtle &doc) {
 ClinicRecord readClinicRecord(const QString &text, bool withInfo) {
     ClinicRecord record;
     try {
-        const detail::ParsedTurtle doc(text);
+        // The clinic's record system writes the record.
+        const detail::ParsedTurtle doc(text, WrittenBy::Others);
         record.entries = apptMedDataOf(doc);
         // An empty text (an unreadable file reads as one) is no record.
         if (withInfo && !text.trimmed().isEmpty())
@@ -165,7 +166,8 @@ std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
     try {
-        return medicalInfoOf(detail::ParsedTurtle(text));
+        // The clinic's record system writes the record.
+        return medicalInfoOf(detail::ParsedTurtle(text, WrittenBy::Others));
     } catch (const std::exception &error) {
         qCWarning(lcModels).noquote() << "clinic record not read:" << logText(error.what());
     }
@@ -262,7 +264,7 @@ void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QStri
 }
 
 ApptMedData extractApptMedData(const QString &text) {
-    return apptMedDataOf(detail::ParsedTurtle(text));
+    return apptMedDataOf(detail::ParsedTurtle(text, WrittenBy::Others));
 }
 
 BloodGlucoseMap fetchBloodSugarData(const QString &text) {

@@ -14,6 +14,12 @@ namespace models {
 // that is not Turtle (the empty text included) raises ReaderError with the
 // parser's message.
 
+// Who wrote the text a graph reader reads. The app's own files never hold
+// blank nodes or collections, and one that does is refused; in files that
+// others write (the clinic's update files and record, like the WebID profile,
+// listings and logs) the statements about them are left out and the rest is read.
+enum class WrittenBy { App, Others };
+
 struct SubjectValue {
     QString subject; // the subject IRI as written
     QString value;   // the object's value: IRI text or literal form
@@ -22,7 +28,7 @@ struct SubjectValue {
 
 // Predicate local name -> [subject, value] of every triple whose predicate
 // IRI holds a "#"; the last triple with a local name wins.
-OrderedMap<SubjectValue> getFileContent(const QString &text);
+OrderedMap<SubjectValue> getFileContent(const QString &text, WrittenBy writer = WrittenBy::App);
 // Subject local name -> predicate local name -> value, skipping "type" and
 // predicates without "#"; subjects in the order first met. A subject of such
 // a triple without "#" raises ReaderError.
@@ -37,7 +43,7 @@ struct FileStatement {
 };
 // Every triple whose predicate IRI holds a "#", in triple order, except
 // those whose local name is "type".
-QList<FileStatement> getFileStatements(const QString &text);
+QList<FileStatement> getFileStatements(const QString &text, WrittenBy writer = WrittenBy::App);
 
 // ---- Line readers ----------------------------------------------------------
 // These cut the text into lines and find values by prefix labels and quoted
@@ -109,6 +115,12 @@ private:
 
 // The line list of both line readers.
 QStringList splitRdfLines(const QString &text);
+
+// A text that others write (the WebID profile, the survey files) as the line
+// readers take it: the statements about blank nodes and collections blanked
+// out, so that an address, a trusted app or a friend's name inside [ ... ] is
+// not read as the patient's own value. A text that is not Turtle stays as it is.
+QString withoutBlankNodes(const QString &text);
 
 // ---- Text helpers ----------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "models/main/namespaces.h"
 
+#include <rdf_graph/error.h>
 #include <rdf_graph/escape.h>
 #include <rdf_graph/graph.h>
 
@@ -81,9 +82,37 @@ std::optional<QString> readStringLiteral(const QString &text, qsizetype open, qs
     return std::nullopt;
 }
 
-ParsedTurtle::ParsedTurtle(const QString &turtle) {
+namespace {
+
+// The reader's message without what it quotes from the text: the prefix
+// name of an undeclared namespace and the "(caused by ...)" tail.
+std::string errorKind(const std::string &message) {
+    if (message.rfind("Namespace ", 0) == 0 &&
+        message.find(" is used but not defined.") != std::string::npos)
+        return "a prefix is used but not defined";
+    if (message.rfind("Base is not defined", 0) == 0)
+        return "a relative name is used but no base is defined";
+    const std::size_t cause = message.find(" (caused by");
+    return cause == std::string::npos ? message : message.substr(0, cause);
+}
+
+} // namespace
+
+std::string parseErrorSummary(const std::exception &error) {
+    if (const auto *parse = dynamic_cast<const rdf::ParseError *>(&error))
+        return "line " + std::to_string(parse->line()) + ", column " +
+               std::to_string(parse->column()) + ": " + errorKind(parse->message());
+    return "the text is not Turtle that the app reads";
+}
+
+ParsedTurtle::ParsedTurtle(const QString &turtle, WrittenBy writer) {
     rdf::Graph graph;
-    graph.parseTurtle(turtle.toStdString());
+    try {
+        graph.parseTurtle(turtle.toStdString(), {},
+                          {.skipBlankNodeStatements = writer == WrittenBy::Others});
+    } catch (const rdf::ParseError &error) {
+        throw rdf::ParseError(errorKind(error.message()), error.line(), error.column());
+    }
     m_statements.reserve(qsizetype(graph.triples().size()));
     // Subjects come in runs and predicates from a small set: their texts are
     // made once and shared.
@@ -135,7 +164,7 @@ QString quoted(const QString &value) {
 }
 
 QString iriRef(const QString &iri) {
-    return QLatin1Char('<') + text(rdf::escapeIri(iri.toStdString())) + QLatin1Char('>');
+    return QLatin1Char('<') + text(rdf::checkedIri(iri.toStdString())) + QLatin1Char('>');
 }
 
 QString prefixLine(const QString &label, const QString &iri) {

@@ -3,6 +3,7 @@
 // The one place where the data builders and readers meet the RDF graph: texts
 // go in and out as QString, the graph itself is plain C++.
 
+#include "models/rdf/readers.h"
 #include "models/rdf/text_triple.h"
 
 #include <QHash>
@@ -10,19 +11,29 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
+#include <string>
 
 namespace models::detail {
 
 using Statement = TextTriple;
+
+// What a failed parse says without quoting the text it read: the position
+// and the kind of error ("line 4, column 58: unterminated string"). Parse
+// errors of records may come from decrypted health data, so only this form
+// goes into logs and messages.
+std::string parseErrorSummary(const std::exception &error);
 
 // A Turtle text parsed with the graph; its statements in document order,
 // grouped by subject once, so that looking up a subject's objects costs only
 // that subject's statements.
 class ParsedTurtle {
 public:
-    // Throws the graph's parse error for text that is not Turtle.
-    explicit ParsedTurtle(const QString &text);
+    // Throws the graph's parse error for text that is not Turtle (or, written
+    // by the app, holds a blank node or a collection), its message reduced to
+    // parseErrorSummary.
+    explicit ParsedTurtle(const QString &text, WrittenBy writer = WrittenBy::App);
 
     const QList<Statement> &statements() const { return m_statements; }
     // Values of the objects of (sub, pre), in statement order.
@@ -44,7 +55,7 @@ std::optional<QString> readStringLiteral(const QString &text, qsizetype open,
 
 // A Turtle (or SPARQL) string literal: the value in double quotes, escaped.
 QString quoted(const QString &value);
-// An IRI in angle brackets, escaped.
+// An IRI in angle brackets; rdf::Error for a character no IRI can hold.
 QString iriRef(const QString &iri);
 // "@prefix label: <iri>." (the empty label binds ":").
 QString prefixLine(const QString &label, const QString &iri);

@@ -94,7 +94,8 @@ void walkEntries(const QString &text, Take &&take) {
 } // namespace
 
 SurveyData::SurveyData(QString text)
-    : m_text(std::move(text)) {}
+    : m_text(std::move(text))
+    , m_readText(withoutBlankNodes(m_text)) {}
 
 SurveyDivision SurveyData::divideSurveyRdfData(const QString &text) {
     SurveyDivision result;
@@ -117,7 +118,7 @@ SurveyDivision SurveyData::divideSurveyRdfData(const QString &text) {
 OrderedMap<QString> SurveyData::getSurveyInfo() const {
     OrderedMap<QString> answers;
     const QString survey = ns::surveyPredicates();
-    walkEntries(m_text, [&](const SurveyDivision &labels, const PredicateValue &found) {
+    walkEntries(m_readText, [&](const SurveyDivision &labels, const PredicateValue &found) {
         const QString key = localName(found.predicate, labels.surveyLabel, survey);
         if (!key.isEmpty())
             answers.insert(key, found.value);
@@ -129,7 +130,7 @@ OrderedMap<QString> SurveyData::getVcardInfo() const {
     OrderedMap<QString> info;
     const QString vcard = QLatin1String(ns::vcard);
     const QString foaf = QLatin1String(ns::foaf);
-    walkEntries(m_text, [&](const SurveyDivision &labels, const PredicateValue &found) {
+    walkEntries(m_readText, [&](const SurveyDivision &labels, const PredicateValue &found) {
         const QString key = localName(found.predicate, labels.vcardLabel, vcard);
         if (!key.isEmpty())
             info.insert(key, found.value);

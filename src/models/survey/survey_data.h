@@ -35,6 +35,8 @@ struct SurveyDivision {
 // A later entry for the same key replaces the earlier value.
 class SurveyData {
 public:
+    // Others write these files: statements about blank nodes and collections
+    // are not read (see withoutBlankNodes).
     explicit SurveyData(QString text);
 
     const QString &text() const { return m_text; }
@@ -48,6 +50,7 @@ public:
 
 private:
     QString m_text;
+    QString m_readText; // m_text without its blank-node statements
 };
 
 // Whether the survey attribute of this short name is kept in the public file.

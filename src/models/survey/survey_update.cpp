@@ -58,7 +58,10 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
     const OrderedMap<QString> stored = SurveyData(read.text).getSurveyInfo();
     rdf::Graph graph;
     try {
-        graph.parseTurtle(read.text.toStdString(), write.url.toStdString());
+        // The app never writes these files; the statements about blank nodes
+        // and collections in them are left alone.
+        graph.parseTurtle(read.text.toStdString(), write.url.toStdString(),
+                          {.skipBlankNodeStatements = true});
     } catch (const rdf::Error &error) {
         qCWarning(lcModels) << write.url << "is not Turtle:" << error.what();
         throw PodError(QLatin1String(unreplaceable));

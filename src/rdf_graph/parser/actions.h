@@ -115,22 +115,24 @@ template<>
 struct action<property_list_open> {
     template<typename ActionInput>
     static void apply(const ActionInput &in, ReaderState &st) {
-        st.openPropertyList(in.begin());
+        st.openNested(in.begin(), blankNodes);
     }
-};
-
-template<>
-struct action<property_list_close> {
-    static void apply0(ReaderState &st) { st.closePropertyList(); }
 };
 
 template<>
 struct action<collection_open> {
     template<typename ActionInput>
     static void apply(const ActionInput &in, ReaderState &st) {
-        st.refuse(in.begin(), collections);
+        st.openNested(in.begin(), collections);
     }
 };
+
+template<>
+struct action<property_list_close> {
+    static void apply0(ReaderState &st) { st.closeNested(); }
+};
+template<>
+struct action<collection_close> : action<property_list_close> {};
 
 template<>
 struct action<subject> {

@@ -9,6 +9,7 @@
 #include "../src/context.h"
 #include "../src/node.h"
 
+#include "rdf_graph/blank_out.h"
 #include "rdf_graph/error.h"
 #include "rdf_graph/escape.h"
 #include "rdf_graph/iri.h"
@@ -17,6 +18,8 @@
 #include <tao/pegtl/contrib/limit_depth.hpp>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace rdf::turtle {
 namespace {
@@ -40,6 +43,80 @@ ParseError errorAt(std::string_view text, std::size_t offset, std::string_view m
 
 template<typename Rule>
 struct depth_action : tao::pegtl::limit_depth<1000> {};
+
+// The byte ranges that blankOutBlankNodes turns into blanks.
+struct BlankRanges {
+    const char *begin;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::size_t depth = 0;
+    std::size_t nestedStart = 0;
+    bool blankSubject = false;
+
+    void add(const char *from, const char *to) {
+        ranges.emplace_back(std::size_t(from - begin), std::size_t(to - begin));
+    }
+};
+
+template<typename Rule>
+struct blank_action : depth_action<Rule> {};
+
+template<typename Rule>
+struct nested_open : depth_action<Rule> {
+    template<typename ActionInput>
+    static void apply(const ActionInput &in, BlankRanges &st) {
+        if (st.depth++ == 0)
+            st.nestedStart = std::size_t(in.begin() - st.begin);
+    }
+};
+template<>
+struct blank_action<property_list_open> : nested_open<property_list_open> {};
+template<>
+struct blank_action<collection_open> : nested_open<collection_open> {};
+
+template<typename Rule>
+struct nested_close : depth_action<Rule> {
+    template<typename ActionInput>
+    static void apply(const ActionInput &in, BlankRanges &st) {
+        if (--st.depth == 0)
+            st.ranges.emplace_back(st.nestedStart, std::size_t(in.end() - st.begin));
+    }
+};
+template<>
+struct blank_action<property_list_close> : nested_close<property_list_close> {};
+template<>
+struct blank_action<collection_close> : nested_close<collection_close> {};
+
+template<>
+struct blank_action<BlankNode> : depth_action<BlankNode> {
+    template<typename ActionInput>
+    static void apply(const ActionInput &in, BlankRanges &st) {
+        if (st.depth == 0)
+            st.add(in.begin(), in.end());
+    }
+};
+
+template<>
+struct blank_action<subject> : depth_action<subject> {
+    template<typename ActionInput>
+    static void apply(const ActionInput &in, BlankRanges &st) {
+        const char first = *in.begin();
+        st.blankSubject = first == '_' || first == '[' || first == '(';
+    }
+};
+template<>
+struct blank_action<property_list_subject> : depth_action<property_list_subject> {
+    static void apply0(BlankRanges &st) { st.blankSubject = true; }
+};
+
+template<>
+struct blank_action<triples> : depth_action<triples> {
+    template<typename ActionInput>
+    static void apply(const ActionInput &in, BlankRanges &st) {
+        if (st.blankSubject)
+            st.add(in.begin(), in.end());
+        st.blankSubject = false;
+    }
+};
 
 } // namespace
 
@@ -192,20 +269,20 @@ void ReaderState::blankNode(const char *at) {
     term_ = nullptr;
 }
 
-void ReaderState::openPropertyList(const char *at) {
+void ReaderState::openNested(const char *at, std::string_view refusal) {
     if (!skipBlankNodes_)
-        refuse(at, blankNodes);
-    if (propertyListDepth_ == maxPropertyListDepth)
+        refuse(at, refusal);
+    if (nestingDepth_ == maxNestingDepth)
         refuse(at, nestedTooDeeply);
-    if (propertyListDepth_++ == 0) {
+    if (nestingDepth_++ == 0) {
         outerSubject_ = subject_;
         outerPredicate_ = predicate_;
     }
     subject_ = nullptr;
 }
 
-void ReaderState::closePropertyList() {
-    if (--propertyListDepth_ == 0) {
+void ReaderState::closeNested() {
+    if (--nestingDepth_ == 0) {
         subject_ = outerSubject_;
         predicate_ = outerPredicate_;
     }
@@ -296,6 +373,27 @@ void checkSyntax(std::string_view text) {
 } // namespace rdf::turtle
 
 namespace rdf {
+
+std::string blankOutBlankNodes(std::string_view text) {
+    using namespace turtle;
+    if (const std::size_t bad = findInvalidUtf8(text); bad != std::string_view::npos)
+        throw errorAt(text, bad, invalidUtf8);
+    BlankRanges st{text.data(), {}};
+    try {
+        memory_input<tracking_mode::lazy, eol::lf_crlf> in(text.data(), text.size(), "");
+        parse<start, blank_action, must_if<errors>::control>(in, st);
+    } catch (const parse_error &e) {
+        throw errorAt(text, e.positions().empty() ? 0 : e.positions().front().byte, e.message());
+    }
+    std::string out(text);
+    for (const auto &[from, to] : st.ranges) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (out[i] != '\n' && out[i] != '\r')
+                out[i] = ' ';
+        }
+    }
+    return out;
+}
 
 bool isLocalName(std::string_view text) {
     tao::pegtl::memory_input<> in(text.data(), text.size(), "");

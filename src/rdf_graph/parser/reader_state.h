@@ -33,14 +33,17 @@ struct SyntaxError {
 // context the graph takes over at the end, and the triples, which are appended
 // to the graph's set (the caller removes them again on failure).
 //
-// Blank nodes are refused, or with skipBlankNodeStatements read as a null term,
-// and a statement with a null subject or object is left out. Every statement
-// inside a property list has the list's node as subject, so only the statement
-// around the outermost list needs its subject and predicate kept.
+// Blank nodes and collections are refused, or with skipBlankNodeStatements read
+// as a null term, and a statement with a null subject or object is left out.
+// Every statement inside a property list has the list's node as subject, and
+// every item of a collection is the object of a list node, so only the
+// statement around the outermost list or collection needs its subject and
+// predicate kept.
 class ReaderState {
 public:
-    // Property lists nest at most this deep, which bounds the parser's recursion.
-    static constexpr std::size_t maxPropertyListDepth = 64;
+    // Property lists and collections nest at most this deep together, which
+    // bounds the parser's recursion.
+    static constexpr std::size_t maxNestingDepth = 64;
 
     ReaderState(std::string_view text, const Context &ctx, std::string base,
                 detail::TripleSet &triples, ParseOptions options);
@@ -63,8 +66,10 @@ public:
     void baseDirective();
     [[noreturn]] void refuse(const char *at, std::string_view message) const;
     void blankNode(const char *at);
-    void openPropertyList(const char *at);
-    void closePropertyList();
+    // A property list or a collection begins or ends; refusal is the message
+    // when blank nodes are refused.
+    void openNested(const char *at, std::string_view refusal);
+    void closeNested();
 
     // Where a string or IRI began, for the message of one left open.
     void tokenStart(const char *at) { tokenStart_ = at; }
@@ -99,14 +104,14 @@ private:
     bool baseDeclared_ = false;
     bool usedTypeKeyword_ = false;
     bool skipBlankNodes_;
-    std::size_t propertyListDepth_ = 0;
+    std::size_t nestingDepth_ = 0;
 
     // Borrowed from interner_, which keeps them alive.
     const detail::Node *subject_ = nullptr;
     const detail::Node *predicate_ = nullptr;
     const detail::Node *term_ = nullptr;
     const detail::Node *datatype_ = nullptr;
-    const detail::Node *outerSubject_ = nullptr; // around the outermost property list
+    const detail::Node *outerSubject_ = nullptr; // around the outermost list or collection
     const detail::Node *outerPredicate_ = nullptr;
     std::string text_;       // a decoded IRI or name
     std::string valueText_;  // a decoded string

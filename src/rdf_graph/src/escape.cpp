@@ -3,6 +3,8 @@
 #include "iri_chars.h"
 #include "writer.h"
 
+#include "rdf_graph/error.h"
+
 namespace rdf {
 namespace {
 
@@ -18,8 +20,17 @@ bool needsStringEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '"' || c == '\\';
 }
 
-bool needsIriEscape(unsigned char c) {
-    return detail::isOutsideIri(c);
+// The reader refuses these characters in an IRI, written or escaped alike.
+[[noreturn]] void refuseIriCharacter(unsigned char c) {
+    std::string shown;
+    if (c > 0x20 && c < 0x7F)
+        shown.append(1, '"').append(1, char(c)).append("\" (");
+    shown.append("U+00");
+    shown.push_back(hexDigits[c >> 4]);
+    shown.push_back(hexDigits[c & 0xF]);
+    if (c > 0x20 && c < 0x7F)
+        shown.push_back(')');
+    throw Error("an IRI holds " + shown + ", which no Turtle IRI can hold");
 }
 
 void appendStringEscape(std::string &out, unsigned char c) {
@@ -66,8 +77,12 @@ void appendEscapedString(std::string &out, std::string_view text) {
     appendEscaped(out, text, needsStringEscape, appendStringEscape);
 }
 
-void appendEscapedIri(std::string &out, std::string_view iri) {
-    appendEscaped(out, iri, needsIriEscape, appendUnicodeEscape);
+void appendCheckedIri(std::string &out, std::string_view iri) {
+    for (const char c : iri) {
+        if (isOutsideIri(static_cast<unsigned char>(c)))
+            refuseIriCharacter(static_cast<unsigned char>(c));
+    }
+    out.append(iri);
 }
 
 } // namespace detail
@@ -79,10 +94,9 @@ std::string escapeString(std::string_view text) {
     return out;
 }
 
-std::string escapeIri(std::string_view iri) {
+std::string checkedIri(std::string_view iri) {
     std::string out;
-    out.reserve(iri.size());
-    detail::appendEscapedIri(out, iri);
+    detail::appendCheckedIri(out, iri);
     return out;
 }
 

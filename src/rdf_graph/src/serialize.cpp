@@ -34,7 +34,7 @@ void appendLiteral(std::string &out, const Node *literal, bool xsdBound, bool ow
             out.append("xsd:").append(local);
         } else {
             out.push_back('<');
-            appendEscapedIri(out, iri);
+            appendCheckedIri(out, iri);
             out.push_back('>');
         }
         return;
@@ -45,7 +45,7 @@ void appendLiteral(std::string &out, const Node *literal, bool xsdBound, bool ow
             out.append("owl:").append(local);
         } else {
             out.push_back('<');
-            appendEscapedIri(out, iri);
+            appendCheckedIri(out, iri);
             out.push_back('>');
         }
         return;
@@ -111,7 +111,7 @@ private:
             if (key == "BASE") {
                 if (resolveIri(ns.value(), rest) == iri) {
                     out.push_back('<');
-                    appendEscapedIri(out, rest);
+                    appendCheckedIri(out, rest);
                     out.push_back('>');
                     return;
                 }
@@ -122,7 +122,7 @@ private:
             break;
         }
         out.push_back('<');
-        appendEscapedIri(out, iri);
+        appendCheckedIri(out, iri);
         out.push_back('>');
     }
 
@@ -146,10 +146,15 @@ std::string literalTurtle(const Literal &literal, bool xsdBound, bool owlBound) 
 void Graph::serialize() {
     using detail::TermAccess;
     serializedText_.clear();
-    for (const auto &[key, iri] : ctx_) {
-        serializedText_.append(key == "BASE" ? "@base <" : "@prefix " + key + " <");
-        detail::appendEscapedIri(serializedText_, iri.value());
-        serializedText_.append("> .\n");
+    try {
+        for (const auto &[key, iri] : ctx_) {
+            serializedText_.append(key == "BASE" ? "@base <" : "@prefix " + key + " <");
+            detail::appendCheckedIri(serializedText_, iri.value());
+            serializedText_.append("> .\n");
+        }
+    } catch (...) {
+        serializedText_.clear();
+        throw;
     }
     serializedText_.push_back('\n');
     const std::size_t prefixBlock = serializedText_.size();

@@ -2,6 +2,7 @@
 
 #include "screens/lifestyle/lifestyle_screen.h"
 #include "screens/lifestyle/personal_details.h"
+#include "constants/colours.h"
 #include "utils/icons.h"
 #include "utils/window_size_watcher.h"
 #include "widgets/scroll_fit.h"
@@ -18,7 +19,7 @@ namespace plovar {
 namespace {
 
 constexpr QRgb selectedColour = 0xFFBE4E0E;
-constexpr QRgb unselectedColour = 0xFFDBBA78;
+constexpr QRgb unselectedColour = argb::sandForText;
 
 // The lifestyle tab bar: bold labels after their icons, both centred in the
 // tab, red-brown with a 3-pixel bar under the selected tab and sand otherwise.

@@ -1,6 +1,7 @@
 #include "screens/main/login_road.h"
 
 #include "constants/app_texts.h"
+#include "screens/main/key_change_recovery.h"
 #include "shell/road_reads.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
@@ -37,7 +38,8 @@ struct Found {
     QString profileFor; // the WebID whose profile profileDocument is
     QString profileDocument;
     std::optional<models::ContainerList> updateFiles;
-    QHash<QString, models::HttpReply> files; // the structure check's reads of homeFilePaths()
+    QHash<QString, models::HttpReply> files; // the structure check's reads of keptFilePaths()
+    KeyChangeSettlement keyChange;
 };
 
 Move moveFor(const Found &found) {
@@ -50,7 +52,7 @@ Move moveFor(const Found &found) {
         args.plainKey = found.storedKey;
         return {Move::Kind::ReplaceTop, Move::Screen::Main, args};
     }
-    if (found.storedKey.isEmpty()) {
+    if (found.storedKey.isEmpty() || found.keyChange.keyInputFirst) {
         args.page = QStringLiteral("setting");
         args.keyValid = false;
         args.rememberKey = found.remember;
@@ -133,6 +135,7 @@ void LoginRoad::start(const QString &serverText) {
         cancel();
     m_cancelled = false;
     m_running = true;
+    m_notice.clear();
     const int run = ++m_run;
     if (m_canceller)
         m_canceller->deleteLater();
@@ -175,7 +178,7 @@ void LoginRoad::start(const QString &serverText) {
                   stillWanted();
                   found->authData = std::make_shared<const solid_oidc::AuthData>(authData);
                   found->webId = models::webIdFromAccessToken(authData.accessToken);
-                  return models::initialStructureTest(*found->authData, homeFilePaths());
+                  return models::initialStructureTest(*found->authData, keptFilePaths());
               })
         .unwrap()
         .then(this,
@@ -184,6 +187,18 @@ void LoginRoad::start(const QString &serverText) {
                   found->complete = check.allExist;
                   found->updateFiles = check.updateFiles;
                   found->files = check.keptReads;
+                  // The key check reads enc-keys.ttl and ind-keys.ttl as the probes did.
+                  return settleKeyChangeAtLogin(secureStorage(), found->authData, found->webId,
+                                                found->complete, answeringFrom(check.keptReads));
+              })
+        .unwrap()
+        .then(this,
+              [stillWanted, found](const KeyChangeSettlement &keyChange) {
+                  stillWanted();
+                  found->keyChange = keyChange;
+                  // A key change finished now has written the files the probes read.
+                  if (keyChange.podWritten)
+                      found->files.clear();
                   return models::getLocalStorageSecureKey(secureStorage(), found->webId);
               })
         .unwrap()
@@ -208,6 +223,7 @@ void LoginRoad::start(const QString &serverText) {
               [this, stillWanted, found] {
                   stillWanted();
                   m_running = false;
+                  m_notice = found->keyChange.notice;
                   emit finished(moveFor(*found));
               })
         .onFailed(this,

@@ -2,6 +2,7 @@
 
 #include "constants/app_texts.h"
 #include "constants/colours.h"
+#include "screens/main/key_change_recovery.h"
 #include "screens/main/main_screen.h"
 #include "utils/icons.h"
 #include "utils/navigator.h"
@@ -194,7 +195,10 @@ void LoginScreen::relayout() {
     m_wide = width >= widePictureFrom;
     m_picturePanel->setVisible(m_wide);
     const double share = width >= 750 && width < widePictureFrom ? 0.25 : 0.05;
-    const int margin = int(width * share);
+    // The card keeps a margin on both sides of its column, however narrow the
+    // column is beside the picture: its pictures shrink first.
+    const int column = m_wide ? int(width * 5 / 12) : int(width);
+    const int margin = qMin(int(width * share), qMax(12, (column - 2 * cardPadding - 120) / 2));
     m_columnLayout->setContentsMargins(margin, 12, margin, 12);
     m_column->setAutoFillBackground(m_wide);
     m_fieldGap->changeSize(0, height > 720 ? 20 : 10, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -202,7 +206,7 @@ void LoginScreen::relayout() {
         m_card->layout()->invalidate();
 
     // The pictures fit the card's width.
-    const int inner = qMax(120, int(m_column->width()) - 2 * margin - 2 * cardPadding);
+    const int inner = qMax(120, column - 2 * margin - 2 * cardPadding);
     m_logo->setBox(QSize(qMin(380, inner), 140));
     m_careImage->setBox(QSize(qMin(300, inner), 80));
     update();
@@ -280,10 +284,13 @@ void LoginScreen::onFinished(const Move &move) {
     if (move.kind == Move::Kind::ReplaceTop && navigator->top() != m_busy.data()) {
         closeBusyDialog();
         navigator->push(new MainScreen(move.args));
+        showKeyChangeNotice(navigator->topPage(), m_road->keyChangeNotice());
         return;
     }
     m_busy = nullptr;
+    const QString notice = m_road->keyChangeNotice(); // the move may end this screen
     performMove(this, move);
+    showKeyChangeNotice(navigator->topPage(), notice);
 }
 
 void LoginScreen::onFailed(const QString &text) {

@@ -125,9 +125,10 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
                                 QStringLiteral("background: %1; color: white; font-size: 15px;")
                                     .arg(colour(argb::sandForText).name()),
                                 8, column);
-    auto *reset = filledButton(
-        QStringLiteral("RESET"), QStringLiteral("resetButton"),
-        QStringLiteral("background: #E0E0E0; color: #BE4E0E; font-size: 15px;"), 8, column);
+    auto *reset = filledButton(QStringLiteral("RESET"), QStringLiteral("resetButton"),
+                               QStringLiteral("background: #E0E0E0; color: %1; font-size: 15px;")
+                                   .arg(colour(argb::brownOnGrey).name()),
+                               8, column);
     connect(submit, &QPushButton::clicked, this, &InitialSetupDesktop::submit);
     connect(reset, &QPushButton::clicked, this, &InitialSetupDesktop::reset);
     buttons->addWidget(submit, 1);
@@ -171,24 +172,23 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
     m_submission->prepareKeys(m_missing);
     connect(m_submission, &SetupSubmission::checked, this, &InitialSetupDesktop::showResources);
     connect(m_submission, &SetupSubmission::wrongKey, this, [this] {
+        closeBusyDialog();
         showAlertDialog(this, QStringLiteral("ERROR!"),
                         QLatin1String(SetupSubmission::wrongKeyMessage), false);
     });
-    connect(m_submission, &SetupSubmission::creating, this, [this] {
-        showAnimationDialog(this, 17, QStringLiteral("Creating resources!"));
-        if (Navigator *navigator = Navigator::of(this))
-            m_busy = qobject_cast<QDialog *>(navigator->top());
-    });
+    connect(m_submission, &SetupSubmission::creating, this, &InitialSetupDesktop::openBusyDialog);
     connect(m_submission, &SetupSubmission::failed, this, [this](const QString &message) {
         closeBusyDialog();
         showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
     });
     connect(m_submission, &SetupSubmission::succeeded, this, &InitialSetupDesktop::openHome);
     connect(m_submission, &SetupSubmission::loggedOut, this, [this] {
+        closeBusyDialog();
         if (Navigator *navigator = Navigator::of(this))
             navigator->replaceTop(makeLoginScreen());
     });
     connect(m_submission, &SetupSubmission::logoutFailed, this, [this](const QString &message) {
+        closeBusyDialog();
         showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
     });
 }
@@ -257,8 +257,8 @@ QWidget *InitialSetupDesktop::makeForm(QWidget *parent) {
     layout->addWidget(m_remember);
     layout->addSpacing(6);
     auto *notice =
-        plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, Qt::red, form,
-                   QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
+        plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, colour(argb::alertRed),
+                   form, QStringLiteral("rememberNotice"), Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(notice);
     layout->addSpacing(14);
 
@@ -424,7 +424,18 @@ void InitialSetupDesktop::submit() {
                         QLatin1String(SetupSubmission::validationFailed), false);
         return;
     }
+    // The checks before anything is made take a moment: the busy dialog
+    // stands from the press.
+    openBusyDialog();
     m_submission->submit(values());
+}
+
+void InitialSetupDesktop::openBusyDialog() {
+    if (m_busy)
+        return;
+    showAnimationDialog(this, 17, QStringLiteral("Creating resources!"));
+    if (Navigator *navigator = Navigator::of(this))
+        m_busy = qobject_cast<QDialog *>(navigator->top());
 }
 
 void InitialSetupDesktop::reset() {
@@ -439,6 +450,15 @@ void InitialSetupDesktop::reset() {
 }
 
 void InitialSetupDesktop::logout() {
+    // Not in the middle of a submission (its busy dialog stands then).
+    if (m_submission->running())
+        return;
+    // The logout waits for the browser's logout page: say that it is working.
+    if (!m_busy) {
+        showAnimationDialog(this, 17, QStringLiteral("Logging out..."));
+        if (Navigator *navigator = Navigator::of(this))
+            m_busy = qobject_cast<QDialog *>(navigator->top());
+    }
     m_submission->logout();
 }
 

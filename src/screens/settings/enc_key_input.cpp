@@ -13,6 +13,7 @@
 #include "utils/responsive.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/audio_icon_with_tooltip.h"
+#include "widgets/busy_dialog.h"
 #include "widgets/filled_button.h"
 #include "widgets/plain_label.h"
 
@@ -73,7 +74,8 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     column->addLayout(heading);
     column->addSpacing(12);
 
-    m_status = plainLabel(QString(), 15, QFont::Normal, Qt::red, this, QStringLiteral("keyStatus"));
+    m_status = plainLabel(QString(), 15, QFont::Normal, colour(argb::alertRed), this,
+                          QStringLiteral("keyStatus"));
     column->addWidget(m_status);
     column->addSpacing(12);
 
@@ -97,14 +99,15 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
         "QCheckBox { font-size: 13px; font-weight: 600; color: #212121; spacing: 10px; }"));
     column->addWidget(m_remember);
     column->addSpacing(6);
-    column->addWidget(plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal, Qt::red,
-                                 this, QStringLiteral("rememberNotice"),
+    column->addWidget(plainLabel(QString::fromUtf8(rememberKeyNotice), 12, QFont::Normal,
+                                 colour(argb::alertRed), this, QStringLiteral("rememberNotice"),
                                  Qt::AlignLeft | Qt::AlignVCenter));
     column->addSpacing(14);
 
     auto *submitButton = filledButton(QStringLiteral("Submit"), QStringLiteral("submitKeyButton"),
-                                      QStringLiteral("background: #DBBA78; color: white; "
-                                                     "font-size: 15px;"),
+                                      QStringLiteral("background: %1; color: white; "
+                                                     "font-size: 15px;")
+                                          .arg(colour(argb::sandForText).name()),
                                       8, this);
     connect(submitButton, &QPushButton::clicked, this, &EncryptionKeyInput::submit);
     column->addWidget(submitButton);
@@ -148,7 +151,11 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     showStatus();
 
     connect(m_submission, &KeySubmission::checked, this, &EncryptionKeyInput::onChecked);
+    connect(m_submission, &KeySubmission::refused, this, [this](const QString &message) {
+        showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
+    });
     connect(m_submission, &KeySubmission::loggedOut, this, [this](const QString &notice) {
+        closeBusyDialog(this, m_logoutBusy);
         Navigator *navigator = Navigator::of(this);
         if (!navigator)
             return;
@@ -158,6 +165,7 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
             showAlertDialog(login, QStringLiteral("Logged out"), notice, true);
     });
     connect(m_submission, &KeySubmission::logoutFailed, this, [this](const QString &message) {
+        closeBusyDialog(this, m_logoutBusy);
         showAlertDialog(this, QStringLiteral("ERROR!"),
                         QStringLiteral("Your security key could not be removed from this device, "
                                        "so you are still logged in. ") +
@@ -177,7 +185,8 @@ void EncryptionKeyInput::showStatus() {
     const std::optional<bool> value = m_keyValid ? m_keyValid->value() : std::nullopt;
     m_status->setText(statusText(value));
     QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, value.value_or(false) ? colour(validGreen) : Qt::red);
+    palette.setColor(QPalette::WindowText,
+                     value.value_or(false) ? colour(validGreen) : colour(argb::alertRed));
     m_status->setPalette(palette);
 }
 
@@ -186,6 +195,9 @@ void EncryptionKeyInput::submit() {
 }
 
 void EncryptionKeyInput::logout() {
+    // The logout waits for the browser's logout page: say that it is working.
+    if (!m_logoutBusy && !m_submission->running())
+        m_logoutBusy = openBusyDialog(this, QStringLiteral("Logging out..."));
     m_submission->logout();
 }
 

@@ -39,8 +39,13 @@ QLineEdit *keyInputField(const QString &objectName, const QString &hint, QWidget
     field->setPlaceholderText(hint);
     field->setStyleSheet(
         QStringLiteral("QLineEdit { border: 1px solid #9E9E9E; border-radius: 4px; "
-                       "padding: 8px 6px; font-size: 15px; color: #212121; background: white; }"
+                       "padding: 8px 6px; font-size: 15px; background: white; }"
                        "QLineEdit:focus { border: 2px solid #DBBA78; }"));
+    // The text colour goes in the palette: set in the style, it would make the
+    // hint a lighter shade of it, too light to read.
+    QPalette textPalette = field->palette();
+    textPalette.setColor(QPalette::Text, QColor(0x21, 0x21, 0x21));
+    field->setPalette(textPalette);
     makeKeyField(field, objectName + QStringLiteral("Toggle"));
     return field;
 }

@@ -19,6 +19,7 @@
 #include <solid_oidc/http_util.h>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -101,8 +102,13 @@ void PermissionLog::loadedScreen(const QString &logText) {
     column->setSpacing(0);
 
     auto *titleRow = new QHBoxLayout;
+    // A gap between the title and the buttons however narrow the window; the
+    // title takes a second line before it would touch them.
+    titleRow->setSpacing(12);
     titleRow->addStretch(1);
-    titleRow->addWidget(titleText(content));
+    QLabel *title = titleText(content);
+    title->setWordWrap(true);
+    titleRow->addWidget(title);
     titleRow->addStretch(1);
     m_saveButton = new ShareLogButton(m_entriesByDate, content);
     titleRow->addWidget(m_saveButton);

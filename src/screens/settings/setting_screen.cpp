@@ -25,7 +25,7 @@ namespace plovar {
 namespace {
 
 constexpr QRgb selectedColour = 0xFFBE4E0E;
-constexpr QRgb otherColour = 0xFFDBBA78;
+constexpr QRgb otherColour = argb::sandForText;
 constexpr int iconSize = 24;
 
 const QList<SettingTab> &sixTabs() {

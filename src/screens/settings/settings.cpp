@@ -76,8 +76,9 @@ Settings::Settings(models::KeyStore &store, QString webId, AuthDataPtr authData,
     column->addSpacing(6);
 
     auto *change = filledButton(QStringLiteral("Change key"), QStringLiteral("changeKeyButton"),
-                                QStringLiteral("background: #DBBA78; color: white; "
-                                               "font-size: 15px;"),
+                                QStringLiteral("background: %1; color: white; "
+                                               "font-size: 15px;")
+                                    .arg(colour(argb::sandForText).name()),
                                 8, this);
     connect(change, &QPushButton::clicked, this, &Settings::changeKey);
     column->addWidget(change);
@@ -130,7 +131,7 @@ void Settings::askConfirmation() {
     lines->addSpacing(2 * content->fontMetrics().height());
     lines->addWidget(plainLabel(QStringLiteral("Make sure to remember the new key as we do not "
                                                "save that in your POD."),
-                                14, QFont::Normal, Qt::red, content,
+                                14, QFont::Normal, colour(argb::alertRed), content,
                                 QStringLiteral("confirmWarning"), Qt::AlignLeft | Qt::AlignTop));
     auto *dialog =
         new ActionDialog(title, content, {QStringLiteral("Confirm"), QStringLiteral("Cancel")},

@@ -1,5 +1,8 @@
 #include "screens/settings/update_file_viewer.h"
 
+#include "utils/read_failure.h"
+#include "widgets/alert_dialog.h"
+
 #include "screens/settings/update_file_action.h"
 
 #include "constants/colours.h"
@@ -8,7 +11,9 @@
 #include "utils/window_size_watcher.h"
 #include "widgets/data_table.h"
 #include "widgets/plain_label.h"
+#include "widgets/shared_controls.h"
 
+#include <models/common/pod_error.h>
 #include <models/common/update_requests.h>
 
 #include <QHeaderView>
@@ -93,6 +98,7 @@ UpdateFileViewer::UpdateFileViewer(QList<models::FileStatement> entries, QString
         const models::FileStatement &entry = m_entries.at(row);
         m_table->insertRow(row);
         m_table->setCellText(row, 0, entry.name, true);
+        m_table->item(row, 0)->setToolTip(plainToolTip(entry.name));
         m_table->setCellWidget(row, 1, valueCell(entry.value, row));
         m_table->setRowHeight(row, rowHeightFor(entry.value));
     }
@@ -107,8 +113,20 @@ UpdateFileViewer::UpdateFileViewer(QList<models::FileStatement> entries, QString
 
 void UpdateFileViewer::fitToWindow(const QSize &window) {
     const double width = window.width();
-    m_frame->setFixedSize(qMax(160, qMin(int(0.8 * width), window.width() - dialogFrameWidth)),
+    const int frameWidth = qMax(160, qMin(int(0.8 * width), window.width() - dialogFrameWidth));
+    m_frame->setFixedSize(frameWidth,
                           qMax(200, qMin(tableHeight, window.height() - dialogFrameHeight)));
+    // On a narrow window the names take at most a third of the width, shortened
+    // in the middle (the whole name in the tooltip), so that a value is not
+    // wrapped a word to a line.
+    const int namesWidth = frameWidth / 3;
+    const bool narrow =
+        static_cast<const QAbstractItemView *>(m_table)->sizeHintForColumn(0) > namesWidth;
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionResizeMode(0, narrow ? QHeaderView::Fixed : QHeaderView::ResizeToContents);
+    m_table->setTextElideMode(narrow ? Qt::ElideMiddle : Qt::ElideNone);
+    if (narrow)
+        header->resizeSection(0, namesWidth);
     if (QTableWidgetItem *heading = m_table->horizontalHeaderItem(0)) {
         QFont font = heading->font();
         font.setPixelSize(qMax(8, int(width * (Responsive::isDesktop(width) ? 0.013 : 0.03))));
@@ -154,16 +172,33 @@ void UpdateFileViewer::toggle() {
                   emit decryptFinished(true);
               })
         .onFailed(this, [this] {
-            // The table and the button stay as they were.
-            qCWarning(lcUpdates) << "the update file could not be decrypted";
+            // The table and the button stay as they were; the patient is told why.
+            const std::exception_ptr failure = std::current_exception();
+            QString reason;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const models::ReaderError &) {
+                reason = QLatin1String(update_text::updateUnreadable);
+            } catch (const models::KeyError &error) {
+                reason = isDamagedUpdate(error)
+                             ? QLatin1String(update_text::updateUnreadable)
+                             : QStringLiteral("It does not open with your security key.");
+            } catch (...) {
+                reason = failureReason(failure);
+            }
+            qCWarning(lcUpdates) << "the update file could not be decrypted:" << reason;
             m_decrypting = false;
+            showAlertDialog(this, QStringLiteral("ERROR!"),
+                            QLatin1String(update_text::decryptFailed) + QLatin1Char(' ') + reason,
+                            false);
             emit decryptFinished(false);
         });
 }
 
 QFuture<void> displayFileContent(QWidget *context, const QString &fileText, const QString &fileUrl,
                                  const MainScreenArgs &signedIn) {
-    QList<models::FileStatement> entries = models::getFileStatements(fileText);
+    QList<models::FileStatement> entries =
+        models::getFileStatements(fileText, models::WrittenBy::Others);
     return showActionDialog(
         context, new UpdateFileViewer(std::move(entries), fileUrl, signedIn, dialogHost(context)));
 }

@@ -11,7 +11,10 @@ QString getIssuerUri(const QString &profileText, const QString &webId) {
     const QString document = QUrl(webId).adjusted(QUrl::RemoveFragment).toString();
     rdf::Graph graph;
     try {
-        graph.parseTurtle(profileText.toStdString(), document.toStdString());
+        // Others write to a profile too (addresses, trusted apps): the statements
+        // about blank nodes and collections are left out.
+        graph.parseTurtle(profileText.toStdString(), document.toStdString(),
+                          {.skipBlankNodeStatements = true});
     } catch (const rdf::Error &error) {
         qCWarning(lcOidc).noquote()
             << "profile" << logText(document) << "is not Turtle:" << logText(error.what());

@@ -9,9 +9,10 @@ namespace rdf {
 // and \uXXXX for the other control characters (U+0000 to U+001F and U+007F).
 std::string escapeString(std::string_view text);
 
-// The text for the inside of <...>: characters that an IRI reference cannot hold
-// (controls, space, <>"{}|^`\) as \uXXXX.
-std::string escapeIri(std::string_view iri);
+// The text for the inside of <...>: the IRI as it stands. Throws rdf::Error when
+// it holds a character that an IRI reference cannot hold (controls, space,
+// <>"{}|^`\), which no escape can carry either: the reader would refuse it.
+std::string checkedIri(std::string_view iri);
 
 // True when text can stand unescaped after "prefix:" and reads back unchanged.
 bool isLocalName(std::string_view text);

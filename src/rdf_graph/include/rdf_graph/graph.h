@@ -36,10 +36,10 @@ struct SubjectGroup {
 
 // How parseTurtle reads what a graph cannot hold.
 struct ParseOptions {
-    // Reads blank nodes (_:label, [] and [ ... ]) and leaves out every statement
-    // that has one as its subject or object, keeping all others; for metadata a
-    // server writes about a document. Collections are refused all the same. By
-    // default a blank node is a ParseError.
+    // Reads blank nodes (_:label, [] and [ ... ]) and collections (( ... ),
+    // the empty one included) and leaves out every statement that has one as
+    // its subject or object, keeping all others: for files that other apps and
+    // servers write. By default a blank node or a collection is a ParseError.
     bool skipBlankNodeStatements = false;
 };
 
@@ -84,7 +84,9 @@ public:
     bool addNamedIndividualToGroups(const URIRef &sub);
 
     // Rebuilds serializedText(). Throws rdf::Error for a literal that has no
-    // Turtle form; serializedText() then holds the prefix block only.
+    // Turtle form or an IRI holding a character that no Turtle IRI can hold
+    // (see checkedIri); serializedText() then holds the prefix block only, or
+    // nothing when a prefix's own IRI is the one.
     void serialize();
     const std::string &serializedText() const noexcept { return serializedText_; }
 

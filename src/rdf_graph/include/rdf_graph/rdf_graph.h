@@ -1,6 +1,7 @@
 #pragma once
 
 // RDF terms, Turtle reading and writing: the whole public interface.
+#include "rdf_graph/blank_out.h"
 #include "rdf_graph/error.h"
 #include "rdf_graph/escape.h"
 #include "rdf_graph/graph.h"
