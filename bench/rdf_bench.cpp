@@ -4,8 +4,9 @@
 // files and reports, as medians of --runs runs: parsing it into a Graph (also with
 // blank-node statements left out), serializing the graph, statements per second,
 // and the peak memory of a process that reads and parses it; in the same run,
-// turtle-check and serdi converting the same file to N-Triples as separate
-// processes.
+// turtle-check and serdi converting the same file to N-Triples, both whole
+// processes, one after the other in alternating runs, so that both meet the
+// same machine load. The time target compares those two processes.
 
 #include "turtle_generator.h"
 
@@ -25,6 +26,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +106,30 @@ Summary measureProcess(const std::vector<std::string> &args, int runs) {
     return {median(times), median(peaks)};
 }
 
+// Runs a and b in turns, a then b, runs times each.
+std::pair<Summary, Summary> measureAlternating(const std::vector<std::string> &a,
+                                               const std::vector<std::string> &b, int runs,
+                                               double *medianRatio) {
+    std::vector<double> aTimes, aPeaks, bTimes, bPeaks, ratios;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessRun first = runProcess(a);
+        const ProcessRun second = runProcess(b);
+        for (const auto &[run, args] : {std::pair{first, a}, std::pair{second, b}}) {
+            if (run.status != 0) {
+                std::cerr << args[0] << " failed with status " << run.status << '\n';
+                std::exit(1);
+            }
+        }
+        aTimes.push_back(first.seconds);
+        aPeaks.push_back(first.peakMb);
+        bTimes.push_back(second.seconds);
+        bPeaks.push_back(second.peakMb);
+        ratios.push_back(first.seconds / second.seconds);
+    }
+    *medianRatio = median(ratios);
+    return {{median(aTimes), median(aPeaks)}, {median(bTimes), median(bPeaks)}};
+}
+
 int childParse(const std::string &path, bool serialize) {
     std::string text = readFile(path);
     rdf::Graph graph;
@@ -153,11 +180,18 @@ int main(int argc, char **argv) {
     const std::string self = "/proc/self/exe";
     const Summary parseProcess = measureProcess({self, "--child-parse", path}, runs);
     const Summary serializeProcess = measureProcess({self, "--child-serialize", path}, runs);
-    const Summary check = measureProcess({PLOVAR_TURTLE_CHECK, path}, runs);
     const std::string serdiPath = PLOVAR_SERDI;
+    Summary check{0, 0};
     Summary serdi{0, 0};
-    if (!serdiPath.empty())
-        serdi = measureProcess({serdiPath, "-i", "turtle", "-o", "ntriples", path}, runs);
+    double checkToSerdi = 0; // the median of each run's ratio
+    if (serdiPath.empty()) {
+        check = measureProcess({PLOVAR_TURTLE_CHECK, path}, runs);
+    } else {
+        std::tie(check, serdi) =
+            measureAlternating({PLOVAR_TURTLE_CHECK, path},
+                               {serdiPath, "-i", "turtle", "-o", "ntriples", path}, runs,
+                               &checkToSerdi);
+    }
 
     std::string text = readFile(path);
     const double fileMb = double(text.size()) / (1024.0 * 1024.0);
@@ -210,9 +244,11 @@ int main(int argc, char **argv) {
         return 0;
     }
     std::printf("serdi > nt           %.3f s   peak %.1f MiB\n", serdi.seconds, serdi.peakMb);
-    const bool timeMet = parse <= 2 * serdi.seconds;
+    std::printf("  (the two in alternating runs; turtle-check / serdi per run, median %.2fx)\n",
+                checkToSerdi);
+    const bool timeMet = check.seconds <= 2 * serdi.seconds;
     const bool memoryMet = parseProcess.peakMb < 4 * fileMb;
-    std::printf("target parse <= 2x serdi:       %.2fx  %s\n", parse / serdi.seconds,
+    std::printf("target turtle-check <= 2x serdi: %.2fx  %s\n", check.seconds / serdi.seconds,
                 timeMet ? "met" : "MISSED");
     std::printf("target peak < 4x file size:     %.2fx  %s\n", parseProcess.peakMb / fileMb,
                 memoryMet ? "met" : "MISSED");

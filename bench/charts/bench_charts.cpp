@@ -1,9 +1,13 @@
 // Times the charts page: building it from a patient's inputs and painting it
-// the first time, for a history of 10 and of 1,000 observations (saves and
-// clinic readings of every measure), at the mobile and the large-desktop
-// width. Prints the median and the slowest of several runs.
+// the first time, for histories of 100, 1,000 and 3,000 observations (saves
+// and clinic readings of every measure: the growth series), at the mobile and
+// the large-desktop width; and, in a window that is shown, the longest time
+// the event loop went without turning from the page's making until it has
+// settled. Prints the medians and the slowest of several runs.
 //
 //   bench_charts [--runs N]     (QT_QPA_PLATFORM=offscreen for no display)
+#include "event_loop_gaps.h"
+
 #include "screens/health/health_progress.h"
 #include "shell/shell_services.h"
 #include "utils/theme.h"
@@ -64,7 +68,31 @@ Inputs inputs(int n) {
 struct Timing {
     double build = 0; // ms
     double paint = 0; // ms
+    double gap = 0;   // ms: the longest the event loop went without turning
 };
+
+// The page made in a shown window, with the event loop running until it has
+// been quiet for a while.
+double longestGap(const Inputs &in, int width) {
+    QWidget window;
+    window.resize(width, 873);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    QCoreApplication::processEvents();
+    bench::EventLoopGaps gaps;
+    gaps.start();
+    auto *page = new HealthProgress(std::make_shared<solid_oidc::AuthData>(),
+                                    "https://pod/a/profile/card#me", in.profile, in.series,
+                                    in.observations, &window);
+    layout->addWidget(page);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    gaps.stop();
+    return gaps.longestMs();
+}
 
 Timing once(const Inputs &in, int width) {
     QWidget window;
@@ -77,6 +105,9 @@ Timing once(const Inputs &in, int width) {
                                     "https://pod/a/profile/card#me", in.profile, in.series,
                                     in.observations, &window);
     layout->addWidget(page);
+    // The charts after the first come one an event-loop turn.
+    while (!page->chartsBuilt())
+        QCoreApplication::processEvents();
     const double build = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
     // The first paint: layout, polish and rendering of what the window shows.
@@ -101,22 +132,23 @@ int main(int argc, char **argv) {
         if (QByteArray(argv[i]) == "--runs")
             runs = std::max(1, QByteArray(argv[i + 1]).toInt());
     }
-    std::printf("%-14s %-6s %12s %12s %12s %12s\n", "observations", "width", "build (ms)",
-                "paint (ms)", "total (ms)", "slowest");
-    for (int n : {10, 1000}) {
+    std::printf("%-14s %-6s %12s %12s %12s %12s %14s\n", "observations", "width", "build (ms)",
+                "paint (ms)", "total (ms)", "slowest", "longest gap");
+    for (int n : {100, 1000, 3000}) {
         const Inputs in = inputs(n);
         for (int width : {414, 1200}) {
-            QList<double> builds, paints, totals;
+            QList<double> builds, paints, totals, gaps;
             once(in, width); // warm up fonts and caches
             for (int r = 0; r < runs; ++r) {
                 const Timing t = once(in, width);
                 builds.append(t.build);
                 paints.append(t.paint);
                 totals.append(t.build + t.paint);
+                gaps.append(longestGap(in, width));
             }
-            std::printf("%-14d %-6d %12.1f %12.1f %12.1f %12.1f\n", n, width, median(builds),
-                        median(paints), median(totals),
-                        *std::max_element(totals.begin(), totals.end()));
+            std::printf("%-14d %-6d %12.1f %12.1f %12.1f %12.1f %14.1f\n", n, width,
+                        median(builds), median(paints), median(totals),
+                        *std::max_element(totals.begin(), totals.end()), median(gaps));
         }
     }
     return 0;

@@ -5,6 +5,7 @@
 //
 //   bench_home [runs]        (offscreen: QT_QPA_PLATFORM=offscreen)
 #include "road_fixture.h"
+#include "server_bench_app.h"
 
 #include "screens/survey/home_loader.h"
 #include "screens/main/main_screen.h"
@@ -47,12 +48,8 @@ double residentMiB() {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
-    if (qEnvironmentVariableIsEmpty("PLOVAR_SERVER_DIR"))
-        qputenv("PLOVAR_SERVER_DIR", PLOVAR_SERVER_DIR_DEFAULT);
+    const auto app = bench::serverBenchApp(argc, argv, PLOVAR_SERVER_DIR_DEFAULT);
+    QApplication &application = *app;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     applyAppTheme(application);
 

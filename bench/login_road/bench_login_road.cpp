@@ -13,6 +13,8 @@
 //
 //   bench_login_road [runs] [--delay MS]     (offscreen: QT_QPA_PLATFORM=offscreen)
 #include "road_fixture.h"
+#include "server_bench_app.h"
+#include "timed_network.h"
 
 #include "utils/theme.h"
 
@@ -32,6 +34,7 @@
 
 using namespace plovar;
 using namespace plovar::test;
+using bench::TimedNetwork;
 
 namespace {
 
@@ -52,49 +55,20 @@ QString breakdown(const QStringList &seen) {
     return parts.join(", ");
 }
 
-// The app's network manager of the login-road tests, noting when each request
-// starts and ends (milliseconds on the bench's clock).
-class TimedNetwork : public FaultyNetwork {
-public:
-    struct Timed {
-        QString request; // "METHOD path"
-        double startMs = 0;
-        double endMs = -1;
-    };
-    QElapsedTimer clock;
-    QList<Timed> timeline;
-
-    double firstStart(const std::function<bool(const QString &)> &match) const {
-        for (const Timed &timed : timeline) {
-            if (match(timed.request))
-                return timed.startMs;
-        }
-        return -1;
+// The addresses read (GET) more than once, with their counts.
+QString readTwice(const QStringList &seen) {
+    QMap<QString, int> counts;
+    for (const QString &request : seen) {
+        if (request.startsWith(QLatin1String("GET ")))
+            ++counts[request.mid(4)];
     }
-    const Timed *first(const std::function<bool(const QString &)> &match) const {
-        for (const Timed &timed : timeline) {
-            if (match(timed.request))
-                return &timed;
-        }
-        return nullptr;
+    QStringList twice;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > 1)
+            twice.append(QStringLiteral("%1 x%2").arg(it.key()).arg(it.value()));
     }
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
-                                 QIODevice *data) override {
-        QNetworkReply *reply = FaultyNetwork::createRequest(op, request, data);
-        const qsizetype index = timeline.size();
-        timeline.append({seen.last(), nowMs()});
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, index] {
-            if (index < timeline.size())
-                timeline[index].endMs = nowMs();
-        });
-        return reply;
-    }
-
-private:
-    double nowMs() const { return double(clock.nsecsElapsed()) / 1e6; }
-};
+    return twice.join(", ");
+}
 
 template<typename T>
 void waitAll(const QList<QFuture<T>> &futures) {
@@ -142,10 +116,6 @@ QList<double> replayLoginBatches(const solid_oidc::AuthData &authData, const Acc
         }
         return probes;
     }));
-    batches.append(timeBatch<models::ContainerList>([&] {
-        return QList<QFuture<models::ContainerList>>{models::getContainerList(
-            authData, models::layout::podUrl(webId, models::layout::updatesFolderPath()))};
-    }));
     batches.append(timeBatch<QString>([&] {
         const models::ActivityLogLine entry = models::buildActivityLogLine(
             QStringLiteral("LoginScreen"), QStringLiteral("loginButton"), QStringLiteral("login"));
@@ -158,12 +128,8 @@ QList<double> replayLoginBatches(const solid_oidc::AuthData &authData, const Acc
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
-    if (qEnvironmentVariableIsEmpty("PLOVAR_SERVER_DIR"))
-        qputenv("PLOVAR_SERVER_DIR", PLOVAR_SERVER_DIR_DEFAULT);
+    const auto app = bench::serverBenchApp(argc, argv, PLOVAR_SERVER_DIR_DEFAULT);
+    QApplication &application = *app;
     int runs = 5;
     int delayMs = 0;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -189,7 +155,7 @@ int main(int argc, char **argv) {
     QList<double> submitMs, loginMs, referenceMs;
     QList<QList<double>> batchMs; // per batch, one value per run
     QList<double> submitRequests, loginRequests;
-    QString submitKinds, loginKinds;
+    QString submitKinds, loginKinds, loginTwice;
     AuthDataPtr lastAuth;
     QString lastRoot;
     const auto isProbe = [](const QString &r) {
@@ -222,6 +188,13 @@ int main(int argc, char **argv) {
         writesMs.append(submitMs.last() - firstWrite);
         submitRequests.append(network.requests - before);
         submitKinds = breakdown(network.seen);
+        // The home page that SUBMIT opened reads the pod: LOGIN starts only
+        // once every request of it has answered, so that none is counted or
+        // waited for in LOGIN's figures.
+        if (!network.waitUntilQuiet(60000)) {
+            std::fprintf(stderr, "run %d: the home page's requests did not end\n", run);
+            return 1;
+        }
 
         road.openApp(account);
         network.seen.clear();
@@ -235,6 +208,7 @@ int main(int argc, char **argv) {
         loginMs.append(double(network.clock.nsecsElapsed()) / 1e6);
         loginRequests.append(network.requests - before);
         loginKinds = breakdown(network.seen);
+        loginTwice = readTwice(network.seen);
         const double firstProbe = network.firstStart(isProbe);
         const double logEntry =
             network.firstStart([](const QString &r) { return r.startsWith("PATCH"); });
@@ -285,12 +259,14 @@ int main(int argc, char **argv) {
                 median(submitRequests), qPrintable(submitKinds));
     std::printf("  LOGIN  -> home (existing pod): %.0f ms, %.0f requests (%s)\n", median(loginMs),
                 median(loginRequests), qPrintable(loginKinds));
+    std::printf("  LOGIN: resources read more than once: %s\n",
+                loginTwice.isEmpty() ? "none" : qPrintable(loginTwice));
     std::printf("  LOGIN's requests, each batch of them at once, with the road's browser step "
                 "and token request: %.0f ms (LOGIN -> home is %.2fx that)\n",
                 median(referenceMs), median(loginMs) / median(referenceMs));
     QStringList batchTexts;
-    const QStringList batchNames{"profile",   "registration", "key set",
-                                 "30 probes", "listing",      "log entry"};
+    // The updates folder's listing comes with its probe.
+    const QStringList batchNames{"profile", "registration", "key set", "30 probes", "log entry"};
     for (qsizetype b = 0; b < batchMs.size(); ++b)
         batchTexts.append(
             QStringLiteral("%1 %2").arg(batchNames.value(b)).arg(median(batchMs[b]), 0, 'f', 0));

@@ -3,6 +3,7 @@
 #include "medical/medical_log.h"
 #include "shell/secure_storage.h"
 
+#include <models/common/background_work.h>
 #include <models/common/enc_requests.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
@@ -20,10 +21,11 @@ namespace {
 using namespace models::layout;
 
 QFuture<QString> read(const AuthDataPtr &authData, const QString &webId,
-                      const SecureKeyHolder &holder, const char *folderPath, const char *name) {
+                      const SecureKeyHolder &holder, const models::IndKeysRead &keys,
+                      const char *folderPath, const char *name) {
     return models::readIndEncFile(secureStorage(), podUrl(webId, path(folderPath, name)),
                                   QLatin1String(name), *authData, webId,
-                                  holder ? *holder : SecureKey{});
+                                  holder ? *holder : SecureKey{}, keys);
 }
 
 } // namespace
@@ -33,11 +35,14 @@ QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QStrin
     if (!authData)
         return QtFuture::makeExceptionalFuture<MedicalTexts>(
             std::make_exception_ptr(std::runtime_error("Not signed in.")));
+    // The four files and ind-keys.ttl, all at once: one read of the key file
+    // serves the four.
+    const models::IndKeysRead keys(*authData, webId);
     QList<QFuture<QString>> reads = {
-        read(authData, webId, secureKeyObject, folder::medical, file::communicare),
-        read(authData, webId, secureKeyObject, folder::personal, file::profile),
-        read(authData, webId, secureKeyObject, folder::medical, file::observations),
-        read(authData, webId, secureKeyObject, folder::medical, file::bloodGlucose),
+        read(authData, webId, secureKeyObject, keys, folder::medical, file::communicare),
+        read(authData, webId, secureKeyObject, keys, folder::personal, file::profile),
+        read(authData, webId, secureKeyObject, keys, folder::medical, file::observations),
+        read(authData, webId, secureKeyObject, keys, folder::medical, file::bloodGlucose),
     };
     return QtFuture::whenAll(reads.begin(), reads.end())
         .then([](const QList<QFuture<QString>> &done) {
@@ -48,26 +53,43 @@ QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QStrin
         });
 }
 
-MedicalPageData deriveMedicalPageData(const MedicalTexts &texts, models::AppState &state) {
-    MedicalPageData data;
-    data.profileInfo = profileSummary(texts.profile);
+MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo) {
+    MedicalPageParts parts;
+    parts.profileInfo = profileSummary(texts.profile);
+    // One parse of the clinic record serves its entries and its maps.
+    models::ClinicRecord clinic = models::readClinicRecord(texts.communicare, withMedicalInfo);
+    parts.appointments = std::move(clinic.entries.appointments);
+    parts.medications = std::move(clinic.entries.medications);
+    parts.medicalInfo = std::move(clinic.info);
     try {
-        const models::ApptMedData entries = models::extractApptMedData(texts.communicare);
-        data.appointments = entries.appointments;
-        data.medications = entries.medications;
-    } catch (const std::exception &error) {
-        qCDebug(lcMedical) << "clinic record without appointments or medications:" << error.what();
-    }
-    try {
-        data.observations = models::HealthData(texts.observations).getVcardInfo();
+        parts.observations = models::HealthData(texts.observations).getVcardInfo();
     } catch (const models::ReaderError &error) {
         qCWarning(lcMedical) << "observations not read:" << error.what();
     }
-    data.bloodGlucose = models::fetchBloodSugarData(texts.bloodGlucose);
-    data.bloodGlucoseText = texts.bloodGlucose;
+    parts.bloodGlucose = models::fetchBloodSugarData(texts.bloodGlucose);
+    parts.bloodGlucoseText = texts.bloodGlucose;
+    return parts;
+}
 
-    if (state.medicalDataInfo().isEmpty())
-        models::updateMedicalInfoMap(texts.communicare, state);
+QFuture<MedicalPageParts> readMedicalPagePartsInBackground(MedicalTexts texts,
+                                                           bool withMedicalInfo) {
+    return models::runInBackground([texts = std::move(texts), withMedicalInfo] {
+        return readMedicalPageParts(texts, withMedicalInfo);
+    });
+}
+
+MedicalPageData completeMedicalPageData(MedicalPageParts parts, models::AppState &state) {
+    MedicalPageData data;
+    data.profileInfo = std::move(parts.profileInfo);
+    data.appointments = std::move(parts.appointments);
+    data.medications = std::move(parts.medications);
+    data.observations = std::move(parts.observations);
+    data.bloodGlucose = std::move(parts.bloodGlucose);
+    data.bloodGlucoseText = std::move(parts.bloodGlucoseText);
+
+    // Another page may have filled the list while these parts were read.
+    if (state.medicalDataInfo().isEmpty() && parts.medicalInfo)
+        models::appendMedicalInfo(*parts.medicalInfo, state);
     const QVariantList &list = state.medicalDataInfo();
     data.hasMedicalData = list.size() >= 3;
     if (data.hasMedicalData) {
@@ -75,6 +97,11 @@ MedicalPageData deriveMedicalPageData(const MedicalTexts &texts, models::AppStat
         data.series = list.at(2).value<models::SeriesMap>();
     }
     return data;
+}
+
+MedicalPageData deriveMedicalPageData(const MedicalTexts &texts, models::AppState &state) {
+    return completeMedicalPageData(readMedicalPageParts(texts, state.medicalDataInfo().isEmpty()),
+                                   state);
 }
 
 } // namespace plovar

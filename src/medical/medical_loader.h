@@ -31,6 +31,27 @@ struct MedicalTexts {
 QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QString &webId,
                                        const SecureKeyHolder &secureKeyObject);
 
+// What the four texts give, read on any thread: everything but what the app
+// state holds.
+struct MedicalPageParts {
+    models::OrderedMap<QString> profileInfo;
+    models::EntryMap appointments;
+    models::EntryMap medications;
+    models::OrderedMap<QString> observations;
+    models::BloodGlucoseMap bloodGlucose;
+    QString bloodGlucoseText;
+    // The clinic record's maps, when they were asked for and the text is a record.
+    std::optional<models::MedicalInfo> medicalInfo;
+};
+
+// Reads the texts; withMedicalInfo also reads the clinic record's maps (for an
+// app state whose medical data list is still empty). Touches no shared state.
+MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo);
+// The same on a worker thread, so that a year of records never keeps the
+// window waiting.
+QFuture<MedicalPageParts> readMedicalPagePartsInBackground(MedicalTexts texts,
+                                                           bool withMedicalInfo);
+
 // What the tab pages are given, worked out from the texts.
 struct MedicalPageData {
     models::OrderedMap<QString> profileInfo; // the profile summary
@@ -44,9 +65,14 @@ struct MedicalPageData {
     bool hasMedicalData = false;        // whether the list holds its maps
 };
 
-// Fills the app's medical data list from the clinic text when it is empty,
-// then derives the page data. A clinic text that is not Turtle gives no
-// appointments or medications; an unreadable observations text no observations.
+// On the window's thread: fills the app's medical data list from the parts'
+// clinic maps when the list is (still) empty, then gives the page data.
+MedicalPageData completeMedicalPageData(MedicalPageParts parts, models::AppState &state);
+
+// Both steps at once: fills the app's medical data list from the clinic text
+// when it is empty, then derives the page data. A clinic text that is not
+// Turtle gives no appointments or medications; an unreadable observations text
+// no observations.
 MedicalPageData deriveMedicalPageData(const MedicalTexts &texts, models::AppState &state);
 
 } // namespace plovar

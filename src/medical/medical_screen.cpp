@@ -70,7 +70,23 @@ void MedicalScreen::load() {
 }
 
 void MedicalScreen::loadedScreen(const MedicalTexts &texts) {
-    const MedicalPageData data = deriveMedicalPageData(texts, models::AppState::instance());
+    // The texts are read on a worker; the page is built when they have been.
+    QPointer<MedicalScreen> self(this);
+    readMedicalPagePartsInBackground(texts,
+                                     models::AppState::instance().medicalDataInfo().isEmpty())
+        .then(models::lastingContext(),
+              [self](MedicalPageParts parts) {
+                  if (self)
+                      self->showPage(
+                          completeMedicalPageData(std::move(parts), models::AppState::instance()));
+              })
+        .onFailed(models::lastingContext(), [self](const std::exception &error) {
+            if (self)
+                self->showError(QString::fromUtf8(error.what()));
+        });
+}
+
+void MedicalScreen::showPage(const MedicalPageData &data) {
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("medicalPageFrame"));
     auto *column = new QVBoxLayout(frame);

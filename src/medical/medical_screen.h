@@ -31,11 +31,13 @@ public:
     ReadErrorCard *errorCard() const { return m_errorCard; }
     QLabel *errorLabel() const { return m_error; }
 
-    // Builds the tab's screen from a finished load.
+    // Builds the tab's screen from a finished load, once a worker has read
+    // the texts.
     void loadedScreen(const MedicalTexts &texts);
     void showError(const QString &reason);
 
 private:
+    void showPage(const MedicalPageData &data);
     void load();
     void showFailure(const std::exception_ptr &failure);
 

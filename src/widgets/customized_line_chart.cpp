@@ -10,8 +10,8 @@
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
-#include <QScatterSeries>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -92,10 +92,21 @@ LineChartView::LineChartView(const LineChartInput &input, bool showDots, QWidget
     };
     m_shadow = new QLineSeries;
     m_line = new QLineSeries;
-    for (const QPointF &point : m_model.points()) {
-        m_shadow->append(point);
-        m_line->append(point);
+    // Every point is a dot of radius 6, white with a green border, painted
+    // with the line itself (no item per dot).
+    const qreal scale = devicePixelRatioF();
+    QImage dot(QSize(24, 24) * scale, QImage::Format_ARGB32_Premultiplied);
+    dot.setDevicePixelRatio(scale);
+    dot.fill(Qt::transparent);
+    {
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgba(dotBorder), 2));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(1, 1, 22, 22));
     }
+    m_line->setLightMarker(dot);
+    m_line->setMarkerSize(12);
     attach(m_shadow);
     attach(m_line);
     // The category bounds, over the data line.
@@ -108,14 +119,7 @@ LineChartView::LineChartView(const LineChartInput &input, bool showDots, QWidget
         bound->setPen(pen);
         attach(bound);
     }
-    m_dots = new QScatterSeries;
-    m_dots->append(m_model.points());
-    m_dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    m_dots->setMarkerSize(12);
-    m_dots->setColor(Qt::white);
-    m_dots->setBorderColor(QColor::fromRgba(dotBorder));
-    m_dots->setPen(QPen(QColor::fromRgba(dotBorder), 1));
-    attach(m_dots);
+    reduceToPlot();
     // The view made a chart of its own, which it does not delete when replaced.
     QChart *own = this->chart();
     setChart(chart);
@@ -129,6 +133,18 @@ void LineChartView::setShowDots(bool showDots) {
     m_showDots = showDots;
     m_hovered.reset();
     applyView();
+}
+
+void LineChartView::reduceToPlot() {
+    // As many points as the plot has pixel columns can show: the rest would
+    // only be drawn over them.
+    const int columns = std::max(1, int(width() - leftRoom - rightRoom));
+    if (columns == m_drawnColumns)
+        return;
+    m_drawnColumns = columns;
+    m_drawn = reduceToColumns(m_model.points(), 0, std::max(1.0, m_model.maxX()), columns);
+    m_line->replace(m_drawn);
+    m_shadow->replace(m_drawn);
 }
 
 void LineChartView::applyView() {
@@ -174,6 +190,7 @@ void LineChartView::resizeEvent(QResizeEvent *event) {
     chart()->resize(size());
     chart()->setPlotArea(QRectF(leftRoom, topRoom, std::max(1.0, width() - leftRoom - rightRoom),
                                 std::max(1.0, height() - topRoom - bottomRoom)));
+    reduceToPlot();
 }
 
 void LineChartView::drawBackground(QPainter *painter, const QRectF &rect) {
@@ -210,6 +227,30 @@ void LineChartView::drawTip(QPainter &painter, const QPointF &at, const QString 
     painter.setPen(Qt::white);
     painter.setFont(font);
     painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+const QPixmap &LineChartView::dotTip(const QString &text) {
+    auto it = m_dotTips.find(text);
+    if (it != m_dotTips.end())
+        return *it;
+    constexpr int pixelSize = 9;
+    constexpr double padding = 4;
+    const QFontMetricsF metrics(pixelFont(pixelSize, QFont::Bold));
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 120 - 2 * padding, 1000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, text);
+    const QSizeF size(bounds.width() + 2 * padding, bounds.height() + 2 * padding);
+    const qreal scale = devicePixelRatioF();
+    QPixmap pixmap((size * scale).toSize() + QSize(1, 1));
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Drawn as drawTip draws it, centred on the pixmap's bottom edge.
+    drawTip(painter, QPointF(size.width() / 2, size.height() + 16), text,
+            QColor::fromRgba(pinkAccent200), pixelSize, padding);
+    painter.end();
+    return *m_dotTips.insert(text, pixmap);
 }
 
 void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
@@ -275,16 +316,21 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
 
     const QList<QPointF> &points = m_model.points();
     if (m_showDots) {
-        // Every value shows, and every point carries the line's colour at
-        // its place across the plot.
-        for (const QPointF &point : points) {
+        // Every value drawn shows, and every point carries the line's colour
+        // at its place across the plot.
+        painter->setPen(QPen(QColor(0, 0, 0, 138), 2));
+        for (const QPointF &point : m_drawn) {
             const QPointF at = chart()->mapToPosition(point, m_line);
             const double p = plot.width() > 0 ? (at.x() - plot.left()) / plot.width() * 100 : 0;
-            painter->setPen(QPen(QColor(0, 0, 0, 138), 2));
             painter->setBrush(lerpGradient(lineColours(), lineStops(), p / 100));
             painter->drawEllipse(at, 4, 4);
-            drawTip(*painter, at, standardDecimalText(point.y()), QColor::fromRgba(pinkAccent200),
-                    9, 4);
+        }
+        for (const QPointF &point : m_drawn) {
+            const QPointF at = chart()->mapToPosition(point, m_line);
+            const QPixmap &tip = dotTip(standardDecimalText(point.y()));
+            const QSizeF size = tip.deviceIndependentSize();
+            painter->drawPixmap(QPointF(at.x() - size.width() / 2, at.y() - 16 - size.height()),
+                                tip);
         }
     } else if (m_hovered && *m_hovered < points.size()) {
         const QPointF at = chart()->mapToPosition(points[*m_hovered], m_line);

@@ -3,6 +3,8 @@
 #include "widgets/line_chart_model.h"
 
 #include <QChartView>
+#include <QHash>
+#include <QPixmap>
 #include <QLabel>
 #include <QWidget>
 
@@ -10,7 +12,6 @@
 
 class QToolButton;
 class QLineSeries;
-class QScatterSeries;
 
 namespace plovar {
 
@@ -34,6 +35,9 @@ public:
     // break and the date in brackets.
     QString tooltipText(int index) const;
 
+    // The points drawn: the model's points reduced to the plot's pixel width.
+    const QList<QPointF> &drawnPoints() const { return m_drawn; }
+
     // The colours of the line in the dot view, left to right, and their stops.
     static const QList<QColor> &lineColours();
     static const QList<double> &lineStops();
@@ -48,16 +52,21 @@ protected:
 
 private:
     void applyView();
+    void reduceToPlot();
     void hoverAt(const QPointF &position);
     void drawTip(QPainter &painter, const QPointF &at, const QString &text,
                  const QColor &background, int pixelSize, double padding);
+    // A dot view tip, drawn once per text and kept.
+    const QPixmap &dotTip(const QString &text);
 
     LineChartInput m_input;
     LineChartModel m_model;
     bool m_showDots;
     QLineSeries *m_line = nullptr;
     QLineSeries *m_shadow = nullptr;
-    QScatterSeries *m_dots = nullptr;
+    QList<QPointF> m_drawn;
+    int m_drawnColumns = -1;
+    QHash<QString, QPixmap> m_dotTips;
     std::optional<int> m_hovered;
 };
 

@@ -1,5 +1,6 @@
 #include "widgets/line_chart_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -35,6 +36,41 @@ QDateTime dateTimeOf(const QString &text) {
     if (moment.timeSpec() == Qt::LocalTime)
         moment = QDateTime(moment.date(), moment.time(), Qt::UTC);
     return moment;
+}
+
+QList<QPointF> reduceToColumns(const QList<QPointF> &points, double minX, double maxX,
+                               int columns) {
+    if (columns < 1 || points.size() <= 4 * qsizetype(columns) || !(maxX > minX))
+        return points;
+    const double perColumn = double(columns) / (maxX - minX);
+    const auto columnOf = [&](double x) {
+        return std::clamp(int(std::floor((x - minX) * perColumn)), 0, columns - 1);
+    };
+    QList<QPointF> reduced;
+    reduced.reserve(4 * qsizetype(columns));
+    qsizetype start = 0;
+    while (start < points.size()) {
+        const int column = columnOf(points[start].x());
+        qsizetype end = start + 1;
+        qsizetype low = start;
+        qsizetype high = start;
+        while (end < points.size() && columnOf(points[end].x()) == column) {
+            if (points[end].y() < points[low].y())
+                low = end;
+            if (points[end].y() > points[high].y())
+                high = end;
+            ++end;
+        }
+        // The four in the order they come, each once.
+        qsizetype kept[] = {start, low, high, end - 1};
+        std::sort(std::begin(kept), std::end(kept));
+        for (qsizetype i = 0; i < 4; ++i) {
+            if (i == 0 || kept[i] != kept[i - 1])
+                reduced.append(points[kept[i]]);
+        }
+        start = end;
+    }
+    return reduced;
 }
 
 int calculateDayDifference(const QDateTime &a, const QDateTime &b) {

@@ -86,6 +86,12 @@ private:
     double m_maxY = 1;
 };
 
+// The points that draw the same line across `columns` pixel columns: of the
+// points (by ascending x) that fall in one column, the first, the lowest, the
+// highest and the last, in x order. Fewer points than four a column come back
+// as they are.
+QList<QPointF> reduceToColumns(const QList<QPointF> &points, double minX, double maxX, int columns);
+
 // Distance from the chart's bottom edge of the i-th category name, for a box
 // of the given height.
 double categoryNameBottom(int index, const QList<double> &thresholds,

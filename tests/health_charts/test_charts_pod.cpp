@@ -2,6 +2,7 @@
 // by the medical page's save show in the BMI and waist-to-height charts once
 // the Charts tab has read the pod again.
 #include "road_fixture.h"
+#include "screenshots.h"
 
 #include "medical/medical_screen.h"
 #include "medical/medical_tabs.h"
@@ -18,6 +19,8 @@
 #include <models/rdf/medical_data.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -43,10 +46,10 @@ class TestChartsPod : public QObject {
     }
 
     // The Charts tab of a new medical page, once it has read the pod.
-    HealthProgress *openCharts() {
+    HealthProgress *openCharts(int width = 414) {
         models::AppState::instance().setMedicalTabIndex(
             int(MedicalTabs::tabKeys().indexOf(QStringLiteral("charts"))));
-        road->app->window()->resize(414, 873);
+        road->app->window()->resize(width, 873);
         road->navigator()->resetAll(new MainScreen(signedIn.on("healthdata")));
         HealthProgress *charts = nullptr;
         runEventsUntil(
@@ -55,7 +58,7 @@ class TestChartsPod : public QObject {
                 auto *tabs = main ? qobject_cast<MedicalTabs *>(main->pageScreen()) : nullptr;
                 MedicalScreen *page = tabs ? tabs->currentPage() : nullptr;
                 charts = page ? qobject_cast<HealthProgress *>(page->content()) : nullptr;
-                return charts != nullptr || (page && page->errorLabel());
+                return (charts && charts->chartsBuilt()) || (page && page->errorLabel());
             },
             30000);
         return charts;
@@ -137,6 +140,36 @@ private slots:
         auto *ratioChart = qobject_cast<CustomizedLineChart *>(ratio->lineChart());
         QVERIFY(ratioChart);
         QCOMPARE(ratioChart->input().values, (QList<double>{0.5, 0.51}));
+    }
+
+    // The cards fit the area beside the side menu (or the whole width where
+    // there is none): no sideways scrolling, no card cut at its right edge.
+    void chartsFitTheirArea_data() {
+        QTest::addColumn<int>("width");
+        for (int width : {414, 1029, 1030, 1200, 1600})
+            QTest::newRow(qPrintable(QString::number(width))) << width;
+    }
+    void chartsFitTheirArea() {
+        QFETCH(int, width);
+        road->app->window()->show();
+        HealthProgress *page = openCharts(width);
+        QVERIFY(page);
+        auto *scroll = page->findChild<QScrollArea *>("chartsScroll");
+        QVERIFY(scroll);
+        // Laid out for the area it was given, once that is known.
+        QTRY_COMPARE(page->laidOutFor().width(), width);
+        QTRY_COMPARE(page->areaWidth(), scroll->viewport()->width());
+        QTest::qWait(100);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!page->cards().isEmpty());
+        for (QWidget *card : page->cards()) {
+            const QRect box(card->mapTo(scroll->viewport(), QPoint()), card->size());
+            QVERIFY2(box.right() < scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(box.right()).arg(
+                         scroll->viewport()->width())));
+        }
+        saveScreenshot(road->app->window()->grab().toImage(), PLOVAR_SCREENSHOT_DIR,
+                       QStringLiteral("charts-tab-%1.png").arg(width));
     }
 };
 

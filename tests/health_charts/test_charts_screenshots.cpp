@@ -75,6 +75,7 @@ private slots:
         QFETCH(int, width);
         ChartsWindow window(chartsInput(12), width);
         settle(window.widget);
+        QTRY_VERIFY(window.page->chartsBuilt());
         QCOMPARE(window.page->laidOutFor().width(), width);
         const QImage visible = window.widget.grab().toImage();
         verifyNotBlank(visible);
@@ -182,7 +183,8 @@ private slots:
         settle(window.widget);
         models::AppState::instance().setShowHbA1cPercent(true);
         QTRY_VERIFY(window.page->data().cards.size() == 7 &&
-                    window.page->card(Measure::HbA1c)->dial() != nullptr);
+                    window.page->card(Measure::HbA1c)->dial() != nullptr &&
+                    window.page->chartsBuilt());
         QTest::qWait(50);
         auto *chart = qobject_cast<CustomizedLineChart *>(
             window.page->card(Measure::BloodGlucose)->lineChart());

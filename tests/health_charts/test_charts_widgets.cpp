@@ -316,11 +316,14 @@ private slots:
         QCOMPARE(log.entries, QStringList{"Medical|Charts|goto-new-page"});
         QTRY_COMPARE(window.page->laidOutFor().width(), width);
         QCOMPARE(window.page->cards().size(), 7);
+        // The first chart comes with the layout, the others in the turns after it.
+        QVERIFY(qobject_cast<CustomizedLineChart *>(window.page->cards().first()->lineChart()));
+        QTRY_VERIFY(window.page->chartsBuilt());
         for (ChartsCard *card : window.page->cards()) {
             QCOMPARE(card->layout(),
                      desktop ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile);
             QVERIFY(card->dial());
-            QVERIFY(card->lineChart());
+            QVERIFY(qobject_cast<CustomizedLineChart *>(card->lineChart()));
         }
         QWidget *row = window.page->bloodPressureCard()->parentWidget()->parentWidget();
         QCOMPARE(row->objectName(),

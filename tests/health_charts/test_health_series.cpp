@@ -558,6 +558,61 @@ private slots:
         QCOMPARE(chartSingleRowSize(width, height), chartBox);
         QCOMPARE(chartsCombinedRowSize(width), QSizeF(0.385 * width, 0.26 * width));
         QCOMPARE(dialPartialRowSize(width), QSizeF(0.39 * width, 0.26 * width));
+        // Beside the side menu the class stays the window's and the sizes
+        // are fractions of the area.
+        const double area = width - 265;
+        QCOMPARE(dialSingleRowSize(width, height, area),
+                 QSizeF(dialPanel.width() / width * area, dialPanel.height() / width * area));
+        QCOMPARE(chartSingleRowSize(width, height, area),
+                 QSizeF(chartBox.width() / width * area, chartBox.height() / width * area));
+    }
+
+    // ---- Points drawn ----------------------------------------------------------------
+
+    // A line of many points is drawn with at most four a pixel column: the
+    // first, the lowest, the highest and the last of each, in order.
+    void pointsReducedToColumns_data() {
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QList<QPointF>>("drawn");
+        const QList<QPointF> few{{0, 1}, {1, 2}, {2, 3}, {3, 1}, {9, 5}};
+        QTest::newRow("no more than four a column") << few << 2 << few;
+        QList<QPointF> crowded;
+        for (int i = 0; i < 10; ++i)
+            crowded.append({i * 0.1, double((i * 7) % 10)});
+        crowded.append({1, 4});
+        crowded.append({10, 3});
+        // Two columns of 5 days: the first holds x 0 to 1 with y 0 7 4 1 8 5 2
+        // 9 6 3 4: first and lowest (0, 0), highest (0.7, 9), last (1, 4).
+        QTest::newRow("crowded column")
+            << crowded << 2 << QList<QPointF>{{0, 0}, {0.7, 9}, {1, 4}, {10, 3}};
+        QList<QPointF> steady;
+        for (int i = 0; i <= 1000; ++i)
+            steady.append({double(i), i == 500 ? 50.0 : 1.0});
+        // Only the bounds below are asked: at most four a column, ends and
+        // peak kept.
+        QTest::newRow("peak kept") << steady << 100 << QList<QPointF>{};
+    }
+    void pointsReducedToColumns() {
+        QFETCH(QList<QPointF>, points);
+        QFETCH(int, columns);
+        QFETCH(QList<QPointF>, drawn);
+        const QList<QPointF> reduced =
+            reduceToColumns(points, 0, points.isEmpty() ? 1 : points.last().x(), columns);
+        if (!drawn.isEmpty())
+            QCOMPARE(reduced, drawn);
+        QVERIFY(reduced.size() <= std::max(points.size(), 4 * qsizetype(columns)));
+        QVERIFY(std::is_sorted(reduced.begin(), reduced.end(),
+                               [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); }));
+        if (!points.isEmpty()) {
+            QCOMPARE(reduced.first(), points.first());
+            QCOMPARE(reduced.last(), points.last());
+            const auto byY = [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); };
+            QCOMPARE(std::max_element(reduced.begin(), reduced.end(), byY)->y(),
+                     std::max_element(points.begin(), points.end(), byY)->y());
+            QCOMPARE(std::min_element(reduced.begin(), reduced.end(), byY)->y(),
+                     std::min_element(points.begin(), points.end(), byY)->y());
+        }
     }
 };
 

@@ -24,7 +24,7 @@ namespace plovar::test {
 inline models::StructureCheck structureOf(const solid_oidc::AuthData &authData) {
     auto check = models::initialStructureTest(authData);
     if (!waitFor(check, 60000))
-        return {false, {{"<no answer>"}, {}, {}, {}}, {}};
+        return {false, {{"<no answer>"}, {}, {}, {}}, {}, {}, {}};
     return check.result();
 }
 

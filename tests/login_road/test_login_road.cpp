@@ -4,6 +4,8 @@
 // and an activity log the server will not take.
 #include "road_fixture.h"
 
+#include "screens/profile/profile_page.h"
+#include "screens/survey/survey_screen.h"
 #include "utils/theme.h"
 
 #include <solid_oidc/authenticator.h>
@@ -254,18 +256,44 @@ private slots:
         QCOMPARE(topAs<MainScreen>(road->navigator())->controller()->args().webId, account.webId);
     }
 
-    void refusedActivityLogDoesNotStopTheLogin() {
+    // The login goes on to the home page when the activity log refuses its
+    // entry; on the way, and on that first home page, nothing is read twice
+    // where one answer serves.
+    void loginReadsEachResourceOnceAndOutlivesARefusedLog() {
         const Account account = server().createAccount("nolog");
         FormInput input;
         QVERIFY(road->setUpPod(account, input).authData);
+        // The home page that the setup opened has read what it reads before
+        // the login starts, so that none of its reads is counted as the login's.
+        auto *first = topAs<MainScreen>(road->navigator());
+        auto *firstHome = first ? qobject_cast<SurveyScreen *>(first->pageScreen()) : nullptr;
+        QVERIFY(firstHome);
+        QTRY_VERIFY_WITH_TIMEOUT(firstHome->findChild<ProfilePage *>(), 30000);
         const QString log =
             models::layout::podUrl(account.webId, models::layout::activityLogPath());
         network.refuse = [log](const QByteArray &method, const QNetworkRequest &request) {
             return method == "PATCH" && request.url().toString() == log;
         };
         road->openApp(account);
+        network.seen.clear();
         QCOMPARE(road->logIn(account.webId), QStringLiteral("home"));
         QCOMPARE(network.refused, 1);
+        auto *main = topAs<MainScreen>(road->navigator());
+        auto *home = main ? qobject_cast<SurveyScreen *>(main->pageScreen()) : nullptr;
+        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(home->findChild<ProfilePage *>(), 30000);
+        const auto reads = [&](const QString &url) {
+            return network.seen.count("GET " + QUrl(url).path());
+        };
+        // The profile for the issuer, the updates folder by its probe (which
+        // gives the listing too), and the key files (for the key check) and
+        // the home page's two encrypted files by their probes only.
+        QCOMPARE(reads(account.webId), 1);
+        using namespace models::layout;
+        for (const QString &path : {updatesFolderPath(), indKeysPath(), encKeysPath(),
+                                    models::layout::path(folder::medical, file::communicare),
+                                    models::layout::path(folder::personal, file::profile)})
+            QVERIFY2(reads(podUrl(account.webId, path)) == 1, qPrintable(path));
     }
 };
 

@@ -24,7 +24,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QTimeZone>
+#include <QTimer>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -44,6 +47,34 @@ QStringList column(DataTable *table, int index) {
     for (int row = 0; table && row < table->rowCount(); ++row)
         texts.append(table->item(row, index) ? table->item(row, index)->text() : QString());
     return texts;
+}
+
+// A blood-glucose record of `count` readings, three a day from 1 January
+// 2021, in the form the app writes.
+QString glucoseReadings(int count) {
+    QString text = models::bloodGlucoseTemplate();
+    const QStringList kinds{"pre-breakfast", "pre-lunch", "pre-dinner"};
+    const QDateTime start(QDate(2021, 1, 1), QTime(7, 0), QTimeZone::utc());
+    for (int i = 0; i < count; ++i) {
+        const QString time =
+            start.addDays(i / 3).addSecs(5 * 3600 * (i % 3)).toString("yyyy-MM-ddTHH:mm:ss") + "Z";
+        const QString id = QString::number(i).rightJustified(6, '0');
+        text += QStringLiteral("\nsh-data:BGO-medic-%1 a sh-onto:BloodGlucoseObservation;\n"
+                               "    rdfs:label \"_medic-%2-%1\"^^xsd:string;\n"
+                               "    sh-onto:recordTime \"%3\"^^xsd:dateTimeStamp;\n"
+                               "    sh-onto:updateTime \"%3\"^^xsd:dateTimeStamp;\n"
+                               "    sh-onto:type \"%2\"^^xsd:string;\n"
+                               "    sh-onto:value \"%4\"^^xsd:float.\n")
+                    .arg(id, kinds.at(i % 3), time, QString::number(5 + (i % 40) / 10.0, 'f', 1));
+    }
+    return text;
+}
+
+int readingCount(const QString &record) {
+    int count = 0;
+    for (const auto &[meal, readings] : models::fetchBloodSugarData(record))
+        count += int(readings.size());
+    return count;
 }
 
 } // namespace
@@ -416,6 +447,52 @@ private slots:
         QCOMPARE(data->observations().value("Height"), stored.value("Height"));
         // The empty weight is skipped in the table.
         QCOMPARE(column(data->observationsTable(), 1).mid(0, 2), (QStringList{"171 cm", "79 kg"}));
+    }
+
+    // One page load reads each of its files once: ind-keys.ttl beside the
+    // four records, not again before each.
+    void aPageLoadReadsEachFileOnce() {
+        network.seen.clear();
+        QVERIFY(open(0));
+        const auto count = [&](const QString &name) {
+            return network.seen.filter(QRegularExpression("^GET .*/" + QString(name) + "$")).size();
+        };
+        QCOMPARE(count("ind-keys.ttl"), 1);
+        for (const char *name :
+             {"communicare.ttl", "profile.ttl", "observations.ttl", "blood-glucose.ttl"})
+            QCOMPARE(count(name), 1);
+    }
+
+    // Three years of readings: the page is read on a worker while the
+    // window's thread goes on, and a new reading is still saved.
+    void threeYearsOfReadings() {
+        const QString stored = glucoseReadings(3300);
+        setRecord("blood-glucose.ttl", stored);
+        QCOMPARE(readingCount(record("blood-glucose.ttl")), 3300);
+
+        models::AppState::instance().setMedicalDataInfo({});
+        MedicalScreen page(nullptr, account.webId, "myData", {});
+        QTRY_VERIFY(page.errorLabel()); // without a login its own load fails at once
+        int turns = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        connect(&turn, &QTimer::timeout, this, [&] { ++turns; });
+        turn.start();
+        page.loadedScreen({QString(), QString(), QString(), stored});
+        QVERIFY(!page.content()); // nothing is read or built in the call
+        QTRY_VERIFY_WITH_TIMEOUT(page.content(), 30000);
+        QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
+        auto *data = qobject_cast<MyHealthData *>(page.content());
+        QVERIFY(data);
+        QCOMPARE(column(data->glucoseTable(), 1),
+                 (QStringList{"6.7, 6.4, 6.1 ", "6.8, 6.5, 6.2 ", "6.9, 6.6, 6.3 "}));
+
+        QCOMPARE(valueOf(models::saveBloodGlucoseReadings(
+                     *road->store, *signedIn.authData, account.webId, {}, {{"pre-lunch", "6.4"}},
+                     models::GlucoseSaveTime::at(QDateTime::currentDateTime()))),
+                 QStringLiteral("ok"));
+        QCOMPARE(readingCount(record("blood-glucose.ttl")), 3301);
+        setRecord("blood-glucose.ttl", models::bloodGlucoseTemplate());
     }
 
     // A save reads its file again first; when that read fails nothing is written.

@@ -131,6 +131,90 @@ private slots:
         QCOMPARE(acr.last, QStringLiteral("yesterday"));
     }
 
+    // The readers group statements by subject once; a subject whose
+    // statements stand apart in the text reads as when they stand together.
+    void aSubjectWhoseStatementsStandApart() {
+        const std::optional<MedicalInfo> info = readMedicalInfo(prefixes() + R"(
+sh-data:HbA1c-001 sh-onto:value "48" .
+sh-data:Weight-1 sh-onto:value "80" .
+sh-data:HbA1c-001 sh-onto:value "50" ;
+    sh-onto:observedTime "2023-01-05T09:00:00" .
+sh-data:Weight-1 sh-onto:observedTime "2023-01-06T09:00:00" .
+)");
+        QVERIFY(info);
+        // Two numbers of one subject give one value, the later.
+        QCOMPARE(info->series.value("HbA1c").values, QList<double>{50});
+        QCOMPARE(info->series.value("HbA1c").times, QStringList{"2023-01-05 09:00:00"});
+        QCOMPARE(info->series.value("Weight").values, QList<double>{80});
+        QCOMPARE(info->series.value("Weight").times, QStringList{"2023-01-06 09:00:00"});
+        QCOMPARE(info->record.value("HbA1c"), RecordValue(QStringList{"48", "50"}));
+
+        const QString readings =
+            prefixes() + "sh-data:BGO-a sh-onto:type \"pre-lunch\" .\n" +
+            reading("b", "2023-05-01T08:00:00Z", "pre-breakfast", "6.1") +
+            "sh-data:BGO-a sh-onto:recordTime \"2023-05-02T12:00:00Z\" ;\n"
+            "    sh-onto:value \"5\" ; sh-onto:value \"9\" .\n";
+        QVERIFY(fetchBloodSugarData(readings) ==
+                meals({{"2023-05-01T08:00:00Z", "6.1"}}, {{"2023-05-02T12:00:00Z", "5"}}, {}));
+    }
+
+    // One read of a clinic record gives what the two readers give.
+    void clinicRecordReadOnce_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("record") << clinicRecord();
+        QTest::newRow("blank") << " ";
+        QTest::newRow("not turtle") << "this is not turtle";
+    }
+    void clinicRecordReadOnce() {
+        QFETCH(QString, text);
+        const ClinicRecord once = readClinicRecord(text, true);
+        ApptMedData entries;
+        try {
+            entries = extractApptMedData(text);
+        } catch (const std::exception &) {
+        }
+        QVERIFY(once.entries == entries);
+        const std::optional<MedicalInfo> info = readMedicalInfo(text);
+        QCOMPARE(once.info.has_value(), info.has_value());
+        if (info) {
+            QVERIFY(once.info->record == info->record);
+            QVERIFY(once.info->seeAndDo == info->seeAndDo);
+            QVERIFY(once.info->series == info->series);
+        }
+        QVERIFY(!readClinicRecord(text, false).info);
+    }
+
+    // A map keeps the order keys were first set in, whatever its size.
+    void orderedMapKeepsFirstSetOrder_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("thousands") << 3000;
+    }
+    void orderedMapKeepsFirstSetOrder() {
+        QFETCH(int, size);
+        OrderedMap<QString> map;
+        QStringList keys;
+        for (int i = size; i > 0; --i) {
+            keys.append(QString::number(i));
+            map.insert(keys.last(), "first");
+        }
+        // Setting a key again keeps its place; a missing key is made at the end.
+        map.insert(keys.first(), "again");
+        map["new"] = "made";
+        QCOMPARE(map.keys(), keys + QStringList{"new"});
+        QCOMPARE(map.value(keys.first()), QStringLiteral("again"));
+        QCOMPARE(map.value(keys.last()), QStringLiteral("first"));
+        QCOMPARE(map.value("none", "fallback"), QStringLiteral("fallback"));
+        QVERIFY(map.contains("new") && !map.contains("none"));
+        // A copy is a map of its own.
+        const OrderedMap<QString> copy = map;
+        map.insert(keys.last(), "changed");
+        QCOMPARE(copy.value(keys.last()), QStringLiteral("first"));
+        QVERIFY(copy != map);
+        map.clear();
+        QVERIFY(!map.contains("new") && map.isEmpty());
+    }
+
     void numbers_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QList<double>>("values");

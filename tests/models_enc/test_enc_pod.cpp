@@ -17,6 +17,9 @@
 #include <rdf_graph/graph.h>
 
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace models;
 using namespace plovar::test;
@@ -82,6 +85,16 @@ QByteArray openConsent(const QString &text, const QString &key) {
     // Base64, read strictly, tells it apart.
     const auto document = pod_crypto::base64Decode(plain.value());
     return document ? *document : QByteArray();
+}
+
+// The thread that logged a file without a key entry, noted on the way to
+// the handler before.
+std::atomic<QThread *> noEntryLoggedOn{nullptr};
+QtMessageHandler handlerBefore = nullptr;
+void noteNoEntryThread(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (text.contains(QLatin1String("No per-file key entry")))
+        noEntryLoggedOn = QThread::currentThread();
+    handlerBefore(type, context, text);
 }
 
 } // namespace
@@ -221,6 +234,27 @@ private slots:
                                         QStringLiteral("profile.ttl"), owner.auth, owner.webId(),
                                         SecureKey{securityKey})),
                  QString());
+    }
+
+    // A record (megabytes for years of readings) is opened on a worker, and
+    // its answer comes back on the event-loop thread, where pages go on.
+    void aRecordIsOpenedOffTheEventLoopThread() {
+        noEntryLoggedOn = nullptr;
+        handlerBefore = qInstallMessageHandler(noteNoEntryThread);
+        QThread *answeredOn = nullptr;
+        const QFuture<QString> opened =
+            readIndEncFile(store, owner.url(SeededPod::pathOf("diary.ttl")), "nothing.ttl",
+                           owner.auth, owner.webId(), SecureKey{securityKey})
+                .then([&answeredOn](const QString &text) {
+                    answeredOn = QThread::currentThread();
+                    return text;
+                });
+        const QString text = valueOf(opened);
+        qInstallMessageHandler(handlerBefore);
+        QCOMPARE(text, QString());
+        QVERIFY(noEntryLoggedOn.load());
+        QVERIFY(noEntryLoggedOn.load() != QThread::currentThread());
+        QCOMPARE(answeredOn, QThread::currentThread());
     }
 
     void theTextFormOpensTheRecordOrNothing() {

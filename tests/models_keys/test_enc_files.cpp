@@ -1,6 +1,8 @@
 #include "log_watch.h"
 
 #include <models/common/enc_files.h>
+#include <models/common/enc_requests.h>
+#include <models/common/pod_error.h>
 #include <models/common/update_decryption.h>
 
 #include <plovar/settings.h>
@@ -91,6 +93,8 @@ private slots:
     void aFileWithoutValueGetsAFreshIv();
     void aWrongKeyMakesNoNewValue();
     void envelopeUpdateIsOneQuery();
+    void longValuesReplaceTheDocument_data();
+    void longValuesReplaceTheDocument();
     void envelopeUpdateRefusesValuesThatAreNotBase64_data();
     void envelopeUpdateRefusesValuesThatAreNotBase64();
     void randomBase64StringsAreFresh();
@@ -248,6 +252,63 @@ void TestEncFiles::envelopeUpdateIsOneQuery() {
     // The empty envelope: its empty literals are replaced.
     QVERIFY(envelopeUpdateQuery({"", ""}, {"SVYy", "TkVX"})
                 .contains("DELETE DATA {:me sh-onto:ivz \"\"; sh-onto:encryptVal \"\";};"));
+}
+
+// A value too long for the server's update parser is written by replacing
+// the stored document, its values changed in place and nothing else.
+void TestEncFiles::longValuesReplaceTheDocument_data() {
+    const QString longOld = QString(largestEnvelopeUpdate / 2, 'A');
+    const QString longNew = QString(largestEnvelopeUpdate / 2, 'B');
+    const auto document = [](const QString &ivz, const QString &value) {
+        return "@prefix sh-onto: <" + onto() + ">.\n<#me> sh-onto:ivz \"" + ivz +
+               "\";\n    sh-onto:encryptVal \"" + value + "\".\n";
+    };
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<EncEnvelope>("stored");
+    QTest::addColumn<EncEnvelope>("updated");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("body"); // the new document, or "" for an update query
+    QTest::newRow("short: an update")
+        << document("SVYx", "T0xE") << EncEnvelope{"SVYx", "T0xE"} << EncEnvelope{"SVYx", "TkVX"}
+        << QByteArray("PATCH") << QString();
+    QTest::newRow("long: the document")
+        << document("SVYx", longOld) << EncEnvelope{"SVYx", longOld}
+        << EncEnvelope{"SVYx", longNew} << QByteArray("PUT") << document("SVYx", longNew);
+    QTest::newRow("long, new IV: both replaced")
+        << document("SVYx", longOld) << EncEnvelope{"SVYx", longOld}
+        << EncEnvelope{"SVYy", longNew} << QByteArray("PUT") << document("SVYy", longNew);
+    QTest::newRow("long, no stored value: an update")
+        << document("", "") << EncEnvelope{"", ""} << EncEnvelope{"SVYy", longNew + longNew}
+        << QByteArray("PATCH") << QString();
+    // A document that does not hold the long value once is not written.
+    QTest::newRow("long value twice: refused")
+        << document("SVYx", longOld) + document("SVYx", longOld) << EncEnvelope{"SVYx", longOld}
+        << EncEnvelope{"SVYx", longNew} << QByteArray() << QString();
+    QTest::newRow("long value not there: refused")
+        << document("SVYx", "T0xE") << EncEnvelope{"SVYx", longOld}
+        << EncEnvelope{"SVYx", longNew} << QByteArray() << QString();
+}
+
+void TestEncFiles::longValuesReplaceTheDocument() {
+    QFETCH(QString, text);
+    QFETCH(EncEnvelope, stored);
+    QFETCH(EncEnvelope, updated);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, body);
+    if (method.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(PodError,
+                                 envelopeWrite("https://pod/f.ttl", text, stored, updated));
+        return;
+    }
+    const EnvelopeWrite write = envelopeWrite("https://pod/f.ttl", text, stored, updated);
+    QCOMPARE(write.method, method);
+    if (method == "PATCH") {
+        QCOMPARE(write.contentType, QByteArray("application/sparql-update"));
+        QCOMPARE(write.body, envelopeUpdateQuery(stored, updated));
+    } else {
+        QCOMPARE(write.contentType, QByteArray("text/turtle"));
+        QCOMPARE(write.body, body);
+    }
 }
 
 void TestEncFiles::envelopeUpdateRefusesValuesThatAreNotBase64_data() {

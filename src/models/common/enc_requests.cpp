@@ -2,7 +2,9 @@
 
 #include "common/models_logging.h"
 #include "common/pod_request.h"
+#include "models/common/background_work.h"
 #include "models/common/enc_values.h"
+#include "models/common/lasting_context.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
 #include "models/common/settled_write.h"
@@ -52,24 +54,62 @@ std::function<bool(const HttpReply &)> holdsEnvelope(const EncEnvelope &sent) {
     };
 }
 
-// The PATCH of an envelope's values on the version read (If-Match), or, for a
-// file the read found missing, while it is still missing; settled by the pod.
-QFuture<WriteOutcome> patchEnvelope(const solid_oidc::AuthData &authData, const QString &fileUrl,
-                                    const EncEnvelope &stored, const EncEnvelope &updated,
-                                    const QByteArray &etag, bool missing,
-                                    const HttpTransport &transport) {
-    const QString query = envelopeUpdateQuery(stored, updated);
-    const PodWrite write{"PATCH", fileUrl,
+// The write of an envelope's values (envelopeWrite) on the version read
+// (If-Match), or, for a file the read found missing, while it is still
+// missing; settled by the pod.
+QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const QString &fileUrl,
+                                    const QString &storedText, const EncEnvelope &stored,
+                                    const EncEnvelope &updated, const QByteArray &etag,
+                                    bool missing, const HttpTransport &transport) {
+    const EnvelopeWrite request = envelopeWrite(fileUrl, storedText, stored, updated);
+    const PodWrite write{request.method, fileUrl,
                          [=] {
                              if (missing)
-                                 return sendIfAbsent(authData, "PATCH", fileUrl,
-                                                     "application/sparql-update", query, transport);
-                             return sendIfMatch(authData, "PATCH", fileUrl,
-                                                "application/sparql-update", query, etag,
+                                 return sendIfAbsent(authData, request.method, fileUrl,
+                                                     request.contentType, request.body, transport);
+                             return sendIfMatch(authData, request.method, fileUrl,
+                                                request.contentType, request.body, etag,
                                                 transport);
                          },
                          holdsEnvelope(updated)};
     return settleWrite(authData, write, transport);
+}
+
+// The data file read beside the key file's read; its envelope is read and
+// its record opened on a worker: a year of records is a literal of some
+// megabytes to read, to decode and to decrypt. A file that is not there (404)
+// or holds no value yet opens as "". The answer comes back on the event-loop
+// thread.
+QFuture<QString> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
+                                const QString &fileName, const QString &securityKey,
+                                const IndKeysRead &keys, const HttpTransport &transport) {
+    using Envelope = std::optional<EncEnvelope>;
+    return fetchVersioned(authData, fileUrl, transport)
+        .then([fileUrl](const VersionedText &data) {
+            if (data.status == 404)
+                return QtFuture::makeReadyFuture(Envelope());
+            const QString dataText = readText(data, fileUrl);
+            return runInBackground([dataText] { return Envelope(readEnvelope(dataText)); });
+        })
+        .unwrap()
+        // The key file's read is shared on the event-loop thread.
+        .then(lastingContext(),
+              [keys, fileName, securityKey](const Envelope &envelope) {
+                  if (!envelope || !envelope->hasValue())
+                      return QtFuture::makeReadyFuture(QString());
+                  return keys.answer()
+                      .then([=](const VersionedText &keysRead) {
+                          const QString keysText =
+                              readText(keysRead, QLatin1String(layout::file::indKeys));
+                          return runInBackground([=] {
+                              return decryptIndKeyFile(
+                                  *envelope, readIndKeyEntry(keysText, fileName), securityKey);
+                          });
+                      })
+                      .unwrap();
+              })
+        .unwrap()
+        .then(lastingContext(), [](const QString &text) { return text; });
 }
 
 } // namespace
@@ -80,32 +120,71 @@ QString decryptIndKeyFile(const QString &dataText, const QString &keysText, cons
     return decryptIndKeyFile(readEnvelope(dataText), entry, securityKey);
 }
 
+struct IndKeysRead::State {
+    bool done = false;
+    VersionedText text;
+    std::exception_ptr error;
+    QList<std::shared_ptr<QPromise<VersionedText>>> waiting;
+
+    void settle(VersionedText answer, std::exception_ptr failure) {
+        done = true;
+        text = std::move(answer);
+        error = std::move(failure);
+        const auto promises = std::exchange(waiting, {});
+        for (const auto &promise : promises)
+            answerTo(*promise);
+    }
+    void answerTo(QPromise<VersionedText> &promise) const {
+        promise.start();
+        if (error)
+            promise.setException(error);
+        else
+            promise.addResult(text);
+        promise.finish();
+    }
+};
+
+IndKeysRead::IndKeysRead(const solid_oidc::AuthData &authData, const QString &webId,
+                         const HttpTransport &transport)
+    : m_state(std::make_shared<State>()) {
+    const std::shared_ptr<State> state = m_state;
+    guarded<VersionedText>([&] {
+        return fetchVersioned(authData, layout::podUrl(webId, layout::indKeysPath()), transport);
+    })
+        .then([state](const VersionedText &text) { state->settle(text, {}); })
+        // The handler runs while the failure is being handled: it is the current exception.
+        .onFailed([state] { state->settle({}, std::current_exception()); })
+        .onCanceled([state] {
+            state->settle({}, std::make_exception_ptr(PodError(
+                                  QStringLiteral("The read of the key file was ended."))));
+        });
+}
+
+QFuture<VersionedText> IndKeysRead::answer() const {
+    auto promise = std::make_shared<QPromise<VersionedText>>();
+    QFuture<VersionedText> future = promise->future();
+    if (m_state->done)
+        m_state->answerTo(*promise);
+    else
+        m_state->waiting.append(promise);
+    return future;
+}
+
 QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
                                 const solid_oidc::AuthData &authData, const QString &webId,
                                 const SecureKey &holder, const HttpTransport &transport) {
+    return readIndEncFile(store, fileUrl, fileName, authData, webId, holder,
+                          IndKeysRead(authData, webId, transport), transport);
+}
+
+QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
+                                const solid_oidc::AuthData &authData, const QString &webId,
+                                const SecureKey &holder, const IndKeysRead &keys,
+                                const HttpTransport &transport) {
     return guarded<QString>([&] {
-               const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
                return getSecureKeyPlain(store, holder, webId)
-                   .then([=](const QString &key) {
-                       return fetchVersioned(authData, fileUrl, transport)
-                           .then([=](const VersionedText &data) {
-                               // A file that is not there holds no record yet.
-                               if (data.status == 404)
-                                   return QtFuture::makeReadyFuture(QString());
-                               const EncEnvelope envelope =
-                                   readEnvelope(detail::readText(data, fileUrl));
-                               if (!envelope.hasValue())
-                                   return QtFuture::makeReadyFuture(QString());
-                               return fetchVersioned(authData, keysUrl, transport)
-                                   .then([=](const VersionedText &keys) {
-                                       return decryptIndKeyFile(
-                                           envelope,
-                                           readIndKeyEntry(detail::readText(keys, keysUrl),
-                                                           fileName),
-                                           key);
-                                   });
-                           })
-                           .unwrap();
+                   .then([authData, fileUrl, fileName, keys, transport](const QString &key) {
+                       return openIndEncFile(authData, fileUrl, fileName, key, keys, transport);
                    })
                    .unwrap();
            })
@@ -126,20 +205,24 @@ QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const Q
                                    const QString &fileUrl, const QString &fileName,
                                    const HttpTransport &transport, bool missingIsEmpty) {
     return guarded<EncFileState>([&] {
+        // Both files are read at once.
         const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
-        return fetchVersioned(authData, fileUrl, transport)
-            .then([authData, webId, fileUrl, fileName, keysUrl, transport,
-                   missingIsEmpty](const VersionedText &data) {
+        QFuture<VersionedText> dataRead = fetchVersioned(authData, fileUrl, transport);
+        QFuture<VersionedText> keysRead = fetchVersioned(authData, keysUrl, transport);
+        return dataRead
+            .then([webId, fileUrl, fileName, keysUrl, keysRead,
+                   missingIsEmpty](const VersionedText &data) mutable {
                 const bool missing = missingIsEmpty && data.status == 404;
+                const QString text = missing ? QString() : readText(data, fileUrl);
                 EncFileState state{webId,
                                    fileUrl,
                                    fileName,
                                    missing ? QByteArray() : data.etag,
-                                   missing ? EncEnvelope{} : readEnvelope(readText(data, fileUrl)),
+                                   missing ? EncEnvelope{} : readEnvelope(text),
                                    std::nullopt,
-                                   missing};
-                return fetchVersioned(authData, keysUrl, transport)
-                    .then([state, keysUrl](const VersionedText &keys) mutable {
+                                   missing,
+                                   text};
+                return keysRead.then([state, keysUrl](const VersionedText &keys) mutable {
                         state.entry = readIndKeyEntry(readText(keys, keysUrl), state.fileName);
                         return state;
                     });
@@ -163,6 +246,31 @@ QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &aut
     return readForWrite(authData, webId, fileUrl, fileName, transport, true);
 }
 
+EnvelopeWrite envelopeWrite(const QString &fileUrl, const QString &storedText,
+                            const EncEnvelope &stored, const EncEnvelope &updated) {
+    const QString query = envelopeUpdateQuery(stored, updated);
+    if (query.size() <= largestEnvelopeUpdate || !stored.hasValue())
+        return {"PATCH", "application/sparql-update", query};
+    // The server's update parser gives up on a literal of some 600,000
+    // characters: the whole document goes instead, on the same version, with
+    // only its values changed. Base64 needs no escaping, so each value stands
+    // in the text as it is.
+    QString text = storedText;
+    const auto replaceOnce = [&](const QString &from, const QString &to) {
+        const QString quotedFrom = QLatin1Char('"') + from + QLatin1Char('"');
+        const qsizetype at = text.indexOf(quotedFrom);
+        if (at < 0 || text.indexOf(quotedFrom, at + 1) >= 0) {
+            qCWarning(lcModels) << fileUrl << "does not hold its values once; nothing was written";
+            throw PodError(QLatin1String(message::writeFailed));
+        }
+        text.replace(at, quotedFrom.size(), QLatin1Char('"') + to + QLatin1Char('"'));
+    };
+    replaceOnce(stored.encryptVal, updated.encryptVal);
+    if (updated.ivz != stored.ivz)
+        replaceOnce(stored.ivz, updated.ivz);
+    return {"PUT", "text/turtle", text};
+}
+
 QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                               const QString &securityKey, const solid_oidc::AuthData &authData,
                               const HttpTransport &transport) {
@@ -175,7 +283,7 @@ QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                                "written."));
         if (!updated.ivzIsNew && updated.newCiphertext == updated.oldCiphertext)
             return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
-        return patchEnvelope(authData, state.fileUrl, state.envelope,
+        return writeEnvelope(authData, state.fileUrl, state.text, state.envelope,
                              {updated.ivz, updated.newCiphertext}, state.etag, state.missing,
                              transport)
             .then([state, securityKey, authData, transport](const WriteOutcome &outcome) {
@@ -224,8 +332,8 @@ QFuture<QString> updateMedicalData(const solid_oidc::AuthData &authData, const Q
                     qCWarning(lcModels) << fileUrl << "holds no encrypted value to replace";
                     throw PodError(QLatin1String(message::writeFailed));
                 }
-                return patchEnvelope(authData, fileUrl, stored, {newIv, newCiphertext}, read.etag,
-                                     false, transport)
+                return writeEnvelope(authData, fileUrl, read.text, stored, {newIv, newCiphertext},
+                                     read.etag, false, transport)
                     .then([fileUrl](const WriteOutcome &outcome) {
                         if (outcome.done)
                             return QString::fromLatin1(word::ok);

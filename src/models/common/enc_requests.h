@@ -11,6 +11,7 @@
 #include "models/common/enc_files.h"
 #include "models/common/http_client.h"
 #include "models/common/key_store.h"
+#include "models/common/rest_api.h"
 
 #include <solid_oidc/auth_data.h>
 
@@ -18,6 +19,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace models {
@@ -29,15 +31,36 @@ namespace models {
 QString decryptIndKeyFile(const QString &dataText, const QString &keysText, const QString &fileName,
                           const QString &securityKey);
 
+// ind-keys.ttl, read once for all the encrypted files of one page load: the
+// read starts when this is made, and every file read handed it waits for that
+// one answer instead of reading the key file again. Copies share the read.
+class IndKeysRead {
+public:
+    IndKeysRead(const solid_oidc::AuthData &authData, const QString &webId,
+                const HttpTransport &transport = sendRequest);
+    // The read's answer; each call gets a future of its own. Fails as
+    // fetchVersioned fails.
+    QFuture<VersionedText> answer() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
 // The record of the encrypted file at fileUrl, opened with the security key
 // in force (getSecureKeyPlain): the plain text; the empty text when the file
 // is not there (404), holds no value or does not open under the key. A read
 // that fails otherwise fails: ReadError with the pod's status, TransportError
 // without an answer, ReaderError for a file that is not Turtle, and the key
-// store's own failure.
+// store's own failure. The file and ind-keys.ttl are read at the same time.
 QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
                                 const solid_oidc::AuthData &authData, const QString &webId,
                                 const SecureKey &holder,
+                                const HttpTransport &transport = sendRequest);
+// The same with the page load's read of ind-keys.ttl.
+QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
+                                const solid_oidc::AuthData &authData, const QString &webId,
+                                const SecureKey &holder, const IndKeysRead &keys,
                                 const HttpTransport &transport = sendRequest);
 
 // An encrypted data file as read for a replacement of its record.
@@ -49,7 +72,25 @@ struct EncFileState {
     EncEnvelope envelope;
     std::optional<IndKeyEntry> entry; // its per-file key entry, when ind-keys.ttl has one
     bool missing = false; // the read found no data file (404): a write creates it
+    QString text;         // the data file as read ("" when it was not there)
 };
+
+// The request that replaces a file's envelope values: a SPARQL Update
+// (PATCH) as a rule; for a value too long for the server's update parser (a
+// record of years of readings), the stored document with the value replaced
+// (PUT), on the same version.
+struct EnvelopeWrite {
+    QByteArray method;
+    QByteArray contentType;
+    QString body;
+};
+// storedText is the file as read, stored its envelope. Throws KeyError when a
+// value is not Base64 and PodError when a long update's old values cannot each
+// be found once in the stored text (nothing is then written).
+EnvelopeWrite envelopeWrite(const QString &fileUrl, const QString &storedText,
+                            const EncEnvelope &stored, const EncEnvelope &updated);
+// The longest update sent as a SPARQL Update, in characters.
+inline constexpr qsizetype largestEnvelopeUpdate = 256 * 1024;
 
 // Reads the data file (with its ETag), then ind-keys.ttl. Fails with
 // PodError ("Failed to load profile data! ...") when one cannot be read and
@@ -68,15 +109,16 @@ QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &aut
 
 // Replaces the record of the file read as `state` by body, encrypted under
 // its per-file key (the file's IV is kept; a file without a value gets a
-// fresh IV, written with it), on the version read (If-Match), or for a file
-// that was missing only while it still is (If-None-Match: *). Answers "ok"
+// The replace of a file's envelope values on the version read (If-Match), or, for a
+// file that was missing only while it still is (If-None-Match: *). Answers "ok"
 // when the pod took the update, or at once when the new value equals the
-// stored one. The outcome is settled by the pod (settled_write.h): a write
-// without a clear answer is "ok" when the file read back holds the new
-// value. Fails with KeyError when the security key does not open the
-// per-file key (nothing is sent), WriteConflict when the file changed since
-// the read (412), UnsettledWrite when the outcome stays unknown, and PodError
-// ("Failed to write profile data! ...") for any other refusal.
+// stored one (see envelopeWrite for the request). The outcome is settled by
+// the pod (settled_write.h): a write without a clear answer is "ok" when the
+// file read back holds the new value. Fails with KeyError when the security
+// key does not open the per-file key (nothing is sent), WriteConflict when
+// the file changed since the read (412), UnsettledWrite when the outcome
+// stays unknown, and PodError ("Failed to write profile data! ...") for any
+// other refusal.
 QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                               const QString &securityKey, const solid_oidc::AuthData &authData,
                               const HttpTransport &transport = sendRequest);

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
 namespace models {
 
 // A map from text keys that keeps the order in which keys were first set.
-// Setting a key that is present keeps its place. For the handful of entries
-// the app's maps hold, a linear lookup is all that is needed.
+// Setting a key that is present keeps its place. Lookups go through a hash of
+// the keys, so a map of a few thousand readings costs no more per key than
+// one of a handful; reading a map never changes it, so copies may be read
+// from several threads at once.
 template<typename V>
 class OrderedMap {
 public:
@@ -26,18 +30,18 @@ public:
         if (V *slot = find(key))
             *slot = std::move(value);
         else
-            m_entries.append({key, std::move(value)});
+            append(key, std::move(value));
     }
 
     // The value under the key, made with its default when missing.
     V &operator[](const QString &key) {
         if (V *slot = find(key))
             return *slot;
-        m_entries.append({key, V()});
+        append(key, V());
         return m_entries.last().second;
     }
 
-    bool contains(const QString &key) const { return find(key) != nullptr; }
+    bool contains(const QString &key) const { return m_index.contains(key); }
     V value(const QString &key, const V &fallback = V()) const {
         const V *slot = find(key);
         return slot ? *slot : fallback;
@@ -53,7 +57,14 @@ public:
 
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
-    void clear() { m_entries.clear(); }
+    void clear() {
+        m_entries.clear();
+        m_index.clear();
+    }
+    void reserve(qsizetype size) {
+        m_entries.reserve(size);
+        m_index.reserve(size);
+    }
 
     const_iterator begin() const { return m_entries.cbegin(); }
     const_iterator end() const { return m_entries.cend(); }
@@ -62,16 +73,21 @@ public:
     bool operator!=(const OrderedMap &other) const { return !(*this == other); }
 
 private:
-    V *find(const QString &key) {
-        for (Entry &entry : m_entries) {
-            if (entry.first == key)
-                return &entry.second;
-        }
-        return nullptr;
+    void append(const QString &key, V value) {
+        m_index.insert(key, m_entries.size());
+        m_entries.append({key, std::move(value)});
     }
-    const V *find(const QString &key) const { return const_cast<OrderedMap *>(this)->find(key); }
+    V *find(const QString &key) {
+        const auto it = m_index.constFind(key);
+        return it == m_index.cend() ? nullptr : &m_entries[*it].second;
+    }
+    const V *find(const QString &key) const {
+        const auto it = m_index.constFind(key);
+        return it == m_index.cend() ? nullptr : &m_entries.at(*it).second;
+    }
 
     QList<Entry> m_entries;
+    QHash<QString, qsizetype> m_index; // key -> its place in m_entries
 };
 
 } // namespace models

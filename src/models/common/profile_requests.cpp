@@ -39,13 +39,14 @@ QFuture<OrderedMap<QString>> createMissingProfile(const solid_oidc::AuthData &au
 
 } // namespace
 
-QFuture<OrderedMap<QString>> fetchPrivateProfileData(KeyStore &store, const QString &fileUrl,
-                                                     const QString &webId,
-                                                     const solid_oidc::AuthData &authData,
-                                                     const QString &podName,
-                                                     const SecureKey &holder) {
+QFuture<OrderedMap<QString>>
+fetchPrivateProfileData(KeyStore &store, const QString &fileUrl, const QString &webId,
+                        const solid_oidc::AuthData &authData, const QString &podName,
+                        const SecureKey &holder, const std::optional<IndKeysRead> &keys,
+                        const HttpTransport &transport) {
     return readIndEncFile(store, fileUrl, QLatin1String(layout::file::profile), authData, webId,
-                          holder)
+                          holder, keys ? *keys : IndKeysRead(authData, webId, transport),
+                          transport)
         .then([=](const QString &text) {
             try {
                 return QtFuture::makeReadyFuture(HealthData(text).getVcardInfo());

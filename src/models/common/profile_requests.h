@@ -3,6 +3,7 @@
 // The pod calls on the private profile and the observations, both encrypted
 // data files (see enc_requests.h).
 
+#include "models/common/enc_requests.h"
 #include "models/common/http_client.h"
 #include "models/common/key_store.h"
 #include "models/common/ordered_map.h"
@@ -12,18 +13,21 @@
 #include <QFuture>
 #include <QString>
 
+#include <optional>
+
 namespace models {
 
 // The private profile as vCard local name -> value, with "name" for the FOAF
 // name; the empty map when the file cannot be read or opened. When the
 // opened text cannot be read line by line and the file does not exist, a
 // new empty envelope named podName is made (PUT). Fails only when that
-// probe or creation fails.
-QFuture<OrderedMap<QString>> fetchPrivateProfileData(KeyStore &store, const QString &fileUrl,
-                                                     const QString &webId,
-                                                     const solid_oidc::AuthData &authData,
-                                                     const QString &podName,
-                                                     const SecureKey &holder);
+// probe or creation fails. keys, when given, is the page load's read of
+// ind-keys.ttl; the file is read through transport.
+QFuture<OrderedMap<QString>>
+fetchPrivateProfileData(KeyStore &store, const QString &fileUrl, const QString &webId,
+                        const solid_oidc::AuthData &authData, const QString &podName,
+                        const SecureKey &holder, const std::optional<IndKeysRead> &keys = {},
+                        const HttpTransport &transport = sendRequest);
 
 // A profile edit: sets profile[key] = value at once, then reads the stored
 // profile (with its ETag), changes that one value in it, and writes it back

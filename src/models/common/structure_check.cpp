@@ -18,6 +18,7 @@ struct Probe {
     bool isFolder;
     QString name; // folder path or bare file name
     bool isAcl = false;
+    bool keep = false; // its answer is kept when it reads
 };
 
 struct ProbeRun {
@@ -45,6 +46,16 @@ QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
                 if (!probe.isAcl)
                     run->aclAddresses.insert(probe.url, aclAddress(reply.link, probe.url));
                 const QString answer = probeWord(reply);
+                if (probe.isFolder && reply.status == 200 &&
+                    probe.name == QLatin1String(layout::folder::updates)) {
+                    try {
+                        run->result.updateFiles = detail::parseListing(reply.body, probe.url);
+                    } catch (...) {
+                        // Not a listing: the folder is read again when it is needed.
+                    }
+                }
+                if (probe.keep && reply.status == 200)
+                    run->result.keptReads.insert(probe.url, reply);
                 if (answer == QLatin1String(word::notExist)) {
                     run->result.allExist = false;
                     MissingResources &missing = run->result.missing;
@@ -66,7 +77,8 @@ QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
 
 } // namespace
 
-QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData) {
+QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authData,
+                                             const QStringList &keepPaths) {
     return detail::guarded<StructureCheck>([&] {
         auto run = std::make_shared<ProbeRun>();
         const QString webId = webIdFromAccessToken(authData.accessToken);
@@ -82,7 +94,8 @@ QFuture<StructureCheck> initialStructureTest(const solid_oidc::AuthData &authDat
                                              : file.folder + QLatin1Char('/') + file.guardedName();
                 run->probes.append({layout::podUrl(webId, resource), false, file.name, true});
             } else {
-                run->probes.append({layout::podUrl(webId, file.path()), false, file.name});
+                run->probes.append({layout::podUrl(webId, file.path()), false, file.name, false,
+                                    keepPaths.contains(file.path())});
             }
         }
         return probeNext(run);

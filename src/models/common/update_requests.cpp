@@ -79,13 +79,13 @@ QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData 
         .then([](const ContainerList &listing) { return updateFileEntries(listing.files); });
 }
 
-QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
-                                                               const QString &webId,
-                                                               const solid_oidc::AuthData &authData,
-                                                               const SecureKey &holder) {
+QFuture<std::optional<ApptMedData>>
+fetchLatestApptMedicalData(KeyStore &store, const QString &webId,
+                           const solid_oidc::AuthData &authData, const SecureKey &holder,
+                           const std::optional<ContainerList> &listing) {
     const QString folderUrl = layout::podUrl(webId, layout::updatesFolderPath());
     using Latest = std::optional<ApptMedData>;
-    return getContainerList(authData, folderUrl)
+    return (listing ? QtFuture::makeReadyFuture(*listing) : getContainerList(authData, folderUrl))
         .then([=, &store](const ContainerList &listing) {
             const std::optional<QString> latest = latestUpdateFile(listing.files);
             if (!latest)

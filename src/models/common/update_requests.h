@@ -4,6 +4,7 @@
 // data-update tab, the opening of one file, and the newest file's
 // appointments and medications for the home page.
 
+#include "models/common/container_list.h"
 #include "models/common/http_client.h"
 #include "models/common/key_store.h"
 #include "models/common/update_files.h"
@@ -46,10 +47,11 @@ QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData 
 // The appointments and medications of the newest update file (the first
 // listed of equal ones); nothing when there is no updates folder, the folder
 // holds none, or the newest does not open or is not Turtle. Fails when a read
-// fails (ReadError, TransportError).
-QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
-                                                               const QString &webId,
-                                                               const solid_oidc::AuthData &authData,
-                                                               const SecureKey &holder);
+// fails (ReadError, TransportError). listing, when given, is the folder's
+// listing read just now, which is not read again.
+QFuture<std::optional<ApptMedData>>
+fetchLatestApptMedicalData(KeyStore &store, const QString &webId,
+                           const solid_oidc::AuthData &authData, const SecureKey &holder,
+                           const std::optional<ContainerList> &listing = std::nullopt);
 
 } // namespace models

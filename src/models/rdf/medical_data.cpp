@@ -27,9 +27,13 @@ constexpr Measure seriesMeasures[] = {
     {"Height", "Height"},    {"HbA1c", "HbA1c"},          {"eGFR", "eGFR"},     {"ACR", "ACR"},
 };
 
-// The text after the first "#" and before a second one.
-QString localName(const QString &iri) {
-    return iri.section(QLatin1Char('#'), 1, 1);
+// The text after the first "#" and before a second one ("" without a "#").
+QStringView localName(QStringView iri) {
+    const qsizetype first = iri.indexOf(QLatin1Char('#'));
+    if (first < 0)
+        return {};
+    const qsizetype second = iri.indexOf(QLatin1Char('#'), first + 1);
+    return iri.mid(first + 1, second < 0 ? -1 : second - first - 1);
 }
 
 // The text after the last "#" (all of it when there is none).
@@ -61,10 +65,10 @@ RecordMap recordMap(const QList<TextTriple> &triples) {
             std::any_of(measures.cbegin(), measures.cend(),
                         [&](const QString &name) { return t.sub.contains(name); });
         if (!measureValue) {
-            record.insert(localName(t.pre), t.obj);
+            record.insert(localName(t.pre).toString(), t.obj);
             continue;
         }
-        const QString subjectName = localName(t.sub);
+        const QStringView subjectName = localName(t.sub);
         for (const QString &name : measures) {
             if (!subjectName.startsWith(name))
                 continue;
@@ -88,26 +92,29 @@ SeeAndDoMap seeAndDoMap(const detail::ParsedTurtle &doc) {
     SeeAndDoMap options;
     QSet<QString> done;
     for (const TextTriple &t : doc.statements()) {
-        const QString local = t.sub.size() > data.size() ? t.sub.mid(data.size()) : t.sub;
-        if (!local.startsWith(QLatin1String("SeeAndDoOption")) || done.contains(local))
+        const QStringView rest =
+            t.sub.size() > data.size() ? QStringView(t.sub).mid(data.size()) : QStringView(t.sub);
+        if (!rest.startsWith(QLatin1String("SeeAndDoOption")))
+            continue;
+        const QString local = rest.toString();
+        if (done.contains(local))
             continue;
         // Every triple of a subject gives the same outcome: look at it once.
         done.insert(local);
         const QString subject = data + local;
         const QString option = local.mid(local.lastIndexOf(QLatin1Char('-')) + 1);
 
-        const QStringList selected = doc.objects(subject, onto + "selected");
-        if (!selected.isEmpty() && selected.first() == QLatin1String("Yes"))
+        const std::optional<QString> selected = doc.firstObject(subject, onto + "selected");
+        if (selected == QLatin1String("Yes"))
             options.insert(option, OrderedMap<QString>{{"selected", "Yes"}});
         if (!options.contains(option))
             continue; // only selected options get an entry
         OrderedMap<QString> &entry = options[option];
-        const QStringList time = doc.objects(subject, onto + "time");
-        if (!time.isEmpty() && !time.first().isEmpty())
-            entry.insert("time", time.first());
-        const QStringList comment = doc.objects(subject, onto + "option");
-        if (!comment.isEmpty())
-            entry.insert("comment", comment.first());
+        const std::optional<QString> time = doc.firstObject(subject, onto + "time");
+        if (time && !time->isEmpty())
+            entry.insert("time", *time);
+        if (const std::optional<QString> comment = doc.firstObject(subject, onto + "option"))
+            entry.insert("comment", *comment);
     }
     return options;
 }
@@ -118,6 +125,41 @@ QStringList medicalMeasureNames() {
     return {"BloodGlucose", "CholesterolLevel", "HbA1c", "eGFR", "ACR", "Weight", "Height"};
 }
 
+namespace {
+
+MedicalInfo medicalInfoOf(const detail::ParsedTurtle &doc) {
+    return {recordMap(doc.statements()), seeAndDoMap(doc), getHealthValueMap(doc.statements())};
+}
+
+ApptMedData apptMedDataOf(const detail::ParsedTurtle &doc) {
+    ApptMedData result;
+    for (const TextTriple &t : doc.statements()) {
+        if (t.sub.contains(QLatin1String("#AppointmentEntry-")))
+            result.appointments[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
+        if (t.sub.contains(QLatin1String("MedicationEntry-")))
+            result.medications[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
+    }
+    return result;
+}
+
+} // namespace
+
+ClinicRecord readClinicRecord(const QString &text, bool withInfo) {
+    ClinicRecord record;
+    try {
+        // The clinic's record system writes the record.
+        const detail::ParsedTurtle doc(text, WrittenBy::Others);
+        record.entries = apptMedDataOf(doc);
+        // An empty text (an unreadable file reads as one) is no record.
+        if (withInfo && !text.trimmed().isEmpty())
+            record.info = medicalInfoOf(doc);
+    } catch (const std::exception &error) {
+        if (!text.trimmed().isEmpty())
+            qCWarning(lcModels).noquote() << "clinic record not read:" << logText(error.what());
+    }
+    return record;
+}
+
 std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
     // An empty text (an unreadable file reads as one) is no record, though
     // Turtle would read it as an empty document.
@@ -125,9 +167,7 @@ std::optional<MedicalInfo> readMedicalInfo(const QString &text) {
         return std::nullopt;
     try {
         // The clinic's record system writes the record.
-        const detail::ParsedTurtle doc(text, WrittenBy::Others);
-        return MedicalInfo{recordMap(doc.statements()), seeAndDoMap(doc),
-                           getHealthValueMap(doc.statements())};
+        return medicalInfoOf(detail::ParsedTurtle(text, WrittenBy::Others));
     } catch (const std::exception &error) {
         qCWarning(lcModels).noquote() << "clinic record not read:" << logText(error.what());
     }
@@ -142,33 +182,31 @@ void updateMedicalInfoMap(const QString &text, QVariantList &list) {
 }
 
 void updateMedicalInfoMap(const QString &text, AppState &state) {
-    if (std::optional<MedicalInfo> info = readMedicalInfo(text)) {
-        state.appendMedicalDataInfo(QVariant::fromValue(info->record));
-        state.appendMedicalDataInfo(QVariant::fromValue(info->seeAndDo));
-        state.appendMedicalDataInfo(QVariant::fromValue(info->series));
-    }
+    if (std::optional<MedicalInfo> info = readMedicalInfo(text))
+        appendMedicalInfo(*info, state);
 }
 
-SeriesMap getHealthValueMap(const QList<TextTriple> &triples) {
-    SeriesMap series;
-    SeenSubjects seen;
-    for (const TextTriple &t : triples) {
-        if (!t.pre.contains(QLatin1Char('#')))
-            continue;
-        for (const Measure &measure : seriesMeasures)
-            updateHealthMap(t, series, QLatin1String(measure.prefix), QLatin1String(measure.code),
-                            seen);
-    }
-    return series;
+void appendMedicalInfo(const MedicalInfo &info, AppState &state) {
+    state.appendMedicalDataInfo(QVariant::fromValue(info.record));
+    state.appendMedicalDataInfo(QVariant::fromValue(info.seeAndDo));
+    state.appendMedicalDataInfo(QVariant::fromValue(info.series));
 }
 
-void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QString &measureName,
-                     const QString &code, SeenSubjects &seenSubjects) {
-    if (!triple.sub.contains(QLatin1Char('#')) || !localName(triple.sub).startsWith(measureName))
-        return;
-    QList<double> &seen = seenSubjects[afterLastHash(triple.sub)];
-    MeasureSeries &series = seriesMap[code];
+namespace {
 
+// Whether the predicate's text after its last "#" (all of it without one) is
+// "observedTime".
+bool isObservedTime(const QString &predicate) {
+    static const QLatin1String name("observedTime");
+    if (!predicate.endsWith(name))
+        return false;
+    const qsizetype before = predicate.size() - name.size() - 1;
+    return before < 0 || predicate.at(before) == QLatin1Char('#');
+}
+
+// updateHealthMap once the subject is known to belong to the measure; the
+// subject's numbers are `seen`.
+void applyToMeasure(const TextTriple &triple, MeasureSeries &series, QList<double> &seen) {
     // The triple that first meets a measure counts as well: a block that
     // begins with its value keeps its first reading and its time.
     if (const std::optional<double> number = parseNumber(triple.obj)) {
@@ -178,23 +216,55 @@ void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QStri
         else
             series.values.last() = *number;
     }
-    if (afterLastHash(triple.pre) == QLatin1String("observedTime")) {
+    if (isObservedTime(triple.pre)) {
         if (const std::optional<QString> time = convertToDateTime(triple.obj))
             series.times.append(*time);
     }
     series.last = triple.obj;
 }
 
-ApptMedData extractApptMedData(const QString &text) {
-    const detail::ParsedTurtle doc(text, WrittenBy::Others);
-    ApptMedData result;
-    for (const TextTriple &t : doc.statements()) {
-        if (t.sub.contains(QLatin1String("#AppointmentEntry-")))
-            result.appointments[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
-        if (t.sub.contains(QLatin1String("MedicationEntry-")))
-            result.medications[afterLastHash(t.sub)].insert(afterLastHash(t.pre), t.obj);
+} // namespace
+
+SeriesMap getHealthValueMap(const QList<TextTriple> &triples) {
+    SeriesMap series;
+    SeenSubjects seen;
+    // The statements of one subject come in runs: its measures and its
+    // numbers are looked up once per run.
+    const QString *runSubject = nullptr;
+    QList<const Measure *> measures;
+    QList<double> *numbers = nullptr;
+    for (const TextTriple &t : triples) {
+        if (!t.pre.contains(QLatin1Char('#')))
+            continue;
+        if (!runSubject || *runSubject != t.sub) {
+            runSubject = &t.sub;
+            measures.clear();
+            numbers = nullptr;
+            if (t.sub.contains(QLatin1Char('#'))) {
+                const QStringView name = localName(t.sub);
+                for (const Measure &measure : seriesMeasures) {
+                    if (name.startsWith(QLatin1String(measure.prefix)))
+                        measures.append(&measure);
+                }
+                if (!measures.isEmpty())
+                    numbers = &seen[afterLastHash(t.sub)];
+            }
+        }
+        for (const Measure *measure : measures)
+            applyToMeasure(t, series[QLatin1String(measure->code)], *numbers);
     }
-    return result;
+    return series;
+}
+
+void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QString &measureName,
+                     const QString &code, SeenSubjects &seenSubjects) {
+    if (!triple.sub.contains(QLatin1Char('#')) || !localName(triple.sub).startsWith(measureName))
+        return;
+    applyToMeasure(triple, seriesMap[code], seenSubjects[afterLastHash(triple.sub)]);
+}
+
+ApptMedData extractApptMedData(const QString &text) {
+    return apptMedDataOf(detail::ParsedTurtle(text, WrittenBy::Others));
 }
 
 BloodGlucoseMap fetchBloodSugarData(const QString &text) {
@@ -204,22 +274,27 @@ BloodGlucoseMap fetchBloodSugarData(const QString &text) {
     try {
         const QString data = ns::shData();
         const QString onto = ns::shOnto();
+        const QString recordTimeIri = onto + "recordTime";
+        const QString typeIri = onto + "type";
+        const QString valueIri = onto + "value";
         const detail::ParsedTurtle doc(text);
         for (const TextTriple &t : doc.statements()) {
             if (t.sub.size() < data.size())
                 throw std::runtime_error("subject outside the data namespace");
-            const QString local = t.sub.mid(data.size());
-            if (!local.startsWith(QLatin1String("BGO-")))
+            if (!QStringView(t.sub).mid(data.size()).startsWith(QLatin1String("BGO-")))
                 continue;
-            const QString subject = data + local;
-            const QStringList recordTime = doc.objects(subject, onto + "recordTime");
-            const QStringList type = doc.objects(subject, onto + "type");
-            const QStringList value = doc.objects(subject, onto + "value");
-            if (recordTime.isEmpty() || type.isEmpty() || value.isEmpty())
+            // The reading is looked up under the data namespace followed by
+            // the subject's local part, whatever namespace the subject has.
+            const QString subject =
+                t.sub.startsWith(data) ? t.sub : data + t.sub.mid(data.size());
+            const std::optional<QString> recordTime = doc.firstObject(subject, recordTimeIri);
+            const std::optional<QString> type = doc.firstObject(subject, typeIri);
+            const std::optional<QString> value = doc.firstObject(subject, valueIri);
+            if (!recordTime || !type || !value)
                 throw std::runtime_error("reading without time, kind or value");
-            if (!result.contains(type.first()))
+            if (!result.contains(*type))
                 throw std::runtime_error("reading of an unknown kind");
-            result[type.first()].insert(recordTime.first(), value.first());
+            result[*type].insert(*recordTime, *value);
         }
         if (std::optional<BloodGlucoseMap> ordered = orderBloodGlucoseDataByTime(result))
             return *ordered;

@@ -65,6 +65,8 @@ std::optional<MedicalInfo> readMedicalInfo(const QString &text);
 void updateMedicalInfoMap(const QString &text, QVariantList &list);
 // The same on the app state's list (changed in place; nobody is notified).
 void updateMedicalInfoMap(const QString &text, AppState &state);
+// Appends the maps of a record already read to the app state's list, as above.
+void appendMedicalInfo(const MedicalInfo &info, AppState &state);
 
 // Subject (text after its last "#") to the numbers met for it; shared by all
 // measures of one getHealthValueMap run.
@@ -89,6 +91,16 @@ struct ApptMedData {
 // The appointments and medications of a decrypted clinic record. Throws the
 // graph's error for text that is not Turtle.
 ApptMedData extractApptMedData(const QString &text);
+
+// What one read of a decrypted clinic record gives: its appointments and
+// medications (both empty for a text that is not Turtle, as
+// extractApptMedData fails on it) and, when asked for, its maps (as
+// readMedicalInfo). The text is parsed once for both.
+struct ClinicRecord {
+    ApptMedData entries;
+    std::optional<MedicalInfo> info;
+};
+ClinicRecord readClinicRecord(const QString &text, bool withInfo);
 
 // Meal ("pre-breakfast", "pre-lunch", "pre-dinner") to record time to value.
 using BloodGlucoseMap = OrderedMap<OrderedMap<QString>>;

@@ -114,18 +114,49 @@ ParsedTurtle::ParsedTurtle(const QString &turtle, WrittenBy writer) {
         throw rdf::ParseError(errorKind(error.message()), error.line(), error.column());
     }
     m_statements.reserve(qsizetype(graph.triples().size()));
-    for (const rdf::Triple &triple : graph.triples())
-        m_statements.append(
-            {text(triple.sub.value()), text(triple.pre.value()), text(triple.obj.value())});
+    // Subjects come in runs and predicates from a small set: their texts are
+    // made once and shared.
+    std::string_view lastSubject;
+    QString subject;
+    QList<qsizetype> *group = nullptr;
+    QHash<QByteArray, QString> predicates;
+    for (const rdf::Triple &triple : graph.triples()) {
+        const std::string_view sub = triple.sub.value();
+        if (!group || sub != lastSubject) {
+            lastSubject = sub;
+            subject = text(sub);
+            group = &m_bySubject[subject];
+        }
+        const std::string_view pre = triple.pre.value();
+        const QByteArray preKey = QByteArray::fromRawData(pre.data(), qsizetype(pre.size()));
+        auto known = predicates.constFind(preKey);
+        if (known == predicates.cend())
+            known = predicates.insert(QByteArray(pre.data(), qsizetype(pre.size())), text(pre));
+        group->append(m_statements.size());
+        m_statements.append({subject, *known, text(triple.obj.value())});
+    }
 }
 
 QStringList ParsedTurtle::objects(const QString &sub, const QString &pre) const {
     QStringList result;
-    for (const Statement &s : m_statements) {
-        if (s.sub == sub && s.pre == pre)
+    for (const qsizetype i : m_bySubject.value(sub)) {
+        const Statement &s = m_statements.at(i);
+        if (s.pre == pre)
             result.append(s.obj);
     }
     return result;
+}
+
+std::optional<QString> ParsedTurtle::firstObject(const QString &sub, const QString &pre) const {
+    const auto group = m_bySubject.constFind(sub);
+    if (group == m_bySubject.cend())
+        return std::nullopt;
+    for (const qsizetype i : *group) {
+        const Statement &s = m_statements.at(i);
+        if (s.pre == pre)
+            return s.obj;
+    }
+    return std::nullopt;
 }
 
 QString quoted(const QString &value) {

@@ -6,6 +6,7 @@
 #include "models/rdf/readers.h"
 #include "models/rdf/text_triple.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,9 @@ using Statement = TextTriple;
 // goes into logs and messages.
 std::string parseErrorSummary(const std::exception &error);
 
-// A Turtle text parsed with the graph; its statements in document order.
+// A Turtle text parsed with the graph; its statements in document order,
+// grouped by subject once, so that looking up a subject's objects costs only
+// that subject's statements.
 class ParsedTurtle {
 public:
     // Throws the graph's parse error for text that is not Turtle (or, written
@@ -35,9 +38,12 @@ public:
     const QList<Statement> &statements() const { return m_statements; }
     // Values of the objects of (sub, pre), in statement order.
     QStringList objects(const QString &sub, const QString &pre) const;
+    // The value of the first object of (sub, pre), or nothing.
+    std::optional<QString> firstObject(const QString &sub, const QString &pre) const;
 
 private:
     QList<Statement> m_statements;
+    QHash<QString, QList<qsizetype>> m_bySubject; // subject -> its statements, in order
 };
 
 // The text of the double-quoted Turtle string that opens at `open` ("..." or

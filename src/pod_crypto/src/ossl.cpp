@@ -21,10 +21,6 @@ void dropErrors() {
     ERR_clear_error();
 }
 
-void releaseThreadState() {
-    OPENSSL_thread_stop();
-}
-
 SecureBytes toBytes(const BIGNUM *number, int width) {
     if (number == nullptr)
         return {};
@@ -60,3 +56,12 @@ SecureBytes takeSecret(unsigned char *data, size_t size) {
 }
 
 } // namespace pod_crypto::detail
+
+namespace pod_crypto {
+
+void releaseThreadState() {
+    OPENSSL_thread_stop();
+}
+
+} // namespace pod_crypto
+

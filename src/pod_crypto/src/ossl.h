@@ -47,13 +47,6 @@ using BigNum = std::unique_ptr<BIGNUM, Deleter<BN_clear_free>>;
 void logFailure(const char *what);
 // Empties the thread's error queue after an expected failure.
 void dropErrors();
-// Frees what OpenSSL keeps for the calling thread (its random generators,
-// its error queue). A worker calls it at the end of each task, so that
-// nothing of OpenSSL's is left to free when the thread ends: that would
-// happen after the application stopped waiting for the thread, and could
-// race OpenSSL's clean-up at exit.
-void releaseThreadState();
-
 // Big-endian bytes of a number, at least `width` bytes long (zeros in front).
 SecureBytes toBytes(const BIGNUM *number, int width = 0);
 BigNum fromBytes(const QByteArray &bytes);

@@ -52,7 +52,7 @@ QFuture<Result<RsaPrivateKey>> RsaPrivateKey::generateAsync(int bits) {
     }
     keyWorkers().start([promise, bits] {
         Result<RsaPrivateKey> key = generate(bits);
-        detail::releaseThreadState();
+        releaseThreadState();
         promise->addResult(std::move(key));
         promise->finish();
     });

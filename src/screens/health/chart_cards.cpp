@@ -69,21 +69,23 @@ double singleRowWidthFactor(double W, double H) {
     return W > H && H < 500 ? 0.57 : 0.63;
 }
 
-QSizeF dialSingleRowSize(double W, double H) {
-    return {singleRowWidthFactor(W, H) * W, (Responsive::isDesktop(W) ? 0.46 : 0.52) * W};
+QSizeF dialSingleRowSize(double W, double H, double A) {
+    const double area = A > 0 ? A : W;
+    return {singleRowWidthFactor(W, H) * area, (Responsive::isDesktop(W) ? 0.46 : 0.52) * area};
 }
 
-QSizeF chartSingleRowSize(double W, double H) {
+QSizeF chartSingleRowSize(double W, double H, double A) {
+    const double area = A > 0 ? A : W;
     const double g = Responsive::isDesktop(W) ? 0.46 : Responsive::isSmallMobile(W) ? 0.58 : 0.48;
-    return {singleRowWidthFactor(W, H) * W, g * W};
+    return {singleRowWidthFactor(W, H) * area, g * area};
 }
 
-QSizeF dialPartialRowSize(double W) {
-    return {0.39 * W, chartHeightCombinedRow(W)};
+QSizeF dialPartialRowSize(double A) {
+    return {0.39 * A, chartHeightCombinedRow(A)};
 }
 
-QSizeF chartsCombinedRowSize(double W) {
-    return {0.385 * W, chartHeightCombinedRow(W)};
+QSizeF chartsCombinedRowSize(double A) {
+    return {0.385 * A, chartHeightCombinedRow(A)};
 }
 
 QSizeF aspectFit(const QSizeF &box, double aspect) {
@@ -115,25 +117,27 @@ void ChartCardFrame::paintEvent(QPaintEvent *) {
     painter.fillPath(path, panelBgColor());
 }
 
-QWidget *chartsCombinedRow(QWidget *chart, double W, QWidget *parent) {
-    QWidget *row = centredRow(chartBox(chart, chartsCombinedRowSize(W), nullptr), parent);
+QWidget *chartsCombinedRow(QWidget *chart, double A, QWidget *parent) {
+    QWidget *row = centredRow(chartBox(chart, chartsCombinedRowSize(A), nullptr), parent);
     row->setObjectName(QStringLiteral("chartsCombinedRow"));
     return row;
 }
 
-QWidget *chartSingleRow(QWidget *chart, double W, double H, QWidget *parent) {
-    QWidget *row = centredRow(chartBox(chart, chartSingleRowSize(W, H), nullptr), parent);
+QWidget *chartSingleRow(QWidget *chart, double W, double H, double A, QWidget *parent) {
+    QWidget *row = centredRow(chartBox(chart, chartSingleRowSize(W, H, A), nullptr), parent);
     row->setObjectName(QStringLiteral("chartSingleRow"));
     return row;
 }
 
 ChartsCard::ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart,
                        AudioExplanation *audio, const models::OrderedMap<QString> &bmiSummary,
-                       double W, double H, QWidget *parent)
+                       double W, double H, double A, QWidget *parent)
     : ChartCardFrame(parent)
     , m_layout(layout)
     , m_card(card) {
     const bool desktop = layout == Layout::Desktop;
+    if (A <= 0)
+        A = W;
     setObjectName(QStringLiteral("chartsCard"));
     QBoxLayout *column = content();
     column->setContentsMargins(column->contentsMargins() + QMargins(0, 10, 0, 10));
@@ -153,7 +157,7 @@ ChartsCard::ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart,
     const bool withDial = !card.values.isEmpty();
     const bool withChart = card.values.size() > 1;
     if (withDial)
-        m_dial = new PrettyDialNew(card.dial, (desktop ? 0.24 : 0.43) * W);
+        m_dial = new PrettyDialNew(card.dial, (desktop ? 0.24 : 0.43) * A);
     if (withChart)
         m_chart = lineChart;
     else
@@ -168,7 +172,7 @@ ChartsCard::ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart,
         if (m_dial) {
             auto *panel = new QWidget(this);
             panel->setObjectName(QStringLiteral("dialPanel"));
-            const QSizeF size = dialPartialRowSize(W);
+            const QSizeF size = dialPartialRowSize(A);
             panel->setFixedWidth(px(size.width()));
             panel->setMinimumHeight(px(size.height()));
             auto *inner = new QVBoxLayout(panel);
@@ -183,7 +187,7 @@ ChartsCard::ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart,
             row->addStretch(1);
         }
         if (m_chart) {
-            row->addWidget(chartsCombinedRow(m_chart, W, this));
+            row->addWidget(chartsCombinedRow(m_chart, A, this));
             row->addStretch(1);
         }
         column->addLayout(row);
@@ -194,21 +198,35 @@ ChartsCard::ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart,
             panel->setAttribute(Qt::WA_StyledBackground);
             panel->setStyleSheet(QStringLiteral("#dialPanel { background: #F5EDDE; "
                                                 "border-radius: 16px; }"));
-            const QSizeF size = dialSingleRowSize(W, H);
+            const QSizeF size = dialSingleRowSize(W, H, A);
             panel->setFixedWidth(px(size.width()));
             panel->setMinimumHeight(px(size.height()));
             auto *inner = new QVBoxLayout(panel);
             inner->setContentsMargins(10, 20, 0, 0);
             inner->setSpacing(0);
             inner->addWidget(currentRow((Responsive::isDesktop(W) ? 0.02 : 0.027) * W, summary));
-            inner->addSpacing(px(0.08 * W));
+            inner->addSpacing(px(0.08 * A));
             inner->addWidget(centredRow(m_dial, panel));
             inner->addStretch(1);
             column->addWidget(centredRow(panel, this));
         }
         if (m_chart)
-            column->addWidget(chartSingleRow(m_chart, W, H, this));
+            column->addWidget(chartSingleRow(m_chart, W, H, A, this));
     }
+}
+
+void ChartsCard::setLineChart(QWidget *lineChart) {
+    QWidget *box = m_chart ? m_chart->parentWidget() : nullptr;
+    if (!box || !box->layout()) {
+        delete lineChart;
+        return;
+    }
+    lineChart->setParent(box);
+    lineChart->setFixedSize(m_chart->maximumSize());
+    delete box->layout()->replaceWidget(m_chart, lineChart, Qt::FindDirectChildrenOnly);
+    delete m_chart;
+    m_chart = lineChart;
+    lineChart->show();
 }
 
 QWidget *ChartsCard::currentRow(double pixelSize, const models::OrderedMap<QString> &bmiSummary) {

@@ -12,20 +12,23 @@ namespace plovar {
 class AudioExplanation;
 class PrettyDialNew;
 
-// Box sizes of the chart rows, from the window's width W and height H.
+// Box sizes of the chart rows, from the window's width W and height H, which
+// pick the width class, and the width A of the area the page has beside the
+// side menu (W when not given), of which the sizes are fractions, so that the
+// cards fit it at every width.
 // The width factor of the stacked rows: 0.85 below the desktop width; on
 // desktop widths 0.57 when the window is wider than high and under 500
 // high, else 0.63.
 double singleRowWidthFactor(double W, double H);
-// The mobile card's dial panel: f·W by 0.46·W on desktop widths, else 0.52·W.
-QSizeF dialSingleRowSize(double W, double H);
-// A stacked chart box: f·W by 0.46·W on desktop widths, 0.58·W on small
-// mobile ones and 0.48·W otherwise.
-QSizeF chartSingleRowSize(double W, double H);
-// The desktop card's dial panel: 0.39·W by 0.26·W.
-QSizeF dialPartialRowSize(double W);
-// A side-by-side chart box: 0.385·W by 0.26·W.
-QSizeF chartsCombinedRowSize(double W);
+// The mobile card's dial panel: f·A by 0.46·A on desktop widths, else 0.52·A.
+QSizeF dialSingleRowSize(double W, double H, double A = 0);
+// A stacked chart box: f·A by 0.46·A on desktop widths, 0.58·A on small
+// mobile ones and 0.48·A otherwise.
+QSizeF chartSingleRowSize(double W, double H, double A = 0);
+// The desktop card's dial panel: 0.39·A by 0.26·A.
+QSizeF dialPartialRowSize(double A);
+// A side-by-side chart box: 0.385·A by 0.26·A.
+QSizeF chartsCombinedRowSize(double A);
 // The largest size of the given aspect ratio (width to height) in the box.
 QSizeF aspectFit(const QSizeF &box, double aspect);
 
@@ -49,8 +52,9 @@ private:
 
 // A centred row holding one box of a fixed size (the chart keeps its
 // aspect ratio inside it).
-QWidget *chartsCombinedRow(QWidget *chart, double W, QWidget *parent = nullptr);
-QWidget *chartSingleRow(QWidget *chart, double W, double H, QWidget *parent = nullptr);
+QWidget *chartsCombinedRow(QWidget *chart, double A, QWidget *parent = nullptr);
+QWidget *chartSingleRow(QWidget *chart, double W, double H, double A = 0,
+                        QWidget *parent = nullptr);
 
 // A measure's card: the title with its audio button, the dial (from one
 // value on) and the line chart (from two). The desktop card sets dial and
@@ -65,13 +69,16 @@ public:
     // lineChart is placed only when the values hold two entries (else it is
     // deleted); audio is the card's explanation, kept by the page.
     ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart, AudioExplanation *audio,
-               const models::OrderedMap<QString> &bmiSummary, double W, double H,
+               const models::OrderedMap<QString> &bmiSummary, double W, double H, double A = 0,
                QWidget *parent = nullptr);
 
     Layout layout() const { return m_layout; }
     const ChartCard &card() const { return m_card; }
     PrettyDialNew *dial() const { return m_dial; }
     QWidget *lineChart() const { return m_chart; }
+    // Puts the line chart in the place that the one given at construction (a
+    // placeholder, for a chart made later) holds; nothing without one.
+    void setLineChart(QWidget *lineChart);
 
 private:
     QWidget *currentRow(double pixelSize, const models::OrderedMap<QString> &bmiSummary);

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -117,11 +118,30 @@ AudioExplanation *HealthProgress::audioFor(const QString &asset) {
     return audio;
 }
 
+int HealthProgress::areaWidth() const {
+    // Before the page is laid out its parent (the tab's page, beside the side
+    // menu) has the width it will get. The cards' column stands beside the
+    // vertical scroll bar.
+    const QWidget *box = testAttribute(Qt::WA_Resized) || !parentWidget() ? this : parentWidget();
+    const int scrollBar =
+        m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    return std::max(1, box->width() - scrollBar);
+}
+
+void HealthProgress::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (areaWidth() != m_laidOutArea)
+        scheduleLayout();
+}
+
 void HealthProgress::layOut() {
     const QSize windowSize = window()->size();
     const double W = std::max(1, windowSize.width());
     const double H = std::max(1, windowSize.height());
     m_laidOutFor = windowSize;
+    m_laidOutArea = areaWidth();
+    // The width class follows the window; the sizes are fractions of the area.
+    const double A = m_laidOutArea;
     const bool large = Responsive::isLargeDesktop(W);
     if (m_largeDesktop != large) {
         // Other cards: their explanations end and their charts start anew.
@@ -141,27 +161,27 @@ void HealthProgress::layOut() {
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const double chartHeight = large ? chartHeightCombinedRow(W) : chartHeightSingleRow(W);
+    const double chartHeight =
+        large ? chartHeightCombinedRow(A) : chartHeightSingleRow(W) / W * A;
+    m_chartWindowWidth = W;
+    m_chartHeight = chartHeight;
+    const int layoutCount = ++m_layoutCount;
+    m_pendingCharts.clear();
     QList<ChartsCard *> cards;
-    for (const ChartCard &card : m_data.cards) {
-        const auto index = std::size_t(card.measure);
-        QWidget *header = nullptr;
-        QWidget *infoIcon = nullptr;
-        if (card.measure == Measure::HbA1c) {
-            auto *unitSwitch = new HbA1cUnitSwitch(percent, W);
-            connect(unitSwitch, &HbA1cUnitSwitch::toggled, this,
-                    [](bool on) { models::AppState::instance().setShowHbA1cPercent(on); });
-            header = unitSwitch;
-        } else if (card.measure == Measure::WaistToHeight) {
-            infoIcon = touchFingerOval(m_data.classificationHint);
-        }
-        auto *chart = new CustomizedLineChart(card.chart, W, chartHeight, m_showDots[index], header,
-                                              infoIcon);
-        connect(chart, &CustomizedLineChart::showingDotChanged, this,
-                [this, index](bool on) { m_showDots[index] = on; });
+    bool firstChart = true;
+    for (qsizetype i = 0; i < m_data.cards.size(); ++i) {
+        const ChartCard &card = m_data.cards.at(i);
+        // The first chart comes with the layout; the others, each with its
+        // own event-loop turn, take the place kept for them.
+        const bool later = card.values.size() > 1 && !firstChart;
+        if (card.values.size() > 1)
+            firstChart = false;
+        QWidget *chart = later ? new QWidget : makeLineChart(card, W, chartHeight);
         auto *widget =
             new ChartsCard(large ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
-                           chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, column);
+                           chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, A, column);
+        if (later)
+            m_pendingCharts.append({widget, i});
         layout->addWidget(widget);
         layout->addSpacing(px(card.measure == Measure::HbA1c ? 16 : 0.02 * H));
         cards.append(widget);
@@ -174,13 +194,13 @@ void HealthProgress::layOut() {
     if (large) {
         auto *row = new QHBoxLayout;
         row->addStretch(1);
-        row->addWidget(chartsCombinedRow(bloodPressure, W, column));
+        row->addWidget(chartsCombinedRow(bloodPressure, A, column));
         row->addStretch(1);
-        row->addWidget(chartsCombinedRow(new QWidget, W, column));
+        row->addWidget(chartsCombinedRow(new QWidget, A, column));
         row->addStretch(1);
         layout->addLayout(row);
     } else {
-        layout->addWidget(chartSingleRow(bloodPressure, W, H, column));
+        layout->addWidget(chartSingleRow(bloodPressure, W, H, A, column));
         layout->addSpacing(px(0.02 * H));
     }
 
@@ -192,6 +212,42 @@ void HealthProgress::layOut() {
     m_cardColumn = column;
     m_cards = cards;
     m_bloodPressure = bloodPressure;
+    if (m_pendingCharts.isEmpty())
+        emit allChartsBuilt();
+    else
+        QTimer::singleShot(0, this, [this, layoutCount] { buildNextChart(layoutCount); });
+}
+
+QWidget *HealthProgress::makeLineChart(const ChartCard &card, double W, double chartHeight) {
+    const auto index = std::size_t(card.measure);
+    QWidget *header = nullptr;
+    QWidget *infoIcon = nullptr;
+    if (card.measure == Measure::HbA1c) {
+        auto *unitSwitch = new HbA1cUnitSwitch(models::AppState::instance().showHbA1cPercent(), W);
+        connect(unitSwitch, &HbA1cUnitSwitch::toggled, this,
+                [](bool on) { models::AppState::instance().setShowHbA1cPercent(on); });
+        header = unitSwitch;
+    } else if (card.measure == Measure::WaistToHeight) {
+        infoIcon = touchFingerOval(m_data.classificationHint);
+    }
+    auto *chart =
+        new CustomizedLineChart(card.chart, W, chartHeight, m_showDots[index], header, infoIcon);
+    connect(chart, &CustomizedLineChart::showingDotChanged, this,
+            [this, index](bool on) { m_showDots[index] = on; });
+    return chart;
+}
+
+void HealthProgress::buildNextChart(int layout) {
+    // A layout made since replaced the cards these charts were for.
+    if (layout != m_layoutCount || m_pendingCharts.isEmpty())
+        return;
+    const PendingChart next = m_pendingCharts.takeFirst();
+    next.card->setLineChart(
+        makeLineChart(m_data.cards.at(next.index), m_chartWindowWidth, m_chartHeight));
+    if (m_pendingCharts.isEmpty())
+        emit allChartsBuilt();
+    else
+        QTimer::singleShot(0, this, [this, layout] { buildNextChart(layout); });
 }
 
 } // namespace plovar

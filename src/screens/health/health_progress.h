@@ -45,9 +45,28 @@ public:
     QWidget *bloodPressureCard() const { return m_bloodPressure; }
     // The window size the page was last laid out for.
     QSize laidOutFor() const { return m_laidOutFor; }
+    // Whether every card of the last layout holds its line chart: the first
+    // is made with the layout, the others one an event-loop turn after it,
+    // so that a long history never keeps the window waiting.
+    bool chartsBuilt() const { return m_pendingCharts.isEmpty(); }
+    // The width the cards have, of which their sizes are fractions.
+    int areaWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+signals:
+    // Every card of the last layout holds its line chart.
+    void allChartsBuilt();
 
 private:
+    struct PendingChart {
+        ChartsCard *card;
+        qsizetype index; // in m_data.cards
+    };
     void scheduleLayout();
+    QWidget *makeLineChart(const ChartCard &card, double W, double chartHeight);
+    void buildNextChart(int layout);
     void layOut();
     AudioExplanation *audioFor(const QString &asset);
 
@@ -72,6 +91,11 @@ private:
     QMap<QString, AudioExplanation *> m_audio;
     std::array<bool, measureCount> m_showDots{};
     QSize m_laidOutFor;
+    int m_laidOutArea = 0;
+    QList<PendingChart> m_pendingCharts;
+    int m_layoutCount = 0; // which layout the pending charts belong to
+    double m_chartWindowWidth = 0;
+    double m_chartHeight = 0;
     bool m_layoutPending = false;
 };
 

@@ -13,16 +13,17 @@ namespace plovar {
 namespace {
 
 QFuture<KeyChangeSettlement> checkStoredKey(models::KeyStore &store, const AuthDataPtr &authData,
-                                            const QString &webId) {
+                                            const QString &webId,
+                                            const models::HttpTransport &transport) {
     return models::getLocalStorageSecureKey(store, webId)
-        .then([authData, webId](const QString &stored) {
+        .then([authData, webId, transport](const QString &stored) {
             if (stored.isEmpty())
                 return QtFuture::makeReadyFuture(KeyChangeSettlement{});
-            return keyOpensFileKeys(stored, authData, webId).then([](bool opens) {
+            return keyOpensFileKeys(stored, authData, webId, transport).then([](bool opens) {
                 if (opens)
                     return KeyChangeSettlement{};
                 qCWarning(lcShell) << "the stored key does not open the per-file keys";
-                return KeyChangeSettlement{QLatin1String(fileKeysClosedNotice), true};
+                return KeyChangeSettlement{QLatin1String(fileKeysClosedNotice), true, false};
             });
         })
         .unwrap();
@@ -32,7 +33,8 @@ QFuture<KeyChangeSettlement> checkStoredKey(models::KeyStore &store, const AuthD
 
 QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
                                                     const AuthDataPtr &authData,
-                                                    const QString &webId, bool podComplete) {
+                                                    const QString &webId, bool podComplete,
+                                                    const models::HttpTransport &transport) {
     models::KeyStore *keyStore = &store;
     return models::recoverKeyChange(store, nullptr, *authData, webId)
         .then([](const models::KeyChangeRecovery &recovery) {
@@ -44,29 +46,29 @@ QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
             qCWarning(lcShell) << "the key change record is not usable:" << error.message();
             return std::optional<models::KeyChangeRecovery>(models::KeyChangeRecovery{});
         })
-        .then([keyStore, authData, webId,
-               podComplete](const std::optional<models::KeyChangeRecovery> &recovery) {
+        .then([keyStore, authData, webId, podComplete,
+               transport](const std::optional<models::KeyChangeRecovery> &recovery) {
             if (recovery->found) {
                 if (recovery->inForce == models::KeyInForce::Old)
                     return QtFuture::makeReadyFuture(
-                        KeyChangeSettlement{QLatin1String(keyChangeUndoneNotice), false});
+                        KeyChangeSettlement{QLatin1String(keyChangeUndoneNotice), false, true});
                 QString notice = QLatin1String(keyChangeCompletedNotice);
                 if (!recovery->keyKept)
                     notice += QLatin1String(enterNewKeyNotice);
-                return QtFuture::makeReadyFuture(KeyChangeSettlement{notice, false});
+                return QtFuture::makeReadyFuture(KeyChangeSettlement{notice, false, true});
             }
             if (!podComplete)
                 return QtFuture::makeReadyFuture(KeyChangeSettlement{});
-            return checkStoredKey(*keyStore, authData, webId);
+            return checkStoredKey(*keyStore, authData, webId, transport);
         })
         .unwrap();
 }
 
 QFuture<bool> keyOpensFileKeys(const QString &key, const AuthDataPtr &authData,
-                               const QString &webId) {
+                               const QString &webId, const models::HttpTransport &transport) {
     if (!authData)
         return QtFuture::makeReadyFuture(true);
-    return models::checkKeyFit(key, *authData, webId)
+    return models::checkKeyFit(key, *authData, webId, transport)
         .then([](models::KeyFit fit) { return fit != models::KeyFit::FileKeysClosed; })
         .onFailed([](const std::exception &error) {
             qCWarning(lcShell) << "whether the key opens the per-file keys is not known:"

@@ -2,6 +2,7 @@
 
 #include "shell/signed_in.h"
 
+#include <models/common/http_client.h>
 #include <models/common/key_store.h>
 
 #include <QFuture>
@@ -15,6 +16,7 @@ namespace plovar {
 struct KeyChangeSettlement {
     QString notice;             // told to the patient over the page the road opens ("" none)
     bool keyInputFirst = false; // the key input opens even when a key is stored
+    bool podWritten = false;    // a change was finished or undone: the key and data files were written
 };
 
 // The login road's step after the structure check. A key change of the
@@ -25,15 +27,18 @@ struct KeyChangeSettlement {
 // open the per-file keys (a change made elsewhere did not finish) opens the
 // key input with a notice, instead of a home page that can open nothing.
 // Fails with PodError (the change's message) when the change could not be
-// finished now: the journal stays for the next login.
-QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
-                                                    const AuthDataPtr &authData,
-                                                    const QString &webId, bool podComplete);
+// finished now: the journal stays for the next login. The key check reads
+// the key files through transport.
+QFuture<KeyChangeSettlement>
+settleKeyChangeAtLogin(models::KeyStore &store, const AuthDataPtr &authData, const QString &webId,
+                       bool podComplete,
+                       const models::HttpTransport &transport = models::sendRequest);
 
 // Whether a key that passed the key check opens the per-file keys too; true
 // when that cannot be checked (a read fails), as before this check.
 QFuture<bool> keyOpensFileKeys(const QString &key, const AuthDataPtr &authData,
-                               const QString &webId);
+                               const QString &webId,
+                               const models::HttpTransport &transport = models::sendRequest);
 
 // At start, over the login screen: a notice when this device keeps a key
 // change that did not finish.

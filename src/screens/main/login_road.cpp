@@ -2,6 +2,7 @@
 
 #include "constants/app_texts.h"
 #include "screens/main/key_change_recovery.h"
+#include "shell/road_reads.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
@@ -12,6 +13,7 @@
 #include <models/common/rest_api.h>
 #include <models/common/structure_check.h>
 #include <models/providers/app_state.h>
+#include <solid_oidc/issuer_lookup.h>
 #include <solid_oidc/solid_oidc.h>
 
 #include <QPixmapCache>
@@ -33,6 +35,11 @@ struct Found {
     QString storedKey;
     SecureKeyHolder holder;
     bool remember = false;
+    // Read on the way, for the home page.
+    QString profileFor; // the WebID whose profile profileDocument is
+    QString profileDocument;
+    std::optional<models::ContainerList> updateFiles;
+    QHash<QString, models::HttpReply> files; // the structure check's reads of keptFilePaths()
     KeyChangeSettlement keyChange;
 };
 
@@ -54,17 +61,26 @@ Move moveFor(const Found &found) {
     }
     args.page = QStringLiteral("home");
     args.plainKey = found.storedKey;
+    keepRoadReads({found.webId,
+                   found.profileFor == found.webId ? found.profileDocument : QString(),
+                   found.updateFiles, found.files});
     return {Move::Kind::ResetAll, Move::Screen::Main, args};
 }
 
 // Lists the update files into the app state and writes the "login" entry.
-QFuture<void> openCompletePod(const Found &found) {
+// The structure check's probe of the updates folder gave its listing, when it
+// could be read; the folder is read again only when it could not.
+QFuture<void> openCompletePod(const std::shared_ptr<Found> &found) {
     QPixmapCache::clear();
-    const AuthDataPtr authData = found.authData;
-    const QString webId = found.webId;
+    const AuthDataPtr authData = found->authData;
+    const QString webId = found->webId;
     const QString updates = models::layout::podUrl(webId, models::layout::updatesFolderPath());
-    return models::getContainerList(*authData, updates)
-        .then([authData, webId](const models::ContainerList &list) {
+    QFuture<models::ContainerList> listing =
+        found->updateFiles ? QtFuture::makeReadyFuture(*found->updateFiles)
+                           : models::getContainerList(*authData, updates);
+    return listing
+        .then([authData, webId, found](const models::ContainerList &list) {
+            found->updateFiles = list;
             models::AppState::instance().setUpdateFiles(list);
             const models::ActivityLogLine entry = models::buildActivityLogLine(
                 QStringLiteral("LoginScreen"), QStringLiteral("loginButton"),
@@ -140,10 +156,15 @@ void LoginRoad::start(const QString &serverText) {
     // issuer is looked up and the login's first requests run.
     options.keyPair = solid_oidc::genRsaKeyPair();
 
-    solid_oidc::getIssuer(serverText)
+    solid_oidc::lookUpIssuer(serverText)
         .then(this,
-              [stillWanted, options, serverText](const QString &issuer) {
+              [stillWanted, options, serverText, found](const solid_oidc::IssuerLookup &lookup) {
                   stillWanted();
+                  const QString &issuer = lookup.issuer;
+                  // The profile serves the home page only when it is the login's WebID's.
+                  if (!lookup.profileDocument.isEmpty())
+                      found->profileFor = serverText.trimmed();
+                  found->profileDocument = lookup.profileDocument;
                   if (issuer.isEmpty())
                       throw solid_oidc::LoginError(
                           QStringLiteral("No Solid server was found for \"%1\".")
@@ -158,7 +179,7 @@ void LoginRoad::start(const QString &serverText) {
                   stillWanted();
                   found->authData = std::make_shared<const solid_oidc::AuthData>(authData);
                   found->webId = models::webIdFromAccessToken(authData.accessToken);
-                  return models::initialStructureTest(*found->authData);
+                  return models::initialStructureTest(*found->authData, keptFilePaths());
               })
         .unwrap()
         .then(this,
@@ -167,14 +188,20 @@ void LoginRoad::start(const QString &serverText) {
                   // A setup left unfinished on this device may have left a file
                   // cut: the setup page repairs it.
                   found->complete = check.allExist && !models::hasFirstRunJournal(found->webId);
+                  found->updateFiles = check.updateFiles;
+                  found->files = check.keptReads;
+                  // The key check reads enc-keys.ttl and ind-keys.ttl as the probes did.
                   return settleKeyChangeAtLogin(secureStorage(), found->authData, found->webId,
-                                                found->complete);
+                                                found->complete, answeringFrom(check.keptReads));
               })
         .unwrap()
         .then(this,
               [stillWanted, found](const KeyChangeSettlement &keyChange) {
                   stillWanted();
                   found->keyChange = keyChange;
+                  // A key change finished now has written the files the probes read.
+                  if (keyChange.podWritten)
+                      found->files.clear();
                   return models::getLocalStorageSecureKey(secureStorage(), found->webId);
               })
         .unwrap()
@@ -192,7 +219,7 @@ void LoginRoad::start(const QString &serverText) {
                   found->remember = remember;
                   if (!found->complete)
                       return QtFuture::makeReadyFuture();
-                  return openCompletePod(*found);
+                  return openCompletePod(found);
               })
         .unwrap()
         .then(this,

@@ -1,5 +1,6 @@
 #include "screens/survey/home_loader.h"
 
+#include "shell/road_reads.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
@@ -119,8 +120,11 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     const auto failed = [join] {
         join->failed(std::current_exception());
     };
+    // What the login road read just now is not read again.
+    const std::optional<RoadReads> road = takeRoadReads(webId);
     const QString documentUrl = QString(webId).remove(QStringLiteral("#me"));
-    readProfileDocument(auth, documentUrl)
+    (road && !road->profileDocument.isEmpty() ? QtFuture::makeReadyFuture(road->profileDocument)
+                                              : readProfileDocument(auth, documentUrl))
         .then(context,
               [join](const QString &text) {
                   join->data.profileDocument = text;
@@ -131,8 +135,13 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     const QString profileUrl =
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::personal,
                                                            models::layout::file::profile));
+    // Both encrypted files are opened with one read of ind-keys.ttl; what the
+    // road's structure check read of the three is not read again.
+    const models::HttpTransport transport =
+        road ? answeringFrom(road->files) : models::HttpTransport(models::sendRequest);
+    const models::IndKeysRead keys(auth, webId, transport);
     models::fetchPrivateProfileData(secureStorage(), profileUrl, webId, auth, homePodName(webId),
-                                    holder)
+                                    holder, keys, transport)
         .then(context,
               [join](const models::OrderedMap<QString> &profile) {
                   join->data.privateProfile = profile;
@@ -144,7 +153,8 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::medical,
                                                            models::layout::file::communicare));
     models::readIndEncFile(secureStorage(), clinicUrl,
-                           QLatin1String(models::layout::file::communicare), auth, webId, holder)
+                           QLatin1String(models::layout::file::communicare), auth, webId, holder,
+                           keys, transport)
         .then(context,
               [join](const QString &text) {
                   join->data.clinicText = text;
@@ -152,7 +162,8 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
               })
         .onFailed(context, failed);
 
-    models::fetchLatestApptMedicalData(secureStorage(), webId, auth, holder)
+    models::fetchLatestApptMedicalData(secureStorage(), webId, auth, holder,
+                                       road ? road->updateFiles : std::nullopt)
         .then(context,
               [join](const std::optional<models::ApptMedData> &data) {
                   join->data.appointmentData = data;

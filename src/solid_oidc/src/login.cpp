@@ -2,6 +2,7 @@
 #include "solid_oidc/credential.h"
 #include "solid_oidc/http_util.h"
 #include "solid_oidc/issuer.h"
+#include "solid_oidc/issuer_lookup.h"
 #include "solid_oidc/jwt.h"
 #include "solid_oidc/ordered_json.h"
 #include "solid_oidc/solid_oidc.h"
@@ -260,7 +261,7 @@ QFuture<RsaInfo> genRsaKeyPair() {
         });
 }
 
-QFuture<QString> getIssuer(const QString &text) {
+QFuture<IssuerLookup> lookUpIssuer(const QString &text) {
     // A plain address: its last address-like part.
     const auto fromText = [text] {
         static const QRegularExpression address(
@@ -271,16 +272,21 @@ QFuture<QString> getIssuer(const QString &text) {
         return result;
     };
     if (!text.contains(QLatin1String("profile/card#me")))
-        return QtFuture::makeReadyFuture(fromText());
+        return QtFuture::makeReadyFuture(IssuerLookup{fromText(), QString()});
     // The profile names the issuer, which then gets the login: over plain http
     // anyone on the way could name their own.
     const QString webId = text.trimmed();
     const QUrl url(webId);
     if (!isSecureOrLoopback(url))
-        return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(
+        return QtFuture::makeExceptionalFuture<IssuerLookup>(std::make_exception_ptr(
             LoginError(QStringLiteral("The WebID %1 must start with https://.").arg(webId))));
-    return fetchProfileData(url).then(
-        [webId](const QString &profile) { return getIssuerUri(profile, webId); });
+    return fetchProfileData(url).then([webId](const QString &profile) {
+        return IssuerLookup{getIssuerUri(profile, webId), profile};
+    });
+}
+
+QFuture<QString> getIssuer(const QString &text) {
+    return lookUpIssuer(text).then([](const IssuerLookup &found) { return found.issuer; });
 }
 
 void urlLauncher(const QUrl &url, UrlLauncher &launcher) {

@@ -167,6 +167,14 @@ private:
 // r||s form of JOSE. The key is a JWK with "kty":"EC","crv":"P-256","x","y".
 bool verifyEs256(const QJsonObject &jwk, const QByteArray &message, const QByteArray &signature);
 
+// ---- Threads -----------------------------------------------------------------
+// Frees what OpenSSL keeps for the calling thread (its random generators, its
+// error queue); the next call on the thread makes them again. A worker thread
+// of the app calls it at the end of each task, so that nothing of OpenSSL's is
+// left to free when the thread ends: that would happen after the application
+// stopped waiting for the thread, and could race OpenSSL's clean-up at exit.
+void releaseThreadState();
+
 // ---- Text helpers ---------------------------------------------------------
 // Lower-case hexadecimal.
 QString toHex(const QByteArray &bytes);

@@ -1,0 +1,27 @@
+#pragma once
+
+// The application object of a benchmark that runs the app's widgets against
+// a local test Solid server.
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+#include <memory>
+
+namespace bench {
+
+// Made in main with its arguments: the offscreen platform unless another one
+// is chosen, no debug or warning output, and the test server of the build's
+// folder unless PLOVAR_SERVER_DIR names another.
+inline std::unique_ptr<QApplication> serverBenchApp(int &argc, char **argv,
+                                                    const char *serverDir) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto application = std::make_unique<QApplication>(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    if (qEnvironmentVariableIsEmpty("PLOVAR_SERVER_DIR"))
+        qputenv("PLOVAR_SERVER_DIR", serverDir);
+    return application;
+}
+
+} // namespace bench
