@@ -1,6 +1,7 @@
 #include "screens/diary/diary_entry.h"
 
 #include "constants/app_texts.h"
+#include "constants/colours.h"
 #include "screens/diary/picture_dialog.h"
 #include "screens/lifestyle/page_title.h"
 #include "shell/shell_services.h"
@@ -164,8 +165,9 @@ DiaryEntry::DiaryEntry(AuthDataPtr authData, QString webId, SecureKeyHolder secu
         column->addWidget(buildCheckboxList(section, this));
 
     m_save = filledButton(QStringLiteral("SAVE"), QStringLiteral("saveButton"),
-                          QStringLiteral("background: #DBBA78; color: white; font-size: 16px; "
-                                         "font-weight: bold;"),
+                          QStringLiteral("background: %1; color: white; font-size: 16px; "
+                                         "font-weight: bold;")
+                              .arg(colour(argb::sandForText).name()),
                           8, this);
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, &DiaryEntry::savFile);
