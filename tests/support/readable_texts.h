@@ -271,10 +271,23 @@ inline QStringList unreadableTexts(QWidget *widget) {
         if (child->isVisibleTo(widget) && !child->isEnabled())
             disabled.append(QRect(child->mapTo(widget, QPoint()), child->size()));
     }
+    // A line that a scroll area's edge cuts through is read where it shows whole.
+    QList<QRect> viewports;
+    for (QAbstractScrollArea *area : widget->findChildren<QAbstractScrollArea *>()) {
+        if (area->isVisibleTo(widget))
+            viewports.append(QRect(area->viewport()->mapTo(widget, QPoint()),
+                                   area->viewport()->size()));
+    }
     QStringList failures;
     for (const DrawnText &text : page.texts) {
         const QRect rect = text.rect.toAlignedRect();
         if (!rect.intersects(page.image.rect()))
+            continue;
+        bool cut = false;
+        for (const QRect &viewport : std::as_const(viewports))
+            cut = cut || (viewport.intersects(rect) && (rect.top() < viewport.top() ||
+                                                        rect.bottom() > viewport.bottom()));
+        if (cut)
             continue;
         bool inDisabled = false;
         for (const QRect &area : std::as_const(disabled))
