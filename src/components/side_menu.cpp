@@ -1,5 +1,7 @@
 #include "components/side_menu.h"
 
+#include "widgets/alert_dialog.h"
+
 #include "components/side_menu_item.h"
 #include "constants/colours.h"
 #include "utils/icons.h"
@@ -31,6 +33,8 @@ SideMenu::SideMenu(AuthDataPtr authData, QString webId, QString page, bool activ
     setPalette(background);
     connect(m_controller, &SideMenuController::moveRequested, this,
             [this](const Move &move) { performMove(this, move); });
+    connect(m_controller, &SideMenuController::tapFailed, this,
+            [this](const QString &reason) { showTapFailure(this, reason); });
 
     m_outer = new QVBoxLayout(this);
     m_outer->setSpacing(0);

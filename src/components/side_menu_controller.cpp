@@ -1,6 +1,7 @@
 #include "components/side_menu_controller.h"
 
 #include "constants/app_texts.h"
+#include "utils/read_failure.h"
 #include "utils/shell_log.h"
 
 #include <QPixmapCache>
@@ -103,11 +104,17 @@ void SideMenuController::afterKeyCheck(Entry entry) {
                       {entry == Entry::Home ? Move::Kind::ResetAll : Move::Kind::ReplaceTop,
                        Move::Screen::Main, args});
               })
-        .onFailed(this,
-                  [](const std::exception &error) {
-                      qCWarning(lcShell) << "side menu: key check failed:" << error.what();
-                  })
-        .onFailed(this, [] { qCWarning(lcShell) << "side menu: key check failed"; });
+        .onFailed(this, [this] { keyCheckFailed(std::current_exception()); });
+}
+
+void SideMenuController::keyCheckFailed(const std::exception_ptr &failure) {
+    if (isLoginRefused(failure) && accessTokenExpired(m_services, m_authData)) {
+        emit moveRequested({Move::Kind::ReplaceTop, Move::Screen::LoginAgain, argsFor(m_page)});
+        return;
+    }
+    const QString reason = failureReason(failure);
+    qCWarning(lcShell) << "side menu: key check failed:" << reason;
+    emit tapFailed(reason);
 }
 
 } // namespace plovar

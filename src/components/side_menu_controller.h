@@ -4,7 +4,9 @@
 #include "shell/shell_services.h"
 
 #include <QObject>
+
 #include <QStringList>
+#include <exception>
 
 #include <vector>
 
@@ -50,10 +52,14 @@ public:
 
 signals:
     void moveRequested(const plovar::Move &move);
+    // A tap that could not be carried out because the pod could not be read;
+    // the reason in words.
+    void tapFailed(const QString &reason);
 
 private:
     MainScreenArgs argsFor(const QString &page) const;
     void afterKeyCheck(Entry entry);
+    void keyCheckFailed(const std::exception_ptr &failure);
 
     AuthDataPtr m_authData;
     QString m_webId;

@@ -10,6 +10,7 @@
 #include "utils/update_file_dialog.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/loading_screen.h"
+#include "widgets/snack_bar.h"
 
 #include <models/providers/app_state.h>
 
@@ -226,6 +227,7 @@ void AvatarNameWidget::uploadChosenFile(const QString &path) {
                   if (!self)
                       return;
                   m_uploading = false;
+                  showSnackBar(this, QLatin1String(avatarSavedText));
                   emit uploadFinished(true, {});
               })
         .onFailed(models::lastingContext(),

@@ -37,6 +37,9 @@ private:
 // the picture opens the image chooser; the chosen picture is shown at once
 // and uploaded as PNG, and when the pod refuses it the patient is told and
 // the previous picture comes back.
+// The confirmation of an upload that the pod took.
+inline constexpr const char *avatarSavedText = "Your new picture is saved in your pod.";
+
 class AvatarNameWidget : public QWidget {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "shell/moves.h"
 #include "shell/secure_storage.h"
 #include "shell/shell_services.h"
+#include "utils/read_failure.h"
 #include "utils/shell_log.h"
 #include "widgets/action_dialog.h"
 #include "widgets/alert_dialog.h"
@@ -95,16 +96,17 @@ void ProfileFieldEditor::write(const QString &key, const QString &value, bool th
                   if (thenGoHome)
                       goHome();
               })
-        .onFailed(models::lastingContext(),
-                  [this, key, self = QPointer<QObject>(this)](const std::exception &error) {
-                      if (!self)
-                          return;
-                      const QString message = QString::fromUtf8(error.what());
-                      qCWarning(lcShell)
-                          << "the profile edit of" << key << "was not saved:" << message;
-                      showAlertDialog(m_card, QStringLiteral("ERROR!"), message, false);
-                      emit failed(key, message);
-                  });
+        .onFailed(models::lastingContext(), [this, key, self = QPointer<QObject>(this)](
+                                                const std::exception &error) {
+            if (!self)
+                return;
+            const QString message = QString::fromUtf8(error.what());
+            qCWarning(lcShell) << "the profile edit of" << key << "was not saved:" << message;
+            // An expired login: only logging in again helps.
+            if (!leadToLoginAgain(m_card, std::current_exception(), m_args.authData, m_args.webId))
+                showAlertDialog(m_card, QStringLiteral("ERROR!"), message, false);
+            emit failed(key, message);
+        });
 }
 
 void ProfileFieldEditor::goHome() {

@@ -41,7 +41,8 @@ QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QStrin
     };
     return QtFuture::whenAll(reads.begin(), reads.end())
         .then([](const QList<QFuture<QString>> &done) {
-            // Each read answers "" for any failure of its own.
+            // A file that is not there reads as ""; a read that failed fails
+            // the load with its failure (result() raises it).
             return MedicalTexts{done.at(0).result(), done.at(1).result(), done.at(2).result(),
                                 done.at(3).result()};
         });

@@ -17,7 +17,7 @@ class AppState;
 
 namespace plovar {
 
-// The four decrypted medical files, each "" when it cannot be read or opened.
+// The four decrypted medical files, each "" when it is not there or does not open.
 struct MedicalTexts {
     QString communicare;
     QString profile;
@@ -26,7 +26,8 @@ struct MedicalTexts {
 };
 
 // Reads communicare.ttl, profile.ttl, observations.ttl and blood-glucose.ttl
-// at once and waits for all four. Fails only when there is no login.
+// at once and waits for all four. Fails when there is no login, and with the
+// failure of a read that failed other than by a missing file (404).
 QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QString &webId,
                                        const SecureKeyHolder &secureKeyObject);
 

@@ -7,9 +7,11 @@
 #include "medical/sub_pages/medications.h"
 #include "medical/sub_pages/my_health_data.h"
 #include "screens/health/health_progress.h"
+#include "utils/read_failure.h"
 #include "utils/responsive.h"
 #include "widgets/data_unavailable_icon.h"
 #include "widgets/divider.h"
+#include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 #include "widgets/plain_label.h"
 
@@ -45,7 +47,13 @@ MedicalScreen::MedicalScreen(AuthDataPtr authData, QString webId, QString tabKey
     , m_holder(std::move(secureKeyObject))
     , m_stack(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("medicalScreen"));
-    m_stack->addWidget(loadingScreen(this));
+    m_loading = loadingScreen(this);
+    m_stack->addWidget(m_loading);
+    load();
+}
+
+void MedicalScreen::load() {
+    m_stack->setCurrentWidget(m_loading);
     // The load may end after the tab was left: it answers through a lasting
     // context, and only while the page is there.
     QPointer<MedicalScreen> self(this);
@@ -55,14 +63,9 @@ MedicalScreen::MedicalScreen(AuthDataPtr authData, QString webId, QString tabKey
                   if (self)
                       self->loadedScreen(texts);
               })
-        .onFailed(models::lastingContext(),
-                  [self](const std::exception &error) {
-                      if (self)
-                          self->showError(QString::fromUtf8(error.what()));
-                  })
         .onFailed(models::lastingContext(), [self] {
             if (self)
-                self->showError(QStringLiteral("unknown error"));
+                self->showFailure(std::current_exception());
         });
 }
 
@@ -84,12 +87,23 @@ void MedicalScreen::loadedScreen(const MedicalTexts &texts) {
     m_stack->setCurrentWidget(frame);
 }
 
+void MedicalScreen::showFailure(const std::exception_ptr &failure) {
+    if (leadToLoginAgain(this, failure, m_authData, m_webId))
+        return;
+    showError(failureReason(failure));
+}
+
 void MedicalScreen::showError(const QString &reason) {
     qCWarning(lcMedical) << "the medical files could not be loaded:" << reason;
-    m_error = plainLabel(QStringLiteral("Error: ") + reason, 16, QFont::Normal, Qt::black, this,
-                         QStringLiteral("medicalLoadError"));
-    m_stack->addWidget(m_error);
-    m_stack->setCurrentWidget(m_error);
+    delete m_errorPage;
+    m_errorPage = readErrorPage(
+        ReadErrorCard::defaultTitle(), reason,
+        [this] { QMetaObject::invokeMethod(this, &MedicalScreen::load, Qt::QueuedConnection); },
+        this);
+    m_errorCard = m_errorPage->findChild<ReadErrorCard *>();
+    m_error = m_errorCard->findChild<QLabel *>(QStringLiteral("errCardMessage"));
+    m_stack->addWidget(m_errorPage);
+    m_stack->setCurrentWidget(m_errorPage);
 }
 
 QWidget *MedicalScreen::tabContent(const MedicalPageData &data) {

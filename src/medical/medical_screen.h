@@ -2,18 +2,22 @@
 
 #include "medical/medical_loader.h"
 #include "shell/signed_in.h"
+#include "widgets/err_card.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
-#include <QLabel>
+#include <exception>
+
 class QStackedLayout;
 
 namespace plovar {
 
 // The page of one medical tab: reads the four medical files once, when it is
 // made, showing the loading view meanwhile; then the tab's own screen, or
-// "Error: " and the reason when the load fails.
+// the read error card with the reason and "Try again" when the load fails
+// (the login-again screen when the login has expired).
 class MedicalScreen : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,8 @@ public:
     const QString &tabKey() const { return m_tabKey; }
     // The tab's screen once loaded (null before, and after a failed load).
     QWidget *content() const { return m_content; }
+    // The read error card after a failed load, and its reason's label.
+    ReadErrorCard *errorCard() const { return m_errorCard; }
     QLabel *errorLabel() const { return m_error; }
 
     // Builds the tab's screen from a finished load.
@@ -30,6 +36,9 @@ public:
     void showError(const QString &reason);
 
 private:
+    void load();
+    void showFailure(const std::exception_ptr &failure);
+
     QWidget *tabContent(const MedicalPageData &data);
 
     AuthDataPtr m_authData;
@@ -38,6 +47,9 @@ private:
     SecureKeyHolder m_holder;
     QStackedLayout *m_stack;
     QPointer<QWidget> m_content;
+    QWidget *m_loading = nullptr;
+    QPointer<QWidget> m_errorPage;
+    QPointer<ReadErrorCard> m_errorCard;
     QPointer<QLabel> m_error;
 };
 

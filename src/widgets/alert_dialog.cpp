@@ -49,4 +49,12 @@ QFuture<void> showAlertDialog(QWidget *context, const QString &title, const QStr
                             new AlertDialog(title, message, dismissible, dialogHost(context)));
 }
 
+void showTapFailure(QWidget *context, const QString &reason) {
+    auto *dialog =
+        new AlertDialog(QStringLiteral("The page could not be opened"),
+                        reason + QStringLiteral(" Please try again."), true, dialogHost(context));
+    dialog->setObjectName(QStringLiteral("tapFailedDialog"));
+    showActionDialog(context, dialog);
+}
+
 } // namespace plovar

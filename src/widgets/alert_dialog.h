@@ -33,4 +33,8 @@ private:
 QFuture<void> showAlertDialog(QWidget *context, const QString &title, const QString &message,
                               bool dismissible);
 
+// The alert of a tap (a menu item, a bar item) that could not be carried out
+// because the pod could not be read, with the reason ("tapFailedDialog").
+void showTapFailure(QWidget *context, const QString &reason);
+
 } // namespace plovar

@@ -93,4 +93,20 @@ QFuture<void> showAnimationDialog(QWidget *context, int indicatorIndex, const QS
     return promise->future();
 }
 
+QDialog *openBusyDialog(QWidget *context, const QString &message) {
+    showAnimationDialog(context, 17, message);
+    if (Navigator *navigator = Navigator::of(context))
+        return qobject_cast<QDialog *>(navigator->top());
+    return nullptr;
+}
+
+void closeBusyDialog(QWidget *context, QDialog *dialog) {
+    if (!dialog)
+        return;
+    if (Navigator *navigator = Navigator::of(context))
+        navigator->remove(dialog);
+    else
+        dialog->close();
+}
+
 } // namespace plovar

@@ -44,4 +44,10 @@ private:
 QFuture<void> showAnimationDialog(QWidget *context, int indicatorIndex, const QString &message,
                                   std::function<void()> updateStateCallback = {});
 
+// The busy dialog (index 17, no Cancel) for a wait the caller ends: answers
+// the dialog (null when it could not be opened) for closeBusyDialog, which
+// the caller calls on every path before it moves on.
+QDialog *openBusyDialog(QWidget *context, const QString &message);
+void closeBusyDialog(QWidget *context, QDialog *dialog);
+
 } // namespace plovar

@@ -9,6 +9,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace plovar {
@@ -16,16 +17,19 @@ namespace plovar {
 ErrCard::ErrCard(const QString &iconName, const QColor &iconColour, const QString &title,
                  const QString &message, QWidget *parent)
     : QWidget(parent)
-    , m_row(new QHBoxLayout(this)) {
+    , m_row(new QHBoxLayout(this))
+    , m_card(new QWidget(this)) {
     setObjectName(QStringLiteral("errCard"));
     m_row->setContentsMargins(60, 50, 60, 0);
 
-    auto *card = new QWidget(this);
+    QWidget *card = m_card;
     card->setObjectName(QStringLiteral("errCardPanel"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#errCardPanel { background: %1; border-radius: 4px; }")
                             .arg(panelBgColor().name()));
-    card->setFixedHeight(160);
+    // 160 high; a long message makes it taller rather than cut.
+    card->setMinimumHeight(160);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setColor(QColor(0, 0, 0, 110));
     shadow->setBlurRadius(20);
@@ -63,6 +67,49 @@ int ErrCard::flex() const {
 ErrCard *buildErrCard(QWidget *, const QString &iconName, const QColor &iconColour,
                       const QString &title, const QString &message) {
     return new ErrCard(iconName, iconColour, title, message);
+}
+
+ReadErrorCard::ReadErrorCard(const QString &title, const QString &reason,
+                             std::function<void()> retry, QWidget *parent)
+    : ErrCard(QStringLiteral("error"), QColor(0xF4, 0x43, 0x36), title, reason, parent)
+    , m_tryAgain(new QPushButton(QStringLiteral("Try again"), m_card))
+    , m_reason(reason) {
+    setObjectName(QStringLiteral("readErrorCard"));
+    auto *column = static_cast<QVBoxLayout *>(m_card->layout());
+    column->addSpacing(12);
+    m_tryAgain->setObjectName(QStringLiteral("tryAgainButton"));
+    m_tryAgain->setCursor(Qt::PointingHandCursor);
+    m_tryAgain->setMinimumHeight(36);
+    m_tryAgain->setMinimumWidth(140);
+    m_tryAgain->setStyleSheet(QStringLiteral(
+        "QPushButton#tryAgainButton { background: #BE4E0E; color: white; font-size: 14px; "
+        "font-weight: bold; border: none; border-radius: 6px; padding: 6px 14px; }"
+        "QPushButton#tryAgainButton:hover { background: #A8440C; }"
+        "QPushButton#tryAgainButton:focus { border: 2px solid #7A3209; }"
+        "QPushButton#tryAgainButton:disabled { background: #9E9E9E; }"));
+    column->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
+    column->addSpacing(6);
+    connect(m_tryAgain, &QPushButton::clicked, this, [this, retry = std::move(retry)] {
+        m_tryAgain->setEnabled(false);
+        if (retry)
+            retry();
+    });
+}
+
+QString ReadErrorCard::defaultTitle() {
+    return QStringLiteral("Your data could not be loaded");
+}
+
+QWidget *readErrorPage(const QString &title, const QString &reason, std::function<void()> retry,
+                       QWidget *parent) {
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("readErrorPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    column->addWidget(new ReadErrorCard(title, reason, std::move(retry), page));
+    column->addStretch(2);
+    return page;
 }
 
 } // namespace plovar

@@ -665,7 +665,12 @@ private slots:
         QVERIFY(!road->store->value(account.webId));
         QVERIFY(!road->store->value(models::encKeyEntry));
         QCOMPARE(road->store->value(account.webId + "-checkbox"), std::optional<QString>("true"));
-        QVERIFY(topAs<MainScreen>(road->navigator()));
+        // Meanwhile the page stays, under a busy dialog that says the logout is working.
+        QVERIFY(qobject_cast<MainScreen *>(road->navigator()->topPage()));
+        auto *busy = topAs<BusyDialog>(road->navigator());
+        QVERIFY(busy);
+        QCOMPARE(busy->findChild<QLabel *>("busyMessage")->text(),
+                 QStringLiteral("Logging out..."));
         clock->advance(std::chrono::seconds(4));
         QTRY_VERIFY(topAs<LoginScreen>(road->navigator()));
         QCOMPARE(models::AppState::instance().settingTabIndex(), 0);

@@ -8,7 +8,10 @@
 #include "solid_server.h"
 #include "wait.h"
 
+#include <models/common/consent_document.h>
 #include <models/common/enc_files.h>
+#include <models/common/enc_requests.h>
+#include <models/common/enc_values.h>
 #include <models/common/initial_files.h>
 #include <models/common/key_files.h>
 #include <models/common/pod_error.h>
@@ -129,6 +132,68 @@ inline SeededPod seedPod(const PodOwner &owner, const QString &securityKey) {
     if (owner.put(layout::consentPath(), consentText(consent)) != "ok")
         qFatal("the consent document was not written");
     return pod;
+}
+
+// Whether a value of enc-keys.ttl opens with the key to a PEM text.
+inline bool opensToPem(const QString &value, const QString &ivz, const QString &key) {
+    const auto cipher = pod_crypto::base64Decode(value.toLatin1());
+    const auto iv = pod_crypto::base64Decode(ivz.toLatin1());
+    if (!cipher || !iv)
+        return false;
+    const auto plain =
+        pod_crypto::aesCbcDecrypt(models::deriveMasterKey(key).bytes(), *iv, *cipher);
+    return plain && plain.value().startsWith("-----BEGIN");
+}
+
+// The texts of a seeded pod's key files, data files and consent document, as
+// the pod holds them now.
+struct PodTexts {
+    QString encKeys;
+    QString indKeys;
+    QString consent;
+    QHash<QString, QString> dataFiles; // by file name
+};
+
+inline PodTexts readPodTexts(const PodOwner &owner) {
+    using namespace models;
+    PodTexts texts{owner.read(layout::encKeysPath()), owner.read(layout::indKeysPath()),
+                   owner.read(layout::consentPath()), {}};
+    for (const QString &fileName : layout::encryptedDataFiles())
+        texts.dataFiles.insert(fileName, owner.read(SeededPod::pathOf(fileName)));
+    return texts;
+}
+
+// What of a seeded pod opens with the key: the key check value, both private
+// keys, each data file's record and the consent document.
+inline QStringList podPartsOpeningWith(const PodTexts &texts, const SeededPod &pod,
+                                       const QString &key) {
+    using namespace models;
+    QStringList open;
+    EncKeysValues values;
+    try {
+        values = readEncKeysValues(texts.encKeys);
+    } catch (const PodError &) {
+    }
+    if (!values.encKey.isEmpty() && values.encKey == keyCheckValue(key))
+        open.append(QStringLiteral("check value"));
+    if (opensToPem(values.prvKey, values.ivz, key))
+        open.append(QStringLiteral("private key"));
+    if (opensToPem(values.fileTransPrvKey, values.fileTransIvz, key))
+        open.append(QStringLiteral("file-transfer key"));
+    for (const QString &fileName : layout::encryptedDataFiles()) {
+        try {
+            if (decryptIndKeyFile(texts.dataFiles.value(fileName), texts.indKeys, fileName, key) ==
+                pod.records.value(fileName))
+                open.append(fileName);
+        } catch (const PodError &) {
+        }
+    }
+    try {
+        if (openConsentDocument(texts.consent, key) == pod.consentDocument)
+            open.append(QStringLiteral("consent"));
+    } catch (const PodError &) {
+    }
+    return open;
 }
 
 // Refuses the PATCHes with the status, without sending them.

@@ -440,7 +440,7 @@ private slots:
         QTest::newRow("second write, 500") << "ind-keys.ttl" << 500 << QStringList{enc, ind, enc};
         QTest::newRow("second write, 403") << "ind-keys.ttl" << 403 << QStringList{enc, ind, enc};
         QTest::newRow("second write, no answer")
-            << "ind-keys.ttl" << 0 << QStringList{enc, ind, ind, enc};
+            << "ind-keys.ttl" << 0 << QStringList{enc, ind, enc};
         QTest::newRow("consent, 500")
             << "consent_pdf.ttl" << 500 << QStringList{enc, ind, consent, ind, enc};
     }

@@ -65,17 +65,6 @@ QByteArray consentPdf() {
     return bytes;
 }
 
-// Whether a value of enc-keys.ttl opens with the key to a PEM text.
-bool opensToPem(const QString &value, const QString &ivz, const QString &key) {
-    const auto cipher = pod_crypto::base64Decode(value.toLatin1());
-    const auto iv = pod_crypto::base64Decode(ivz.toLatin1());
-    if (!cipher || !iv)
-        return false;
-    const auto plain =
-        pod_crypto::aesCbcDecrypt(models::deriveMasterKey(key).bytes(), *iv, *cipher);
-    return plain && plain.value().startsWith("-----BEGIN");
-}
-
 } // namespace
 
 class TestSettingsOnPod : public QObject {
@@ -406,7 +395,7 @@ private slots:
         };
         QVERIFY(openSettings(3));
         changeKey(key, "Harbour-Lights-2", "Harbour-Lights-2");
-        QCOMPARE(confirmAndWait(), QStringLiteral("ERROR!|") + KeyChangeFlow::changeFailed);
+        QCOMPARE(confirmAndWait(), QStringLiteral("ERROR!|") + KeyChangeFlow::changeUndone);
         network.refuse = nullptr;
         QCOMPARE(opensWith(key), everything);
         QCOMPARE(opensWith("Harbour-Lights-2"), QStringList());

@@ -11,6 +11,7 @@
 #include "utils/theme.h"
 #include "widgets/action_dialog.h"
 #include "widgets/data_table.h"
+#include "widgets/err_card.h"
 
 #include <models/main/namespaces.h>
 
@@ -96,8 +97,11 @@ class TestSharingOnPod : public QObject {
         if (shown.isEmpty() && !shown.wait(30000))
             return QStringLiteral("<no dialog>");
         auto *dialog = qobject_cast<ActionDialog *>(window.navigator->top());
-        if (!dialog)
+        if (!dialog) {
+            if (auto *card = qobject_cast<ReadErrorCard *>(screen->failureCard()))
+                return QStringLiteral("Card: ") + card->reason();
             return QStringLiteral("<no dialog on top>");
+        }
         QString outcome;
         if (auto *alert = qobject_cast<AlertDialog *>(dialog))
             outcome = alert->title() + QStringLiteral(": ") + alert->message();
@@ -240,11 +244,13 @@ private slots:
             QCOMPARE(theirs->item(0, 1)->text(), QStringLiteral("Sharer"));
             QVERIFY(!tab.findChild<QWidget *>("dataUnavailableIcon"));
         }
+        // A log that is not there holds no entries; the other still shows.
         QCOMPARE(requestAs(signedIn.authData.get(), "DELETE", withMe) / 100, 2);
         ViewResources tab(signedIn.authData, patient.webId);
         QVERIFY(load(tab));
-        QVERIFY(!tab.findChild<DataTable *>("sharedByMeTable"));
-        QVERIFY(tab.findChild<QWidget *>("dataUnavailableIcon"));
+        QVERIFY(tab.findChild<DataTable *>("sharedByMeTable"));
+        QVERIFY(!tab.findChild<DataTable *>("sharedWithMeTable"));
+        QVERIFY(!tab.findChild<ReadErrorCard *>());
     }
 
     // The token and proof go to the patient's own pod server and nowhere
@@ -280,8 +286,8 @@ private slots:
 
         // At most 1 MiB is read.
         other.body = QByteArray(1024 * 1024 + 1, 'a');
-        QCOMPARE(view(screen, window, other.address("big.txt")),
-                 QStringLiteral("ERROR!: Something went wrong! Please try again in a while."));
+        QVERIFY(view(screen, window, other.address("big.txt"))
+                    .startsWith(QStringLiteral("Card: The answer of ")));
         other.body = QByteArray(1024 * 1024, 'a');
         QCOMPARE(view(screen, window, other.address("big.txt")).size(),
                  QStringLiteral("File content: ").size() + 1024 * 1024);

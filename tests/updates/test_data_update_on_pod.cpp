@@ -9,6 +9,7 @@
 #include "medical/medical_tabs.h"
 #include "screens/settings/data_update.h"
 #include "screens/settings/data_update_screen.h"
+#include "screens/settings/update_file_action.h"
 #include "screens/settings/setting_screen.h"
 #include "screens/settings/update_file_viewer.h"
 #include "utils/theme.h"
@@ -352,7 +353,7 @@ private slots:
         QTest::newRow("no per-file key entry")
             << "entry" << QString::fromLatin1(models::message::noIndividualKey);
         QTest::newRow("update not Turtle")
-            << "turtle" << QStringLiteral("Something went wrong! Please try again");
+            << "turtle" << QString::fromLatin1(update_text::updateUnreadable);
         QTest::newRow("write refused")
             << "write" << QString::fromLatin1(models::message::writeFailed);
     }

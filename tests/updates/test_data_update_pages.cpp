@@ -10,6 +10,7 @@
 #include "screens/settings/update_file_viewer.h"
 #include "utils/audio_explanation.h"
 #include "widgets/action_dialog.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/audio_icon_with_tooltip.h"
 #include "widgets/data_table.h"
 #include "widgets/err_card.h"
@@ -295,8 +296,13 @@ private slots:
         QCOMPARE(viewer->toggleButton()->text(), QStringLiteral("DECRYPT"));
         QCOMPARE(valueShown(viewer, 3), valueOfLength(101));
         QVERIFY(!viewer->decrypted());
-        // The dialog stays open.
-        QCOMPARE(window.navigator->top(), viewer);
+        // The patient is told, and the viewer stays open under the message.
+        auto *alert = qobject_cast<AlertDialog *>(window.navigator->top());
+        QVERIFY(alert);
+        QVERIFY2(alert->message().startsWith(QLatin1String(update_text::decryptFailed)),
+                 qPrintable(alert->message()));
+        alert->okButton()->click();
+        QTRY_COMPARE(window.navigator->top(), viewer);
     }
 
     void aFailedApplyNamesWhatFailed_data() {
@@ -317,11 +323,18 @@ private slots:
         QTest::newRow("wrong key")
             << std::make_exception_ptr(KeyError(QStringLiteral("The security key does not open")))
             << generic;
+        // An update file that does not open or is not Turtle cannot be helped by trying again.
+        const QString unreadable = QLatin1String(update_text::updateUnreadable);
         QTest::newRow("not Turtle")
-            << std::make_exception_ptr(ReaderError(QStringLiteral("line 1"))) << generic;
+            << std::make_exception_ptr(ReaderError(QStringLiteral("line 1"))) << unreadable;
+        QTest::newRow("damaged update")
+            << std::make_exception_ptr(
+                   KeyError(QStringLiteral("The update file cannot be decrypted")))
+            << unreadable;
         QTest::newRow("no answer")
             << std::make_exception_ptr(TransportError(QStringLiteral("Connection refused")))
-            << generic;
+            << QStringLiteral(
+                   "The pod could not be reached: Connection refused. Nothing was changed.");
         QTest::newRow("anything else")
             << std::make_exception_ptr(std::runtime_error("boom")) << generic;
     }

@@ -9,6 +9,7 @@
 #include "shell/secure_storage.h"
 #include "shell/shell_services.h"
 #include "utils/navigator.h"
+#include "utils/read_failure.h"
 #include "utils/responsive.h"
 #include "widgets/action_dialog.h"
 #include "widgets/busy_dialog.h"
@@ -17,6 +18,7 @@
 #include "widgets/plain_label.h"
 #include "widgets/shared_controls.h"
 #include "widgets/show_popup.h"
+#include "widgets/snack_bar.h"
 
 #include <models/common/lasting_context.h>
 #include <models/common/medical_saves.h>
@@ -324,11 +326,15 @@ void MyHealthData::saveReadings() {
                   args.webId = webId;
                   args.page = QStringLiteral("healthdata");
                   args.secureKeyObject = holder;
+                  QWidget *window = self->window();
                   performMove(self, Move{Move::Kind::ReplaceTop, Move::Screen::Main, args});
+                  showSnackBar(window, QLatin1String(MyHealthData::glucoseSavedText));
               })
         .onFailed(models::lastingContext(), [self](const std::exception &error) {
             qCWarning(lcMedical) << "blood-glucose readings not saved:" << error.what();
             if (!self)
+                return;
+            if (leadToLoginAgain(self, std::current_exception(), self->m_authData, self->m_webId))
                 return;
             self->m_saving = false;
             self->m_save->setEnabled(true);
@@ -416,6 +422,8 @@ void MyHealthData::updateObservations() {
             if (!self)
                 return;
             self->closeBusyDialog();
+            if (leadToLoginAgain(self, std::current_exception(), self->m_authData, self->m_webId))
+                return;
             showPopup(self, QStringLiteral("Error"),
                       QStringLiteral("Failing to save your health data to server.\n\n") +
                           saveFailureReason(error));

@@ -31,6 +31,9 @@ struct BloodGlucoseData {
 class MyHealthData : public QWidget {
     Q_OBJECT
 public:
+    // The confirmation of a blood-glucose save that the pod took.
+    static constexpr const char *glucoseSavedText = "Your blood sugar readings are saved.";
+
     MyHealthData(AuthDataPtr authData, QString webId, models::OrderedMap<QString> profileInfo,
                  models::RecordMap clinicalMeasures, BloodGlucoseData bloodGlucoseData,
                  models::OrderedMap<QString> observations, SecureKeyHolder secureKeyObject,

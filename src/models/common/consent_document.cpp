@@ -20,7 +20,13 @@ bool isAnswered(int status) {
 } // namespace
 
 QByteArray openConsentDocument(const QString &text, const QString &securityKey) {
-    const OrderedMap<QString> values = HealthData(text).getFileInfo();
+    OrderedMap<QString> values;
+    try {
+        values = HealthData(text).getFileInfo();
+    } catch (const ReaderError &) {
+        throw KeyError(QStringLiteral("The consent document is not in the form of an encrypted "
+                                      "file."));
+    }
     const QString value = values.value(QStringLiteral("encryptVal"));
     const QString ivz = values.value(QStringLiteral("ivz"));
     if (value.isEmpty() || ivz.isEmpty())
@@ -48,7 +54,7 @@ QFuture<QByteArray> loadConsentDocument(KeyStore &store, const solid_oidc::AuthD
                 if (!isAnswered(read.status)) {
                     qCWarning(lcModels).nospace()
                         << "Failed to load PDF. Status code: " << read.status;
-                    throw PodError(QLatin1String(message::loadFailed));
+                    throw ReadError(QLatin1String(message::loadFailed), read.status);
                 }
                 return getSecureKeyPlain(store, holder, webId)
                     .then([text = read.text](const QString &key) {

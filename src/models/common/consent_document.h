@@ -24,7 +24,7 @@ namespace models {
 QByteArray openConsentDocument(const QString &text, const QString &securityKey);
 
 // Reads the document with its own fresh proof and opens it with the key in
-// force (getSecureKeyPlain). Fails with PodError when the pod answers other
+// force (getSecureKeyPlain). Fails with ReadError when the pod answers other
 // than 200, 201 or 205 (logged as "Failed to load PDF. Status code: <status>"),
 // TransportError when it does not answer, and KeyError as openConsentDocument.
 QFuture<QByteArray> loadConsentDocument(KeyStore &store, const solid_oidc::AuthData &authData,

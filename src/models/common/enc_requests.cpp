@@ -23,7 +23,7 @@ bool isWritten(int status) {
 QString readText(const VersionedText &read, const QString &url) {
     if (read.status != 200) {
         qCWarning(lcModels) << "could not read" << url << "for a write:" << read.status;
-        throw PodError(QLatin1String(message::loadFailed));
+        throw ReadError(QLatin1String(message::loadFailed), read.status);
     }
     return read.text;
 }
@@ -54,25 +54,37 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                                 const solid_oidc::AuthData &authData, const QString &webId,
                                 const SecureKey &holder, const HttpTransport &transport) {
     return guarded<QString>([&] {
+               const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
                return getSecureKeyPlain(store, holder, webId)
-                   .then([authData, webId, fileUrl, fileName, transport](const QString &key) {
-                       return readEncFileState(authData, webId, fileUrl, fileName, transport)
-                           .then([key](const EncFileState &state) {
-                               return decryptIndKeyFile(state.envelope, state.entry, key);
-                           });
+                   .then([=](const QString &key) {
+                       return fetchVersioned(authData, fileUrl, transport)
+                           .then([=](const VersionedText &data) {
+                               // A file that is not there holds no record yet.
+                               if (data.status == 404)
+                                   return QtFuture::makeReadyFuture(QString());
+                               const EncEnvelope envelope =
+                                   readEnvelope(detail::readText(data, fileUrl));
+                               if (!envelope.hasValue())
+                                   return QtFuture::makeReadyFuture(QString());
+                               return fetchVersioned(authData, keysUrl, transport)
+                                   .then([=](const VersionedText &keys) {
+                                       return decryptIndKeyFile(
+                                           envelope,
+                                           readIndKeyEntry(detail::readText(keys, keysUrl),
+                                                           fileName),
+                                           key);
+                                   });
+                           })
+                           .unwrap();
                    })
                    .unwrap();
            })
-        // A read ended by the app's shutdown answers "" too (a failure goes on to onFailed).
+        // A read ended by the app's shutdown answers "" (a failure goes on to onFailed).
         .onCanceled([] { return QString(); })
-        .onFailed([fileUrl](const std::exception &error) {
+        .onFailed([fileUrl](const std::exception &error) -> QString {
             qCWarning(lcModels).noquote()
                 << "could not read" << logText(fileUrl) << ":" << logText(error.what());
-            return QString();
-        })
-        .onFailed([fileUrl] {
-            qCWarning(lcModels) << "could not read" << fileUrl;
-            return QString();
+            throw;
         });
 }
 

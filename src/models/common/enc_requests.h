@@ -30,8 +30,11 @@ QString decryptIndKeyFile(const QString &dataText, const QString &keysText, cons
                           const QString &securityKey);
 
 // The record of the encrypted file at fileUrl, opened with the security key
-// in force (getSecureKeyPlain): the plain text, or the empty text on any
-// failure. Never fails.
+// in force (getSecureKeyPlain): the plain text; the empty text when the file
+// is not there (404), holds no value or does not open under the key. A read
+// that fails otherwise fails: ReadError with the pod's status, TransportError
+// without an answer, ReaderError for a file that is not Turtle, and the key
+// store's own failure.
 QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
                                 const solid_oidc::AuthData &authData, const QString &webId,
                                 const SecureKey &holder,

@@ -3,6 +3,7 @@
 #include "common/models_logging.h"
 #include "common/pod_request.h"
 #include "models/common/enc_values.h"
+#include "models/common/key_change_journal.h"
 #include "models/common/key_files.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
@@ -75,7 +76,9 @@ struct PutOutcome {
 QFuture<PutOutcome> putText(const solid_oidc::AuthData &authData, const QString &url,
                             const QString &text, const QByteArray &etag,
                             const HttpTransport &transport) {
-    return sendIfMatch(authData, "PUT", url, "text/turtle", text, etag, transport)
+    return guarded<HttpReply>([&] {
+               return sendIfMatch(authData, "PUT", url, "text/turtle", text, etag, transport);
+           })
         .then([](const HttpReply &reply) {
             return PutOutcome{reply.status, reply.etag};
         })
@@ -83,7 +86,8 @@ QFuture<PutOutcome> putText(const solid_oidc::AuthData &authData, const QString 
             qCWarning(lcModels).noquote()
                 << "the PUT of" << logText(url) << "got no answer:" << logText(error.what());
             return PutOutcome{};
-        });
+        })
+        .onFailed([] { return PutOutcome{}; });
 }
 
 QFuture<QString> writeOne(const KeyChangeFile &file, const solid_oidc::AuthData &authData,
@@ -97,57 +101,227 @@ QFuture<QString> writeOne(const KeyChangeFile &file, const solid_oidc::AuthData 
         });
 }
 
-// One run of the writes of a key change.
+// What a fresh read found of a file. Not known: the read got no answer, or
+// one that tells nothing of the file (neither 200 nor 404).
+struct FileState {
+    bool known = false;
+    bool present = false;
+    QString text;
+    QByteArray etag;
+
+    bool holds(const QString &expected) const { return known && present && text == expected; }
+};
+
+QFuture<FileState> readState(const solid_oidc::AuthData &authData, const QString &url,
+                             const HttpTransport &transport) {
+    return guarded<VersionedText>([&] { return fetchVersioned(authData, url, transport); })
+        .then([url](const VersionedText &read) {
+            FileState state;
+            state.known = read.status == 200 || read.status == 404;
+            state.present = read.status == 200;
+            state.text = read.text;
+            state.etag = read.etag;
+            if (!state.known)
+                qCWarning(lcModels) << "reading" << url << "back was answered" << read.status;
+            return state;
+        })
+        .onFailed([url](const std::exception &error) {
+            qCWarning(lcModels).noquote() << "reading" << logText(url)
+                                          << "back got no answer:" << logText(error.what());
+            return FileState{};
+        })
+        .onFailed([] { return FileState{}; });
+}
+
+// One run of the writes of a key change, or of the finishing of its journal.
 struct KeyChangeRun {
-    QList<KeyChangeFile> files;
-    QList<QByteArray> writtenEtags; // the version each write made, as the server told
+    QList<JournalFile> files;
+    QList<QByteArray> etags; // the version each file was read at (none when finishing)
     solid_oidc::AuthData authData;
     HttpTransport transport;
 };
 
-// Puts the original texts of the first `count` files back, the last written
-// first; answers whether all of them are back.
-QFuture<bool> restore(std::shared_ptr<KeyChangeRun> run, qsizetype count) {
-    if (count == 0)
-        return QtFuture::makeReadyFuture(true);
-    const KeyChangeFile &file = run->files.at(count - 1);
-    return putText(run->authData, file.url, file.original, run->writtenEtags.value(count - 1),
-                   run->transport)
-        .then([run, count, url = file.url](const PutOutcome &outcome) {
-            const bool back = isStored(outcome.status);
-            if (back)
-                qCInfo(lcModels) << "put" << url << "back as it was";
-            else
-                qCCritical(lcModels) << "could not put" << url << "back:" << outcome.status;
-            return restore(run, count - 1).then([back](bool others) { return back && others; });
+std::shared_ptr<KeyChangeRun> makeRun(QList<JournalFile> files, QList<QByteArray> etags,
+                                      const solid_oidc::AuthData &authData,
+                                      const HttpTransport &transport) {
+    auto run = std::make_shared<KeyChangeRun>();
+    run->files = std::move(files);
+    run->etags = std::move(etags);
+    run->authData = authData;
+    run->transport = transport;
+    return run;
+}
+
+// The PUT of the text on the version etag, then a fresh read of the file:
+// what the file holds now decides, never the PUT's answer.
+QFuture<FileState> putAndReadBack(std::shared_ptr<KeyChangeRun> run, const QString &url,
+                                  const QString &text, const QByteArray &etag) {
+    return putText(run->authData, url, text, etag, run->transport)
+        .then([run, url](const PutOutcome &outcome) {
+            if (!isStored(outcome.status))
+                qCInfo(lcModels) << "the PUT of" << url << "was answered" << outcome.status
+                                 << "- what the pod holds decides";
+            return readState(run->authData, url, run->transport);
         })
         .unwrap();
 }
 
-QFuture<QString> writeFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
+// Writes the new texts from the file at index on, each read back before the
+// next; answers whether every one reads back as written.
+QFuture<bool> writeFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     if (index == run->files.size())
-        return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
-    const KeyChangeFile &file = run->files.at(index);
-    return putText(run->authData, file.url, file.replacement, file.etag, run->transport)
-        .then([run, index, url = file.url](const PutOutcome &outcome) {
-            if (isStored(outcome.status)) {
-                run->writtenEtags.append(outcome.etag);
+        return QtFuture::makeReadyFuture(true);
+    const JournalFile &file = run->files.at(index);
+    return putAndReadBack(run, file.url, file.replacement, run->etags.value(index))
+        .then([run, index](const FileState &state) {
+            const JournalFile &file = run->files.at(index);
+            if (state.holds(file.replacement)) {
+                qCInfo(lcModels) << "the key change wrote" << file.url << "and read it back";
                 return writeFrom(run, index + 1);
             }
-            qCWarning(lcModels) << "the key change's PUT of" << url
-                                << "was refused:" << outcome.status;
-            // A write that got no answer may have been stored: it goes back too.
-            const qsizetype written = outcome.status == 0 ? index + 1 : index;
-            return restore(run, written).then([](bool restored) {
-                if (!restored)
-                    throw PodError(QLatin1String(message::keyChangeUnfinished));
-                return QString::fromLatin1(word::error);
-            });
+            qCWarning(lcModels) << "the key change's write of" << file.url
+                                << "did not read back as written"
+                                << (state.known ? (state.present ? "(other text)" : "(missing)")
+                                                : "(unknown)");
+            return QtFuture::makeReadyFuture(false);
         })
+        .unwrap();
+}
+
+// Reads every file from index down to the first again and puts back each
+// that is not its text from before, on the version just read; answers
+// whether every file then reads back as before. A file that cannot be read
+// ends it there: the pod does not answer, and each further request would
+// only wait for its time-out (the journal stays for the next login).
+QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
+    if (index < 0)
+        return QtFuture::makeReadyFuture(true);
+    const QString url = run->files.at(index).url;
+    return readState(run->authData, url, run->transport)
+        .then([run, index](const FileState &state) {
+            const JournalFile &file = run->files.at(index);
+            if (!state.known)
+                return QtFuture::makeReadyFuture(false);
+            QFuture<bool> back;
+            if (state.holds(file.original)) {
+                back = QtFuture::makeReadyFuture(true);
+            } else {
+                back = putAndReadBack(run, file.url, file.original,
+                                      state.present ? state.etag : QByteArray())
+                           .then([url = file.url, original = file.original](
+                                     const FileState &after) {
+                               const bool held = after.holds(original);
+                               if (held)
+                                   qCInfo(lcModels) << "put" << url << "back as it was";
+                               else
+                                   qCCritical(lcModels) << "could not put" << url << "back";
+                               return held;
+                           });
+            }
+            return back
+                .then([run, index](bool held) {
+                    return putBackFrom(run, index - 1).then([held](bool others) {
+                        return held && others;
+                    });
+                })
+                .unwrap();
+        })
+        .unwrap();
+}
+
+// Whether every file from index on holds its new text.
+QFuture<bool> allReplaced(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
+    if (index == run->files.size())
+        return QtFuture::makeReadyFuture(true);
+    return readState(run->authData, run->files.at(index).url, run->transport)
+        .then([run, index](const FileState &state) {
+            if (!state.holds(run->files.at(index).replacement))
+                return QtFuture::makeReadyFuture(false);
+            return allReplaced(run, index + 1);
+        })
+        .unwrap();
+}
+
+// The pod opens with one key again: the journal may go. A journal that
+// stays is harmless (finishing it again finds nothing to do).
+void dropJournal(const QString &webId) {
+    try {
+        removeKeyChangeJournal(webId);
+    } catch (const JournalError &error) {
+        qCWarning(lcModels) << "the key change record stays:" << error.message();
+    }
+}
+
+// The key check value of the enc-keys.ttl text among the files ("" when none).
+QString checkValueIn(const QList<JournalFile> &files, const QString &encUrl, bool replaced) {
+    for (const JournalFile &file : files) {
+        if (file.url != encUrl)
+            continue;
+        try {
+            return readEncKeysValues(replaced ? file.replacement : file.original).encKey;
+        } catch (const PodError &) {
+            return {};
+        }
+    }
+    return {};
+}
+
+// Removes the keys on this device that do not pass the check value; answers
+// whether a key that does is still kept (stored or held).
+QFuture<bool> dropKeysNotInForce(KeyStore &store, std::shared_ptr<SecureKey> holder,
+                                 const QString &webId, const QString &checkValue) {
+    const auto fits = [checkValue](const QString &key) {
+        return !key.isEmpty() && (checkValue.isEmpty() || keyCheckValue(key) == checkValue);
+    };
+    bool held = false;
+    if (holder && !holder->secureKeyStr.isEmpty()) {
+        held = fits(holder->secureKeyStr);
+        if (!held)
+            holder->secureKeyStr.clear();
+    }
+    KeyStore *keyStore = &store;
+    return getLocalStorageSecureKey(store, webId)
+        .then([keyStore, webId, fits, held](const QString &stored) {
+            if (stored.isEmpty() || fits(stored))
+                return QtFuture::makeReadyFuture(held || !stored.isEmpty());
+            qCInfo(lcModels) << "the key stored on this device is not the key in force: removed";
+            return keyStore->remove(secureKeyEntry(webId))
+                .then([keyStore] { return keyStore->remove(QLatin1String(encKeyEntry)); })
+                .unwrap()
+                .then([held] { return held; });
+        })
+        .unwrap();
+}
+
+// Puts the new key in force on this device, as the key input keeps a key:
+// on the device only when the patient asked for that. A key stored before is
+// the old one and goes.
+QFuture<void> keepNewKey(KeyStore &store, std::shared_ptr<SecureKey> holder, const QString &webId,
+                         const QString &newKey, bool remember) {
+    KeyStore *keyStore = &store;
+    if (remember) {
+        holder->secureKeyStr.clear();
+        const QString masterHex = MasterKey(newKey).hex();
+        return store.write(secureKeyEntry(webId), newKey)
+            .then([keyStore, masterHex] {
+                return keyStore->write(QLatin1String(encKeyEntry), masterHex);
+            })
+            .unwrap();
+    }
+    holder->secureKeyStr = newKey;
+    return store.remove(secureKeyEntry(webId))
+        .then([keyStore] { return keyStore->remove(QLatin1String(encKeyEntry)); })
         .unwrap();
 }
 
 } // namespace
+
+QList<KeyChangeFile> KeyChangePlan::files() const {
+    QList<KeyChangeFile> all{encKeys, indKeys};
+    if (consent)
+        all.append(*consent);
+    return all;
+}
 
 QFuture<KeyChangePlan> prepareKeyChange(const QString &oldKey, const QString &newKey,
                                         const solid_oidc::AuthData &authData, const QString &webId,
@@ -189,6 +363,54 @@ QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::A
     return guarded<QString>([&] { return writeOne(plan.indKeys, authData, transport); });
 }
 
+QFuture<KeyInForce> finishKeyChange(const KeyChangeJournal &journal,
+                                    const solid_oidc::AuthData &authData,
+                                    const HttpTransport &transport) {
+    auto run = makeRun(journal.files, {}, authData, transport);
+    const QString webId = journal.webId;
+    qCInfo(lcModels) << "finishing a key change left unfinished, started" << journal.started;
+    return allReplaced(run, 0)
+        .then([run, webId](bool replaced) {
+            if (replaced) {
+                qCInfo(lcModels) << "every file of the unfinished key change holds its new text";
+                dropJournal(webId);
+                return QtFuture::makeReadyFuture(KeyInForce::New);
+            }
+            return putBackFrom(run, run->files.size() - 1).then([webId](bool back) {
+                if (!back)
+                    throw PodError(QLatin1String(message::keyChangeUnfinished));
+                qCInfo(lcModels) << "the unfinished key change is undone";
+                dropJournal(webId);
+                return KeyInForce::Old;
+            });
+        })
+        .unwrap();
+}
+
+QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<SecureKey> holder,
+                                            const solid_oidc::AuthData &authData,
+                                            const QString &webId,
+                                            const HttpTransport &transport) {
+    return guarded<KeyChangeRecovery>([&] {
+        const std::optional<KeyChangeJournal> journal = readKeyChangeJournal(webId);
+        if (!journal)
+            return QtFuture::makeReadyFuture(KeyChangeRecovery{});
+        const QString encUrl = layout::podUrl(webId, layout::encKeysPath());
+        const QString oldCheck = checkValueIn(journal->files, encUrl, false);
+        const QString newCheck = checkValueIn(journal->files, encUrl, true);
+        KeyStore *keyStore = &store;
+        return finishKeyChange(*journal, authData, transport)
+            .then([keyStore, holder, webId, oldCheck, newCheck](KeyInForce inForce) {
+                return dropKeysNotInForce(*keyStore, holder, webId,
+                                          inForce == KeyInForce::New ? newCheck : oldCheck)
+                    .then([inForce](bool kept) {
+                        return KeyChangeRecovery{true, inForce, kept};
+                    });
+            })
+            .unwrap();
+    });
+}
+
 QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
                                    const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
@@ -198,34 +420,87 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
     return getEncKeyCheckbox(store, webId)
         .then([=](bool flag) {
             *remember = flag;
+            return recoverKeyChange(*keyStore, holder, authData, webId, transport)
+                .onFailed([](const JournalError &error) {
+                    // Nothing can be finished from it; this change's own
+                    // journal takes its place.
+                    qCWarning(lcModels) << "the key change record is not usable:"
+                                        << error.message();
+                    return KeyChangeRecovery{};
+                });
+        })
+        .unwrap()
+        .then([=](const KeyChangeRecovery &earlier) {
+            // The patient decides again, knowing which key is in force now.
+            if (earlier.found)
+                throw PodError(QLatin1String(earlier.inForce == KeyInForce::New
+                                                 ? message::earlierKeyChangeCompleted
+                                                 : message::earlierKeyChangeUndone));
             return prepareKeyChange(oldKey, newKey, authData, webId, transport);
         })
         .unwrap()
         .then([=](const KeyChangePlan &plan) {
-            auto run = std::make_shared<KeyChangeRun>();
-            run->files = {plan.encKeys, plan.indKeys};
-            if (plan.consent)
-                run->files.append(*plan.consent);
-            run->authData = authData;
-            run->transport = transport;
-            return writeFrom(run, 0);
+            QList<JournalFile> files;
+            QList<QByteArray> etags;
+            for (const KeyChangeFile &file : plan.files()) {
+                files.append({file.url, file.original, file.replacement});
+                etags.append(file.etag);
+            }
+            writeKeyChangeJournal({webId, QDateTime::currentDateTimeUtc(), files});
+            auto run = makeRun(files, etags, authData, transport);
+            return writeFrom(run, 0)
+                .then([run, webId](bool written) {
+                    if (written)
+                        return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
+                    return putBackFrom(run, run->files.size() - 1).then([webId](bool back) {
+                        if (!back)
+                            throw PodError(QLatin1String(message::keyChangeUnfinished));
+                        dropJournal(webId);
+                        return QString::fromLatin1(word::error);
+                    });
+                })
+                .unwrap();
         })
         .unwrap()
         .then([=](const QString &answer) {
             if (answer != QLatin1String(word::ok))
                 return QtFuture::makeReadyFuture(answer);
-            // As the key input keeps it: on the device only when the patient
-            // asked for that. A key stored before is the old one and goes.
-            if (*remember) {
-                holder->secureKeyStr.clear();
-                return keyStore->write(secureKeyEntry(webId), newKey).then([answer] {
+            // The key goes on the device before the journal goes: a crash in
+            // between is finished at the next login as a completed change.
+            return keepNewKey(*keyStore, holder, webId, newKey, *remember)
+                .then([webId, answer](QFuture<void> kept) {
+                    dropJournal(webId);
+                    kept.waitForFinished(); // passes a store failure on
                     return answer;
                 });
-            }
-            holder->secureKeyStr = newKey;
-            return keyStore->remove(secureKeyEntry(webId)).then([answer] { return answer; });
         })
         .unwrap();
+}
+
+QFuture<KeyFit> checkKeyFit(const QString &key, const solid_oidc::AuthData &authData,
+                            const QString &webId, const HttpTransport &transport) {
+    return guarded<KeyFit>([&] {
+        const QString encUrl = layout::podUrl(webId, layout::encKeysPath());
+        const QString indUrl = layout::podUrl(webId, layout::indKeysPath());
+        return fetchVersioned(authData, encUrl, transport)
+            .then([=](const VersionedText &enc) {
+                const EncKeysValues values = readEncKeysValues(requiredText(enc, encUrl));
+                if (values.encKey != keyCheckValue(key))
+                    return QtFuture::makeReadyFuture(KeyFit::NotTheKey);
+                return fetchVersioned(authData, indUrl, transport)
+                    .then([=](const VersionedText &ind) {
+                        const QString text = requiredText(ind, indUrl);
+                        try {
+                            return indKeysOpenWith(readIndKeyEntries(text), key)
+                                       ? KeyFit::Opens
+                                       : KeyFit::FileKeysClosed;
+                        } catch (const ReaderError &) {
+                            return KeyFit::FileKeysClosed;
+                        }
+                    });
+            })
+            .unwrap();
+    });
 }
 
 } // namespace models

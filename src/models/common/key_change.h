@@ -1,21 +1,33 @@
 #pragma once
 
 // The change of the security key, as one transaction over the pod:
+//   0. a change of this pod left unfinished on this device (its journal,
+//      key_change_journal.h) is finished first;
 //   1. read enc-keys.ttl and ind-keys.ttl (with their ETags) and the
 //      consent document;
 //   2. open everything with the old key and check it (each private key is a
 //      PEM text, each per-file key the Base64 of 32 bytes, the consent
 //      document opens) and build the new texts; any failure ends the change
 //      here, with nothing written;
-//   3. write enc-keys.ttl, ind-keys.ttl and the consent document in this
-//      order, each by PUT with If-Match; when a write fails, the files
-//      already written get their original texts back;
-//   4. only then put the new key in force: in the key store when the remember
-//      flag is "true", else in the in-memory holder.
+//   3. write the journal: each file's address, text read and new text;
+//   4. write enc-keys.ttl, ind-keys.ttl and the consent document in this
+//      order, each by PUT with If-Match, and read each back before the next:
+//      a file counts as written only when it reads back as the new text,
+//      whatever the PUT was answered (a lost answer, a 401 for the HTTP
+//      stack's resend, a time-out, a cut upload);
+//   5. when a file does not read back as written: read every file again and
+//      put back each that is not its text from before (If-Match the version
+//      just read), reading it back too;
+//   6. every file written: the new key is put in force on this device (in
+//      the key store when the remember flag is "true", else in the in-memory
+//      holder); then the journal goes. After step 5 the journal goes only
+//      when every file read back as before; otherwise it stays, and the next
+//      login finishes the change (recoverKeyChange).
 // The data files themselves are never re-encrypted: only their keys are
-// wrapped anew.
+// wrapped anew. The new key is never written anywhere but the key store.
 
 #include "models/common/http_client.h"
+#include "models/common/key_change_journal.h"
 #include "models/common/key_store.h"
 
 #include <solid_oidc/auth_data.h>
@@ -42,6 +54,9 @@ struct KeyChangePlan {
     KeyChangeFile indKeys;
     // None when the pod holds no consent document, or one without a value.
     std::optional<KeyChangeFile> consent;
+
+    // The files in the order they are written.
+    QList<KeyChangeFile> files() const;
 };
 
 // Steps 1 and 2. Fails with PodError when a file cannot be read, ReaderError
@@ -51,27 +66,94 @@ QFuture<KeyChangePlan> prepareKeyChange(const QString &oldKey, const QString &ne
                                         const solid_oidc::AuthData &authData, const QString &webId,
                                         const HttpTransport &transport = sendRequest);
 
-// The single writes of step 3: the file's new text by PUT, If-Match its
-// read; "ok" when the pod took it, "error" when it refused. They put nothing
-// back: changeSecurityKey runs them as the transaction.
+// Single writes of a plan's file: the new text by PUT, If-Match its read;
+// "ok" when the pod answered 2xx, "error" otherwise. They read nothing back
+// and put nothing back: changeSecurityKey is the transaction.
 QFuture<QString> updateEncKeyFile(const KeyChangePlan &plan, const solid_oidc::AuthData &authData,
                                   const HttpTransport &transport = sendRequest);
 QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::AuthData &authData,
                                   const HttpTransport &transport = sendRequest);
 
+// Which key the pod's key files belong to after an unfinished change was finished.
+enum class KeyInForce {
+    Old, // every file was put back: the key from before the change
+    New, // every file held its new text: the key the change was made for
+};
+
+// Finishes a journal: reads every file; when each holds its new text the
+// change is complete (New); otherwise each file that is not its text from
+// before is put back and read back (Old). The journal is removed once every
+// file read back as one key's. Fails with PodError
+// (message::keyChangeUnfinished) when a file could not be read or put back;
+// the journal then stays.
+QFuture<KeyInForce> finishKeyChange(const KeyChangeJournal &journal,
+                                    const solid_oidc::AuthData &authData,
+                                    const HttpTransport &transport = sendRequest);
+
+// What recoverKeyChange found and did.
+struct KeyChangeRecovery {
+    bool found = false; // a journal of the WebID was there (and is now finished)
+    KeyInForce inForce = KeyInForce::Old;
+    // Whether this device still keeps a key (stored under the WebID, or in
+    // the holder) and it is the key in force; when not, the patient must
+    // enter that key. Keys that are not the key in force are removed.
+    bool keyKept = false;
+};
+
+// The journal of the WebID, when there is one, finished (finishKeyChange),
+// and the device's keys made to agree with the pod: a key stored under the
+// WebID, or held in the holder (may be null), that is not the key in force
+// is removed, and so is the stored master key then. Fails as
+// finishKeyChange does, with JournalError when the journal cannot be read,
+// and with KeyStoreError.
+QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<SecureKey> holder,
+                                            const solid_oidc::AuthData &authData,
+                                            const QString &webId,
+                                            const HttpTransport &transport = sendRequest);
+
 // The whole change; the holder (not null) is the session's key holder. The
-// remember flag is read first. Answers "ok" when every file was written and
-// the new key is in force: stored under the WebID (the holder emptied) when
-// the flag is "true"; otherwise held in the holder, and a key stored under the
-// WebID removed. Answers "error" when a write was refused and the files
-// written before it were put back (the pod then opens with the old key, and
-// the store and the holder are unchanged). Fails as prepareKeyChange does, or
-// with the store's failure to read the flag, before anything is written;
-// fails with PodError when a file could not be put back, and passes a later
-// failure of the store on (the pod then opens with the new key).
+// remember flag is read first; then an unfinished change of the WebID is
+// finished (a journal that cannot be read is passed over, and replaced by
+// this change's): when there was one, the change stops there and fails with
+// PodError carrying message::earlierKeyChangeUndone or
+// message::earlierKeyChangeCompleted (nothing of this change is written).
+// Answers "ok" when every file was written and read back and the new key is
+// in force: stored under the WebID (the holder emptied) and its master key
+// under "encKey" when the flag is "true"; otherwise held in the holder, and a
+// key and master key stored before removed. Answers "error" when a file did
+// not read back as written and every file then read back as before (the pod
+// opens with the old key; the store and the holder are unchanged). Fails as
+// prepareKeyChange does, with JournalError, or with the store's failure to
+// read the flag, before anything is written; fails with PodError
+// (message::keyChangeUnfinished) when a file could not be put back (the
+// journal stays), and passes a later failure of the store on (the pod then
+// opens with the new key).
 QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
                                    const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
                                    const HttpTransport &transport = sendRequest);
+
+// How a security key fits the pod's key files.
+enum class KeyFit {
+    Opens,          // the key check value is the key's, and every per-file key opens
+    NotTheKey,      // the key check value is another key's
+    FileKeysClosed, // the check value is the key's, but a per-file key does not open
+                    // (the key files belong to two keys: a change made elsewhere
+                    // did not finish)
+};
+
+// Reads enc-keys.ttl and, when the check value is the key's, ind-keys.ttl.
+// Fails with PodError when a file cannot be read.
+QFuture<KeyFit> checkKeyFit(const QString &key, const solid_oidc::AuthData &authData,
+                            const QString &webId, const HttpTransport &transport = sendRequest);
+
+namespace message {
+inline constexpr const char *earlierKeyChangeUndone =
+    "An earlier change of your security key had not finished. It has now been undone: your "
+    "current security key still opens your data. Please try the change again.";
+inline constexpr const char *earlierKeyChangeCompleted =
+    "An earlier change of your security key had not finished. It has now been completed: the "
+    "new key of that change opens your data from now on. Please enter it on the Secure tab.";
+} // namespace message
 
 } // namespace models

@@ -293,4 +293,18 @@ QList<IndKeyEntry> reencryptIndKeys(const QList<IndKeyEntry> &stored, const QStr
     return result;
 }
 
+bool indKeysOpenWith(const QList<IndKeyEntry> &stored, const QString &key) {
+    const SecureBytes master = deriveMasterKey(key);
+    for (const IndKeyEntry &entry : stored) {
+        if (!entry.name.contains(QLatin1String(entryPrefix)))
+            continue;
+        try {
+            checkFileKey(openValue(entry.indKey, entry.ivz, master));
+        } catch (const KeyError &) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace models

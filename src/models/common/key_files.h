@@ -151,4 +151,8 @@ QString reencryptEncKeys(const EncKeysValues &stored, const QString &oldKey, con
 QList<IndKeyEntry> reencryptIndKeys(const QList<IndKeyEntry> &stored, const QString &oldKey,
                                     const QString &newKey);
 
+// Whether every per-file key of the "indEncFile-" entries opens with the key
+// to the Base64 of 32 bytes (true when there is none).
+bool indKeysOpenWith(const QList<IndKeyEntry> &stored, const QString &key);
+
 } // namespace models

@@ -32,6 +32,23 @@ public:
     TransportError *clone() const override { return new TransportError(*this); }
 };
 
+// A read that the pod answered with a status other than the one the call
+// needs (a missing file, 404, is answered as nothing by the calls that take
+// it as an empty record). The message is the call's own text; status() the
+// HTTP status.
+class ReadError : public PodError {
+public:
+    ReadError(QString message, int status);
+
+    int status() const { return m_status; }
+
+    void raise() const override { throw *this; }
+    ReadError *clone() const override { return new ReadError(*this); }
+
+private:
+    int m_status;
+};
+
 // A Turtle text or a text in the app's own formats that a reader cannot take.
 class ReaderError : public PodError {
 public:

@@ -30,11 +30,11 @@ QFuture<T> guarded(Body &&body) {
 }
 
 // The text of a read that must have succeeded; fails with "Failed to load
-// profile data! ..." otherwise.
+// profile data! ..." otherwise (a ReadError with the status).
 inline QString readText(const VersionedText &read, const QString &url) {
     if (read.status != 200) {
         qCWarning(lcModels) << "could not read" << url << ":" << read.status;
-        throw PodError(QLatin1String(message::loadFailed));
+        throw ReadError(QLatin1String(message::loadFailed), read.status);
     }
     return read.text;
 }

@@ -63,7 +63,7 @@ QFuture<HttpReply> send(const QByteArray &method, const QString &url, const Http
 // 200 answers the body; anything else fails with the message.
 QString bodyOr(const HttpReply &reply, const char *failure) {
     if (reply.status != 200)
-        throw PodError(QLatin1String(failure));
+        throw ReadError(QLatin1String(failure), reply.status);
     return QString::fromUtf8(reply.body);
 }
 
@@ -172,7 +172,7 @@ QFuture<ContainerList> getContainerList(const solid_oidc::AuthData &authData,
         return send("GET", containerUrl, readHeaders(credentials.accessToken, proof))
             .then([containerUrl](const HttpReply &reply) {
                 if (reply.status != 200)
-                    throw PodError(QLatin1String(message::loadFailed));
+                    throw ReadError(QLatin1String(message::loadFailed), reply.status);
                 return detail::parseListing(reply.body, containerUrl);
             });
     });

@@ -43,7 +43,9 @@ inline constexpr const char *writeConflict =
     "The record was changed elsewhere first, so your change was not saved. Please check it "
     "and try again.";
 inline constexpr const char *keyChangeUnfinished =
-    "The security key change failed and not every key file could be put back as it was.";
+    "The security key change did not finish, and not every key file could be put back as it "
+    "was. This device keeps a record of the change and finishes it at your next login; until "
+    "then, keep both your current and your new security key.";
 inline constexpr const char *fetchFileFailed =
     "Failed to fetch file content! Try again in a while.";
 } // namespace message

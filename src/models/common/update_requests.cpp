@@ -6,6 +6,7 @@
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
 #include "models/common/update_decryption.h"
+#include "rdf/turtle_access.h"
 
 #include <rdf_graph/error.h>
 
@@ -56,7 +57,7 @@ QFuture<ApptMedData> fetchUpdateFileData(KeyStore &store, const solid_oidc::Auth
                 try {
                     return extractApptMedData(content);
                 } catch (const rdf::Error &error) {
-                    throw ReaderError(QString::fromUtf8(error.what()));
+                    throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
                 }
             });
         })
@@ -83,25 +84,35 @@ QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
                                                                const solid_oidc::AuthData &authData,
                                                                const SecureKey &holder) {
     const QString folderUrl = layout::podUrl(webId, layout::updatesFolderPath());
+    using Latest = std::optional<ApptMedData>;
     return getContainerList(authData, folderUrl)
         .then([=, &store](const ContainerList &listing) {
             const std::optional<QString> latest = latestUpdateFile(listing.files);
             if (!latest)
-                return QtFuture::makeReadyFuture(std::optional<ApptMedData>());
+                return QtFuture::makeReadyFuture(Latest());
             return fetchUpdateFileData(store, authData, folderUrl + *latest, webId, holder)
-                .then([](const ApptMedData &data) { return std::optional<ApptMedData>(data); });
+                .then([](const ApptMedData &data) { return Latest(data); })
+                // A file that was read but does not open is no appointment data;
+                // a read that failed stays a failure.
+                .onFailed([](const ReaderError &error) {
+                    qCWarning(lcModels).noquote()
+                        << "the newest update file is not readable:" << logText(error.what());
+                    return Latest();
+                })
+                .onFailed([](const KeyError &error) {
+                    qCWarning(lcModels).noquote()
+                        << "the newest update file does not open:" << logText(error.what());
+                    return Latest();
+                });
         })
         .unwrap()
         // A read ended by the app's shutdown answers nothing too.
-        .onCanceled([] { return std::optional<ApptMedData>(); })
-        .onFailed([](const std::exception &error) {
-            qCWarning(lcModels).noquote()
-                << "no appointments from the update files:" << logText(error.what());
-            return std::optional<ApptMedData>();
-        })
-        .onFailed([] {
-            qCWarning(lcModels) << "no appointments from the update files";
-            return std::optional<ApptMedData>();
+        .onCanceled([] { return Latest(); })
+        .onFailed([](const ReadError &error) -> Latest {
+            // No updates folder yet: no update file either.
+            if (error.status() == 404)
+                return Latest();
+            throw;
         });
 }
 

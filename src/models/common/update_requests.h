@@ -44,8 +44,9 @@ QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData 
                                                      const QString &webId);
 
 // The appointments and medications of the newest update file (the first
-// listed of equal ones); nothing when the folder holds none or anything
-// fails. Never fails.
+// listed of equal ones); nothing when there is no updates folder, the folder
+// holds none, or the newest does not open or is not Turtle. Fails when a read
+// fails (ReadError, TransportError).
 QFuture<std::optional<ApptMedData>> fetchLatestApptMedicalData(KeyStore &store,
                                                                const QString &webId,
                                                                const solid_oidc::AuthData &authData,

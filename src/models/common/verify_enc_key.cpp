@@ -14,16 +14,14 @@ QFuture<bool> verifyEncKey(const QString &key, const solid_oidc::AuthData &authD
         const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
         const QString url =
             layout::podUrl(webIdFromAccessToken(credentials.accessToken), layout::encKeysPath());
-        return fetchPrvData(url, credentials.accessToken, makeProof(credentials, url, "GET"))
-            .then([checkValue](const QString &text) {
-                // fetchPrvData answers "" for every failure of the read.
-                if (text.isEmpty())
-                    throw PodError(QLatin1String(message::fetchFileFailed));
-                const OrderedMap<SubjectValue> values = getFileContent(text);
-                if (!values.contains(QStringLiteral("encKey")))
-                    throw KeyError(QStringLiteral("The key check file holds no key check value."));
-                return values.value(QStringLiteral("encKey")).value == checkValue;
-            });
+        return fetchVersioned(authData, url).then([checkValue](const VersionedText &read) {
+            if (read.status != 200 || read.text.isEmpty())
+                throw ReadError(QLatin1String(message::fetchFileFailed), read.status);
+            const OrderedMap<SubjectValue> values = getFileContent(read.text);
+            if (!values.contains(QStringLiteral("encKey")))
+                throw KeyError(QStringLiteral("The key check file holds no key check value."));
+            return values.value(QStringLiteral("encKey")).value == checkValue;
+        });
     });
 }
 

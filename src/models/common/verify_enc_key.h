@@ -12,8 +12,9 @@ namespace models {
 // login's access token under the WebID of its "webid" claim. Nothing is
 // cached; every call reads the file again.
 //
-// Fails (instead of answering false) when the file cannot be read (PodError
-// "Failed to fetch file content! Try again in a while."), is not Turtle
+// Fails (instead of answering false) when the file cannot be read (ReadError
+// "Failed to fetch file content! Try again in a while." with the pod's
+// status; TransportError without an answer), is not Turtle
 // (ReaderError) or holds no "encKey" value (KeyError).
 QFuture<bool> verifyEncKey(const QString &key, const solid_oidc::AuthData &authData);
 

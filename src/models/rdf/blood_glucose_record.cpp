@@ -3,6 +3,7 @@
 #include "models/common/pod_error.h"
 #include "models/main/namespaces.h"
 #include "models/main/record_ids.h"
+#include "rdf/turtle_access.h"
 
 #include <rdf_graph/error.h>
 #include <rdf_graph/graph.h>
@@ -70,7 +71,7 @@ QString addBloodGlucoseRecords(const QString &storedText, const QList<GlucoseRea
     try {
         graph.parseTurtle(utf8(storedText));
     } catch (const rdf::Error &error) {
-        throw ReaderError(QString::fromUtf8(error.what()));
+        throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
     }
     for (const GlucoseReading &reading : readings)
         updateBloodGlucoseTurtle(graph, webId, time, completeGlucoseValue(reading.value),

@@ -1,6 +1,7 @@
 // The readers that parse a whole Turtle text with the graph.
 #include "models/common/pod_error.h"
 #include "models/rdf/readers.h"
+#include "rdf/turtle_access.h"
 
 #include <rdf_graph/error.h>
 #include <rdf_graph/graph.h>
@@ -31,7 +32,7 @@ rdf::Graph parsed(const QString &turtle, WrittenBy writer = WrittenBy::App) {
         graph.parseTurtle(turtle.toStdString(), {},
                           {.skipBlankNodeStatements = writer == WrittenBy::Others});
     } catch (const rdf::Error &error) {
-        throw ReaderError(QString::fromUtf8(error.what()));
+        throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
     }
     return graph;
 }

@@ -2,6 +2,7 @@
 
 #include "models/main/namespaces.h"
 
+#include <rdf_graph/error.h>
 #include <rdf_graph/escape.h>
 #include <rdf_graph/graph.h>
 
@@ -81,10 +82,37 @@ std::optional<QString> readStringLiteral(const QString &text, qsizetype open, qs
     return std::nullopt;
 }
 
+namespace {
+
+// The reader's message without what it quotes from the text: the prefix
+// name of an undeclared namespace and the "(caused by ...)" tail.
+std::string errorKind(const std::string &message) {
+    if (message.rfind("Namespace ", 0) == 0 &&
+        message.find(" is used but not defined.") != std::string::npos)
+        return "a prefix is used but not defined";
+    if (message.rfind("Base is not defined", 0) == 0)
+        return "a relative name is used but no base is defined";
+    const std::size_t cause = message.find(" (caused by");
+    return cause == std::string::npos ? message : message.substr(0, cause);
+}
+
+} // namespace
+
+std::string parseErrorSummary(const std::exception &error) {
+    if (const auto *parse = dynamic_cast<const rdf::ParseError *>(&error))
+        return "line " + std::to_string(parse->line()) + ", column " +
+               std::to_string(parse->column()) + ": " + errorKind(parse->message());
+    return "the text is not Turtle that the app reads";
+}
+
 ParsedTurtle::ParsedTurtle(const QString &turtle, WrittenBy writer) {
     rdf::Graph graph;
-    graph.parseTurtle(turtle.toStdString(), {},
-                      {.skipBlankNodeStatements = writer == WrittenBy::Others});
+    try {
+        graph.parseTurtle(turtle.toStdString(), {},
+                          {.skipBlankNodeStatements = writer == WrittenBy::Others});
+    } catch (const rdf::ParseError &error) {
+        throw rdf::ParseError(errorKind(error.message()), error.line(), error.column());
+    }
     m_statements.reserve(qsizetype(graph.triples().size()));
     for (const rdf::Triple &triple : graph.triples())
         m_statements.append(

@@ -10,17 +10,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
+#include <string>
 
 namespace models::detail {
 
 using Statement = TextTriple;
 
+// What a failed parse says without quoting the text it read: the position
+// and the kind of error ("line 4, column 58: unterminated string"). Parse
+// errors of records may come from decrypted health data, so only this form
+// goes into logs and messages.
+std::string parseErrorSummary(const std::exception &error);
+
 // A Turtle text parsed with the graph; its statements in document order.
 class ParsedTurtle {
 public:
     // Throws the graph's parse error for text that is not Turtle (or, written
-    // by the app, holds a blank node or a collection).
+    // by the app, holds a blank node or a collection), its message reduced to
+    // parseErrorSummary.
     explicit ParsedTurtle(const QString &text, WrittenBy writer = WrittenBy::App);
 
     const QList<Statement> &statements() const { return m_statements; }

@@ -1,6 +1,7 @@
 #include "screens/main/login_road.h"
 
 #include "constants/app_texts.h"
+#include "screens/main/key_change_recovery.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
@@ -31,6 +32,7 @@ struct Found {
     QString storedKey;
     SecureKeyHolder holder;
     bool remember = false;
+    KeyChangeSettlement keyChange;
 };
 
 Move moveFor(const Found &found) {
@@ -43,7 +45,7 @@ Move moveFor(const Found &found) {
         args.plainKey = found.storedKey;
         return {Move::Kind::ReplaceTop, Move::Screen::Main, args};
     }
-    if (found.storedKey.isEmpty()) {
+    if (found.storedKey.isEmpty() || found.keyChange.keyInputFirst) {
         args.page = QStringLiteral("setting");
         args.keyValid = false;
         args.rememberKey = found.remember;
@@ -117,6 +119,7 @@ void LoginRoad::start(const QString &serverText) {
         cancel();
     m_cancelled = false;
     m_running = true;
+    m_notice.clear();
     const int run = ++m_run;
     if (m_canceller)
         m_canceller->deleteLater();
@@ -161,6 +164,14 @@ void LoginRoad::start(const QString &serverText) {
               [stillWanted, found](const models::StructureCheck &check) {
                   stillWanted();
                   found->complete = check.allExist;
+                  return settleKeyChangeAtLogin(secureStorage(), found->authData, found->webId,
+                                                found->complete);
+              })
+        .unwrap()
+        .then(this,
+              [stillWanted, found](const KeyChangeSettlement &keyChange) {
+                  stillWanted();
+                  found->keyChange = keyChange;
                   return models::getLocalStorageSecureKey(secureStorage(), found->webId);
               })
         .unwrap()
@@ -185,6 +196,7 @@ void LoginRoad::start(const QString &serverText) {
               [this, stillWanted, found] {
                   stillWanted();
                   m_running = false;
+                  m_notice = found->keyChange.notice;
                   emit finished(moveFor(*found));
               })
         .onFailed(this,

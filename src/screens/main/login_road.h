@@ -19,6 +19,10 @@ namespace plovar {
 //                "openid", "profile", "offline_access", "webid"
 //   WebID        the access token's "webid" claim
 //   structure    initialStructureTest: complete or not
+//   key change   a key change left unfinished on this device is finished, and
+//                a stored key that cannot open the per-file keys is caught
+//                (key_change_recovery.h); the page opened then tells which
+//                key opens the data
 //   stored key   the key kept under the WebID, a new empty key holder, the
 //                remember flag (read in every case)
 //   complete     the image cache cleared, the update files listed into the
@@ -47,6 +51,9 @@ public:
     void cancel();
     bool cancelled() const { return m_cancelled; }
     bool running() const { return m_running; }
+    // What the patient is told over the page of the last finished road
+    // about the security key ("" nothing): see "key change" above.
+    const QString &keyChangeNotice() const { return m_notice; }
 
 signals:
     void finished(const plovar::Move &move);
@@ -60,6 +67,7 @@ private:
     bool m_cancelled = false;
     bool m_running = false;
     int m_run = 0; // the road in progress; answers of earlier roads are dropped
+    QString m_notice;
 };
 
 } // namespace plovar

@@ -2,6 +2,7 @@
 
 #include "constants/app_texts.h"
 #include "constants/colours.h"
+#include "screens/main/key_change_recovery.h"
 #include "screens/main/main_screen.h"
 #include "utils/icons.h"
 #include "utils/navigator.h"
@@ -283,10 +284,13 @@ void LoginScreen::onFinished(const Move &move) {
     if (move.kind == Move::Kind::ReplaceTop && navigator->top() != m_busy.data()) {
         closeBusyDialog();
         navigator->push(new MainScreen(move.args));
+        showKeyChangeNotice(navigator->topPage(), m_road->keyChangeNotice());
         return;
     }
     m_busy = nullptr;
+    const QString notice = m_road->keyChangeNotice(); // the move may end this screen
     performMove(this, move);
+    showKeyChangeNotice(navigator->topPage(), notice);
 }
 
 void LoginScreen::onFailed(const QString &text) {

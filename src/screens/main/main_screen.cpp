@@ -4,6 +4,7 @@
 #include "components/top_header.h"
 #include "screens/main/bottom_bar.h"
 #include "screens/main/page_table.h"
+#include "widgets/alert_dialog.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -24,6 +25,8 @@ MainScreen::MainScreen(MainScreenArgs args, QWidget *parent)
     m_layout->addLayout(m_body, 1);
     connect(m_controller, &MainScreenController::moveRequested, this,
             [this](const Move &move) { performMove(this, move); });
+    connect(m_controller, &MainScreenController::tapFailed, this,
+            [this](const QString &reason) { showTapFailure(this, reason); });
     rebuild();
 }
 

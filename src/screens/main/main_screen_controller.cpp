@@ -1,6 +1,7 @@
 #include "screens/main/main_screen_controller.h"
 
 #include "constants/app_texts.h"
+#include "utils/read_failure.h"
 #include "utils/responsive.h"
 #include "utils/shell_log.h"
 
@@ -69,11 +70,17 @@ void MainScreenController::tapBottomBar(int index) {
                   m_selectedIndex = index;
                   emit moveRequested(moveAfterCheck(index, result.first, result.second));
               })
-        .onFailed(this,
-                  [](const std::exception &error) {
-                      qCWarning(lcShell) << "bottom bar: key check failed:" << error.what();
-                  })
-        .onFailed(this, [] { qCWarning(lcShell) << "bottom bar: key check failed"; });
+        .onFailed(this, [this] {
+            const std::exception_ptr failure = std::current_exception();
+            if (isLoginRefused(failure) && expired()) {
+                emit moveRequested(
+                    {Move::Kind::ReplaceTop, Move::Screen::LoginAgain, m_args.on(m_args.page)});
+                return;
+            }
+            const QString reason = failureReason(failure);
+            qCWarning(lcShell) << "bottom bar: key check failed:" << reason;
+            emit tapFailed(reason);
+        });
 }
 
 Move MainScreenController::moveAfterCheck(int index, const KeyCheckResult &check,

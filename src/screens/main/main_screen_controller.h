@@ -47,6 +47,9 @@ public:
 
 signals:
     void moveRequested(const plovar::Move &move);
+    // A tap that could not be carried out because the pod could not be read;
+    // the reason in words.
+    void tapFailed(const QString &reason);
 
 private:
     Move moveAfterCheck(int index, const KeyCheckResult &check, bool remember) const;

@@ -1,5 +1,6 @@
 #include "screens/main/my_app.h"
 
+#include "screens/main/key_change_recovery.h"
 #include "screens/main/page_table.h"
 #include "utils/navigator.h"
 #include "utils/shell_log.h"
@@ -106,8 +107,11 @@ MyApp::~MyApp() {
 }
 
 void MyApp::start() {
-    m_navigator->resetAll(makeLoginScreen());
+    QWidget *login = makeLoginScreen();
+    m_navigator->resetAll(login);
     setUpWindow(m_window);
+    // Finishing a key change needs the pod: the login does it.
+    tellOfUnfinishedKeyChange(login);
 }
 
 } // namespace plovar

@@ -28,7 +28,8 @@ public:
     QWidget *window() const { return m_window; }
     Navigator *navigator() const { return m_navigator; }
 
-    // Opens the login screen and sets up the window.
+    // Opens the login screen and sets up the window; over the login screen,
+    // a notice when a key change did not finish on this device.
     void start();
 
 private:

@@ -172,24 +172,23 @@ InitialSetupDesktop::InitialSetupDesktop(models::MissingResources missingResourc
     m_submission->prepareKeys(m_missing);
     connect(m_submission, &SetupSubmission::checked, this, &InitialSetupDesktop::showResources);
     connect(m_submission, &SetupSubmission::wrongKey, this, [this] {
+        closeBusyDialog();
         showAlertDialog(this, QStringLiteral("ERROR!"),
                         QLatin1String(SetupSubmission::wrongKeyMessage), false);
     });
-    connect(m_submission, &SetupSubmission::creating, this, [this] {
-        showAnimationDialog(this, 17, QStringLiteral("Creating resources!"));
-        if (Navigator *navigator = Navigator::of(this))
-            m_busy = qobject_cast<QDialog *>(navigator->top());
-    });
+    connect(m_submission, &SetupSubmission::creating, this, &InitialSetupDesktop::openBusyDialog);
     connect(m_submission, &SetupSubmission::failed, this, [this](const QString &message) {
         closeBusyDialog();
         showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
     });
     connect(m_submission, &SetupSubmission::succeeded, this, &InitialSetupDesktop::openHome);
     connect(m_submission, &SetupSubmission::loggedOut, this, [this] {
+        closeBusyDialog();
         if (Navigator *navigator = Navigator::of(this))
             navigator->replaceTop(makeLoginScreen());
     });
     connect(m_submission, &SetupSubmission::logoutFailed, this, [this](const QString &message) {
+        closeBusyDialog();
         showAlertDialog(this, QStringLiteral("ERROR!"), message, false);
     });
 }
@@ -425,7 +424,18 @@ void InitialSetupDesktop::submit() {
                         QLatin1String(SetupSubmission::validationFailed), false);
         return;
     }
+    // The checks before anything is made take a moment: the busy dialog
+    // stands from the press.
+    openBusyDialog();
     m_submission->submit(values());
+}
+
+void InitialSetupDesktop::openBusyDialog() {
+    if (m_busy)
+        return;
+    showAnimationDialog(this, 17, QStringLiteral("Creating resources!"));
+    if (Navigator *navigator = Navigator::of(this))
+        m_busy = qobject_cast<QDialog *>(navigator->top());
 }
 
 void InitialSetupDesktop::reset() {
@@ -440,6 +450,15 @@ void InitialSetupDesktop::reset() {
 }
 
 void InitialSetupDesktop::logout() {
+    // Not in the middle of a submission (its busy dialog stands then).
+    if (m_submission->running())
+        return;
+    // The logout waits for the browser's logout page: say that it is working.
+    if (!m_busy) {
+        showAnimationDialog(this, 17, QStringLiteral("Logging out..."));
+        if (Navigator *navigator = Navigator::of(this))
+            m_busy = qobject_cast<QDialog *>(navigator->top());
+    }
     m_submission->logout();
 }
 

@@ -57,6 +57,7 @@ private:
     QLabel *addMessage(QVBoxLayout *layout, QWidget *parent, const QString &field);
     void showResources(const models::MissingResources &missing);
     bool validate();
+    void openBusyDialog();
     void closeBusyDialog();
     void openHome();
 

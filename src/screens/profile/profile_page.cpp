@@ -16,6 +16,7 @@
 #include "utils/navigator.h"
 #include "utils/responsive.h"
 #include "utils/shell_log.h"
+#include "widgets/busy_dialog.h"
 #include "widgets/show_popup.h"
 
 #include <models/providers/app_state.h>
@@ -189,12 +190,15 @@ void ProfilePage::logout() {
         return;
     m_loggingOut = true;
     m_logout->setEnabled(false);
+    // The logout waits for the browser's logout page: say that it is working.
+    QPointer<QDialog> busy = openBusyDialog(this, QStringLiteral("Logging out..."));
     QObject *context = models::lastingContext();
     logOutInApp(m_args.authData, m_args.webId, shellServices(), context)
         .then(context,
-              [this, self = QPointer<QObject>(this)](const QString &note) {
+              [this, self = QPointer<QObject>(this), busy](const QString &note) {
                   if (!self)
                       return;
+                  closeBusyDialog(this, busy);
                   emit loggedOut(note);
                   Navigator *navigator = Navigator::of(this);
                   if (!navigator)
@@ -204,17 +208,19 @@ void ProfilePage::logout() {
                   if (!note.isEmpty())
                       showPopup(login, QStringLiteral("Logged out"), note);
               })
-        .onFailed(context, [this, self = QPointer<QObject>(this)](const std::exception &error) {
-            // The stored key could not be removed: the patient stays, to try again.
-            qCWarning(lcShell) << "logout failed:" << error.what();
-            if (!self)
-                return;
-            m_loggingOut = false;
-            m_logout->setEnabled(true);
-            showPopup(this, QStringLiteral("Logout failed"),
-                      QStringLiteral("The security key kept on this device could not be "
-                                     "removed, so you are still logged in. Try again."));
-        });
+        .onFailed(context,
+                  [this, self = QPointer<QObject>(this), busy](const std::exception &error) {
+                      // The stored key could not be removed: the patient stays, to try again.
+                      qCWarning(lcShell) << "logout failed:" << error.what();
+                      if (!self)
+                          return;
+                      closeBusyDialog(this, busy);
+                      m_loggingOut = false;
+                      m_logout->setEnabled(true);
+                      showPopup(this, QStringLiteral("Logout failed"),
+                                QStringLiteral("The security key kept on this device could not be "
+                                               "removed, so you are still logged in. Try again."));
+                  });
 }
 
 } // namespace plovar

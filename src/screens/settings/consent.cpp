@@ -4,10 +4,12 @@
 #include "shell/secure_storage.h"
 #include "shell/shell_services.h"
 #include "utils/icons.h"
+#include "utils/read_failure.h"
 #include "utils/responsive.h"
 #include "utils/shell_log.h"
 #include "widgets/address_link.h"
 #include "widgets/data_unavailable_icon.h"
+#include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 #include "widgets/plain_label.h"
 #include "widgets/shared_controls.h"
@@ -171,16 +173,47 @@ void Consent::loadPdf() {
                   if (self)
                       self->show(pdf);
               })
-        .onFailed(context,
-                  [self](const std::exception &error) {
-                      qCWarning(lcShell) << "no consent document:" << error.what();
-                      if (self)
-                          self->showFailure();
-                  })
         .onFailed(context, [self] {
-            if (self)
+            const std::exception_ptr failure = std::current_exception();
+            if (!self)
+                return;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const models::KeyError &error) {
+                // Stored, but no document opens from it.
+                qCWarning(lcShell) << "no consent document:" << error.what();
                 self->showFailure();
+                return;
+            } catch (...) {
+            }
+            if (isNotFound(failure)) {
+                self->showFailure();
+                return;
+            }
+            self->showReadFailure(failure);
         });
+}
+
+void Consent::showReadFailure(const std::exception_ptr &failure) {
+    if (leadToLoginAgain(this, failure, m_authData, m_webId))
+        return;
+    const QString reason = failureReason(failure);
+    qCWarning(lcShell) << "the consent document could not be read:" << reason;
+    delete m_readFailure;
+    m_readFailure = readErrorPage(ReadErrorCard::defaultTitle(), reason, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_stack->setCurrentIndex(0);
+                m_state = State::Loading;
+                loadPdf();
+            },
+            Qt::QueuedConnection);
+    });
+    m_stack->addWidget(m_readFailure);
+    m_stack->setCurrentWidget(m_readFailure);
+    m_state = State::Failed;
+    emit loaded();
 }
 
 void Consent::show(const QByteArray &pdf) {

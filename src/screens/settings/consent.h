@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QPointer>
+
 #include <QWidget>
+#include <exception>
 
 class QBuffer;
 class QPdfDocument;
@@ -52,6 +54,7 @@ private:
     void loadPdf();
     void show(const QByteArray &pdf);
     void showFailure();
+    void showReadFailure(const std::exception_ptr &failure);
     void fitToWindow();
 
     AuthDataPtr m_authData;
@@ -61,6 +64,7 @@ private:
     QWidget *m_area;
     QStackedWidget *m_stack;
     QWidget *m_failure = nullptr;
+    QPointer<QWidget> m_readFailure; // the read error card of a failed read
     QWidget *m_shown = nullptr;
     QPdfView *m_viewer = nullptr;
     QToolButton *m_print = nullptr;

@@ -19,6 +19,7 @@
 #include "widgets/plain_label.h"
 #include "widgets/shared_controls.h"
 
+#include <models/common/applied_update.h>
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
 
@@ -293,9 +294,43 @@ void DataUpdate::confirm(const QString &question, const QString &fileName, const
 }
 
 void DataUpdate::confirmUpdate(const QString &fileName) {
+    const std::optional<QDateTime> fileTime = models::updateFileTime(fileName);
+    const std::optional<QDateTime> applied = models::appliedUpdateTime(m_webId);
+    if (fileTime && applied && *fileTime < *applied) {
+        askOlderUpdate(fileName, *applied);
+        return;
+    }
     confirm(QStringLiteral("Are you sure you want to replace current data with new data in file "),
             fileName, QStringLiteral("?"), {QStringLiteral("Confirm"), QStringLiteral("Cancel")},
             QStringLiteral("updateConfirm"), [this, fileName] { runAction(true, fileName); });
+}
+
+void DataUpdate::askOlderUpdate(const QString &fileName, const QDateTime &applied) {
+    QLabel *title =
+        plainLabel(QStringLiteral("An older update"), 20, QFont::Medium, colour(argb::black87),
+                   nullptr, QStringLiteral("olderUpdateTitle"), Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *text = plainLabel(
+        QStringLiteral("The file %1 is older than the update applied on %2. Applying it would "
+                       "replace your newer record with older data.")
+            .arg(fileName, applied.toString(QStringLiteral("yyyy/MM/dd 'at' HH:mm:ss"))),
+        14, QFont::Normal, Qt::black, nullptr, QStringLiteral("olderUpdateText"),
+        Qt::AlignLeft | Qt::AlignVCenter);
+    // The first button, the one Enter presses, keeps the newer record.
+    auto *dialog =
+        new ActionDialog(title, text, {QStringLiteral("Keep newer"), QStringLiteral("Apply older")},
+                         true, dialogHost(this));
+    dialog->setObjectName(QStringLiteral("olderUpdateQuestion"));
+    if (QPushButton *keep = dialog->actionButton(0)) {
+        keep->setDefault(true);
+        keep->setFocus();
+    }
+    connect(dialog, &ActionDialog::actionChosen, this, [this, fileName](int index) {
+        if (index != 1)
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, fileName] { runAction(true, fileName); }, Qt::QueuedConnection);
+    });
+    showActionDialog(this, dialog);
 }
 
 void DataUpdate::confirmDelete(const QString &fileName) {

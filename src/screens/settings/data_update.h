@@ -4,6 +4,7 @@
 
 #include <models/common/update_files.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -46,6 +47,9 @@ public:
 
     void view(const QString &fileName);
     void confirmUpdate(const QString &fileName);
+    // An update older than the one last applied: the patient chooses, and
+    // the first choice (the default) keeps the newer record.
+    void askOlderUpdate(const QString &fileName, const QDateTime &applied);
     void confirmDelete(const QString &fileName);
 
 signals:

@@ -2,6 +2,8 @@
 
 #include "screens/settings/data_update.h"
 #include "screens/settings/update_file_action.h"
+#include "utils/read_failure.h"
+#include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 
 #include <models/common/update_requests.h>
@@ -19,10 +21,14 @@ DataUpdateScreen::DataUpdateScreen(AuthDataPtr authData, QString webId,
     , m_webId(std::move(webId))
     , m_secureKeyObject(std::move(secureKeyObject)) {
     setObjectName(QStringLiteral("dataUpdateScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    (new QVBoxLayout(this))->setContentsMargins(0, 0, 0, 0);
+    load();
+}
+
+void DataUpdateScreen::load() {
+    delete m_failure;
     m_loading = loadingScreen(this);
-    layout->addWidget(m_loading);
+    layout()->addWidget(m_loading);
 
     using Entries = QList<models::UpdateFileEntry>;
     QFuture<Entries> list = m_authData ? models::fetchDataUpdateFiles(*m_authData, m_webId)
@@ -33,9 +39,29 @@ DataUpdateScreen::DataUpdateScreen(AuthDataPtr authData, QString webId,
                   showPage(new DataUpdate(entries, m_webId, m_authData, m_secureKeyObject));
               })
         .onFailed(this, [this] {
-            qCWarning(lcUpdates) << "the updates folder could not be listed";
-            showPage(new DataUpdate(std::nullopt, m_webId, m_authData, m_secureKeyObject));
+            const std::exception_ptr failure = std::current_exception();
+            // No updates folder yet: no update files either.
+            if (isNotFound(failure)) {
+                showPage(new DataUpdate(Entries(), m_webId, m_authData, m_secureKeyObject));
+                return;
+            }
+            showFailure(failure);
         });
+}
+
+void DataUpdateScreen::showFailure(const std::exception_ptr &failure) {
+    delete m_loading;
+    m_loading = nullptr;
+    if (leadToLoginAgain(this, failure, m_authData, m_webId))
+        return;
+    const QString reason = failureReason(failure);
+    qCWarning(lcUpdates) << "the updates folder could not be listed:" << reason;
+    m_failure = readErrorPage(
+        ReadErrorCard::defaultTitle(), reason,
+        [this] { QMetaObject::invokeMethod(this, &DataUpdateScreen::load, Qt::QueuedConnection); },
+        this);
+    layout()->addWidget(m_failure);
+    emit loaded();
 }
 
 void DataUpdateScreen::showPage(DataUpdate *page) {

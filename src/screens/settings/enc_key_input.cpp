@@ -13,6 +13,7 @@
 #include "utils/responsive.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/audio_icon_with_tooltip.h"
+#include "widgets/busy_dialog.h"
 #include "widgets/filled_button.h"
 #include "widgets/plain_label.h"
 
@@ -150,7 +151,11 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     showStatus();
 
     connect(m_submission, &KeySubmission::checked, this, &EncryptionKeyInput::onChecked);
+    connect(m_submission, &KeySubmission::refused, this, [this](const QString &message) {
+        showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
+    });
     connect(m_submission, &KeySubmission::loggedOut, this, [this](const QString &notice) {
+        closeBusyDialog(this, m_logoutBusy);
         Navigator *navigator = Navigator::of(this);
         if (!navigator)
             return;
@@ -160,6 +165,7 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
             showAlertDialog(login, QStringLiteral("Logged out"), notice, true);
     });
     connect(m_submission, &KeySubmission::logoutFailed, this, [this](const QString &message) {
+        closeBusyDialog(this, m_logoutBusy);
         showAlertDialog(this, QStringLiteral("ERROR!"),
                         QStringLiteral("Your security key could not be removed from this device, "
                                        "so you are still logged in. ") +
@@ -189,6 +195,9 @@ void EncryptionKeyInput::submit() {
 }
 
 void EncryptionKeyInput::logout() {
+    // The logout waits for the browser's logout page: say that it is working.
+    if (!m_logoutBusy && !m_submission->running())
+        m_logoutBusy = openBusyDialog(this, QStringLiteral("Logging out..."));
     m_submission->logout();
 }
 

@@ -3,6 +3,7 @@
 #include "screens/settings/setting_screen.h"
 #include "shell/signed_in.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -54,6 +55,7 @@ private:
     AuthDataPtr m_authData;
     SecureKeyHolder m_holder;
     KeySubmission *m_submission;
+    QPointer<QDialog> m_logoutBusy;
     AudioExplanation *m_audio;
     QLabel *m_status = nullptr;
     QLineEdit *m_field = nullptr;

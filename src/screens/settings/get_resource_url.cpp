@@ -1,9 +1,11 @@
 #include "screens/settings/get_resource_url.h"
 
 #include "constants/colours.h"
+#include "utils/read_failure.h"
 #include "utils/shell_log.h"
 #include "widgets/action_dialog.h"
 #include "widgets/alert_dialog.h"
+#include "widgets/err_card.h"
 #include "widgets/plain_label.h"
 
 #include <models/common/lasting_context.h>
@@ -49,6 +51,7 @@ GetResourceUrl::GetResourceUrl(AuthDataPtr authData, QString webId, SecureKeyHol
     content->setAutoFillBackground(true);
     content->setPalette(white);
     auto *column = new QVBoxLayout(content);
+    m_column = column;
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(0);
     column->addWidget(plainLabel(QStringLiteral("View Shared Data"), 25, QFont::Bold, Qt::black,
@@ -85,6 +88,7 @@ GetResourceUrl::GetResourceUrl(AuthDataPtr authData, QString webId, SecureKeyHol
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_view);
     column->addLayout(buttonRow);
+    column->addSpacing(10);
     column->addStretch(1);
     scroll->setWidget(content);
 
@@ -102,6 +106,7 @@ void GetResourceUrl::view() {
     }
     // The answer may come after the page has gone: it arrives through a
     // lasting context, and only while the page is there.
+    delete m_failure;
     QPointer<GetResourceUrl> self(this);
     models::fetchSharedResource(*m_authData, m_webId, address)
         .then(models::lastingContext(),
@@ -112,21 +117,34 @@ void GetResourceUrl::view() {
                       self->displayFileContent(answer.text);
                   else if (answer.status == 403)
                       self->showErrDialog(QLatin1String(permissionDenied));
+                  else if (answer.status >= 500)
+                      // A server failure may pass: the card offers to read again.
+                      self->showReadFailure(std::make_exception_ptr(
+                          models::ReadError(QLatin1String(somethingWrong), answer.status)));
                   else
                       self->showErrDialog(QLatin1String(somethingWrong));
               })
         // No answer (or one over the cap) is shown as any other failed read.
-        .onFailed(models::lastingContext(),
-                  [self](const std::exception &error) {
-                      qCInfo(lcShell).noquote()
-                          << "shared resource not read:" << solid_oidc::logText(error.what());
-                      if (self)
-                          self->showErrDialog(QLatin1String(somethingWrong));
-                  })
         .onFailed(models::lastingContext(), [self] {
             if (self)
-                self->showErrDialog(QLatin1String(somethingWrong));
+                self->showReadFailure(std::current_exception());
         });
+}
+
+void GetResourceUrl::showReadFailure(const std::exception_ptr &failure) {
+    if (leadToLoginAgain(this, failure, m_authData, m_webId))
+        return;
+    const QString reason = failureReason(failure);
+    qCInfo(lcShell).noquote() << "shared resource not read:" << reason;
+    delete m_failure;
+    m_failure = new ReadErrorCard(QLatin1String(somethingWrong), reason, [this] {
+        QMetaObject::invokeMethod(this, &GetResourceUrl::view, Qt::QueuedConnection);
+    });
+    m_failure->setParent(m_column->parentWidget());
+    // Below the VIEW button, above the closing stretch.
+    m_column->insertWidget(m_column->count() - 1, m_failure);
+    m_failure->show();
+    emit viewShown();
 }
 
 void GetResourceUrl::showErrDialog(const QString &message) {

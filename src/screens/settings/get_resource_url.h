@@ -2,10 +2,14 @@
 
 #include "shell/signed_in.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <exception>
 
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace plovar {
 
@@ -21,6 +25,8 @@ public:
 
     QLineEdit *addressField() const { return m_address; }
     QPushButton *viewButton() const { return m_view; }
+    // The read error card of the last read that failed (null otherwise).
+    QWidget *failureCard() const { return m_failure; }
 
     static constexpr int contentBoxHeight = 400;
 
@@ -29,6 +35,7 @@ signals:
     void viewShown();
 
 private:
+    void showReadFailure(const std::exception_ptr &failure);
     void view();
     void showErrDialog(const QString &message);
     void displayFileContent(const QString &text);
@@ -38,6 +45,8 @@ private:
     SecureKeyHolder m_secureKeyObject;
     QLineEdit *m_address;
     QPushButton *m_view;
+    QVBoxLayout *m_column = nullptr;
+    QPointer<QWidget> m_failure; // the read error card of the last failed read
 };
 
 } // namespace plovar

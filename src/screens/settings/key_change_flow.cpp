@@ -102,12 +102,14 @@ void KeyChangeFlow::confirm() {
               })
         .unwrap()
         .then(context,
-              [](const QString &answer) {
-                  if (answer != QLatin1String(models::word::ok))
-                      throw std::runtime_error("a key file was refused and put back");
-              })
-        .then(context,
-              [self, services, authData, webId] {
+              [self, services, authData, webId](const QString &answer) {
+                  if (answer != QLatin1String(models::word::ok)) {
+                      // Every file read back as it was before the change.
+                      if (self)
+                          self->fail(QLatin1String(changeUndone),
+                                     QStringLiteral("a key file was not written; all put back"));
+                      return;
+                  }
                   services.writeLogData(webId, *authData, QStringLiteral("Settings"),
                                         QStringLiteral("Encryption-key-change"),
                                         userActivityList().at(1));
@@ -132,12 +134,15 @@ void KeyChangeFlow::confirm() {
             })
         .onFailed(context,
                   [self](const models::PodError &error) {
-                      // Files that could not be put back: the patient must know.
-                      const bool unfinished =
-                          error.message() == QLatin1String(models::message::keyChangeUnfinished);
+                      // Where the key files stand, when the change ended with
+                      // them not as before: the patient must know.
+                      const QString text = error.message();
+                      const bool told =
+                          text == QLatin1String(models::message::keyChangeUnfinished) ||
+                          text == QLatin1String(models::message::earlierKeyChangeUndone) ||
+                          text == QLatin1String(models::message::earlierKeyChangeCompleted);
                       if (self)
-                          self->fail(unfinished ? error.message() : QLatin1String(changeFailed),
-                                     error.message());
+                          self->fail(told ? text : QLatin1String(changeFailed), text);
                   })
         .onFailed(context,
                   [self](const std::exception &error) {

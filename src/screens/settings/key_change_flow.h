@@ -20,11 +20,16 @@ namespace plovar {
 //      without a word;
 //   4. confirmationNeeded(): the page asks the patient.
 // confirm() then runs the change: changing() (the busy dialog), the
-// transaction over the pod's key files and consent document, and
-// succeeded() or failed(). The new key is kept on this device only as the
-// patient chose it (the transaction does this once every file is written):
-// in the key store when the remember flag says so, else in the holder for
-// this session.
+// transaction over the pod's key files and consent document
+// (models/common/key_change.h), and succeeded() or failed(). The new key is
+// kept on this device only as the patient chose it (the transaction does
+// this once every file is written and read back): in the key store when the
+// remember flag says so, else in the holder for this session. failed() says
+// where the pod stands: changeFailed when nothing was written, changeUndone
+// when files were written and every one read back as before, the
+// transaction's own message when a file could not be put back (the change
+// is then finished at the next login) or when an earlier unfinished change
+// was finished first. A write that hangs ends at the transfer time-out.
 class KeyChangeFlow : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +39,9 @@ public:
     static constexpr const char *verificationFailed = "Current key verification failed. Try again!";
     static constexpr const char *changeFailed =
         "Failed to update security key! Try again in a while!";
+    static constexpr const char *changeUndone =
+        "Failed to update security key! Try again in a while!\n\nNothing was changed: your "
+        "current security key still opens your data.";
     static constexpr const char *changed = "Your key has been successfully updated!";
     static constexpr const char *keptInPodOnly =
         "Your security key has been changed in your POD, but this device could not keep the new "

@@ -1,6 +1,7 @@
 #include "screens/settings/key_submission.h"
 
 #include "constants/app_texts.h"
+#include "screens/main/key_change_recovery.h"
 #include "screens/main/logout.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
@@ -11,6 +12,11 @@
 #include <QPointer>
 
 namespace plovar {
+
+namespace {
+// The key passes the key check but does not open the per-file keys.
+struct FileKeysClosed {};
+} // namespace
 
 KeySubmission::KeySubmission(AuthDataPtr authData, QString webId, SecureKeyHolder holder,
                              ShellServices services, QObject *parent)
@@ -71,6 +77,17 @@ void KeySubmission::submit(const QString &typedKey, bool remember) {
               })
         .unwrap()
         .then(context,
+              [authData, webId](const std::pair<bool, QString> &answer) {
+                  if (!answer.first)
+                      return QtFuture::makeReadyFuture(answer);
+                  return keyOpensFileKeys(answer.second, authData, webId).then([answer](bool opens) {
+                      if (!opens)
+                          throw FileKeysClosed{};
+                      return answer;
+                  });
+              })
+        .unwrap()
+        .then(context,
               [self, services, authData, webId](const std::pair<bool, QString> &answer) {
                   services.writeLogData(webId, *authData, QStringLiteral("Encrypt"),
                                         QStringLiteral("Encryption-key-save"),
@@ -80,6 +97,17 @@ void KeySubmission::submit(const QString &typedKey, bool remember) {
                   self->m_running = false;
                   emit self->checked(answer.first, answer.second);
               })
+        .onFailed(context,
+                  [self, &store, holder, webId](const FileKeysClosed &) {
+                      // A key that opens nothing is not kept; the patient is told why.
+                      holder->secureKeyStr.clear();
+                      store.remove(models::secureKeyEntry(webId))
+                          .onFailed([](const std::exception &) {});
+                      if (!self)
+                          return;
+                      self->m_running = false;
+                      emit self->refused(QLatin1String(fileKeysClosedNotice));
+                  })
         .onFailed(context,
                   [self](const std::exception &error) {
                       if (self)

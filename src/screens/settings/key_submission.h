@@ -16,7 +16,10 @@ namespace plovar {
 //              emptied, otherwise the holder keeps it; then the remember flag
 //              is written ("true" or "false")
 //   check      the key in force is read back (the stored one, else the
-//              holder's) and verified against the pod's key check value
+//              holder's) and verified against the pod's key check value;
+//              a key that passes but does not open the per-file keys is
+//              not kept (removed from the store and the holder) and ends
+//              the submit with refused() and the reason
 //   end        checked(), and the log entry "Encrypt"/"Encryption-key-save"
 //
 // An empty key does nothing. A key store failure ends the submit at its step,
@@ -44,6 +47,7 @@ public:
 
 signals:
     void checked(bool valid, const QString &keyInForce);
+    void refused(const QString &message);
     void stopped(); // a submit ended without an answer
     void loggedOut(const QString &notice);
     void logoutFailed(const QString &message);

@@ -2,11 +2,14 @@
 
 #include "constants/app_texts.h"
 #include "shell/moves.h"
+#include "utils/read_failure.h"
 
+#include <models/common/applied_update.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
 #include <models/common/update_apply.h>
+#include <models/main/secure_key.h>
 #include <models/providers/app_state.h>
 
 namespace plovar {
@@ -50,11 +53,23 @@ QString text(const char *message) {
 
 } // namespace
 
+bool isDamagedUpdate(const models::KeyError &error) {
+    // The failures of the update file's own values, as against the key's.
+    return error.message().startsWith(QLatin1String("The update file"));
+}
+
 QString applyFailureMessage(const std::exception_ptr &failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const models::WriteConflict &) {
         return text(models::message::writeConflict);
+    } catch (const models::ReaderError &) {
+        return text(update_text::updateUnreadable);
+    } catch (const models::KeyError &error) {
+        if (isDamagedUpdate(error))
+            return text(update_text::updateUnreadable);
+    } catch (const models::TransportError &) {
+        return failureReason(failure) + QStringLiteral(" Nothing was changed.");
     } catch (const models::PodError &error) {
         for (const char *own : {models::message::writeFailed, models::message::noIndividualKey}) {
             if (error.message() == QLatin1String(own))
@@ -124,10 +139,14 @@ QFuture<void> UpdateFileAction::applyUpdate(const QString &fileUrl) {
               })
         .unwrap()
         .then(this,
-              [](const QString &) {
+              [webId, fileUrl](const QString &) {
                   // The medical page fills the clinic record's maps only when they are
                   // empty: drop the old record's, so that it reads the new one.
                   models::AppState::instance().setMedicalDataInfo({});
+                  // An older update file applied later asks first.
+                  if (const std::optional<QDateTime> time =
+                          models::updateFileTime(fileUrl.section(QLatin1Char('/'), -1)))
+                      models::recordAppliedUpdate(webId, *time);
               })
         .onFailed(this, [] {
             const std::exception_ptr failure = std::current_exception();

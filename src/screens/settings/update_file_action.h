@@ -4,6 +4,7 @@
 #include "shell/signed_in.h"
 
 #include <models/common/http_client.h>
+#include <models/main/secure_key.h>
 
 #include <QLoggingCategory>
 #include <QMetaType>
@@ -73,12 +74,20 @@ private:
 namespace update_text {
 inline constexpr const char *applyFailed = "Something went wrong! Please try again";
 inline constexpr const char *keyCheckFailed = "Something went wrong! Please try again in a while.";
+inline constexpr const char *updateUnreadable =
+    "This update file cannot be read: it is damaged. Nothing was changed.";
+inline constexpr const char *decryptFailed = "The update file could not be decrypted.";
 } // namespace update_text
 
 // The message an apply that failed before the update file was deleted shows:
 // the app's own message of a refused write, a conflict or a missing per-file
-// key, otherwise applyFailed.
+// key; updateUnreadable for an update file that does not open or is not
+// Turtle; the reason when the pod could not be reached; otherwise applyFailed.
 QString applyFailureMessage(const std::exception_ptr &failure);
+
+// Whether a KeyError of the update's decryption is about the update file's
+// own values (damaged), not about the patient's keys.
+bool isDamagedUpdate(const models::KeyError &error);
 
 } // namespace plovar
 

@@ -1,5 +1,8 @@
 #include "screens/settings/update_file_viewer.h"
 
+#include "utils/read_failure.h"
+#include "widgets/alert_dialog.h"
+
 #include "screens/settings/update_file_action.h"
 
 #include "constants/colours.h"
@@ -10,6 +13,7 @@
 #include "widgets/plain_label.h"
 #include "widgets/shared_controls.h"
 
+#include <models/common/pod_error.h>
 #include <models/common/update_requests.h>
 
 #include <QHeaderView>
@@ -168,9 +172,25 @@ void UpdateFileViewer::toggle() {
                   emit decryptFinished(true);
               })
         .onFailed(this, [this] {
-            // The table and the button stay as they were.
-            qCWarning(lcUpdates) << "the update file could not be decrypted";
+            // The table and the button stay as they were; the patient is told why.
+            const std::exception_ptr failure = std::current_exception();
+            QString reason;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const models::ReaderError &) {
+                reason = QLatin1String(update_text::updateUnreadable);
+            } catch (const models::KeyError &error) {
+                reason = isDamagedUpdate(error)
+                             ? QLatin1String(update_text::updateUnreadable)
+                             : QStringLiteral("It does not open with your security key.");
+            } catch (...) {
+                reason = failureReason(failure);
+            }
+            qCWarning(lcUpdates) << "the update file could not be decrypted:" << reason;
             m_decrypting = false;
+            showAlertDialog(this, QStringLiteral("ERROR!"),
+                            QLatin1String(update_text::decryptFailed) + QLatin1Char(' ') + reason,
+                            false);
             emit decryptFinished(false);
         });
 }

@@ -4,11 +4,13 @@
 #include "screens/settings/scrolling_table.h"
 #include "shell/shell_services.h"
 #include "utils/audio_explanation.h"
+#include "utils/read_failure.h"
 #include "utils/shell_log.h"
 #include "utils/text_helpers.h"
 #include "widgets/audio_icon_with_tooltip.h"
 #include "widgets/data_table.h"
 #include "widgets/data_unavailable_icon.h"
+#include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 #include "widgets/plain_label.h"
 
@@ -88,6 +90,11 @@ ViewResources::ViewResources(AuthDataPtr authData, QString webId, QWidget *paren
     shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Privacy"),
                                  QStringLiteral("Sharing"), userActivityList().at(0));
 
+    load();
+}
+
+void ViewResources::load() {
+    m_stack->setCurrentIndex(0);
     using models::layout::podUrl;
     QList<QFuture<QString>> reads{
         models::fetchPermissionLog(*m_authData, podUrl(m_webId, models::layout::sharedByMePath())),
@@ -99,23 +106,45 @@ ViewResources::ViewResources(AuthDataPtr authData, QString webId, QWidget *paren
     QtFuture::whenAll(reads.begin(), reads.end())
         .then(models::lastingContext(), [self](const QList<QFuture<QString>> &done) {
             QStringList texts;
+            std::exception_ptr failure;
             for (const QFuture<QString> &read : done) {
                 try {
                     texts.append(read.result());
-                } catch (const std::exception &error) {
-                    qCInfo(lcShell).noquote()
-                        << "sharing log not read:" << solid_oidc::logText(error.what());
                 } catch (...) {
-                    qCInfo(lcShell) << "sharing log not read";
+                    // A log that is not there holds no entries.
+                    if (isNotFound(std::current_exception())) {
+                        texts.append(QString());
+                        continue;
+                    }
+                    if (!failure)
+                        failure = std::current_exception();
                 }
             }
             if (!self)
                 return;
-            // Either log unreadable: neither is shown.
-            if (texts.size() != 2)
-                texts = {QString(), QString()};
+            if (failure) {
+                self->showFailure(failure);
+                return;
+            }
             self->loadedScreen(texts.at(0), texts.at(1));
         });
+}
+
+void ViewResources::showFailure(const std::exception_ptr &failure) {
+    if (leadToLoginAgain(this, failure, m_authData, m_webId))
+        return;
+    const QString reason = failureReason(failure);
+    qCInfo(lcShell) << "sharing log not read:" << reason;
+    if (QWidget *old = m_stack->count() > 1 ? m_stack->widget(1) : nullptr) {
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    QWidget *page = readErrorPage(ReadErrorCard::defaultTitle(), reason, [this] {
+        QMetaObject::invokeMethod(this, &ViewResources::load, Qt::QueuedConnection);
+    });
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    emit loaded();
 }
 
 void ViewResources::loadedScreen(const QString &sharedByMe, const QString &sharedWithMe) {

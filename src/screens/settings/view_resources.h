@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <exception>
+
 class QStackedLayout;
 
 namespace plovar {
@@ -39,6 +41,9 @@ signals:
     void loaded();
 
 private:
+    void load();
+    void showFailure(const std::exception_ptr &failure);
+
     AuthDataPtr m_authData;
     QString m_webId;
     AudioExplanation *m_audio;

@@ -1,6 +1,7 @@
 #include "screens/survey/home_loader.h"
 
 #include "shell/secure_storage.h"
+#include "utils/shell_log.h"
 
 #include <models/common/enc_requests.h>
 #include <models/common/pod_error.h>
@@ -10,6 +11,7 @@
 #include <models/common/update_requests.h>
 #include <models/main/ontology.h>
 #include <models/rdf/readers.h>
+#include <models/rdf/turtle_access.h>
 #include <plovar/settings.h>
 
 #include <QCoreApplication>
@@ -33,20 +35,57 @@ QString profileValue(const std::function<QString()> &read) {
     }
 }
 
-// Joins the four reads; answers once each has answered.
+// Joins the four reads; answers once each has answered, with the first
+// failure when one failed.
 struct Join {
     AuthDataPtr authData; // kept alive until every read has answered
     QPromise<HomeData> promise;
     HomeData data;
+    std::exception_ptr failure;
     int pending = 4;
 
+    void failed(const std::exception_ptr &error) {
+        if (!failure)
+            failure = error;
+        done();
+    }
+
     void done() {
-        if (--pending == 0) {
+        if (--pending > 0)
+            return;
+        if (failure) {
+            promise.setException(failure);
+        } else {
+            useClinicRecord(data);
             promise.addResult(std::move(data));
-            promise.finish();
+        }
+        promise.finish();
+    }
+
+    // With no update file pending, the applied clinic record holds the
+    // appointments and medications.
+    static void useClinicRecord(HomeData &data) {
+        if (data.appointmentData || data.clinicText.trimmed().isEmpty())
+            return;
+        try {
+            data.appointmentData = models::extractApptMedData(data.clinicText);
+        } catch (const std::exception &error) {
+            qCWarning(lcShell) << "no appointments in the clinic record:"
+                               << QString::fromStdString(models::detail::parseErrorSummary(error));
         }
     }
 };
+
+// The WebID profile document: its text, "" when it is not there (404).
+QFuture<QString> readProfileDocument(const solid_oidc::AuthData &auth, const QString &url) {
+    return models::fetchVersioned(auth, url).then([url](const models::VersionedText &read) {
+        if (read.status == 404)
+            return QString();
+        if (read.status != 200)
+            throw models::ReadError(QLatin1String(models::message::loadFailed), read.status);
+        return read.text;
+    });
+}
 
 } // namespace
 
@@ -65,9 +104,8 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     const QString webId = args.webId;
     const models::SecureKey holder =
         args.secureKeyObject ? *args.secureKeyObject : models::SecureKey{};
-    models::RsaInfoAccessToken credentials;
     try {
-        credentials = models::getRsaInfoAccessToken(auth);
+        (void)models::getRsaInfoAccessToken(auth);
     } catch (...) {
         return QtFuture::makeExceptionalFuture<HomeData>(std::current_exception());
     }
@@ -78,15 +116,17 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     QFuture<HomeData> result = join->promise.future();
     QObject *context = QCoreApplication::instance();
 
+    const auto failed = [join] {
+        join->failed(std::current_exception());
+    };
     const QString documentUrl = QString(webId).remove(QStringLiteral("#me"));
-    models::fetchPrvData(documentUrl, credentials.accessToken,
-                         models::makeProof(credentials, documentUrl, "GET"))
+    readProfileDocument(auth, documentUrl)
         .then(context,
               [join](const QString &text) {
                   join->data.profileDocument = text;
                   join->done();
               })
-        .onFailed(context, [join] { join->done(); });
+        .onFailed(context, failed);
 
     const QString profileUrl =
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::personal,
@@ -98,7 +138,7 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
                   join->data.privateProfile = profile;
                   join->done();
               })
-        .onFailed(context, [join] { join->done(); });
+        .onFailed(context, failed);
 
     const QString clinicUrl =
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::medical,
@@ -110,7 +150,7 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
                   join->data.clinicText = text;
                   join->done();
               })
-        .onFailed(context, [join] { join->done(); });
+        .onFailed(context, failed);
 
     models::fetchLatestApptMedicalData(secureStorage(), webId, auth, holder)
         .then(context,
@@ -118,7 +158,7 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
                   join->data.appointmentData = data;
                   join->done();
               })
-        .onFailed(context, [join] { join->done(); });
+        .onFailed(context, failed);
     return result;
 }
 

@@ -15,10 +15,12 @@ namespace plovar {
 // What the home page is built from: the four reads that run each time the
 // page opens.
 struct HomeData {
-    QString profileDocument;                    // the WebID profile ("" when unreadable)
-    models::OrderedMap<QString> privateProfile; // vCard local name -> value (empty when unreadable)
-    QString clinicText;                         // communicare.ttl opened ("" when unreadable)
-    std::optional<models::ApptMedData> appointmentData; // the newest update file's, if any
+    QString profileDocument;                    // the WebID profile ("" when not there)
+    models::OrderedMap<QString> privateProfile; // vCard local name -> value (empty when none)
+    QString clinicText;                         // communicare.ttl opened ("" when none)
+    // The newest update file's appointments and medications; with no update
+    // file pending, the clinic record's.
+    std::optional<models::ApptMedData> appointmentData;
 };
 
 // The pod name written into a private profile made for a pod without one: the
@@ -26,9 +28,10 @@ struct HomeData {
 // on another server keeps its server in front).
 QString homePodName(const QString &webId);
 
-// Starts the four reads at once and answers when all have answered. Each read
-// answers its empty value on a pod, network or decryption failure; the
-// future fails only on an unexpected error (a login record without its keys).
+// Starts the four reads at once and answers when all have answered. A file
+// that is not there (404) reads as its empty value; any other failure of a
+// read fails the whole load with that read's failure (models::ReadError,
+// TransportError, ...), so that the page can say why and read again.
 QFuture<HomeData> loadHomeData(const MainScreenArgs &args);
 
 // The patient ID of a name in the deployment's table, exact match, or the

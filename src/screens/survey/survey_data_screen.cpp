@@ -1,16 +1,20 @@
 #include "screens/survey/survey_data_screen.h"
 
+#include "constants/colours.h"
 #include "screens/survey/edit_survey_desktop.h"
 #include "screens/survey/edit_survey_mobile.h"
 #include "screens/survey/survey_desktop.h"
 #include "screens/survey/survey_mobile.h"
+#include "utils/read_failure.h"
 #include "utils/responsive.h"
 #include "utils/shell_log.h"
 #include "utils/window_size_watcher.h"
 #include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 
+#include <models/common/pod_error.h>
 #include <models/survey/survey_data.h>
+#include <models/survey/survey_read.h>
 #include <models/survey/survey_update.h>
 
 #include <QScrollArea>
@@ -42,34 +46,63 @@ SurveyDataScreen::SurveyDataScreen(AuthDataPtr authData, QString webId, QString 
 void SurveyDataScreen::load() {
     const QString privateUrl = models::surveyFileUrl(m_webId, false);
     const QString publicUrl = models::surveyFileUrl(m_webId, true);
-    QFuture<models::SurveyTexts> read;
-    try {
-        const models::RsaInfoAccessToken credentials = models::getRsaInfoAccessToken(*m_authData);
-        read = models::fetchSurveyData(privateUrl, publicUrl, credentials.accessToken,
-                                       models::makeProof(credentials, privateUrl, "GET"));
-    } catch (...) {
-        read = QtFuture::makeExceptionalFuture<models::SurveyTexts>(std::current_exception());
-    }
+    QFuture<models::SurveyFiles> read =
+        m_authData ? models::readSurveyFiles(*m_authData, privateUrl, publicUrl)
+                   : QtFuture::makeExceptionalFuture<models::SurveyFiles>(std::make_exception_ptr(
+                         models::PodError(QStringLiteral("Not logged in."))));
     read.then(this,
-              [this](const models::SurveyTexts &texts) {
-                  m_texts = texts;
+              [this](const models::SurveyFiles &files) {
+                  if (files.noneStored()) {
+                      showNoAnswers();
+                      return;
+                  }
+                  m_texts = models::SurveyTexts{files.privateText.value_or(QString()),
+                                                files.publicText.value_or(QString())};
                   delete m_loading;
+                  delete m_notice;
                   relayout(window()->size());
               })
-        .onFailed(this, [this](const std::exception &error) {
-            qCWarning(lcShell) << "the survey answers could not be read:" << error.what();
-            showFailure(QString::fromUtf8(error.what()));
-        });
+        .onFailed(this, [this] { showFailure(std::current_exception()); });
 }
 
-void SurveyDataScreen::showFailure(const QString &message) {
+void SurveyDataScreen::showNotice(QWidget *notice) {
     delete m_loading;
-    auto *card = buildErrCard(this, QStringLiteral("error"), QColor(0xF4, 0x43, 0x36),
-                              QStringLiteral("Survey data unavailable"), message);
+    delete m_notice;
+    m_notice = new QWidget(this);
+    auto *column = new QVBoxLayout(m_notice);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    notice->setParent(m_notice);
+    column->addWidget(notice);
+    column->addStretch(1);
+    m_column->addWidget(m_notice, 1);
+}
+
+void SurveyDataScreen::showNoAnswers() {
+    auto *card = buildErrCard(this, QStringLiteral("info"), colour(argb::amber),
+                              QStringLiteral("No survey answers"), QLatin1String(noAnswersText));
+    card->setObjectName(QStringLiteral("noSurveyAnswersCard"));
+    showNotice(card);
+}
+
+void SurveyDataScreen::showFailure(const std::exception_ptr &failure) {
+    if (leadToLoginAgain(this, failure, m_authData, m_webId))
+        return;
+    const QString reason = failureReason(failure);
+    qCWarning(lcShell) << "the survey answers could not be read:" << reason;
+    auto *card = new ReadErrorCard(QLatin1String(loadFailedText), reason, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                showNotice(loadingScreen());
+                m_loading = m_notice;
+                m_notice = nullptr;
+                load();
+            },
+            Qt::QueuedConnection);
+    });
     card->setObjectName(QStringLiteral("surveyErrorCard"));
-    m_column->addStretch(1);
-    m_column->addWidget(card);
-    m_column->addStretch(1);
+    showNotice(card);
 }
 
 void SurveyDataScreen::relayout(const QSize &window) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <optional>
 
 class QVBoxLayout;
@@ -20,7 +21,9 @@ namespace plovar {
 // the desktop variant from 1030 logical pixels of window width and the mobile
 // one below. Crossing that width switches the variant without reading again;
 // in the mode "edit" the new editor starts again from the stored answers.
-// When the public file cannot be read the page shows an error card.
+// When neither file is stored yet (404) the page says that no survey answers
+// are on record; when a read fails it shows the read error card ("Failed to
+// load data! Try again in a while.", the reason and "Try again").
 class SurveyDataScreen : public QWidget {
     Q_OBJECT
 public:
@@ -31,10 +34,17 @@ public:
     bool isLoaded() const { return m_texts.has_value(); }
     // The variant shown now (null while loading or after a failed load).
     QWidget *shownVariant() const { return m_variant; }
+    // The notice or card shown in place of the answers (null otherwise).
+    QWidget *notice() const { return m_notice; }
+
+    static constexpr const char *loadFailedText = "Failed to load data! Try again in a while.";
+    static constexpr const char *noAnswersText = "No survey answers are on record.";
 
 private:
     void load();
-    void showFailure(const QString &message);
+    void showFailure(const std::exception_ptr &failure);
+    void showNoAnswers();
+    void showNotice(QWidget *notice);
     void relayout(const QSize &window);
     void showVariant(bool desktop);
 
@@ -46,6 +56,7 @@ private:
     QPointer<QWidget> m_loading;
     QPointer<QWidget> m_shown; // the variant, or the scroll view around it
     QPointer<QWidget> m_variant;
+    QPointer<QWidget> m_notice;
     std::optional<models::SurveyTexts> m_texts;
     std::optional<bool> m_desktop;
 };

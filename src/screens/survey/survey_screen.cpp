@@ -2,6 +2,7 @@
 
 #include "screens/profile/profile_page.h"
 #include "screens/survey/home_loader.h"
+#include "utils/read_failure.h"
 #include "utils/shell_log.h"
 #include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
@@ -27,8 +28,13 @@ SurveyScreen::SurveyScreen(MainScreenArgs args, QWidget *parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    m_stack->addWidget(loadingScreen(this));
+    m_loading = loadingScreen(this);
+    m_stack->addWidget(m_loading);
+    load();
+}
 
+void SurveyScreen::load() {
+    m_stack->setCurrentWidget(m_loading);
     loadHomeData(m_args)
         .then(models::lastingContext(),
               [this, self = QPointer<QObject>(this)](const HomeData &data) {
@@ -39,36 +45,35 @@ SurveyScreen::SurveyScreen(MainScreenArgs args, QWidget *parent)
                       models::updateMedicalInfoMap(data.clinicText, state);
                   state.profData() =
                       buildProfData(data.profileDocument, data.privateProfile, m_args.webId);
+                  m_failed = false;
                   m_page = new ProfilePage(m_args, data.appointmentData, this);
                   m_stack->addWidget(m_page);
                   m_stack->setCurrentWidget(m_page);
                   emit profileShown();
               })
-        .onFailed(models::lastingContext(),
-                  [this, self = QPointer<QObject>(this)](const std::exception &error) {
-                      if (self)
-                          showFailure(QString::fromUtf8(error.what()));
-                  })
         .onFailed(models::lastingContext(), [this, self = QPointer<QObject>(this)] {
-            if (!self)
-                return;
-            showFailure(QStringLiteral("Unknown error."));
+            if (self)
+                showFailure(std::current_exception());
         });
 }
 
-void SurveyScreen::showFailure(const QString &message) {
-    qCWarning(lcShell) << "the home page could not be loaded:" << message;
+void SurveyScreen::showFailure(const std::exception_ptr &failure) {
+    if (leadToLoginAgain(this, failure, m_args.authData, m_args.webId))
+        return;
+    const QString reason = failureReason(failure);
+    qCWarning(lcShell) << "the home page could not be loaded:" << reason;
     m_failed = true;
-    auto *failure = new QWidget(this);
-    failure->setObjectName(QStringLiteral("homeLoadFailed"));
-    auto *column = new QVBoxLayout(failure);
-    column->addStretch(1);
-    column->addWidget(buildErrCard(failure, QStringLiteral("error"), QColor(0xE5, 0x39, 0x35),
-                                   QStringLiteral("Failed to load your profile"),
-                                   message + QStringLiteral(" Try again in a while.")));
-    column->addStretch(2);
-    m_stack->addWidget(failure);
-    m_stack->setCurrentWidget(failure);
+    delete m_failure;
+    m_failure = readErrorPage(
+        QStringLiteral("Failed to load your profile"), reason,
+        [this] {
+            // The card goes once the next read has started.
+            QMetaObject::invokeMethod(this, &SurveyScreen::load, Qt::QueuedConnection);
+        },
+        this);
+    m_failure->setObjectName(QStringLiteral("homeLoadFailed"));
+    m_stack->addWidget(m_failure);
+    m_stack->setCurrentWidget(m_failure);
 }
 
 } // namespace plovar

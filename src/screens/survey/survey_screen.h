@@ -2,7 +2,10 @@
 
 #include "shell/signed_in.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <exception>
 
 class QStackedLayout;
 
@@ -13,8 +16,9 @@ class ProfilePage;
 // The home page (pages "home" and "editProfile"): it starts the four home
 // reads at once, shows the loading view until all have answered, fills the
 // clinic's medical data list when it is still empty (once per login), builds
-// the profile map, and then shows the profile page. When the reads end in an
-// unexpected error it shows an error card instead.
+// the profile map, and then shows the profile page. When a read fails it
+// shows the read error card with the reason and "Try again" (or, when the
+// login has expired, the login-again screen).
 class SurveyScreen : public QWidget {
     Q_OBJECT
 public:
@@ -29,10 +33,13 @@ signals:
     void profileShown();
 
 private:
-    void showFailure(const QString &message);
+    void load();
+    void showFailure(const std::exception_ptr &failure);
 
     MainScreenArgs m_args;
     QStackedLayout *m_stack;
+    QWidget *m_loading = nullptr;
+    QPointer<QWidget> m_failure;
     ProfilePage *m_page = nullptr;
     bool m_failed = false;
 };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/signed_in.h"
+
+#include <models/common/key_store.h>
+
+#include <QFuture>
+#include <QString>
+
+class QWidget;
+
+namespace plovar {
+
+// What the login road takes from the key change check at login.
+struct KeyChangeSettlement {
+    QString notice;             // told to the patient over the page the road opens ("" none)
+    bool keyInputFirst = false; // the key input opens even when a key is stored
+};
+
+// The login road's step after the structure check. A key change of the
+// WebID left unfinished on this device is finished (models::recoverKeyChange):
+// the notice says which key opens the data now, and a stored key that is not
+// that key is gone from the store, so the road opens the key input. Without
+// one, on a complete pod, a stored key that passes the key check but does not
+// open the per-file keys (a change made elsewhere did not finish) opens the
+// key input with a notice, instead of a home page that can open nothing.
+// Fails with PodError (the change's message) when the change could not be
+// finished now: the journal stays for the next login.
+QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
+                                                    const AuthDataPtr &authData,
+                                                    const QString &webId, bool podComplete);
+
+// Whether a key that passed the key check opens the per-file keys too; true
+// when that cannot be checked (a read fails), as before this check.
+QFuture<bool> keyOpensFileKeys(const QString &key, const AuthDataPtr &authData,
+                               const QString &webId);
+
+// At start, over the login screen: a notice when this device keeps a key
+// change that did not finish.
+void tellOfUnfinishedKeyChange(QWidget *loginScreen);
+
+// The login road's notice over the page it opened (nothing when empty).
+void showKeyChangeNotice(QWidget *page, const QString &notice);
+
+inline constexpr const char *keyChangeNoticeTitle = "Security key";
+inline constexpr const char *keyChangeUndoneNotice =
+    "Your last change of the security key did not finish, so it has been undone: your POD is as "
+    "it was before. Your previous security key is still the one that opens your data.";
+inline constexpr const char *keyChangeCompletedNotice =
+    "Your last change of the security key did not finish on this device, and it has now been "
+    "completed. Your new security key opens your data from now on; the previous one no longer "
+    "does.";
+inline constexpr const char *enterNewKeyNotice = " Please enter your new security key.";
+inline constexpr const char *fileKeysClosedNotice =
+    "Your security key matches the key check of your POD, but it does not open the keys of your "
+    "files: a change of the security key made on another device has not finished. Log in on "
+    "that device to let it finish the change, then try again here.";
+inline constexpr const char *unfinishedAtStartNotice =
+    "A change of your security key did not finish on this device. Log in, and the app will "
+    "finish it and tell you which key opens your data.";
+
+} // namespace plovar

@@ -1,0 +1,517 @@
+// The security key change under faults, against the real server behind the
+// fault proxy: each file of the change meets each fault (an answer lost after
+// the server stored the write, an upload cut short, 500, 412, a write that
+// hangs), and the app is killed between writes (a child process of this test
+// runs the change). Every case is judged by reading the pod back and opening
+// it with the old key and with the new one: exactly one opens everything,
+// and the journal on the device and what the patient is told agree with it.
+#include "fault_proxy.h"
+#include "pod_fixture.h"
+#include "test_browser.h"
+
+#include "screens/main/key_change_recovery.h"
+#include "screens/main/login_screen.h"
+#include "screens/main/main_screen.h"
+#include "screens/main/my_app.h"
+#include "screens/settings/key_change_flow.h"
+#include "screens/settings/key_submission.h"
+#include "shell/secure_storage.h"
+#include "shell/shell_services.h"
+#include "utils/navigator.h"
+#include "widgets/alert_dialog.h"
+
+#include <models/common/first_run.h>
+#include <models/common/key_change.h>
+#include <models/common/key_change_journal.h>
+#include <models/common/key_store.h>
+#include <models/common/structure_check.h>
+#include <solid_oidc/http_util.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(plovar::test::FaultRule)
+
+using namespace plovar;
+using namespace plovar::test;
+using models::KeyChangeJournal;
+
+namespace {
+
+const QString oldKey = QStringLiteral("Tide-Pool-Morning-7");
+const QString newKey = QStringLiteral("Harbour-Lights-2");
+// The files of the change, as the proxy sees their paths.
+const QString keyFiles = QStringLiteral("/(encryption/(enc|ind)-keys|consent_pdf)\\.ttl$");
+// Set for the child process that runs a key change: the file with what it needs.
+constexpr const char *childVariable = "PLOVAR_KEY_CHANGE_CHILD";
+
+const QStringList everything{"check value",       "private key",  "file-transfer key",
+                             "communicare.ttl",   "observations.ttl", "blood-glucose.ttl",
+                             "profile.ttl",       "diary.ttl",    "consent"};
+
+FaultProxy &proxy() {
+    return *SolidServer::sharedWithFaults().faults();
+}
+
+// The child: runs the change with what the parent wrote for it, until it ends
+// or is killed.
+int runChild() {
+    QFile file(qEnvironmentVariable(childVariable));
+    if (!file.open(QIODevice::ReadOnly))
+        return 3;
+    const QJsonObject given = QJsonDocument::fromJson(file.readAll()).object();
+    solid_oidc::AuthData auth;
+    auth.accessToken = given.value("accessToken").toString();
+    auth.rsaInfo.rsa.publicKeyPem = given.value("publicKeyPem").toString().toLatin1();
+    auth.rsaInfo.rsa.privateKeyPem =
+        pod_crypto::SecureBytes(given.value("privateKeyPem").toString().toLatin1());
+    auth.rsaInfo.pubKeyJwk = given.value("pubKeyJwk").toObject();
+    models::MemoryKeyStore store;
+    models::changeSecurityKey(store, std::make_shared<models::SecureKey>(), oldKey, newKey, auth,
+                              given.value("webId").toString())
+        .then([](const QString &) { QCoreApplication::exit(0); })
+        .onFailed([] { QCoreApplication::exit(2); });
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class TestKeyChangeFaults : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dataHome; // the app data folder of this run (and of its child)
+    PodOwner owner;
+    SeededPod pod;
+    QHash<QString, QString> originals; // path -> text of the change's files as seeded
+    models::MemoryKeyStore *store = nullptr; // the app's key store in these tests
+    int defaultTransferTimeout = 0;
+
+    // Makes what the seeded pod lacks of a set-up pod (public keys, logs,
+    // access lists) as the first run makes it, so that a login finds it whole.
+    void completeThePod() {
+        const models::StructureCheck check = valueOf(models::initialStructureTest(owner.auth));
+        const models::FirstRunNeeds needs = models::firstRunNeeds(check.missing);
+        QVERIFY(needs.dataFiles.isEmpty() && !needs.newKeyPairs && !needs.newFileKeys);
+        const models::MasterKey master(oldKey);
+        const std::optional<models::FirstRunKeys> keys =
+            valueOf(models::readStoredKeys(owner.auth, owner.webId(), master, needs));
+        QVERIFY(keys);
+        const models::InitialFileValues values = models::firstRunFileValues(
+            owner.webId(), QStringLiteral("Ann Example"), master, {}, *keys, needs);
+        QVERIFY(valueOf(models::createFirstRunResources(owner.auth, owner.webId(), check.missing,
+                                                        values)));
+        QVERIFY(valueOf(models::initialStructureTest(owner.auth)).allExist);
+    }
+
+    AuthDataPtr authPtr() const { return std::make_shared<const solid_oidc::AuthData>(owner.auth); }
+
+    // The change's files as seeded, and a device that remembers the old key.
+    void resetPodAndDevice() {
+        proxy().clearRules();
+        for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+            QCOMPARE(owner.put(it.key(), it.value()), QStringLiteral("ok"));
+        for (const QString &name : store->names())
+            store->erase(name);
+        store->set(models::secureKeyEntry(owner.webId()), oldKey);
+        store->set(models::encKeyCheckboxEntry(owner.webId()), "true");
+        models::removeKeyChangeJournal(owner.webId());
+    }
+
+    bool journalKept() const { return QFile::exists(models::keyChangeJournalPath(owner.webId())); }
+
+    // The key that opens everything; fails the test unless exactly one does
+    // and the other opens nothing.
+    QString keyInForce() {
+        const PodTexts texts = readPodTexts(owner);
+        const QStringList withOld = podPartsOpeningWith(texts, pod, oldKey);
+        const QStringList withNew = podPartsOpeningWith(texts, pod, newKey);
+        if (withOld == everything && withNew.isEmpty())
+            return oldKey;
+        if (withNew == everything && withOld.isEmpty())
+            return newKey;
+        qWarning() << "old key opens" << withOld << "new key opens" << withNew;
+        return QStringLiteral("<no single key>");
+    }
+
+    // Runs the change through its flow as the page does; answers the
+    // patient's message ("SUCCESS" when it succeeded).
+    QString changeThroughTheFlow(const std::shared_ptr<models::SecureKey> &holder) {
+        ShellServices services = defaultShellServices();
+        services.writeLogData = [](const QString &, const solid_oidc::AuthData &, const QString &,
+                                   const QString &, const QString &) {};
+        KeyChangeFlow flow(*store, owner.webId(), authPtr(), holder, services);
+        QSignalSpy asked(&flow, &KeyChangeFlow::confirmationNeeded);
+        QSignalSpy succeeded(&flow, &KeyChangeFlow::succeeded);
+        QSignalSpy failed(&flow, &KeyChangeFlow::failed);
+        flow.check(oldKey, newKey, newKey);
+        if (!runEventsUntil([&] { return !asked.isEmpty(); }, 30000))
+            return QStringLiteral("<no confirmation>");
+        flow.confirm();
+        if (!runEventsUntil([&] { return !succeeded.isEmpty() || !failed.isEmpty(); }, 60000))
+            return QStringLiteral("<no end>");
+        return succeeded.isEmpty() ? failed.first().first().toString() : QStringLiteral("SUCCESS");
+    }
+
+    // Starts the change in a child process and kills it once the proxy holds
+    // the request the rule hangs.
+    void killTheChangeAt(const FaultRule &rule) {
+        QTemporaryDir dir;
+        const QString given = dir.filePath(QStringLiteral("login.json"));
+        QFile file(given);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const solid_oidc::RsaKeyPair &pair = owner.auth.rsaInfo.rsa;
+        file.write(QJsonDocument(
+                       QJsonObject{{"accessToken", owner.auth.accessToken},
+                                   {"publicKeyPem", QString::fromLatin1(pair.publicKeyPem)},
+                                   {"privateKeyPem", QString::fromLatin1(pair.privateKeyPem.bytes())},
+                                   {"pubKeyJwk", owner.auth.rsaInfo.pubKeyJwk},
+                                   {"webId", owner.webId()}})
+                       .toJson());
+        file.close();
+        proxy().setRules({rule});
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(childVariable), given);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(10000));
+        const bool held = runEventsUntil([] { return proxy().faultsApplied() > 0; }, 60000);
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        proxy().releaseHangs();
+        proxy().clearRules();
+        QVERIFY2(held, qPrintable(proxy().seen().join(u'\n')));
+    }
+
+    // What the next start of the app and a login through its window showed.
+    struct Landed {
+        QString atStart; // the notice over the login screen ("" none)
+        QString page;    // the page the login opened
+        QString notice;  // the notice over it ("" none)
+    };
+    std::optional<Landed> startAndLogIn() {
+        TestBrowser browser(owner.account);
+        shellServices().launcher =
+            std::shared_ptr<solid_oidc::UrlLauncher>(&browser, [](auto *) {});
+        MyApp app;
+        app.start();
+        Navigator *navigator = app.navigator();
+        Landed landed;
+        if (auto *atStart = qobject_cast<AlertDialog *>(navigator->top())) {
+            landed.atStart = atStart->message();
+            atStart->okButton()->click();
+        }
+        auto *login = qobject_cast<LoginScreen *>(navigator->top());
+        if (!login)
+            return std::nullopt;
+        login->serverField()->setText(owner.webId());
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+        MainScreen *page = nullptr;
+        runEventsUntil(
+            [&] { return (page = qobject_cast<MainScreen *>(navigator->topPage())) != nullptr; },
+            90000);
+        shellServices() = defaultShellServices();
+        if (!page)
+            return std::nullopt;
+        landed.page = page->controller()->args().page;
+        auto *notice = qobject_cast<AlertDialog *>(navigator->top());
+        if (notice && notice->title() == QLatin1String(keyChangeNoticeTitle))
+            landed.notice = notice->message();
+        return landed;
+    }
+
+    // A journal of this device written by a change that wrote the files
+    // given, and those files written.
+    void leaveAnUnfinishedChange(const QStringList &written) {
+        const models::KeyChangePlan plan =
+            valueOf(models::prepareKeyChange(oldKey, newKey, owner.auth, owner.webId()));
+        KeyChangeJournal journal{owner.webId(), QDateTime::currentDateTimeUtc(), {}};
+        for (const models::KeyChangeFile &file : plan.files()) {
+            journal.files.append({file.url, file.original, file.replacement});
+            if (written.contains(QUrl(file.url).fileName())) {
+                const QString path = QUrl(file.url).path().section(u'/', 2);
+                QCOMPARE(owner.put(path, file.replacement), QStringLiteral("ok"));
+            }
+        }
+        models::writeKeyChangeJournal(journal);
+    }
+private slots:
+
+    void initTestCase() {
+        QVERIFY(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        defaultTransferTimeout = solid_oidc::transferTimeoutMs();
+        SolidServer::sharedWithFaults();
+        QVERIFY(owner.logIn(QStringLiteral("keychange")));
+        pod = seedPod(owner, oldKey);
+        completeThePod();
+        for (const QString &path : {models::layout::encKeysPath(), models::layout::indKeysPath(),
+                                    models::layout::consentPath()})
+            originals.insert(path, owner.read(path));
+        auto memory = std::make_unique<models::MemoryKeyStore>();
+        store = memory.get();
+        setSecureStorageForTests(std::move(memory));
+    }
+
+    // ---- The journal on the device ------------------------------------------------
+
+    void theJournalIsKeptWholeForItsOwnerOnly() {
+        const KeyChangeJournal journal{
+            "http://localhost:1/a/profile/card#me",
+            QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC),
+            {{"http://localhost:1/a/x.ttl", "before \"1\"\n", "after \\u00e9 ü"}}};
+        models::writeKeyChangeJournal(journal);
+        QCOMPARE(models::readKeyChangeJournal(journal.webId), std::optional(journal));
+        QVERIFY(models::anyKeyChangeJournal());
+        const QString path = models::keyChangeJournalPath(journal.webId);
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        QVERIFY(!models::readKeyChangeJournal("http://localhost:1/b/profile/card#me"));
+
+        // A damaged record is reported and left where it is.
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"format\":1,\"webId\":");
+        damaged.close();
+        bool refused = false;
+        try {
+            models::readKeyChangeJournal(journal.webId);
+        } catch (const models::JournalError &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QVERIFY(QFile::exists(path));
+        models::removeKeyChangeJournal(journal.webId);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!models::anyKeyChangeJournal());
+    }
+
+    // ---- Each file of the change x each fault ------------------------------------
+
+    void aFaultAtAnyWriteLeavesThePodWithOneKey_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("changed"); // whether the new key is in force afterwards
+        for (const char *file : {"enc-keys", "ind-keys", "consent_pdf"}) {
+            // The server stored it; Qt's resend is refused (401): read back, it holds.
+            QTest::addRow("%s, answer lost", file) << file << int(Fault::LoseAnswer) << 0 << true;
+            QTest::addRow("%s, upload cut", file) << file << int(Fault::CutBody) << 0 << false;
+            QTest::addRow("%s, 500", file) << file << int(Fault::Status) << 500 << false;
+            QTest::addRow("%s, 412", file) << file << int(Fault::Status) << 412 << false;
+            QTest::addRow("%s, hangs", file) << file << int(Fault::Hang) << 0 << false;
+        }
+    }
+    void aFaultAtAnyWriteLeavesThePodWithOneKey() {
+        QFETCH(QString, file);
+        QFETCH(int, fault);
+        QFETCH(int, status);
+        QFETCH(bool, changed);
+        resetPodAndDevice();
+        FaultRule rule =
+            FaultRule::nthWrite(1, Fault(fault), QStringLiteral("/%1\\.ttl$").arg(file));
+        rule.status = status;
+        rule.cutAfter = 100; // each file is longer
+        proxy().setRules({rule});
+        if (Fault(fault) == Fault::Hang)
+            solid_oidc::setTransferTimeoutMs(1500);
+        auto holder = std::make_shared<models::SecureKey>();
+        const QString told = changeThroughTheFlow(holder);
+        solid_oidc::setTransferTimeoutMs(defaultTransferTimeout);
+        const int faults = proxy().faultsApplied();
+        proxy().releaseHangs();
+        proxy().clearRules();
+        QCOMPARE(faults, 1);
+
+        QCOMPARE(keyInForce(), changed ? newKey : oldKey);
+        QCOMPARE(told, changed ? QStringLiteral("SUCCESS")
+                               : QString::fromLatin1(KeyChangeFlow::changeUndone));
+        QVERIFY(!journalKept());
+        // The device keeps the key in force, as remembered.
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())),
+                 std::optional(changed ? newKey : oldKey));
+        QCOMPARE(holder->secureKeyStr, QString());
+    }
+
+    // When a file cannot be put back either, the change says so, keeps its
+    // journal, and the next login puts everything back.
+    void aFileThatCannotBePutBackIsFinishedAtTheNextLogin() {
+        resetPodAndDevice();
+        FaultRule ind = FaultRule::nthWrite(1, Fault::Status, "/ind-keys\\.ttl$");
+        FaultRule encBack = FaultRule::nthWrite(2, Fault::Status, "/enc-keys\\.ttl$");
+        proxy().setRules({ind, encBack});
+        const QString told = changeThroughTheFlow(std::make_shared<models::SecureKey>());
+        QCOMPARE(proxy().faultsApplied(), 2);
+        proxy().clearRules();
+        QCOMPARE(told, QString::fromLatin1(models::message::keyChangeUnfinished));
+        QVERIFY(journalKept());
+        const PodTexts mixed = readPodTexts(owner);
+        QVERIFY(podPartsOpeningWith(mixed, pod, oldKey).size() < everything.size());
+        QVERIFY(podPartsOpeningWith(mixed, pod, newKey).size() < everything.size());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString::fromLatin1(keyChangeUndoneNotice));
+        QVERIFY(!settled.keyInputFirst);
+        QCOMPARE(keyInForce(), oldKey);
+        QVERIFY(!journalKept());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+    }
+
+    // ---- The app killed between writes -------------------------------------------
+
+    void theNextLoginFinishesAChangeCutShortByAKill_data() {
+        QTest::addColumn<FaultRule>("killAt");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("throughTheWindow");
+        const auto nthPut = [](int n) {
+            return FaultRule{{"PUT"}, QRegularExpression(keyFiles), n - 1, 1, Fault::Hang};
+        };
+        QTest::newRow("before the first write") << nthPut(1) << false << false;
+        QTest::newRow("after enc-keys.ttl") << nthPut(2) << false << true;
+        QTest::newRow("after ind-keys.ttl") << nthPut(3) << false << false;
+        // The consent document was stored; its read-back hangs.
+        QTest::newRow("after every write")
+            << FaultRule{{"GET"}, QRegularExpression("/consent_pdf\\.ttl$"), 1, 1, Fault::Hang}
+            << true << true;
+    }
+    void theNextLoginFinishesAChangeCutShortByAKill() {
+        QFETCH(FaultRule, killAt);
+        QFETCH(bool, changed);
+        QFETCH(bool, throughTheWindow);
+        resetPodAndDevice();
+        killTheChangeAt(killAt);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(journalKept());
+        // The device still remembers the old key, as before the change.
+        QString notice;
+        QString page = QStringLiteral("home");
+        if (throughTheWindow) {
+            const std::optional<Landed> landed = startAndLogIn();
+            QVERIFY(landed);
+            QCOMPARE(landed->atStart, QString::fromLatin1(unfinishedAtStartNotice));
+            page = landed->page;
+            notice = landed->notice;
+        } else {
+            // The next start says so over the login screen.
+            MyApp app;
+            app.start();
+            auto *atStart = qobject_cast<AlertDialog *>(app.navigator()->top());
+            QVERIFY(atStart);
+            QCOMPARE(atStart->message(), QString::fromLatin1(unfinishedAtStartNotice));
+            const KeyChangeSettlement settled =
+                valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+            notice = settled.notice;
+            QVERIFY(!settled.keyInputFirst);
+        }
+        QVERIFY(!journalKept());
+        QCOMPARE(keyInForce(), changed ? newKey : oldKey);
+        if (changed) {
+            // The remembered key opens nothing now: it is gone, and the
+            // patient is asked for the new one.
+            QCOMPARE(notice, QString::fromLatin1(keyChangeCompletedNotice) +
+                                 QString::fromLatin1(enterNewKeyNotice));
+            QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
+            if (throughTheWindow)
+                QCOMPARE(page, QStringLiteral("setting"));
+        } else {
+            QCOMPARE(notice, QString::fromLatin1(keyChangeUndoneNotice));
+            QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+            QCOMPARE(page, QStringLiteral("home"));
+        }
+    }
+
+    void aJournalFoundIsFinishedFirst() {
+        // At login, every file written and the new key already remembered:
+        // it stays, and opens the data.
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl", "consent_pdf.ttl"});
+        store->set(models::secureKeyEntry(owner.webId()), newKey);
+        KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString::fromLatin1(keyChangeCompletedNotice));
+        QCOMPARE(keyInForce(), newKey);
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
+        QVERIFY(!journalKept());
+
+        // A new change while one is unfinished: the earlier one is finished
+        // first, the patient told so, and nothing of the new one is written.
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"consent_pdf.ttl"});
+        QCOMPARE(changeThroughTheFlow(std::make_shared<models::SecureKey>()),
+                 QString::fromLatin1(models::message::earlierKeyChangeUndone));
+        QCOMPARE(keyInForce(), oldKey);
+        QVERIFY(!journalKept());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+    }
+
+    // ---- A change made elsewhere that did not finish -----------------------------
+
+    void aKeyThatOpensOnlyTheKeyCheckIsToldSo() {
+        resetPodAndDevice();
+        // Another device wrote enc-keys.ttl for the new key and stopped.
+        const models::KeyChangePlan plan =
+            valueOf(models::prepareKeyChange(oldKey, newKey, owner.auth, owner.webId()));
+        QCOMPARE(owner.put(models::layout::encKeysPath(), plan.encKeys.replacement),
+                 QStringLiteral("ok"));
+        store->set(models::secureKeyEntry(owner.webId()), newKey);
+
+        // At login: the key input, with the reason, instead of the home page.
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString::fromLatin1(fileKeysClosedNotice));
+        QVERIFY(settled.keyInputFirst);
+        // The stored key stays: the change may yet be finished where it began.
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
+        const std::optional<Landed> landed = startAndLogIn();
+        QVERIFY(landed);
+        QCOMPARE(landed->atStart, QString());
+        QCOMPARE(landed->page, QStringLiteral("setting"));
+        QCOMPARE(landed->notice, QString::fromLatin1(fileKeysClosedNotice));
+
+        // Typed on the key input: refused with the reason, and not kept.
+        auto holder = std::make_shared<models::SecureKey>();
+        KeySubmission submission(authPtr(), owner.webId(), holder, defaultShellServices());
+        QSignalSpy refused(&submission, &KeySubmission::refused);
+        QSignalSpy checked(&submission, &KeySubmission::checked);
+        submission.submit(newKey, false);
+        QVERIFY(runEventsUntil([&] { return !refused.isEmpty() || !checked.isEmpty(); }, 30000));
+        QCOMPARE(checked.size(), 0);
+        QCOMPARE(refused.first().first().toString(), QString::fromLatin1(fileKeysClosedNotice));
+        QCOMPARE(holder->secureKeyStr, QString());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
+
+        // A key that opens everything passes both.
+        resetPodAndDevice();
+        QCOMPARE(valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true)).notice,
+                 QString());
+        submission.submit(oldKey, false);
+        QVERIFY(runEventsUntil([&] { return !checked.isEmpty(); }, 30000));
+        QCOMPARE(checked.first().first().toBool(), true);
+    }
+
+    void cleanupTestCase() { proxy().clearRules(); }
+};
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        QCoreApplication app(argc, argv);
+        return runChild();
+    }
+    QApplication app(argc, argv);
+    TestKeyChangeFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_key_change_faults.moc"
