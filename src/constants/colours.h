@@ -37,6 +37,8 @@ inline constexpr QRgb badgeRed = 0xFFE32B27;        // the count badge, under wh
 inline constexpr QRgb brownOnGrey = 0xFFA7450C;     // brown letters on the grey of a button
 inline constexpr QRgb placeholderGrey =
     0xFF6B6B6B; // hints in empty fields, on white or a control's light grey
+inline constexpr QRgb greyOnPanel =
+    0xFF6B6B6B; // grey letters on the panel colour: captions, the unit not in force
 } // namespace argb
 
 inline QColor colour(QRgb value) {

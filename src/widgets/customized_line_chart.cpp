@@ -477,11 +477,14 @@ void CustomizedLineChart::resizeEvent(QResizeEvent *event) {
     m_switch->move(0, 0);
     m_switch->raise();
     const bool small = Responsive::isSmallMobile(m_windowWidth);
+    // The dark edge under the plot starts here: no name runs onto it.
+    const int plotBottom = m_view->geometry().bottom() + 1 - int(bottomRoom);
     for (int i = 0; i < m_names.size(); ++i) {
         QLabel *name = m_names[i];
         const double bottom =
             categoryNameBottom(i, m_input.thresholds, m_input.yAxisValues, m_chartHeight, small);
-        name->move(60, int(std::lround(height() - bottom - name->height())));
+        const int top = int(std::lround(height() - bottom - name->height()));
+        name->move(60, std::min(top, plotBottom - name->height()));
         name->raise();
     }
 }

@@ -215,6 +215,55 @@ private slots:
             "actionDialogBox", 40, QStringLiteral("display_login_error.png"));
     }
 
+    // The login card on a wide window, as the display shows it: clear of the
+    // window's right edge, with the page's white ground and the card's shadow
+    // between them.
+    void loginCardKeepsClearOfTheEdges_data() {
+        QTest::addColumn<int>("height");
+        QTest::newRow("1200x873") << 873;
+        QTest::newRow("1200x640") << 640;
+    }
+    void loginCardKeepsClearOfTheEdges() {
+        QFETCH(int, height);
+        app = std::make_unique<MyApp>();
+        app->start();
+        QWidget *window = app->window();
+        window->resize(1200, height);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(window->size(), QSize(1200, height));
+        auto *login = topAs<LoginScreen>(app->navigator());
+        QTRY_VERIFY(!login->footerText().isEmpty());
+        QTest::qWait(300);
+        const QImage shown = screenAt(onScreen(window));
+        saveScreenshot(shown, outputDir, QStringLiteral("display_login_1200x%1.png").arg(height));
+        auto *card = window->findChild<QWidget *>(QStringLiteral("loginCard"));
+        QVERIFY(card);
+        const QRect placed(card->mapTo(window, QPoint()), card->size());
+        QVERIFY2(placed.left() >= 12 && placed.right() <= window->width() - 12,
+                 qPrintable(QStringLiteral("%1..%2").arg(placed.left()).arg(placed.right())));
+        // On the display too: along a row of the card's top margin, the page's
+        // white runs from the right edge of the page (left of a scroll bar on
+        // a low window) for 12 pixels at least before the card's shadow, and
+        // the card is white.
+        int edge = window->width() - 1;
+        for (QWidget *up = card->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QAbstractScrollArea *>(up)) {
+                edge = scroll->viewport()->mapTo(window, QPoint(scroll->viewport()->width() - 1, 0)).x();
+                break;
+            }
+        }
+        const int row = placed.top() + 16;
+        int whiteFromRight = 0;
+        while (whiteFromRight < edge && shown.pixel(edge - whiteFromRight, row) == qRgb(255, 255, 255))
+            ++whiteFromRight;
+        int cardWhite = 0;
+        for (int x = placed.left(); x <= placed.right(); ++x)
+            cardWhite += shown.pixel(x, row) == qRgb(255, 255, 255) ? 1 : 0;
+        QVERIFY2(cardWhite * 2 > placed.width(), qPrintable(QString::number(cardWhite)));
+        QVERIFY2(whiteFromRight >= 12 && whiteFromRight < edge - placed.right(),
+                 qPrintable(QString::number(whiteFromRight)));
+    }
+
     // The Gender list of the setup form, open over the form.
     void dropDownListIsReadable() {
         InitialSetupDesktop *form = openSetupForm();

@@ -9,6 +9,7 @@
 #include "medical/medical_tabs.h"
 #include "medical/sub_pages/health_metrics.h"
 #include "medical/sub_pages/my_health_data.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 #include "utils/theme.h"
 #include "widgets/busy_dialog.h"
@@ -630,6 +631,7 @@ private slots:
         saveScreenshot(
             image, PLOVAR_SCREENSHOT_DIR,
             QStringLiteral("medical-%1-%2.png").arg(MedicalTabs::tabKeys().at(tab)).arg(width));
+        PLOVAR_VERIFY_READABLE(road->app->window());
     }
 };
 

@@ -5,6 +5,7 @@
 // the patient's document, or says that there is none. Ends with pictures of
 // every tab at 414 and 1200 wide.
 #include "pod_fixture.h"
+#include "readable_texts.h"
 #include "road_fixture.h"
 #include "screenshots.h"
 
@@ -485,12 +486,15 @@ private slots:
                 verifyNotBlank(image);
             saveScreenshot(image, outputDir,
                            QStringLiteral("settings-%1-%2.png").arg(names.at(tab)).arg(width));
+            if (tab == 0 || tab == 2 || tab == 3)
+                PLOVAR_VERIFY_READABLE(road->app->window());
         }
         // The key input alone, as a returning patient meets it.
         openSettings(0, false);
         QTest::qWait(200);
         saveScreenshot(road->app->window()->grab().toImage(), outputDir,
                        QStringLiteral("settings-app-%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(road->app->window());
     }
 };
 

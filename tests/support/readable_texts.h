@@ -1,11 +1,13 @@
 // Texts as they are drawn, each checked against its ground. The widget is
 // painted once more onto a device that keeps only what is written (each text
 // with its place, pen and font), and the ground of each text is the commonest
-// colour under it in the widget's own picture. Small text must stand out from
-// its ground by 4.5:1, large text (24 px, or 18.7 px bold) by 3:1: the
-// contrast ratio of relative luminances.
+// colour just around its letters in the widget's own picture. Small text must
+// stand out from its ground by 4.5:1, large text (24 px, or 18.7 px bold) by
+// 3:1: the contrast ratio of relative luminances.
 #pragma once
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QGraphicsEffect>
 #include <QHash>
@@ -13,11 +15,13 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTextItem>
+#include <QTransform>
 #include <QWidget>
 
-#include <array>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -56,6 +60,11 @@ struct DrawnText {
     double opacity = 1;
     double pixelSize = 0;
     bool bold = false;
+    // Where and how its letters are drawn: the baseline's start, in the
+    // coordinates that the transform maps to the widget's.
+    QPointF at;
+    QTransform transform;
+    QFont font;
 };
 
 namespace detail {
@@ -80,16 +89,20 @@ public:
         if (item.text().trimmed().isEmpty())
             return;
         const QTransform transform = state->transform();
-        QRectF rect = transform.mapRect(
+        const QRectF whole = transform.mapRect(
             QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        QRectF rect = whole;
         if (painter()->hasClipping())
             rect &= transform.mapRect(painter()->clipBoundingRect());
-        if (rect.width() < 1 || rect.height() < 1)
-            return; // clipped away
+        // A line cut through by its clip (scrolled half out of view) is read
+        // where it shows whole.
+        if (rect.width() < 1 || rect.height() < whole.height() / 2)
+            return;
         const QFont font = item.font();
-        const double size = QFontInfo(font).pixelSize() * std::abs(transform.m22());
+        // The scale of the transform, turned or not.
+        const double size = QFontInfo(font).pixelSize() * std::sqrt(std::abs(transform.determinant()));
         texts.push_back({item.text(), rect, state->pen().color(), state->opacity(), size,
-                         font.weight() >= QFont::DemiBold});
+                         font.weight() >= QFont::DemiBold, at, transform, font});
     }
 };
 
@@ -161,33 +174,84 @@ inline DrawnPage drawPage(QWidget *widget) {
     return page;
 }
 
-// The ground around a text: the commonest colour of the picture in a frame two
-// pixels wide around the text's rectangle, where no letter reaches. Colours
-// are counted in steps of eight per channel, so that a gradient counts as one
-// ground, and the ground is the mean of the pixels in the commonest step.
-inline QRgb groundOf(const QImage &image, const QRect &rect) {
-    const QRect outer = rect.adjusted(-2, -2, 2, 2) & image.rect();
-    QHash<QRgb, std::pair<int, std::array<qint64, 3>>> steps;
-    for (int y = outer.top(); y <= outer.bottom(); ++y) {
-        for (int x = outer.left(); x <= outer.right(); ++x) {
-            if (rect.contains(x, y))
+// The pixels of the area that the text's letters cover, grown by the given
+// number of pixels on every side.
+inline QImage letterMask(const DrawnText &text, const QRect &area, int grow) {
+    QImage mask(area.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setTransform(text.transform *
+                             QTransform::fromTranslate(-area.left(), -area.top()));
+        painter.setFont(text.font);
+        painter.setPen(Qt::white);
+        painter.drawText(text.at, text.text);
+    }
+    QImage grown(mask.size(), QImage::Format_Grayscale8);
+    grown.fill(0);
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar *line = mask.constScanLine(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            if (!line[x])
                 continue;
-            const QRgb pixel = image.pixel(x, y);
-            auto &[count, sums] =
-                steps[qRgb(qRed(pixel) & 0xF8, qGreen(pixel) & 0xF8, qBlue(pixel) & 0xF8)];
-            ++count;
-            sums[0] += qRed(pixel);
-            sums[1] += qGreen(pixel);
-            sums[2] += qBlue(pixel);
+            for (int dy = -grow; dy <= grow; ++dy) {
+                if (y + dy < 0 || y + dy >= mask.height())
+                    continue;
+                uchar *out = grown.scanLine(y + dy);
+                for (int dx = -grow; dx <= grow; ++dx) {
+                    if (x + dx >= 0 && x + dx < mask.width())
+                        out[x + dx] = 255;
+                }
+            }
+        }
+    }
+    return grown;
+}
+
+// The ground of a text: the commonest colour of the picture just outside its
+// letters, from the second to the fourth pixel around them (the first holds
+// their smoothed edges), within the part of the text's line that shows. Colours are
+// counted in steps of sixteen per channel, so that a gradient counts as one
+// ground, and the ground is the commonest colour in the commonest step (a
+// mean would take in the last traces of the letters' smoothing).
+inline QRgb groundOf(const QImage &image, const DrawnText &text, const QRect &rect) {
+    constexpr int edge = 1;
+    constexpr int reach = 4;
+    const QRect area = rect.adjusted(-reach, -reach, reach, reach) & image.rect();
+    const QImage letters = letterMask(text, area, edge);
+    const QImage near = letterMask(text, area, reach);
+    QHash<QRgb, int> pixels;
+    QHash<QRgb, int> steps;
+    const auto stepOf = [](QRgb pixel) {
+        return qRgb(qRed(pixel) & 0xF0, qGreen(pixel) & 0xF0, qBlue(pixel) & 0xF0);
+    };
+    // Only within the line's own height: the ground between and beside the
+    // letters, not a border or a rule that runs along the line above or below.
+    for (int y = qMax(area.top(), rect.top()); y <= qMin(area.bottom(), rect.bottom()); ++y) {
+        const uchar *covered = letters.constScanLine(y - area.top());
+        const uchar *around = near.constScanLine(y - area.top());
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (covered[x - area.left()] || !around[x - area.left()])
+                continue;
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000;
+            ++pixels[pixel];
+            ++steps[stepOf(pixel)];
+        }
+    }
+    QRgb step = 0;
+    int most = 0;
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            step = it.key();
         }
     }
     QRgb ground = qRgb(255, 255, 255);
-    int most = 0;
-    for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
-        const auto &[count, sums] = it.value();
-        if (count > most) {
-            most = count;
-            ground = qRgb(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
+    most = 0;
+    for (auto it = pixels.cbegin(); it != pixels.cend(); ++it) {
+        if (stepOf(it.key()) == step && it.value() > most) {
+            most = it.value();
+            ground = it.key();
         }
     }
     return ground;
@@ -207,17 +271,30 @@ inline QStringList unreadableTexts(QWidget *widget) {
         if (child->isVisibleTo(widget) && !child->isEnabled())
             disabled.append(QRect(child->mapTo(widget, QPoint()), child->size()));
     }
+    // A line that a scroll area's edge cuts through is read where it shows whole.
+    QList<QRect> viewports;
+    for (QAbstractScrollArea *area : widget->findChildren<QAbstractScrollArea *>()) {
+        if (area->isVisibleTo(widget))
+            viewports.append(QRect(area->viewport()->mapTo(widget, QPoint()),
+                                   area->viewport()->size()));
+    }
     QStringList failures;
     for (const DrawnText &text : page.texts) {
         const QRect rect = text.rect.toAlignedRect();
         if (!rect.intersects(page.image.rect()))
+            continue;
+        bool cut = false;
+        for (const QRect &viewport : std::as_const(viewports))
+            cut = cut || (viewport.intersects(rect) && (rect.top() < viewport.top() ||
+                                                        rect.bottom() > viewport.bottom()));
+        if (cut)
             continue;
         bool inDisabled = false;
         for (const QRect &area : std::as_const(disabled))
             inDisabled = inDisabled || area.contains(rect.center());
         if (inDisabled || text.pen.alpha() == 0 || text.opacity == 0)
             continue;
-        const QRgb ground = groundOf(page.image, rect);
+        const QRgb ground = groundOf(page.image, text, rect);
         const QRgb ink = over(text.pen, text.opacity, ground);
         const double ratio = contrast(ink, ground);
         if (ratio < (isLargeText(text) ? 3.0 : 4.5))
@@ -232,12 +309,52 @@ inline QStringList unreadableTexts(QWidget *widget) {
     return failures;
 }
 
+// unreadableTexts() of the widget as it stands and of every part of it that
+// scrolls into view: each scroll area (a scrolled page, a table, a row of
+// tabs) that shows and can scroll is stepped through a page at a time, inside
+// the scroll area that holds it brought into view first, and put back where
+// it stood.
+inline QStringList unreadableTextsScrolledThrough(QWidget *widget) {
+    QStringList failures = unreadableTexts(widget);
+    const auto areas = widget->findChildren<QAbstractScrollArea *>();
+    for (QAbstractScrollArea *area : areas) {
+        if (!area->isVisibleTo(widget))
+            continue;
+        QList<std::pair<QScrollBar *, int>> moved; // to put back as they stood
+        for (QWidget *up = area->parentWidget(); up && up != widget; up = up->parentWidget()) {
+            if (auto *outer = qobject_cast<QScrollArea *>(up)) {
+                for (QScrollBar *bar : {outer->verticalScrollBar(), outer->horizontalScrollBar()})
+                    moved.append({bar, bar->value()});
+                outer->ensureWidgetVisible(area, 0, 0);
+            }
+        }
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (bar->maximum() <= bar->minimum())
+                continue;
+            const int before = bar->value();
+            for (int value = bar->minimum();; value += qMax(1, bar->pageStep())) {
+                bar->setValue(qMin(value, bar->maximum()));
+                QCoreApplication::processEvents();
+                failures << unreadableTexts(widget);
+                if (value >= bar->maximum())
+                    break;
+            }
+            bar->setValue(before);
+        }
+        for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+            it->first->setValue(it->second);
+        QCoreApplication::processEvents();
+    }
+    failures.removeDuplicates();
+    return failures;
+}
+
 } // namespace plovar::test
 
 // Fails the test function with every text of the widget that does not stand
-// out enough from its ground.
+// out enough from its ground, wherever its scroll areas stand.
 #define PLOVAR_VERIFY_READABLE(widget)                                                             \
     do {                                                                                           \
-        const QStringList unreadable_ = plovar::test::unreadableTexts(widget);                     \
+        const QStringList unreadable_ = plovar::test::unreadableTextsScrolledThrough(widget);      \
         QVERIFY2(unreadable_.isEmpty(), qPrintable(unreadable_.join(u'\n')));                      \
     } while (false)

@@ -6,6 +6,7 @@
 // changed elsewhere as a conflict. Screenshots of the view and the editor.
 #include "../models_enc/pod_fixture.h"
 #include "faulty_network.h"
+#include "readable_texts.h"
 #include "screenshots.h"
 #include "survey_fixture.h"
 
@@ -454,6 +455,7 @@ private slots:
         QImage image = window.widget.grab().toImage();
         verifyNotBlank(image);
         saveScreenshot(image, folder, QStringLiteral("survey_view_%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
 
         QTest::mouseClick(qobject_cast<SurveyView *>(page->shownVariant())->editButton(),
                           Qt::LeftButton);
@@ -464,6 +466,7 @@ private slots:
         image = window.widget.grab().toImage();
         verifyNotBlank(image);
         saveScreenshot(image, folder, QStringLiteral("survey_editor_%1.png").arg(width));
+        PLOVAR_VERIFY_READABLE(&window.widget);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "screens/diary/diary_entry.h"
 
 #include "constants/app_texts.h"
+#include "constants/colours.h"
 #include "screens/diary/diary_state.h"
 #include "screens/diary/picture_dialog.h"
 #include "screens/lifestyle/page_title.h"
@@ -216,8 +217,9 @@ void DiaryEntry::buildForm() {
         column->addWidget(buildCheckboxList(section, this));
 
     m_save = filledButton(QStringLiteral("SAVE"), QStringLiteral("saveButton"),
-                          QStringLiteral("background: #DBBA78; color: white; font-size: 16px; "
-                                         "font-weight: bold;"),
+                          QStringLiteral("background: %1; color: white; font-size: 16px; "
+                                         "font-weight: bold;")
+                              .arg(colour(argb::sandForText).name()),
                           8, this);
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, &DiaryEntry::savFile);

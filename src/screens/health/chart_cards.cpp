@@ -278,7 +278,7 @@ UpperLowerBarChart::UpperLowerBarChart(const QString &title, AudioExplanation *a
     // The readings are the app's own samples: say so, so no patient takes
     // them for theirs.
     column->addWidget(plainLabel(QStringLiteral("Sample data"), px(std::max(12.0, 0.7 * titleSize)),
-                                 QFont::Normal, stripTextColor(), this,
+                                 QFont::Normal, colour(argb::greyOnPanel), this,
                                  QStringLiteral("sampleDataCaption")));
     column->addSpacing(20);
     if (chart) {

@@ -1,5 +1,6 @@
 #include "screens/health/title_audio_icons.h"
 
+#include "constants/colours.h"
 #include "utils/audio_explanation.h"
 #include "utils/icons.h"
 #include "utils/responsive.h"
@@ -19,7 +20,6 @@ namespace plovar {
 namespace {
 
 constexpr QRgb lockColour = 0xFFD89E7A;
-constexpr QRgb grey400 = 0xFFBDBDBD;
 
 // A switch drawn as a rounded track with a round thumb; white when on.
 class SwitchButton : public QAbstractButton {
@@ -94,7 +94,7 @@ HbA1cUnitSwitch::HbA1cUnitSwitch(bool percent, double windowWidth, QWidget *pare
     const auto unit = [&](const QString &text, bool inForce, const QString &name) {
         QLabel *label =
             plainLabel(text, size, inForce ? QFont::Bold : QFont::Normal,
-                       inForce ? QColor(Qt::black) : QColor::fromRgba(grey400), this, name);
+                       inForce ? QColor(Qt::black) : colour(argb::greyOnPanel), this, name);
         label->setWordWrap(false);
         return label;
     };

@@ -42,7 +42,7 @@ QPushButton *actionButton(const QString &text, const QString &objectName, int pi
                           QWidget *parent) {
     QPushButton *button = filledButton(
         text, objectName,
-        QStringLiteral("background: %1; color: white;").arg(colour(argb::highlight).name()), 8,
+        QStringLiteral("background: %1; color: white;").arg(colour(argb::sandForText).name()), 8,
         parent);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setMinimumHeight(pixelSize < 15 ? 34 : 40);
