@@ -168,8 +168,10 @@ private slots:
             // On a desktop-wide window the menu has no logo head.
             QVERIFY(!main.sideMenu()->findChild<QWidget *>("sideMenuHead")->isVisibleTo(&main));
         }
-        // Framing a page reads and checks no key; a built page may log its visit.
-        QCOMPARE(fake.calls() - fake.logEntries.size(), 0);
+        // Framing a page reads and checks no key; a built page may log its
+        // visit, and the key input reads the remember flag it shows.
+        QCOMPARE(fake.plainKeyReads + fake.verifications, 0);
+        QCOMPARE(fake.rememberReads, page == QLatin1String("setting") ? 1 : 0);
         QVERIFY(fake.logEntries.size() <= 1);
     }
 

@@ -186,6 +186,10 @@ private slots:
                     window.page->card(Measure::HbA1c)->dial() != nullptr &&
                     window.page->chartsBuilt());
         QTest::qWait(50);
+        // The charts are built in turns of their own after the layout.
+        QTRY_VERIFY(window.page->chartsBuilt() &&
+                    qobject_cast<CustomizedLineChart *>(
+                        window.page->card(Measure::BloodGlucose)->lineChart()));
         auto *chart = qobject_cast<CustomizedLineChart *>(
             window.page->card(Measure::BloodGlucose)->lineChart());
         QVERIFY(chart);

@@ -500,7 +500,13 @@ private slots:
         QCOMPARE(checked.first().first().toBool(), true);
     }
 
-    void cleanupTestCase() { proxy().clearRules(); }
+    void cleanupTestCase() {
+        proxy().releaseHangs();
+        proxy().clearRules();
+        // The activity-log entries of the last change are still on their way:
+        // they end before the test does.
+        QTest::qWait(3000);
+    }
 };
 
 int main(int argc, char *argv[]) {

@@ -243,14 +243,16 @@ private slots:
         QVERIFY(!page<EncryptionKeyInput>()->rememberBox()->isChecked());
         signedIn = topAs<MainScreen>(navigator())->controller()->args();
 
-        // A wrong key: the key input alone again, saying so.
+        // A wrong key: the key input alone again, saying that this key did not
+        // open the pod, its box as the patient left it.
         MainScreenArgs moved = submitKey(QStringLiteral("not the key"), false);
         QCOMPARE(moved.page, QStringLiteral("setting"));
         QCOMPARE(moved.keyValid, std::optional<bool>(false));
         QCOMPARE(settingScreen()->tabs().tabs.size(), 1);
         QCOMPARE(page<EncryptionKeyInput>()->statusLine()->text(),
-                 QStringLiteral("Your security key is invalid."));
-        QVERIFY(page<EncryptionKeyInput>()->rememberBox()->isChecked());
+                 QStringLiteral("That security key did not open your pod. Please check it and "
+                                "try again."));
+        QVERIFY(!page<EncryptionKeyInput>()->rememberBox()->isChecked());
         QVERIFY(!road->store->value(account.webId));
 
         // The right key, remembered: home, and the key is kept on this device.

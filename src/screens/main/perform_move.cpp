@@ -19,17 +19,18 @@ namespace plovar {
 
 namespace {
 
-// A page's move replaces that page: a dialog that the page opened after the
-// tap (the trial notice of a home page that finished loading meanwhile) goes
-// with it, instead of the move replacing the dialog and leaving the old page
-// beneath the new one. A page that is covered by another page keeps the plain
-// replace of the top route.
+// A main screen's move replaces that screen: a dialog that the screen opened
+// after the tap (the trial notice of a home page that finished loading
+// meanwhile) goes with it, instead of the move replacing the dialog and
+// leaving the old screen beneath the new one. Other routes (the login screen,
+// whose move replaces its busy dialog) and a screen covered by another page
+// keep the plain replace of the top route.
 void closeDialogsAbove(Navigator *navigator, const QWidget *context) {
     const QList<QWidget *> routes = navigator->routes();
     const auto from = std::find_if(routes.cbegin(), routes.cend(), [context](QWidget *route) {
         return route == context || route->isAncestorOf(context);
     });
-    if (from == routes.cend())
+    if (from == routes.cend() || !qobject_cast<MainScreen *>(*from))
         return;
     for (auto above = from + 1; above != routes.cend(); ++above)
         if (!qobject_cast<QDialog *>(*above))

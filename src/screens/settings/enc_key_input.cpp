@@ -18,12 +18,14 @@
 #include "widgets/filled_button.h"
 #include "widgets/plain_label.h"
 
+#include <models/common/lasting_context.h>
 #include <models/providers/app_state.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -104,16 +106,19 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     m_remember->setChecked(rememberKey.value_or(false));
     connect(m_remember, &QCheckBox::toggled, this, [this] { m_rememberTouched = true; });
     if (!rememberKey && shellServices().getEncKeyCheckbox) {
+        // The read may end after the page was left: it answers through a
+        // lasting context, and only while the page is there.
+        QPointer<EncryptionKeyInput> self(this);
         shellServices()
             .getEncKeyCheckbox(m_webId)
-            .then(this,
-                  [this](bool stored) {
-                      if (!m_rememberTouched) {
-                          const QSignalBlocker quiet(m_remember);
-                          m_remember->setChecked(stored);
+            .then(models::lastingContext(),
+                  [self](bool stored) {
+                      if (self && !self->m_rememberTouched) {
+                          const QSignalBlocker quiet(self->m_remember);
+                          self->m_remember->setChecked(stored);
                       }
                   })
-            .onFailed(this, [](const std::exception &error) {
+            .onFailed(models::lastingContext(), [](const std::exception &error) {
                 qCWarning(lcShell) << "the remember flag could not be read:" << error.what();
             });
     }
