@@ -18,7 +18,7 @@
 #include "screens/settings/view_resources.h"
 #include "utils/theme.h"
 
-#include <models/common/off_thread.h>
+#include <models/common/background_work.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -190,7 +190,7 @@ Run logRun(const QByteArray &text, int width) {
     clock.start();
     // As the page does: made ready on a worker, laid out on the window's thread.
     bool laidOut = false;
-    models::runOffThread([text] { return preparePermissionLog(text, false); })
+    models::runInBackground([text] { return preparePermissionLog(text, false); })
         .then(&window, [&](const PreparedPermissionLog &log) {
             QElapsedTimer layoutClock;
             layoutClock.start();
@@ -247,7 +247,7 @@ Run sharingRun(const QString &text, int width) {
     clock.start();
     // As the page does: the tables made on a worker, laid out on the window's thread.
     QTableView *table = nullptr;
-    models::runOffThread([text] { return SharingTables{sharingTableMap(text), {}}; })
+    models::runInBackground([text] { return SharingTables{sharingTableMap(text), {}}; })
         .then(&window, [&](const SharingTables &tables) {
             QElapsedTimer layoutClock;
             layoutClock.start();

@@ -13,7 +13,7 @@
 #include "widgets/shared_controls.h"
 
 #include <models/common/lasting_context.h>
-#include <models/common/off_thread.h>
+#include <models/common/background_work.h>
 #include <models/common/permission_log_read.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
@@ -98,7 +98,7 @@ void PermissionLog::read() {
     models::readPermissionLog(*m_authData, url)
         .then([](const models::PermissionLogBytes &bytes) {
             // A large log takes long to read: never on the window's thread.
-            return models::runOffThread(
+            return models::runInBackground(
                 [bytes] { return preparePermissionLog(bytes.turtle(), bytes.cut); });
         })
         .unwrap()

@@ -16,7 +16,7 @@
 #include "widgets/text_table_model.h"
 
 #include <models/common/lasting_context.h>
-#include <models/common/off_thread.h>
+#include <models/common/background_work.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
@@ -139,7 +139,7 @@ void ViewResources::load() {
             }
             // A log of thousands of entries takes long to take apart: never
             // on the window's thread.
-            models::runOffThread([texts] {
+            models::runInBackground([texts] {
                 return SharingTables{sharingTableMap(texts.at(0)), sharingTableMap(texts.at(1))};
             }).then(models::lastingContext(), [self](const SharingTables &tables) {
                 if (self)
