@@ -42,6 +42,9 @@ QString healthPrefixes() {
 }
 
 // The plain bytes of a value under the master key of a security key.
+// The plain bytes of a wrapped value. A wrong key is not always refused here:
+// about one in 256 garbage blocks ends in valid padding, so tests compare
+// what a wrong key gives with the real text instead of expecting nothing.
 std::optional<QByteArray> open(const QString &value, const QString &ivz, const QString &key) {
     const auto cipher = pod_crypto::base64Decode(value.toLatin1());
     const auto iv = pod_crypto::base64Decode(ivz.toLatin1());
@@ -253,7 +256,8 @@ void TestKeyFiles::indKeysWrapAFreshKeyPerFile() {
         // The per-file key is wrapped as its Base64 text.
         QCOMPARE(open(file.indKey, file.indKeyIvz, key),
                  std::optional<QByteArray>(pod_crypto::base64Encode(file.fileKey.bytes())));
-        QVERIFY(!open(file.indKey, file.indKeyIvz, "secret-key-1"));
+        QVERIFY(open(file.indKey, file.indKeyIvz, "secret-key-1") !=
+                std::optional<QByteArray>(pod_crypto::base64Encode(file.fileKey.bytes())));
         const auto iv = pod_crypto::base64Decode(file.ivz.toLatin1()).value();
         const auto cipher = pod_crypto::base64Decode(file.encryptVal.toLatin1()).value();
         const auto body = pod_crypto::aesCbcDecrypt(file.fileKey.bytes(), iv, cipher);
@@ -370,7 +374,7 @@ void TestKeyFiles::keyChangeRewrapsThePrivateKeys() {
     const QString prv = quotedValue(text, terms("prvKey"));
     const QString ivz = quotedValue(text, medical("ivz"));
     QCOMPARE(open(prv, ivz, newKey), std::optional<QByteArray>(mainPem));
-    QVERIFY(!open(prv, ivz, oldKey));
+    QVERIFY(open(prv, ivz, oldKey) != std::optional<QByteArray>(mainPem));
     const QString transfer = quotedValue(text, terms("fileTransPrvKey"));
     const QString transferIvz = quotedValue(text, terms("fileTransIvz"));
     QCOMPARE(open(transfer, transferIvz, newKey), std::optional<QByteArray>(transferPem));
@@ -432,7 +436,8 @@ void TestKeyFiles::keyChangeRewrapsEveryPerFileKey() {
         QVERIFY(entries[i].ivz != material[i].indKeyIvz);
         QCOMPARE(open(entries[i].indKey, entries[i].ivz, "New key 2"),
                  std::optional<QByteArray>(pod_crypto::base64Encode(material[i].fileKey.bytes())));
-        QVERIFY(!open(entries[i].indKey, entries[i].ivz, "Secret-Key-1"));
+        QVERIFY(open(entries[i].indKey, entries[i].ivz, "Secret-Key-1") !=
+                std::optional<QByteArray>(pod_crypto::base64Encode(material[i].fileKey.bytes())));
     }
     QVERIFY(updateIndKeyFileBody(entries).contains("sh-data:indEncFile-diary.ttl .\n"));
 }
@@ -471,10 +476,18 @@ void TestKeyFiles::rewrappedValueOpensWithTheNewKeyOnly() {
         rewrapValue(stored, deriveMasterKey("Secret-Key-1"), deriveMasterKey("New key 2"));
     QCOMPARE(open(moved.value, moved.ivz, "New key 2"),
              std::optional<QByteArray>("consent document"));
-    QVERIFY(!open(moved.value, moved.ivz, "Secret-Key-1"));
+    QVERIFY(open(moved.value, moved.ivz, "Secret-Key-1") !=
+            std::optional<QByteArray>("consent document"));
     QVERIFY(moved.ivz != stored.ivz);
-    QVERIFY_THROWS_EXCEPTION(
-        KeyError, rewrapValue(stored, deriveMasterKey("wrong"), deriveMasterKey("New key 2")));
+    // A wrong key is refused by the padding nearly always; when its garbage
+    // happens to end in valid padding, it still never gives the document.
+    try {
+        const WrappedValue wrong =
+            rewrapValue(stored, deriveMasterKey("wrong"), deriveMasterKey("New key 2"));
+        QVERIFY(open(wrong.value, wrong.ivz, "New key 2") !=
+                std::optional<QByteArray>("consent document"));
+    } catch (const KeyError &) {
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKeyFiles)
