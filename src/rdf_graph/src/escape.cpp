@@ -1,9 +1,10 @@
 #include "rdf_graph/escape.h"
 
 #include "iri_chars.h"
-#include "writer.h"
 
 #include "rdf_graph/error.h"
+
+#include <array>
 
 namespace rdf {
 namespace {
@@ -16,9 +17,20 @@ void appendUnicodeEscape(std::string &out, unsigned char c) {
     out.push_back(hexDigits[c & 0xF]);
 }
 
-bool needsStringEscape(unsigned char c) {
-    return c < 0x20 || c == 0x7F || c == '"' || c == '\\';
-}
+// Bytes the string escaper rewrites: controls, DEL, " and backslash.
+constexpr auto needsStringEscape = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = c < 0x20 || c == 0x7F || c == '"' || c == '\\';
+    return table;
+}();
+
+constexpr auto outsideIri = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = detail::isOutsideIri(c);
+    return table;
+}();
 
 // The reader refuses these characters in an IRI, written or escaped alike.
 [[noreturn]] void refuseIriCharacter(unsigned char c) {
@@ -55,48 +67,39 @@ void appendStringEscape(std::string &out, unsigned char c) {
     }
 }
 
-template<typename Needs, typename Write>
-void appendEscaped(std::string &out, std::string_view text, Needs needs, Write write) {
+} // namespace
+
+void appendEscapedString(std::string &out, std::string_view text) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (!needs(c))
+        if (!needsStringEscape[c])
             continue;
         out.append(text.substr(run, i - run));
-        write(out, c);
+        appendStringEscape(out, c);
         run = i + 1;
     }
     out.append(text.substr(run));
 }
 
-} // namespace
-
-namespace detail {
-
-void appendEscapedString(std::string &out, std::string_view text) {
-    appendEscaped(out, text, needsStringEscape, appendStringEscape);
-}
-
 void appendCheckedIri(std::string &out, std::string_view iri) {
     for (const char c : iri) {
-        if (isOutsideIri(static_cast<unsigned char>(c)))
+        if (outsideIri[static_cast<unsigned char>(c)])
             refuseIriCharacter(static_cast<unsigned char>(c));
     }
     out.append(iri);
 }
 
-} // namespace detail
-
 std::string escapeString(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    detail::appendEscapedString(out, text);
+    appendEscapedString(out, text);
     return out;
 }
 
 std::string checkedIri(std::string_view iri) {
     std::string out;
-    detail::appendCheckedIri(out, iri);
+    appendCheckedIri(out, iri);
     return out;
 }
 
