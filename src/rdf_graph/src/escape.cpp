@@ -1,9 +1,11 @@
 #include "rdf_graph/escape.h"
 
+#include "byte_words.h"
 #include "iri_chars.h"
 
 #include "rdf_graph/error.h"
 
+#include <algorithm>
 #include <array>
 
 namespace rdf {
@@ -24,6 +26,15 @@ constexpr auto needsStringEscape = [] {
         table[c] = c < 0x20 || c == 0x7F || c == '"' || c == '\\';
     return table;
 }();
+
+// Words that may hold such a byte.
+struct StringEscapes {
+    static constexpr std::uint64_t mayHold(std::uint64_t word) {
+        using namespace detail::words;
+        return byteBelow(word, 0x20) | byteIs(word, 0x7F) | byteIs(word, '"') |
+               byteIs(word, '\\');
+    }
+};
 
 constexpr auto outsideIri = [] {
     std::array<bool, 256> table{};
@@ -70,16 +81,22 @@ void appendStringEscape(std::string &out, unsigned char c) {
 } // namespace
 
 void appendEscapedString(std::string &out, std::string_view text) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!needsStringEscape[c])
-            continue;
-        out.append(text.substr(run, i - run));
-        appendStringEscape(out, c);
-        run = i + 1;
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const char *run = p;
+    while (p != end) {
+        p = detail::words::skipWords<StringEscapes>(p, end);
+        const char *word = p + std::min<std::size_t>(8, std::size_t(end - p));
+        for (; p != word; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (!needsStringEscape[c])
+                continue;
+            out.append(run, p);
+            appendStringEscape(out, c);
+            run = p + 1;
+        }
     }
-    out.append(text.substr(run));
+    out.append(run, end);
 }
 
 void appendCheckedIri(std::string &out, std::string_view iri) {

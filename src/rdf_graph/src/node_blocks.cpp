@@ -7,7 +7,13 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+// A body given back is poisoned, so that AddressSanitizer reports its use.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RDF_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(RDF_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define RDF_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #else
