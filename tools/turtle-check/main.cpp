@@ -34,8 +34,12 @@ public:
         if (fd < 0)
             return false;
         struct stat info {};
+        if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return false;
+        }
         bool done = false;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (S_ISREG(info.st_mode) && info.st_size > 0) {
             // Read ahead in one go rather than a page fault at a time.
             void *mapped = mmap(nullptr, std::size_t(info.st_size), PROT_READ,
                                 MAP_PRIVATE | MAP_POPULATE, fd, 0);
