@@ -21,4 +21,13 @@ void adviseHugePages(const void *begin, std::size_t bytes) noexcept {
 #endif
 }
 
+void populatePages(void *begin, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    madvise(begin, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
+
 } // namespace rdf::detail

@@ -13,6 +13,11 @@ inline constexpr std::size_t hugePageSize = std::size_t(2) << 20;
 // per 2 MiB instead of per 4 KiB. Does nothing where the system has no such advice.
 void adviseHugePages(const void *begin, std::size_t bytes) noexcept;
 
+// Maps the pages of [begin, begin + bytes), which starts at a page, all at once
+// rather than a page fault at a time as they are first written: for memory that
+// is about to be filled. Does nothing where the system cannot.
+void populatePages(void *begin, std::size_t bytes) noexcept;
+
 // A vector of count copies of value, advised before it is filled.
 template<typename T>
 std::vector<T> adviseAndFill(std::size_t count, const T &value) {

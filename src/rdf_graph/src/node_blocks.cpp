@@ -57,7 +57,9 @@ void *NodeBlocks::allocate(std::size_t bytes, std::uint8_t &shift) {
         void *memory = std::aligned_alloc(blockSize, blockSize);
         if (!memory)
             throw std::bad_alloc();
+        // The block is filled from start to end: its pages are mapped in one go.
         adviseHugePages(memory, blockSize);
+        populatePages(memory, blockSize);
         block_ = new (memory) Block;
         block_->live.store(filling, std::memory_order_relaxed);
         next_ = static_cast<char *>(memory) + sizeof(Block);

@@ -11,8 +11,8 @@ namespace rdf::detail {
 // their fresh memory cost more than the parse itself. A block is aligned to its
 // size (a power of two), so a body finds the block's header from its own address
 // and the block's size. A block is freed when the parse has moved on from it and
-// its last body has been released, on whatever thread; blocks of 2 MiB ask the
-// system for huge pages.
+// its last body has been released, on whatever thread. A block's pages are
+// mapped when it is made; blocks of 2 MiB ask the system for huge pages.
 class NodeBlocks {
 public:
     // sizeHint: about how many bytes of text the bodies come from.
