@@ -1,12 +1,15 @@
-// rdf-bench [--size MB] [--runs N] [--file PATH]
+// rdf-bench [--kind app|log|iri|mixed]... [--size MB] [--runs N] [--file PATH]
 //
-// Generates (once) a Turtle document of about --size MB in the style of the app's
-// files and reports, as medians of --runs runs: parsing it into a Graph (also with
-// blank-node statements left out), serializing the graph, statements per second,
-// and the peak memory of a process that reads and parses it; in the same run,
-// turtle-check and serdi converting the same file to N-Triples, both whole
-// processes, one after the other in alternating runs, so that both meet the
-// same machine load. The time target compares those two processes.
+// For each kind of Turtle document (all four unless --kind names some; --file
+// measures that file instead): generates (once) a document of about --size MB
+// (turtle-bench-KIND.ttl) and reports, as medians of --runs runs, turtle-check
+// and serdi converting it to N-Triples, both whole processes given the same
+// base address, one after the other in alternating runs, so that both meet the
+// same machine load; the peak memory of a process that reads and parses it;
+// then parsing it into a Graph (also with blank-node statements left out),
+// serializing the graph and statements per second. The machine's load average
+// is printed with each kind's figures. The targets compare turtle-check with
+// serdi and the peak memory with the file's size.
 
 #include "turtle_generator.h"
 
@@ -26,13 +29,20 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The time target: turtle-check at most this many times serdi's time.
+constexpr double timeTarget = 1.5;
+// The memory target: a peak of at most this many times the file's size.
+constexpr double memoryTarget = 4;
+
+// The address the documents are read as, which their relative IRIs resolve against.
+const std::string documentBase = "https://pod.example.org/ava/solid-health/logs/bench.ttl";
 
 double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -56,13 +66,28 @@ std::string readFile(const std::string &path) {
     return text;
 }
 
+std::string loadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3)
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
+    return text;
+}
+
 struct ProcessRun {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system
     double peakMb = 0;
     int status = -1;
 };
 
-// Runs the program with stdout to /dev/null; wall time and peak resident memory.
+double cpuSeconds(const rusage &usage) {
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the program with stdout to /dev/null; wall time, CPU time and peak resident memory.
 ProcessRun runProcess(const std::vector<std::string> &args) {
     std::vector<char *> argv;
     for (const std::string &arg : args)
@@ -82,58 +107,63 @@ ProcessRun runProcess(const std::vector<std::string> &args) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.seconds = seconds(start, Clock::now());
+    run.cpuSeconds = cpuSeconds(usage);
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.status != 0) {
+        std::cerr << args[0] << " failed with status " << run.status << '\n';
+        std::exit(1);
+    }
     return run;
 }
 
 struct Summary {
-    double seconds;
-    double peakMb;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double peakMb = 0;
 };
 
-Summary measureProcess(const std::vector<std::string> &args, int runs) {
-    std::vector<double> times, peaks;
-    for (int i = 0; i < runs; ++i) {
-        const ProcessRun run = runProcess(args);
-        if (run.status != 0) {
-            std::cerr << args[0] << " failed with status " << run.status << '\n';
-            std::exit(1);
-        }
+Summary summaryOf(const std::vector<ProcessRun> &runs) {
+    std::vector<double> times, cpu, peaks;
+    for (const ProcessRun &run : runs) {
         times.push_back(run.seconds);
+        cpu.push_back(run.cpuSeconds);
         peaks.push_back(run.peakMb);
     }
-    return {median(times), median(peaks)};
+    return {median(times), median(cpu), median(peaks)};
 }
 
+Summary measureProcess(const std::vector<std::string> &args, int runs) {
+    std::vector<ProcessRun> all;
+    for (int i = 0; i < runs; ++i)
+        all.push_back(runProcess(args));
+    return summaryOf(all);
+}
+
+struct Comparison {
+    Summary a, b;
+    double medianRatio = 0;    // the median of each run's wall-time ratio a / b
+    double medianCpuRatio = 0; // the same of CPU times
+};
+
 // Runs a and b in turns, a then b, runs times each.
-std::pair<Summary, Summary> measureAlternating(const std::vector<std::string> &a,
-                                               const std::vector<std::string> &b, int runs,
-                                               double *medianRatio) {
-    std::vector<double> aTimes, aPeaks, bTimes, bPeaks, ratios;
+Comparison measureAlternating(const std::vector<std::string> &a,
+                              const std::vector<std::string> &b, int runs) {
+    std::vector<ProcessRun> aRuns, bRuns;
+    std::vector<double> ratios, cpuRatios;
     for (int i = 0; i < runs; ++i) {
-        const ProcessRun first = runProcess(a);
-        const ProcessRun second = runProcess(b);
-        for (const auto &[run, args] : {std::pair{first, a}, std::pair{second, b}}) {
-            if (run.status != 0) {
-                std::cerr << args[0] << " failed with status " << run.status << '\n';
-                std::exit(1);
-            }
-        }
-        aTimes.push_back(first.seconds);
-        aPeaks.push_back(first.peakMb);
-        bTimes.push_back(second.seconds);
-        bPeaks.push_back(second.peakMb);
-        ratios.push_back(first.seconds / second.seconds);
+        aRuns.push_back(runProcess(a));
+        bRuns.push_back(runProcess(b));
+        ratios.push_back(aRuns.back().seconds / bRuns.back().seconds);
+        cpuRatios.push_back(aRuns.back().cpuSeconds / std::max(bRuns.back().cpuSeconds, 1e-3));
     }
-    *medianRatio = median(ratios);
-    return {{median(aTimes), median(aPeaks)}, {median(bTimes), median(bPeaks)}};
+    return {summaryOf(aRuns), summaryOf(bRuns), median(ratios), median(cpuRatios)};
 }
 
 int childParse(const std::string &path, bool serialize) {
     std::string text = readFile(path);
     rdf::Graph graph;
-    graph.parseTurtle(text);
+    graph.parseTurtle(text, documentBase);
     if (serialize) {
         std::string().swap(text);
         graph.serialize();
@@ -143,64 +173,48 @@ int childParse(const std::string &path, bool serialize) {
     _exit(0);
 }
 
-} // namespace
+struct Document {
+    Document(std::string name, std::string path)
+        : name(std::move(name))
+        , path(std::move(path)) {}
 
-int main(int argc, char **argv) {
-    std::size_t sizeMb = 50;
-    int runs = 5;
-    std::string path = "turtle-bench.ttl";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--child-parse" || arg == "--child-serialize") && i + 1 < argc)
-            return childParse(argv[i + 1], arg == "--child-serialize");
-        if (arg == "--size" && i + 1 < argc)
-            sizeMb = std::size_t(std::atol(argv[++i]));
-        else if (arg == "--runs" && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--file" && i + 1 < argc)
-            path = argv[++i];
-        else {
-            std::cerr << "usage: rdf-bench [--size MB] [--runs N] [--file PATH]\n";
-            return 2;
-        }
-    }
+    std::string name; // the kind's name, or "file"
+    std::string path;
+    double fileMb = 0;
+    Comparison conversion;
+    bool withSerdi = false;
+    Summary parseProcess, serializeProcess;
+    std::string loadBefore, loadAfter;
+};
 
-    // The file is made in a child process, and the programs are timed before this
-    // process grows: a child's peak memory counts its parent's at the fork.
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) < sizeMb * 1000000 || error) {
-        if (const pid_t pid = fork(); pid == 0) {
-            const std::string text = generateTurtle(sizeMb * 1000000);
-            std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-            _exit(0);
-        } else {
-            waitpid(pid, nullptr, 0);
-        }
-    }
+// The processes' figures, measured while this process is still small: a child's
+// peak memory counts its parent's at the fork.
+void measureProcesses(Document &doc, int runs) {
+    doc.loadBefore = loadAverage();
+    doc.fileMb = double(std::filesystem::file_size(doc.path)) / (1024.0 * 1024.0);
     const std::string self = "/proc/self/exe";
-    const Summary parseProcess = measureProcess({self, "--child-parse", path}, runs);
-    const Summary serializeProcess = measureProcess({self, "--child-serialize", path}, runs);
+    doc.parseProcess = measureProcess({self, "--child-parse", doc.path}, runs);
+    doc.serializeProcess = measureProcess({self, "--child-serialize", doc.path}, runs);
     const std::string serdiPath = PLOVAR_SERDI;
-    Summary check{0, 0};
-    Summary serdi{0, 0};
-    double checkToSerdi = 0; // the median of each run's ratio
-    if (serdiPath.empty()) {
-        check = measureProcess({PLOVAR_TURTLE_CHECK, path}, runs);
-    } else {
-        std::tie(check, serdi) =
-            measureAlternating({PLOVAR_TURTLE_CHECK, path},
-                               {serdiPath, "-i", "turtle", "-o", "ntriples", path}, runs,
-                               &checkToSerdi);
-    }
+    const std::vector<std::string> check = {PLOVAR_TURTLE_CHECK, doc.path, documentBase};
+    doc.withSerdi = !serdiPath.empty();
+    if (doc.withSerdi)
+        doc.conversion = measureAlternating(
+            check, {serdiPath, "-i", "turtle", "-o", "ntriples", doc.path, documentBase}, runs);
+    else
+        doc.conversion.a = measureProcess(check, runs);
+    doc.loadAfter = loadAverage();
+}
 
-    std::string text = readFile(path);
-    const double fileMb = double(text.size()) / (1024.0 * 1024.0);
+// Prints the in-process figures and the targets; true when both are met.
+bool report(const Document &doc, int runs) {
+    const std::string text = readFile(doc.path);
     std::vector<double> parseTimes;
     rdf::Graph graph;
     for (int i = 0; i < runs; ++i) {
         rdf::Graph fresh;
         const Clock::time_point start = Clock::now();
-        fresh.parseTurtle(text);
+        fresh.parseTurtle(text, documentBase);
         parseTimes.push_back(seconds(start, Clock::now()));
         graph = std::move(fresh);
     }
@@ -210,10 +224,9 @@ int main(int argc, char **argv) {
     for (int i = 0; i < runs; ++i) {
         rdf::Graph fresh;
         const Clock::time_point start = Clock::now();
-        fresh.parseTurtle(text, {}, {.skipBlankNodeStatements = true});
+        fresh.parseTurtle(text, documentBase, {.skipBlankNodeStatements = true});
         skippingTimes.push_back(seconds(start, Clock::now()));
     }
-
     std::vector<double> serializeTimes;
     for (int i = 0; i < runs; ++i) {
         const Clock::time_point start = Clock::now();
@@ -221,36 +234,117 @@ int main(int argc, char **argv) {
         serializeTimes.push_back(seconds(start, Clock::now()));
     }
     const double outputMb = double(graph.serializedText().size()) / (1024.0 * 1024.0);
-
     const double parse = median(parseTimes);
+    const double skipping = median(skippingTimes);
     const double serialize = median(serializeTimes);
-    std::printf("file                 %s, %.1f MiB, %zu statements\n", path.c_str(), fileMb,
-                statements);
-    std::printf("runs                 %d (medians)\n", runs);
+    const Summary &check = doc.conversion.a;
+    const Summary &serdi = doc.conversion.b;
+
+    std::printf("\n== %s: %s, %.1f MiB, %zu statements (medians of %d runs)\n", doc.name.c_str(),
+                doc.path.c_str(), doc.fileMb, statements, runs);
+    std::printf("load average         %s before, %s after the processes\n",
+                doc.loadBefore.c_str(), doc.loadAfter.c_str());
     std::printf("parse into Graph     %.3f s   %.2f M statements/s   %.1f MiB/s\n", parse,
-                double(statements) / parse / 1e6, fileMb / parse);
-    std::printf("parse, skip blanks   %.3f s   %.2f M statements/s\n", median(skippingTimes),
-                double(statements) / median(skippingTimes) / 1e6);
+                double(statements) / parse / 1e6, doc.fileMb / parse);
+    std::printf("parse, skip blanks   %.3f s   %.2f M statements/s\n", skipping,
+                double(statements) / skipping / 1e6);
     std::printf("serialize            %.3f s   %.2f M statements/s   (%.1f MiB of Turtle)\n",
                 serialize, double(statements) / serialize / 1e6, outputMb);
     std::printf("process: read+parse  %.3f s   peak %.1f MiB (%.2fx the file)\n",
-                parseProcess.seconds, parseProcess.peakMb, parseProcess.peakMb / fileMb);
+                doc.parseProcess.seconds, doc.parseProcess.peakMb,
+                doc.parseProcess.peakMb / doc.fileMb);
     std::printf("process: +serialize  %.3f s   peak %.1f MiB (%.2fx the file)\n",
-                serializeProcess.seconds, serializeProcess.peakMb,
-                serializeProcess.peakMb / fileMb);
-    std::printf("turtle-check > nt    %.3f s   peak %.1f MiB\n", check.seconds, check.peakMb);
-    if (serdiPath.empty()) {
+                doc.serializeProcess.seconds, doc.serializeProcess.peakMb,
+                doc.serializeProcess.peakMb / doc.fileMb);
+    std::printf("turtle-check > nt    %.3f s   CPU %.3f s   peak %.1f MiB (%.2fx the file)\n",
+                check.seconds, check.cpuSeconds, check.peakMb, check.peakMb / doc.fileMb);
+    const double peak = std::max(doc.parseProcess.peakMb, check.peakMb) / doc.fileMb;
+    const bool memoryMet = peak <= memoryTarget;
+    bool timeMet = true;
+    if (doc.withSerdi) {
+        std::printf("serdi > nt           %.3f s   CPU %.3f s   peak %.1f MiB\n", serdi.seconds,
+                    serdi.cpuSeconds, serdi.peakMb);
+        std::printf("  turtle-check / serdi in alternating runs: median of the runs' ratios "
+                    "%.2fx (CPU %.2fx), ratio of the medians %.2fx\n",
+                    doc.conversion.medianRatio, doc.conversion.medianCpuRatio,
+                    check.seconds / serdi.seconds);
+        timeMet = doc.conversion.medianRatio <= timeTarget;
+        std::printf("target turtle-check <= %.1fx serdi: %.2fx  %s\n", timeTarget,
+                    doc.conversion.medianRatio, timeMet ? "met" : "MISSED");
+    } else {
         std::printf("serdi                not found\n");
-        return 0;
     }
-    std::printf("serdi > nt           %.3f s   peak %.1f MiB\n", serdi.seconds, serdi.peakMb);
-    std::printf("  (the two in alternating runs; turtle-check / serdi per run, median %.2fx)\n",
-                checkToSerdi);
-    const bool timeMet = check.seconds <= 2 * serdi.seconds;
-    const bool memoryMet = parseProcess.peakMb < 4 * fileMb;
-    std::printf("target turtle-check <= 2x serdi: %.2fx  %s\n", check.seconds / serdi.seconds,
-                timeMet ? "met" : "MISSED");
-    std::printf("target peak < 4x file size:     %.2fx  %s\n", parseProcess.peakMb / fileMb,
+    std::printf("target peak <= %.0fx file size:   %.2fx  %s\n", memoryTarget, peak,
                 memoryMet ? "met" : "MISSED");
-    return timeMet && memoryMet ? 0 : 1;
+    std::fflush(stdout);
+    return timeMet && memoryMet;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::size_t sizeMb = 50;
+    int runs = 5;
+    std::string file;
+    std::vector<TurtleKind> kinds;
+    const TurtleKind allKinds[] = {TurtleKind::App, TurtleKind::Mixed, TurtleKind::Log,
+                                   TurtleKind::FullIri};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--child-parse" || arg == "--child-serialize") && i + 1 < argc)
+            return childParse(argv[i + 1], arg == "--child-serialize");
+        bool known = i + 1 < argc;
+        if (known && arg == "--size") {
+            sizeMb = std::size_t(std::atol(argv[++i]));
+        } else if (known && arg == "--runs") {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (known && arg == "--file") {
+            file = argv[++i];
+        } else if (known && arg == "--kind") {
+            const std::string name = argv[++i];
+            const auto kind = std::find_if(std::begin(allKinds), std::end(allKinds),
+                                           [&](TurtleKind k) { return kindName(k) == name; });
+            known = kind != std::end(allKinds);
+            if (known)
+                kinds.push_back(*kind);
+        } else {
+            known = false;
+        }
+        if (!known) {
+            std::cerr << "usage: rdf-bench [--kind app|log|iri|mixed]... [--size MB] [--runs N] "
+                         "[--file PATH]\n";
+            return 2;
+        }
+    }
+
+    std::vector<Document> docs;
+    if (!file.empty()) {
+        docs.emplace_back("file", file);
+    } else {
+        if (kinds.empty())
+            kinds.assign(std::begin(allKinds), std::end(allKinds));
+        for (TurtleKind kind : kinds) {
+            Document doc(std::string(kindName(kind)),
+                         "turtle-bench-" + std::string(kindName(kind)) + ".ttl");
+            // Made in a child process, so that this one stays small.
+            std::error_code error;
+            if (std::filesystem::file_size(doc.path, error) < sizeMb * 1000000 || error) {
+                if (const pid_t pid = fork(); pid == 0) {
+                    const std::string text = generateTurtle(kind, sizeMb * 1000000);
+                    std::ofstream(doc.path, std::ios::binary)
+                        .write(text.data(), std::streamsize(text.size()));
+                    _exit(0);
+                } else {
+                    waitpid(pid, nullptr, 0);
+                }
+            }
+            docs.push_back(std::move(doc));
+        }
+    }
+    for (Document &doc : docs)
+        measureProcesses(doc, runs);
+    bool met = true;
+    for (const Document &doc : docs)
+        met = report(doc, runs) && met;
+    return met ? 0 : 1;
 }

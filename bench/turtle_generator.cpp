@@ -140,34 +140,174 @@ void medication(std::string &out, Random &random, std::size_t n) {
     out += "#me> . # from the clinic's record\n";
 }
 
+// A permission-log entry as another party appends it and the pod's server
+// rewrites the file: a relative subject, one string of ";"-separated fields.
+void logEntry(std::string &out, Random &random, std::size_t n) {
+    constexpr std::array<std::string_view, 6> people = {"nurse", "gp",     "physio",
+                                                        "pharmacy", "clinic", "dietitian"};
+    constexpr std::array<std::string_view, 5> files = {
+        "medical/diary.ttl", "medical/blood-glucose.ttl", "personal/profile.ttl",
+        "shared/care-plan.pdf", "medical/notes.ttl"};
+    constexpr std::array<std::string_view, 4> actions = {"Read", "Write", "Append", "Control"};
+    constexpr std::array<std::string_view, 4> details = {
+        "seen at the desk", "asked for the \\\"care plan\\\"", "Ngaya yaama — shared with the clinic",
+        "renewed for 30 days"};
+    // Entries 72 minutes apart from 1 January 2022, 08:00.
+    const std::size_t minutes = 8 * 60 + n * 72;
+    const std::size_t day = minutes / (24 * 60);
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "<#e%zu> data:log \"2022%02zu%02zuT%02zu%02zu00;"
+                  "https://pod.example.org/ava/solid-health/%s;"
+                  "https://pod.example.org/ava/profile/card#me;%s;"
+                  "https://pod.example.org/%s/profile/card#me;"
+                  "https://pod.example.org/%s/profile/card#me;Entry %zu; %s\" .\n",
+                  n, 1 + day / 28 % 12, 1 + day % 28, minutes / 60 % 24, minutes % 60,
+                  files[n % files.size()].data(), actions[n % actions.size()].data(),
+                  random.pick(people).data(), random.pick(people).data(), n,
+                  random.pick(details).data());
+    out += line;
+}
+
+// A record with every IRI in full, one statement per line.
+void fullIriRecord(std::string &out, Random &random, std::size_t n) {
+    const std::string subject = "<https://pod.example.org/patient" +
+                                std::to_string(random.below(50)) +
+                                "/solid-health/medical/observations.ttl#obs-" + std::to_string(n) +
+                                "> ";
+    const std::string onto = "<https://ontology.plovar.example.org/health/onto#";
+    const std::string xsd = "^^<http://www.w3.org/2001/XMLSchema#";
+    char stamp[40];
+    timeStamp(random, stamp, sizeof stamp, false);
+    out += subject + "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type> " + onto +
+           "Observation> .\n";
+    out += subject + onto + "value> \"" + std::to_string(3 + random.below(12)) + "." +
+           std::to_string(random.below(10)) + "\"" + xsd + "float> .\n";
+    out += subject + onto + "unit> \"mmol/L\" .\n";
+    out += subject + "<http://purl.org/dc/terms/created> \"" + stamp + "\"" + xsd + "dateTime> .\n";
+    out += subject + onto + "patient> <https://pod.example.org/patient" +
+           std::to_string(random.below(50)) + "/profile/card#me> .\n";
+    out += subject + "<http://www.w3.org/ns/prov#wasAttributedTo> <https://clinic.example.org/staff/" +
+           std::to_string(random.below(40)) + "#me> .\n";
+}
+
+// The rest of the syntax: a relative subject resolved against the text's @base,
+// single-quoted, long and escaped strings, escaped local names, decimals and
+// doubles, a comment.
+void syntaxRecord(std::string &out, Random &random, std::size_t n) {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "<medical/notes.ttl#note-%zu> a ex:Note ;\n"
+                  "    ex:title 'Visit %zu' ;\n"
+                  "    ex:body \"\"\"Seen by the \"clinic\" nurse.\n"
+                  "Next visit in %zu weeks.\"\"\" ;\n"
+                  "    ex:symbol \"\\u00e9t\\u00e9 \\U0001F375\" ;\n"
+                  "    ex:tag ex:a\\(%zu\\), ex:x%%20y ;\n"
+                  "    ex:score -%zu.25, %zu.5E3, .5 ;\n"
+                  "    ex:seen <../profile/card#me> . # checked\n",
+                  n, n, 1 + random.below(8), n, random.below(10), random.below(10));
+    out += line;
+}
+
+void appRecord(std::string &out, Random &random, std::size_t n) {
+    switch (random.below(5)) {
+    case 0:
+    case 1:
+    case 2:
+        observation(out, random, n);
+        break;
+    case 3:
+        diaryEntry(out, random, n);
+        break;
+    default:
+        medication(out, random, n);
+    }
+}
+
+constexpr std::string_view appPrefixes =
+    "@prefix sh-data: <https://plovar.example.org/health/data#> .\n"
+    "@prefix sh-onto: <https://ontology.plovar.example.org/health/onto#> .\n"
+    "@prefix sh-onto1: <https://ontology.plovar.example.org/health/ontu#> .\n"
+    "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
+    "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix vcard: <http://www.w3.org/2006/vcard/ns#> .\n"
+    "@prefix dcterms: <http://purl.org/dc/terms/> .\n\n";
+
+// The header the first-run setup writes.
+constexpr std::string_view logHeader =
+    "@prefix : <#>.\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/>.\n"
+    "@prefix terms: <http://purl.org/dc/terms/>.\n"
+    "@prefix logid: <https://plovar.example.org/predicates/logid#>.\n"
+    "@prefix data: <https://plovar.example.org/predicates/data#>.\n"
+    ":me\n"
+    "    a foaf:PersonalProfileDocument;\n"
+    "    terms:title \"Permissions Log\".\n";
+
 } // namespace
 
-std::string generateTurtle(std::size_t targetBytes, unsigned seed) {
+std::string_view kindName(TurtleKind kind) {
+    switch (kind) {
+    case TurtleKind::App:
+        return "app";
+    case TurtleKind::Log:
+        return "log";
+    case TurtleKind::FullIri:
+        return "iri";
+    case TurtleKind::Mixed:
+        return "mixed";
+    }
+    return {};
+}
+
+std::string generateTurtle(TurtleKind kind, std::size_t targetBytes, unsigned seed) {
     Random random(seed);
     std::string out;
     out.reserve(targetBytes + 4096);
-    out += "@prefix sh-data: <https://plovar.example.org/health/data#> .\n"
-           "@prefix sh-onto: <https://ontology.plovar.example.org/health/onto#> .\n"
-           "@prefix sh-onto1: <https://ontology.plovar.example.org/health/ontu#> .\n"
-           "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
-           "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
-           "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-           "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-           "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-           "@prefix vcard: <http://www.w3.org/2006/vcard/ns#> .\n"
-           "@prefix dcterms: <http://purl.org/dc/terms/> .\n\n";
+    switch (kind) {
+    case TurtleKind::App:
+        out += appPrefixes;
+        break;
+    case TurtleKind::Log:
+        out += logHeader;
+        break;
+    case TurtleKind::FullIri:
+        break;
+    case TurtleKind::Mixed:
+        out += appPrefixes;
+        out += "PREFIX data: <https://plovar.example.org/predicates/data#>\n"
+               "prefix ex: <https://example.org/mixed/terms#>\n"
+               "@base <https://pod.example.org/patient/solid-health/> .\n\n";
+        break;
+    }
     for (std::size_t n = 0; out.size() < targetBytes; ++n) {
-        switch (random.below(5)) {
-        case 0:
-        case 1:
-        case 2:
-            observation(out, random, n);
+        switch (kind) {
+        case TurtleKind::App:
+            appRecord(out, random, n);
             break;
-        case 3:
-            diaryEntry(out, random, n);
+        case TurtleKind::Log:
+            logEntry(out, random, n);
             break;
-        default:
-            medication(out, random, n);
+        case TurtleKind::FullIri:
+            fullIriRecord(out, random, n);
+            break;
+        case TurtleKind::Mixed:
+            switch (n % 4) {
+            case 0:
+                appRecord(out, random, n);
+                break;
+            case 1:
+                logEntry(out, random, n);
+                break;
+            case 2:
+                fullIriRecord(out, random, n);
+                break;
+            default:
+                syntaxRecord(out, random, n);
+            }
         }
     }
     return out;

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QStringList>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 const rdf::Namespace ex("http://ex.org/");
@@ -377,6 +380,46 @@ private slots:
         QCOMPARE(tripleTexts(graph),
                  QStringList({"http://ex.org/s http://ex.org/p 1", "http://o/s http://o/p 2"}));
         QCOMPARE(contextKeys(graph), QStringList({"ex: http://ex.org/", "o: http://o/"}));
+    }
+
+    // A parse keeps its terms in shared blocks: terms taken from the graph stay
+    // whole after it has gone, also when the last of them goes on another thread.
+    void termsOutliveTheirGraph() {
+        QByteArray text = exPrefix;
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            text += "ex:s" + n + " ex:p \"value " + n + "\", ex:o" + n + " .\n";
+        }
+        std::vector<rdf::Term> kept;
+        {
+            rdf::Graph graph;
+            graph.parseTurtle(view(text));
+            for (std::size_t i = 0; i < graph.triples().size(); i += 999) {
+                kept.push_back(graph.triples()[i].sub);
+                kept.push_back(graph.triples()[i].obj);
+            }
+        }
+        QCOMPARE(kept.size(), std::size_t(82));
+        auto expected = [](std::size_t i) {
+            const QByteArray n = QByteArray::number(qulonglong(i / 2 * 999 / 2));
+            return i % 2 == 0 ? "http://ex.org/s" + n
+                   : i / 2 % 2 == 0 ? "value " + n
+                                    : "http://ex.org/o" + n;
+        };
+        std::vector<rdf::Term> later(kept.begin() + 41, kept.end());
+        kept.erase(kept.begin() + 41, kept.end());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            QCOMPARE(bytes(kept[i].value()), expected(i));
+        kept.clear();
+        QStringList seen;
+        std::thread([&seen, terms = std::move(later)]() mutable {
+            for (const rdf::Term &term : terms)
+                seen << QString::fromUtf8(bytes(term.value()));
+            terms.clear();
+        }).join();
+        QCOMPARE(seen.size(), 41);
+        for (int i = 0; i < seen.size(); ++i)
+            QCOMPARE(seen[i].toUtf8(), expected(std::size_t(41 + i)));
     }
 
     void veryLongStringIsReadWhole() {

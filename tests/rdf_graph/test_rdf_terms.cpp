@@ -326,6 +326,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(rdf::Error, rdf::checkedIri(view(text)));
     }
 
+    // The escaper passes over several bytes at a time: every byte it escapes is
+    // found wherever it stands, and the bytes next to them in value are not.
+    void escapesAreFoundAtEveryOffset() {
+        const std::pair<char, QByteArray> escapes[] = {
+            {'\n', "\\n"},        {'\r', "\\r"},       {'\t', "\\t"},
+            {'"', "\\\""},        {'\\', "\\\\"},     {'\0', "\\u0000"},
+            {'\x1f', "\\u001F"},  {'\x7f', "\\u007F"}, {' ', " "},
+            {'\x7e', "~"},          {'!', "!"}};
+        for (int at = 0; at < 20; ++at) {
+            const QByteArray before(at, 'a');
+            const QByteArray after = QByteArray(12, 'b') + "\xc3\xa9\xe2\x80\x94";
+            for (const auto &[c, escaped] : escapes) {
+                const QByteArray text = before + c + after;
+                QCOMPARE(bytes(rdf::escapeString(view(text))), before + escaped + after);
+            }
+        }
+    }
+
     void refusedIriNamesItsCharacter_data() {
         QTest::addColumn<QByteArray>("iri");
         QTest::addColumn<QByteArray>("message");

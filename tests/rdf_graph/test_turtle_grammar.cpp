@@ -189,6 +189,42 @@ private slots:
         QVERIFY(graph.triples().empty());
     }
 
+    // Strings are passed over several bytes at a time: a byte that ends the run
+    // (quote, backslash, line break) is found wherever it stands in a long string.
+    void stringEndsAreFoundAtEveryOffset() {
+        for (int at = 0; at < 20; ++at) {
+            const QByteArray before(at, 'x');
+            const QByteArray after(20, 'y');
+            for (const char quote : {'"', '\''}) {
+                const QByteArray q(1, quote);
+                const auto value = [](const QByteArray &text) {
+                    rdf::Graph graph;
+                    const ParseOutcome outcome = parseOutcome(graph, view(text));
+                    return outcome.message.isEmpty() && graph.triples().size() == 1
+                               ? bytes(graph.triples()[0].obj.value())
+                               : outcome.message + " " + QByteArray::number(outcome.column);
+                };
+                const QByteArray start = "<a> <b> " + q;
+                QCOMPARE(value(start + before + q + " ."), before);
+                QCOMPARE(value(start + before + "\\t" + after + q + " ."), before + '\t' + after);
+                QCOMPARE(value(start + before + "\\q" + after + q + " ."),
+                         "invalid escape sequence " + QByteArray::number(10 + at));
+                for (const char lineBreak : {'\n', '\r'}) {
+                    QCOMPARE(value(start + before + lineBreak + after + q + " ."),
+                             "line break in a single-line string " + QByteArray::number(10 + at));
+                    const QByteArray longQuote = q + q + q;
+                    QCOMPARE(value("<a> <b> " + longQuote + before + lineBreak + after + longQuote +
+                                   " ."),
+                             before + lineBreak + after);
+                }
+                // One or two quotes inside a long string are text.
+                QCOMPARE(value("<a> <b> " + q + q + q + before + q + after + q + q + after + q + q +
+                               q + " ."),
+                         before + q + after + q + q + after);
+            }
+        }
+    }
+
     void parseErrorTextNamesThePosition() {
         rdf::Graph graph;
         try {

@@ -10,18 +10,23 @@
 // The text handed to these rules has been checked to be UTF-8, so byte runs let
 // every non-ASCII byte through.
 
+#include "../src/byte_words.h"
 #include "../src/iri_chars.h"
 
 #include <tao/pegtl.hpp>
 #include <tao/pegtl/contrib/analyze_traits.hpp>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace rdf::turtle {
 
 using namespace tao::pegtl;
 
-// One or more bytes that Set::accept() lets through.
+// One or more bytes that Set::accept() lets through. A Set with mayHold(word),
+// true for every word of eight bytes that holds a byte it refuses, is passed
+// over a word at a time.
 template<typename Set>
 struct byte_run {
     using rule_t = byte_run;
@@ -32,8 +37,19 @@ struct byte_run {
         const char *begin = in.current();
         const char *end = in.end();
         const char *p = begin;
-        while (p != end && Set::accept(static_cast<unsigned char>(*p)))
-            ++p;
+        if constexpr (requires { Set::mayHold(std::uint64_t()); }) {
+            for (;;) {
+                p = detail::words::skipWords<Set>(p, end);
+                const char *word = p + std::min<std::size_t>(8, std::size_t(end - p));
+                while (p != word && Set::accept(static_cast<unsigned char>(*p)))
+                    ++p;
+                if (p != word || p == end)
+                    break;
+            }
+        } else {
+            while (p != end && Set::accept(static_cast<unsigned char>(*p)))
+                ++p;
+        }
         if (p == begin)
             return false;
         in.bump(std::size_t(p - begin));
@@ -67,22 +83,23 @@ struct skip {
     }
 };
 
-struct quote_chars {
+// The bytes of a string up to its closing quote, an escape or (single-line
+// strings) a line break.
+template<char Quote, bool SingleLine>
+struct string_chars {
     static constexpr bool accept(unsigned char c) {
-        return c != '"' && c != '\\' && c != '\n' && c != '\r';
+        return c != Quote && c != '\\' && !(SingleLine && (c == '\n' || c == '\r'));
+    }
+    static constexpr std::uint64_t mayHold(std::uint64_t word) {
+        using namespace detail::words;
+        const std::uint64_t stops = byteIs(word, Quote) | byteIs(word, '\\');
+        return SingleLine ? stops | byteIs(word, '\n') | byteIs(word, '\r') : stops;
     }
 };
-struct single_quote_chars {
-    static constexpr bool accept(unsigned char c) {
-        return c != '\'' && c != '\\' && c != '\n' && c != '\r';
-    }
-};
-struct long_quote_chars {
-    static constexpr bool accept(unsigned char c) { return c != '"' && c != '\\'; }
-};
-struct long_single_quote_chars {
-    static constexpr bool accept(unsigned char c) { return c != '\'' && c != '\\'; }
-};
+using quote_chars = string_chars<'"', true>;
+using single_quote_chars = string_chars<'\'', true>;
+using long_quote_chars = string_chars<'"', false>;
+using long_single_quote_chars = string_chars<'\'', false>;
 // [^#x00-#x20<>"{}|^`\]
 struct iri_chars {
     static constexpr bool accept(unsigned char c) { return !rdf::detail::isOutsideIri(c); }

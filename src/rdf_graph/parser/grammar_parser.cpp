@@ -7,6 +7,7 @@
 #include "unicode.h"
 
 #include "../src/context.h"
+#include "../src/huge_pages.h"
 #include "../src/node.h"
 
 #include "rdf_graph/blank_out.h"
@@ -123,6 +124,7 @@ struct blank_action<triples> : depth_action<triples> {
 ReaderState::ReaderState(std::string_view text, const Context &ctx, std::string base,
                          detail::TripleSet &triples, ParseOptions options)
     : begin_(text.data())
+    , interner_(text.size())
     , triples_(triples)
     , firstTriple_(triples.size())
     , ctx_(ctx)
@@ -337,8 +339,10 @@ ReadResult read(std::string_view text, const Context &ctx, std::string_view base
     // that a long text is not copied while its vector grows. Pages of a large
     // reservation that stay unused cost no memory.
     std::vector<Triple> &items = triples.items();
-    if (const std::size_t room = first + text.size() / 32; room > items.capacity())
+    if (const std::size_t room = first + text.size() / 32; room > items.capacity()) {
         items.reserve(std::max(room, items.capacity() * 2));
+        detail::adviseHugePages(items.data() + first, (items.capacity() - first) * sizeof(Triple));
+    }
     ReadResult result;
     {
         ReaderState state(text, ctx, std::string(base), triples, options);

@@ -1,9 +1,12 @@
 #include "rdf_graph/escape.h"
 
+#include "byte_words.h"
 #include "iri_chars.h"
-#include "writer.h"
 
 #include "rdf_graph/error.h"
+
+#include <algorithm>
+#include <array>
 
 namespace rdf {
 namespace {
@@ -16,9 +19,29 @@ void appendUnicodeEscape(std::string &out, unsigned char c) {
     out.push_back(hexDigits[c & 0xF]);
 }
 
-bool needsStringEscape(unsigned char c) {
-    return c < 0x20 || c == 0x7F || c == '"' || c == '\\';
-}
+// Bytes the string escaper rewrites: controls, DEL, " and backslash.
+constexpr auto needsStringEscape = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = c < 0x20 || c == 0x7F || c == '"' || c == '\\';
+    return table;
+}();
+
+// Words that may hold such a byte.
+struct StringEscapes {
+    static constexpr std::uint64_t mayHold(std::uint64_t word) {
+        using namespace detail::words;
+        return byteBelow(word, 0x20) | byteIs(word, 0x7F) | byteIs(word, '"') |
+               byteIs(word, '\\');
+    }
+};
+
+constexpr auto outsideIri = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = detail::isOutsideIri(c);
+    return table;
+}();
 
 // The reader refuses these characters in an IRI, written or escaped alike.
 [[noreturn]] void refuseIriCharacter(unsigned char c) {
@@ -55,48 +78,45 @@ void appendStringEscape(std::string &out, unsigned char c) {
     }
 }
 
-template<typename Needs, typename Write>
-void appendEscaped(std::string &out, std::string_view text, Needs needs, Write write) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!needs(c))
-            continue;
-        out.append(text.substr(run, i - run));
-        write(out, c);
-        run = i + 1;
-    }
-    out.append(text.substr(run));
-}
-
 } // namespace
 
-namespace detail {
-
 void appendEscapedString(std::string &out, std::string_view text) {
-    appendEscaped(out, text, needsStringEscape, appendStringEscape);
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const char *run = p;
+    while (p != end) {
+        p = detail::words::skipWords<StringEscapes>(p, end);
+        const char *word = p + std::min<std::size_t>(8, std::size_t(end - p));
+        for (; p != word; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (!needsStringEscape[c])
+                continue;
+            out.append(run, p);
+            appendStringEscape(out, c);
+            run = p + 1;
+        }
+    }
+    out.append(run, end);
 }
 
 void appendCheckedIri(std::string &out, std::string_view iri) {
     for (const char c : iri) {
-        if (isOutsideIri(static_cast<unsigned char>(c)))
+        if (outsideIri[static_cast<unsigned char>(c)])
             refuseIriCharacter(static_cast<unsigned char>(c));
     }
     out.append(iri);
 }
 
-} // namespace detail
-
 std::string escapeString(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    detail::appendEscapedString(out, text);
+    appendEscapedString(out, text);
     return out;
 }
 
 std::string checkedIri(std::string_view iri) {
     std::string out;
-    detail::appendCheckedIri(out, iri);
+    appendCheckedIri(out, iri);
     return out;
 }
 

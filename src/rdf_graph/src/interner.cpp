@@ -1,11 +1,16 @@
 #include "interner.h"
 
+#include "huge_pages.h"
+
 namespace rdf::detail {
 
+Interner::Interner(std::size_t sizeHint)
+    : blocks_(sizeHint) {}
+
 Interner::~Interner() {
-    for (const Node *node : slots_) {
-        if (node)
-            release(node);
+    for (const Slot &slot : slots_) {
+        if (slot.node)
+            release(slot.node);
     }
 }
 
@@ -15,29 +20,29 @@ const Node *Interner::find(std::size_t hash, Same same, Make make) {
         grow();
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Node *node = slots_[i];
-        if (!node) {
-            node = make();
-            slots_[i] = node;
+        Slot &slot = slots_[i];
+        if (!slot.node) {
+            slot = {hash, make()};
             ++count_;
-            return node;
+            return slot.node;
         }
-        if (node->hash == hash && same(node))
-            return node;
+        if (slot.hash == hash && same(slot.node))
+            return slot.node;
     }
 }
 
 void Interner::grow() {
-    std::vector<const Node *> old(slots_.empty() ? 64 : slots_.size() * 2, nullptr);
+    std::vector<Slot> old =
+        adviseAndFill(slots_.empty() ? 64 : slots_.size() * 2, Slot{0, nullptr});
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (const Node *node : old) {
-        if (!node)
+    for (const Slot &slot : old) {
+        if (!slot.node)
             continue;
-        std::size_t i = node->hash & mask;
-        while (slots_[i])
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].node)
             i = (i + 1) & mask;
-        slots_[i] = node;
+        slots_[i] = slot;
     }
 }
 
@@ -57,7 +62,7 @@ const Node *Interner::uri(std::string_view value) {
         [&](const Node *node) { return node->kind == NodeKind::UriRef && node->value() == value; },
         [&] {
             checkUriText(value);
-            return newUri(value, hash);
+            return newUri(value, hash, false, &blocks_);
         });
 }
 
@@ -69,7 +74,7 @@ const Node *Interner::literal(std::string_view value, const Node *datatype, std:
             return node->kind == NodeKind::Literal && node->datatype == datatype &&
                    node->value() == value && (datatype || node->lang() == lang);
         },
-        [&] { return newLiteral(value, datatype, lang, hash); });
+        [&] { return newLiteral(value, datatype, lang, hash, &blocks_); });
 }
 
 } // namespace rdf::detail

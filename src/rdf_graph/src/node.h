@@ -17,7 +17,8 @@ enum class NodeKind : std::uint8_t { UriRef, Literal };
 struct Node {
     mutable std::atomic<std::uint32_t> refs;
     NodeKind kind;
-    bool pending; // the parser's stand-in for a name whose prefix is declared later
+    std::uint8_t pending : 1;    // the parser's stand-in for a name whose prefix is declared later
+    std::uint8_t blockShift : 7; // where the body lies: see NodeBlocks, 0 for an allocation of its own
     std::uint16_t langSize;
     std::size_t valueSize;
     std::size_t hash;
@@ -26,16 +27,21 @@ struct Node {
     const char *chars() const noexcept { return reinterpret_cast<const char *>(this + 1); }
     std::string_view value() const noexcept { return {chars(), valueSize}; }
     std::string_view lang() const noexcept { return {chars() + valueSize, langSize}; }
+    std::size_t bytes() const noexcept { return sizeof(Node) + valueSize + langSize + 1; }
 };
 
 std::size_t hashUri(std::string_view value) noexcept;
 std::size_t hashLiteral(std::string_view value, const Node *datatype,
                         std::string_view lang) noexcept;
 
-// New bodies with one reference, owned by the caller. newLiteral retains datatype.
-const Node *newUri(std::string_view value, std::size_t hash, bool pending = false);
+class NodeBlocks;
+
+// New bodies with one reference, owned by the caller, in blocks when given.
+// newLiteral retains datatype.
+const Node *newUri(std::string_view value, std::size_t hash, bool pending = false,
+                   NodeBlocks *blocks = nullptr);
 const Node *newLiteral(std::string_view value, const Node *datatype, std::string_view lang,
-                       std::size_t hash);
+                       std::size_t hash, NodeBlocks *blocks = nullptr);
 
 bool sameTerm(const Node *a, const Node *b) noexcept;
 

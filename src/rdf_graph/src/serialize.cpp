@@ -149,7 +149,7 @@ void Graph::serialize() {
     try {
         for (const auto &[key, iri] : ctx_) {
             serializedText_.append(key == "BASE" ? "@base <" : "@prefix " + key + " <");
-            detail::appendCheckedIri(serializedText_, iri.value());
+            appendCheckedIri(serializedText_, iri.value());
             serializedText_.append("> .\n");
         }
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "log_internal.h"
 #include "node.h"
+#include "node_blocks.h"
 #include "writer.h"
 
 #include "rdf_graph/error.h"
@@ -28,8 +29,10 @@ void release(const Node *node) noexcept {
         return;
     if (node->datatype)
         release(node->datatype);
+    const std::size_t bytes = node->bytes();
+    const std::uint8_t shift = node->blockShift;
     node->~Node();
-    ::operator delete(const_cast<Node *>(node));
+    NodeBlocks::free(const_cast<Node *>(node), bytes, shift);
 }
 
 std::size_t hashUri(std::string_view value) noexcept {
@@ -45,14 +48,18 @@ std::size_t hashLiteral(std::string_view value, const Node *datatype,
 }
 
 namespace {
-Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std::size_t hash) {
+Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std::size_t hash,
+               NodeBlocks *blocks) {
     if (lang.size() > std::numeric_limits<std::uint16_t>::max())
         throw Error(std::string(constants::langTooLong));
-    void *memory = ::operator new(sizeof(Node) + value.size() + lang.size() + 1);
+    const std::size_t bytes = sizeof(Node) + value.size() + lang.size() + 1;
+    std::uint8_t shift = 0;
+    void *memory = blocks ? blocks->allocate(bytes, shift) : ::operator new(bytes);
     Node *node = new (memory) Node;
     node->refs.store(1, std::memory_order_relaxed);
     node->kind = kind;
     node->pending = false;
+    node->blockShift = shift & 0x7F;
     node->langSize = static_cast<std::uint16_t>(lang.size());
     node->valueSize = value.size();
     node->hash = hash;
@@ -67,15 +74,16 @@ Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std
 }
 } // namespace
 
-const Node *newUri(std::string_view value, std::size_t hash, bool pending) {
-    Node *node = allocate(NodeKind::UriRef, value, {}, hash);
+const Node *newUri(std::string_view value, std::size_t hash, bool pending, NodeBlocks *blocks) {
+    Node *node = allocate(NodeKind::UriRef, value, {}, hash, blocks);
     node->pending = pending;
     return node;
 }
 
 const Node *newLiteral(std::string_view value, const Node *datatype, std::string_view lang,
-                       std::size_t hash) {
-    Node *node = allocate(NodeKind::Literal, value, datatype ? std::string_view() : lang, hash);
+                       std::size_t hash, NodeBlocks *blocks) {
+    Node *node =
+        allocate(NodeKind::Literal, value, datatype ? std::string_view() : lang, hash, blocks);
     if (datatype) {
         retain(datatype);
         node->datatype = datatype;

@@ -1,5 +1,6 @@
 #include "triple_set.h"
 
+#include "huge_pages.h"
 #include "node.h"
 
 #include "rdf_graph/error.h"
@@ -17,7 +18,7 @@ std::uint32_t hashOf(const Triple &triple) {
 
 // Stable LSD radix sort of (hash << 32 | position) keys by their hash.
 void sortByHash(std::vector<std::uint64_t> &keys) {
-    std::vector<std::uint64_t> scratch(keys.size());
+    std::vector<std::uint64_t> scratch = adviseAndFill(keys.size(), std::uint64_t(0));
     for (unsigned shift = 32; shift < 64; shift += 8) {
         std::size_t counts[257] = {};
         for (std::uint64_t key : keys)
@@ -102,7 +103,7 @@ void TripleSet::dedupe(std::size_t from) {
     // Among the new ones: equal triples have equal hashes and stand together
     // once sorted; the first in text order stays.
     {
-        std::vector<std::uint64_t> keys(count);
+        std::vector<std::uint64_t> keys = adviseAndFill(count, std::uint64_t(0));
         for (std::size_t i = 0; i < count; ++i)
             keys[i] = std::uint64_t(hashOf(triples_[from + i])) << 32 | i;
         sortByHash(keys);
