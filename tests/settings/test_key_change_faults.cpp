@@ -6,6 +6,7 @@
 // it with the old key and with the new one: exactly one opens everything,
 // and the journal on the device and what the patient is told agree with it.
 #include "fault_proxy.h"
+#include "log_watch.h"
 #include "pod_fixture.h"
 #include "test_browser.h"
 
@@ -24,6 +25,7 @@
 #include <models/common/key_change.h>
 #include <models/common/key_change_journal.h>
 #include <models/common/key_store.h>
+#include <models/common/settled_write.h>
 #include <models/common/structure_check.h>
 #include <solid_oidc/http_util.h>
 
@@ -48,6 +50,8 @@ namespace {
 
 const QString oldKey = QStringLiteral("Tide-Pool-Morning-7");
 const QString newKey = QStringLiteral("Harbour-Lights-2");
+// The key of a change made on another device after one of this device's.
+const QString laterKey = QStringLiteral("Quarry-Wind-31");
 // The files of the change, as the proxy sees their paths.
 const QString keyFiles = QStringLiteral("/(encryption/(enc|ind)-keys|consent_pdf)\\.ttl$");
 // Set for the child process that runs a key change: the file with what it needs.
@@ -127,17 +131,26 @@ class TestKeyChangeFaults : public QObject {
 
     bool journalKept() const { return QFile::exists(models::keyChangeJournalPath(owner.webId())); }
 
-    // The key that opens everything; fails the test unless exactly one does
-    // and the other opens nothing.
-    QString keyInForce() {
+    // The key that opens everything; fails the test unless exactly one of the
+    // keys does and the others open nothing.
+    QString keyInForce(const QStringList &keys = {oldKey, newKey}) {
         const PodTexts texts = readPodTexts(owner);
-        const QStringList withOld = podPartsOpeningWith(texts, pod, oldKey);
-        const QStringList withNew = podPartsOpeningWith(texts, pod, newKey);
-        if (withOld == everything && withNew.isEmpty())
-            return oldKey;
-        if (withNew == everything && withOld.isEmpty())
-            return newKey;
-        qWarning() << "old key opens" << withOld << "new key opens" << withNew;
+        QString whole;
+        int opening = 0;
+        QStringList seen;
+        for (const QString &key : keys) {
+            const QStringList parts = podPartsOpeningWith(texts, pod, key);
+            if (parts == everything)
+                whole = key;
+            if (!parts.isEmpty())
+                ++opening;
+            seen.append(QStringLiteral("key %1 opens %2")
+                            .arg(keys.indexOf(key))
+                            .arg(parts.join(QStringLiteral(", "))));
+        }
+        if (opening == 1 && !whole.isEmpty())
+            return whole;
+        qWarning().noquote() << seen.join(QStringLiteral("; "));
         return QStringLiteral("<no single key>");
     }
 
@@ -232,6 +245,9 @@ class TestKeyChangeFaults : public QObject {
     // A journal of this device written by a change that wrote the files
     // given, and those files written.
     void leaveAnUnfinishedChange(const QStringList &written) {
+        models::writeKeyChangeJournal(unfinishedChange(written));
+    }
+    KeyChangeJournal unfinishedChange(const QStringList &written) {
         const models::KeyChangePlan plan =
             valueOf(models::prepareKeyChange(oldKey, newKey, owner.auth, owner.webId()));
         KeyChangeJournal journal{owner.webId(), QDateTime::currentDateTimeUtc(), {}};
@@ -239,14 +255,27 @@ class TestKeyChangeFaults : public QObject {
             journal.files.append({file.url, file.original, file.replacement});
             if (written.contains(QUrl(file.url).fileName())) {
                 const QString path = QUrl(file.url).path().section(u'/', 2);
-                QCOMPARE(owner.put(path, file.replacement), QStringLiteral("ok"));
+                if (owner.put(path, file.replacement) != QLatin1String("ok"))
+                    qFatal("a file of the change was not written");
             }
         }
-        models::writeKeyChangeJournal(journal);
+        return journal;
+    }
+
+    // "METHOD /path" of the requests the proxy saw after the one it broke,
+    // and the broken one first ("" when it broke none).
+    static QStringList requestsFromTheFault() {
+        const QStringList seen = proxy().seen();
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            if (seen.at(i).endsWith(QLatin1String(" !")))
+                return seen.mid(i);
+        }
+        return {};
     }
 private slots:
 
     void initTestCase() {
+        LogWatch::install();
         QVERIFY(dataHome.isValid());
         qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
         defaultTransferTimeout = solid_oidc::transferTimeoutMs();
@@ -265,10 +294,13 @@ private slots:
     // ---- The journal on the device ------------------------------------------------
 
     void theJournalIsKeptWholeForItsOwnerOnly() {
+        const QString webId = QStringLiteral("http://localhost:1/a/profile/card#me");
         const KeyChangeJournal journal{
-            "http://localhost:1/a/profile/card#me",
+            webId,
             QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC),
-            {{"http://localhost:1/a/x.ttl", "before \"1\"\n", "after \\u00e9 ü"}}};
+            {{models::layout::podUrl(webId, models::layout::encKeysPath()), "before \"1\"\n",
+              "after \\u00e9 ü"},
+             {models::layout::podUrl(webId, models::layout::indKeysPath()), "", "x"}}};
         models::writeKeyChangeJournal(journal);
         QCOMPARE(models::readKeyChangeJournal(journal.webId), std::optional(journal));
         QVERIFY(models::anyKeyChangeJournal());
@@ -339,6 +371,48 @@ private slots:
         QCOMPARE(store->value(models::secureKeyEntry(owner.webId())),
                  std::optional(changed ? newKey : oldKey));
         QCOMPARE(holder->secureKeyStr, QString());
+    }
+
+    // A read-back that gets no answer is not taken for the write, nor for its
+    // failure: the files are read again, and what they hold decides.
+    void aReadBackWithoutAnswerIsReadAgain_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("enc-keys") << "enc-keys.ttl" << false;
+        QTest::newRow("ind-keys") << "ind-keys.ttl" << false;
+        // The last write: read again, every file holds its new text.
+        QTest::newRow("consent_pdf") << "consent_pdf.ttl" << true;
+    }
+    void aReadBackWithoutAnswerIsReadAgain() {
+        QFETCH(QString, file);
+        QFETCH(bool, changed);
+        resetPodAndDevice();
+        // The read that follows the file's first PUT gets no answer.
+        enum Stage { BeforeThePut, AfterThePut, Past };
+        auto stage = std::make_shared<Stage>(BeforeThePut);
+        const models::HttpTransport readBackLost =
+            [file, stage](const QByteArray &method, const QUrl &url,
+                          const models::HttpHeaders &headers, const QByteArray &body,
+                          models::Credentials credentials) -> QFuture<models::HttpReply> {
+            if (url.fileName() == file) {
+                if (method == "PUT" && *stage == BeforeThePut) {
+                    *stage = AfterThePut;
+                } else if (method == "GET" && *stage == AfterThePut) {
+                    *stage = Past;
+                    return QtFuture::makeExceptionalFuture<models::HttpReply>(
+                        std::make_exception_ptr(models::TransportError("connection closed")));
+                }
+            }
+            return models::sendRequest(method, url, headers, body, credentials);
+        };
+        auto holder = std::make_shared<models::SecureKey>();
+        QCOMPARE(valueOf(models::changeSecurityKey(*store, holder, oldKey, newKey, owner.auth,
+                                                   owner.webId(), readBackLost)),
+                 QString::fromLatin1(changed ? "ok" : "error"));
+        QCOMPARE(keyInForce(), changed ? newKey : oldKey);
+        QVERIFY(!journalKept());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())),
+                 std::optional(changed ? newKey : oldKey));
     }
 
     // When a file cannot be put back either, the change says so, keeps its
@@ -453,6 +527,159 @@ private slots:
         QCOMPARE(keyInForce(), oldKey);
         QVERIFY(!journalKept());
         QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+
+        // One whose files hold texts of neither of its keys now (the pod was
+        // changed elsewhere since): it is dropped, and nothing is written.
+        resetPodAndDevice();
+        KeyChangeJournal overtaken = unfinishedChange({});
+        const KeyChangeJournal other = unfinishedChange({});
+        for (qsizetype i = 0; i < overtaken.files.size(); ++i)
+            overtaken.files[i].original = other.files.at(i).replacement;
+        models::writeKeyChangeJournal(overtaken);
+        QCOMPARE(changeThroughTheFlow(std::make_shared<models::SecureKey>()),
+                 QString::fromLatin1(models::message::keyChangedElsewhere));
+        for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+            QCOMPARE(owner.read(it.key()), it.value());
+        QVERIFY(!journalKept());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+    }
+
+    // ---- A journal overtaken by a later change, or edited -------------------------
+
+    // Device A keeps the journal of a change old -> new whose writes all
+    // landed (killed before the journal went); device B, with a data folder
+    // of its own, then changes new -> later. A's next login writes nothing
+    // over B's change, tells the patient, and keeps the later key if A held it.
+    void aStaleJournalNeverUndoesALaterChange_data() {
+        QTest::addColumn<QString>("heldOnA");
+        QTest::newRow("A remembers the key of its own change") << newKey;
+        QTest::newRow("A remembers the later key") << laterKey;
+    }
+    void aStaleJournalNeverUndoesALaterChange() {
+        QFETCH(QString, heldOnA);
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl", "consent_pdf.ttl"});
+        QCOMPARE(keyInForce(), newKey);
+
+        QTemporaryDir deviceB;
+        qputenv("XDG_DATA_HOME", deviceB.path().toLocal8Bit());
+        QVERIFY(!models::readKeyChangeJournal(owner.webId()));
+        models::MemoryKeyStore storeB;
+        storeB.set(models::secureKeyEntry(owner.webId()), newKey);
+        storeB.set(models::encKeyCheckboxEntry(owner.webId()), "true");
+        const QString answerB =
+            valueOf(models::changeSecurityKey(storeB, std::make_shared<models::SecureKey>(), newKey,
+                                              laterKey, owner.auth, owner.webId()));
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        QCOMPARE(answerB, QStringLiteral("ok"));
+        QCOMPARE(keyInForce({oldKey, newKey, laterKey}), laterKey);
+        QVERIFY(journalKept()); // A's, in A's data folder
+
+        store->set(models::secureKeyEntry(owner.webId()), heldOnA);
+        const std::optional<Landed> landed = startAndLogIn();
+        QVERIFY(landed);
+        QCOMPARE(keyInForce({oldKey, newKey, laterKey}), laterKey);
+        QVERIFY(!journalKept());
+        QCOMPARE(landed->atStart, QString::fromLatin1(unfinishedAtStartNotice));
+        if (heldOnA == laterKey) {
+            QCOMPARE(landed->notice, QString::fromLatin1(keyChangedElsewhereNotice));
+            QCOMPARE(landed->page, QStringLiteral("home"));
+            QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(laterKey));
+        } else {
+            QCOMPARE(landed->notice, QString::fromLatin1(keyChangedElsewhereNotice) +
+                                         QString::fromLatin1(enterNewKeyNotice));
+            QCOMPARE(landed->page, QStringLiteral("setting"));
+            QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
+        }
+    }
+
+    // A journal edited to name another address is not acted on: the login
+    // writes nothing there, nor to the key files, and goes on as without one.
+    void aJournalNamingAnotherAddressWritesNothing() {
+        resetPodAndDevice();
+        const QString planted = QStringLiteral("solid-health/planted.ttl");
+        KeyChangeJournal journal = unfinishedChange({});
+        journal.files.last().url = owner.url(planted);
+        journal.files.last().original = QStringLiteral("<#me> <#v> \"planted\".");
+        models::writeKeyChangeJournal(journal);
+        QVERIFY(failureAs<models::JournalError>(
+            models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId())));
+
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString());
+        QVERIFY(!settled.podWritten);
+        QCOMPARE(valueOf(models::fetchFresh(owner.auth, owner.url(planted))).status, 404);
+        for (auto it = originals.cbegin(); it != originals.cend(); ++it)
+            QCOMPARE(owner.read(it.key()), it.value());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+    }
+
+    // A file that a read found missing is put back only while it still is:
+    // on no version, not as a write that a version was missing for.
+    void aMissingFileIsPutBackOnlyWhileMissing() {
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl"});
+        QCOMPARE(owner.remove(models::layout::consentPath()), QString());
+        QList<std::pair<QString, models::HttpHeaders>> puts;
+        const models::HttpTransport noting =
+            [&puts](const QByteArray &method, const QUrl &url, const models::HttpHeaders &headers,
+                    const QByteArray &body, models::Credentials credentials) {
+                if (method == "PUT")
+                    puts.append({url.fileName(), headers});
+                return models::sendRequest(method, url, headers, body, credentials);
+            };
+        const qsizetype unversioned = LogWatch::lines().filter("goes without a version").size();
+        const models::KeyChangeRecovery recovery =
+            valueOf(models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId(), noting));
+        QVERIFY(recovery.found);
+        QCOMPARE(recovery.inForce, models::KeyInForce::Old);
+        QCOMPARE(keyInForce(), oldKey);
+        QVERIFY(!journalKept());
+        const auto header = [](const models::HttpHeaders &headers, const QByteArray &name) {
+            for (const auto &[key, value] : headers) {
+                if (key.compare(name, Qt::CaseInsensitive) == 0)
+                    return value;
+            }
+            return QByteArray("<none>");
+        };
+        QCOMPARE(puts.size(), 3);
+        for (const auto &[file, headers] : puts) {
+            const bool missing = file == QLatin1String("consent_pdf.ttl");
+            QCOMPARE(header(headers, "If-None-Match"), missing ? "*" : "<none>");
+            QCOMPARE(header(headers, "If-Match") == "<none>", missing);
+        }
+        QCOMPARE(LogWatch::lines().filter("goes without a version").size(), unversioned);
+    }
+
+    // A file whose read gets no answer ends the finishing there: nothing
+    // more is asked of a pod that does not answer, nothing is written after
+    // it, and the journal stays until a later login finishes it.
+    void finishingStopsAtAFileThatGivesNoAnswer_data() {
+        QTest::addColumn<int>("readsBefore"); // reads of ind-keys.ttl that pass
+        QTest::newRow("its first read") << 0;
+        QTest::newRow("the read-back of its put-back") << 1;
+    }
+    void finishingStopsAtAFileThatGivesNoAnswer() {
+        QFETCH(int, readsBefore);
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl"});
+        proxy().setRules({FaultRule{
+            {"GET"}, QRegularExpression("/ind-keys\\.ttl$"), readsBefore, 1, Fault::Status}});
+        const QString failure =
+            failureOf(models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId()));
+        const QStringList fromTheFault = requestsFromTheFault();
+        const QStringList seen = proxy().seen();
+        proxy().clearRules();
+        QCOMPARE(failure, QString::fromLatin1(models::message::keyChangeUnfinished));
+        QVERIFY2(fromTheFault.size() == 1, qPrintable(seen.join(u'\n')));
+        QVERIFY(journalKept());
+
+        const models::KeyChangeRecovery later =
+            valueOf(models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId()));
+        QCOMPARE(later.inForce, models::KeyInForce::Old);
+        QCOMPARE(keyInForce(), oldKey);
+        QVERIFY(!journalKept());
     }
 
     // ---- A change made elsewhere that did not finish -----------------------------

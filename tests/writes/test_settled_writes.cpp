@@ -185,6 +185,30 @@ HttpTransport answering(int status, QStringList *seen) {
     };
 }
 
+// Hands every request to the server, but loses the answer of the first write
+// (the server took it); every read after that write is answered with
+// readStatus without the server (0: no answer at all).
+HttpTransport readBackFailing(int readStatus) {
+    auto wrote = std::make_shared<bool>(false);
+    return [readStatus, wrote](const QByteArray &method, const QUrl &url,
+                               const HttpHeaders &headers, const QByteArray &body,
+                               Credentials credentials) -> QFuture<HttpReply> {
+        if (method == "GET" && *wrote) {
+            if (readStatus == 0)
+                return QtFuture::makeExceptionalFuture<HttpReply>(
+                    std::make_exception_ptr(TransportError(QStringLiteral("connection closed"))));
+            return QtFuture::makeReadyFuture(HttpReply{readStatus, {}, {}});
+        }
+        if (method == "GET" || *wrote)
+            return sendRequest(method, url, headers, body, credentials);
+        *wrote = true;
+        return sendRequest(method, url, headers, body, credentials)
+            .then([](const HttpReply &) -> HttpReply {
+                throw TransportError(QStringLiteral("connection closed before the answer"));
+            });
+    };
+}
+
 // Hands every request to the server and drops the ETag of every answer.
 HttpTransport withoutEtags(QList<HttpHeaders> *writes) {
     return [writes](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
@@ -654,6 +678,30 @@ private slots:
         const bool readBack = seen.mid(written + 1).contains(QStringLiteral("GET ") + readBackPath);
         const bool open = status == 401 || status == 412 || status >= 500;
         QVERIFY2(readBack == open, what.constData());
+    }
+
+    // A write whose answer was lost, and whose read-back then fails too, is
+    // neither done nor refused: its outcome is unknown, and said so. It was
+    // sent once.
+    void aWriteWhoseReadBackFailsIsUnsettled_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("readStatus");
+        addKindRows([](const KindInfo &info) {
+            QTest::addRow("%s, read-back 500", info.name) << int(info.kind) << 500;
+            QTest::addRow("%s, read-back without answer", info.name) << int(info.kind) << 0;
+        });
+    }
+    void aWriteWhoseReadBackFailsIsUnsettled() {
+        QFETCH(int, kind);
+        QFETCH(int, readStatus);
+        arrange(Kind(kind));
+        QString message;
+        const Ended ended = endOf(write(readBackFailing(readStatus)), &message);
+        const Held after = held();
+        const QByteArray seen =
+            (QStringLiteral("%1, pod %2 (%3)").arg(nameOf(ended), nameOf(after), message)).toUtf8();
+        QVERIFY2(ended == Ended::Unsettled, seen.constData());
+        QVERIFY2(after == Held::Once, seen.constData());
     }
 
     // A reading whose answer was lost is saved, once; saving it again stores

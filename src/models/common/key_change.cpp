@@ -10,6 +10,8 @@
 #include "models/common/settled_write.h"
 #include "models/rdf/readers.h"
 
+#include <QUrl>
+
 #include <memory>
 
 namespace models {
@@ -65,15 +67,19 @@ KeyChangePlan buildPlan(const QString &oldKey, const QString &newKey, KeyChangeF
     return {std::move(encKeys), std::move(indKeys), std::move(consent)};
 }
 
-// The PUT of a text; the status, or 0 when the request got no answer.
+// The PUT of a text; the status, or 0 when the request got no answer. It is
+// sent on the version etag (If-Match), or, for a file that a read found
+// missing, only while there is still none (If-None-Match: *).
 struct PutOutcome {
     int status = 0;
     QByteArray etag;
 };
 QFuture<PutOutcome> putText(const solid_oidc::AuthData &authData, const QString &url,
-                            const QString &text, const QByteArray &etag,
+                            const QString &text, bool missing, const QByteArray &etag,
                             const HttpTransport &transport) {
     return guarded<HttpReply>([&] {
+               if (missing)
+                   return sendIfAbsent(authData, "PUT", url, "text/turtle", text, transport);
                return sendIfMatch(authData, "PUT", url, "text/turtle", text, etag, transport);
            })
         .then([](const HttpReply &reply) {
@@ -89,7 +95,7 @@ QFuture<PutOutcome> putText(const solid_oidc::AuthData &authData, const QString 
 
 QFuture<QString> writeOne(const KeyChangeFile &file, const solid_oidc::AuthData &authData,
                           const HttpTransport &transport) {
-    return putText(authData, file.url, file.replacement, file.etag, transport)
+    return putText(authData, file.url, file.replacement, false, file.etag, transport)
         .then([url = file.url](const PutOutcome &outcome) {
             if (isSuccessStatus(outcome.status))
                 return QString::fromLatin1(word::ok);
@@ -98,42 +104,61 @@ QFuture<QString> writeOne(const KeyChangeFile &file, const solid_oidc::AuthData 
         });
 }
 
-// What a fresh read found of a file. Not known: the read got no answer, or
-// one that tells nothing of the file (neither 200 nor 404).
-struct FileState {
-    bool known = false;
-    bool present = false;
-    QString text;
-    QByteArray etag;
-
-    bool holds(const QString &expected) const { return known && present && text == expected; }
+// What a file of a key change holds, as a fresh read found it.
+enum class Holds {
+    Unknown,     // the read got no answer, or one that tells nothing of the file
+    Missing,     // it is not there (404)
+    Original,    // its text from before the change
+    Replacement, // the text the change's write sent
+    Part,        // the start of either, not all of it: what reached the server of a
+                 // cut upload of this change (the server keeps it)
+    Other,       // a third text, written since by someone else (a change made elsewhere)
 };
 
-QFuture<FileState> readState(const solid_oidc::AuthData &authData, const QString &url,
-                             const HttpTransport &transport) {
-    return guarded<VersionedText>([&] { return fetchVersioned(authData, url, transport); })
-        .then([url](const VersionedText &read) {
-            FileState state;
-            state.known = read.status == 200 || read.status == 404;
-            state.present = read.status == 200;
-            state.text = read.text;
-            state.etag = read.etag;
-            if (!state.known)
-                qCWarning(lcModels) << "reading" << url << "back was answered" << read.status;
-            return state;
-        })
-        .onFailed([url](const std::exception &error) {
-            qCWarning(lcModels).noquote() << "reading" << logText(url)
-                                          << "back got no answer:" << logText(error.what());
-            return FileState{};
-        })
-        .onFailed([] { return FileState{}; });
+Holds holdsOf(const ReadBack &read, const JournalFile &file) {
+    if (!read.known())
+        return Holds::Unknown;
+    if (!read.present())
+        return Holds::Missing;
+    const QByteArray replacement = file.replacement.toUtf8();
+    const QByteArray original = file.original.toUtf8();
+    const QByteArray &text = read.reply.body;
+    if (text == replacement)
+        return Holds::Replacement;
+    if (text == original)
+        return Holds::Original;
+    if (replacement.startsWith(text) || original.startsWith(text))
+        return Holds::Part;
+    return Holds::Other;
+}
+
+const char *nameOf(Holds holds) {
+    switch (holds) {
+    case Holds::Unknown:
+        return "(unknown)";
+    case Holds::Missing:
+        return "(missing)";
+    case Holds::Original:
+        return "(the text from before)";
+    case Holds::Replacement:
+        return "(the new text)";
+    case Holds::Part:
+        return "(part of a text sent)";
+    case Holds::Other:
+        return "(other text)";
+    }
+    return "";
+}
+
+QString forLog(const QString &url) {
+    return QStringLiteral("the key change's file ") + solid_oidc::logUrl(QUrl(url));
 }
 
 // One run of the writes of a key change, or of the finishing of its journal.
 struct KeyChangeRun {
     QList<JournalFile> files;
     QList<QByteArray> etags; // the version each file was read at (none when finishing)
+    QList<ReadBack> found;   // what the last reading of the files found, in their order
     solid_oidc::AuthData authData;
     HttpTransport transport;
 };
@@ -149,16 +174,16 @@ std::shared_ptr<KeyChangeRun> makeRun(QList<JournalFile> files, QList<QByteArray
     return run;
 }
 
-// The PUT of the text on the version etag, then a fresh read of the file:
-// what the file holds now decides, never the PUT's answer.
-QFuture<FileState> putAndReadBack(std::shared_ptr<KeyChangeRun> run, const QString &url,
-                                  const QString &text, const QByteArray &etag) {
-    return putText(run->authData, url, text, etag, run->transport)
+// The PUT of the text, then a fresh read of the file: what the file holds now
+// decides, never the PUT's answer.
+QFuture<ReadBack> putAndReadBack(std::shared_ptr<KeyChangeRun> run, const QString &url,
+                                 const QString &text, bool missing, const QByteArray &etag) {
+    return putText(run->authData, url, text, missing, etag, run->transport)
         .then([run, url](const PutOutcome &outcome) {
             if (!isSuccessStatus(outcome.status))
                 qCInfo(lcModels) << "the PUT of" << url << "was answered" << outcome.status
                                  << "- what the pod holds decides";
-            return readState(run->authData, url, run->transport);
+            return readBack(run->authData, url, forLog(url), run->transport);
         })
         .unwrap();
 }
@@ -169,72 +194,103 @@ QFuture<bool> writeFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     if (index == run->files.size())
         return QtFuture::makeReadyFuture(true);
     const JournalFile &file = run->files.at(index);
-    return putAndReadBack(run, file.url, file.replacement, run->etags.value(index))
-        .then([run, index](const FileState &state) {
+    return putAndReadBack(run, file.url, file.replacement, false, run->etags.value(index))
+        .then([run, index](const ReadBack &read) {
             const JournalFile &file = run->files.at(index);
-            if (state.holds(file.replacement)) {
+            const Holds holds = holdsOf(read, file);
+            if (holds == Holds::Replacement) {
                 qCInfo(lcModels) << "the key change wrote" << file.url << "and read it back";
                 return writeFrom(run, index + 1);
             }
             qCWarning(lcModels) << "the key change's write of" << file.url
-                                << "did not read back as written"
-                                << (state.known ? (state.present ? "(other text)" : "(missing)")
-                                                : "(unknown)");
+                                << "did not read back as written" << nameOf(holds);
             return QtFuture::makeReadyFuture(false);
         })
         .unwrap();
 }
 
-// Reads every file from index down to the first again and puts back each
-// that is not its text from before, on the version just read; answers
-// whether every file then reads back as before. A file that cannot be read
-// ends it there: the pod does not answer, and each further request would
-// only wait for its time-out (the journal stays for the next login).
-QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
-    if (index < 0)
-        return QtFuture::makeReadyFuture(true);
+// Where the files of a key change stand once settled.
+enum class Settled {
+    New,        // every file holds its new text
+    Old,        // every file holds its text from before (some were put back)
+    Elsewhere,  // a file holds a third text: nothing was written
+    Unfinished, // a file could not be read or put back
+};
+
+// Reads the files from index on into run->found: New when every file holds
+// its new text, else Old (to be put back). A file whose read gets no answer
+// ends it there (Unfinished): the pod does not answer, and each further
+// request would only wait for its time-out. A file that holds a third text
+// ends it too (Elsewhere): the change was overtaken by one made elsewhere,
+// and nothing of this one may be put back over it.
+QFuture<Settled> readFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
+    if (index == run->files.size()) {
+        for (qsizetype i = 0; i < run->files.size(); ++i) {
+            if (holdsOf(run->found.at(i), run->files.at(i)) != Holds::Replacement)
+                return QtFuture::makeReadyFuture(Settled::Old);
+        }
+        return QtFuture::makeReadyFuture(Settled::New);
+    }
     const QString url = run->files.at(index).url;
-    return readState(run->authData, url, run->transport)
-        .then([run, index](const FileState &state) {
+    return readBack(run->authData, url, forLog(url), run->transport)
+        .then([run, index](const ReadBack &read) {
+            run->found.append(read);
             const JournalFile &file = run->files.at(index);
-            if (!state.known)
-                return QtFuture::makeReadyFuture(false);
-            QFuture<bool> back;
-            if (state.holds(file.original)) {
-                back = QtFuture::makeReadyFuture(true);
-            } else {
-                back = putAndReadBack(run, file.url, file.original,
-                                      state.present ? state.etag : QByteArray())
-                           .then([url = file.url, original = file.original](
-                                     const FileState &after) {
-                               const bool held = after.holds(original);
-                               if (held)
-                                   qCInfo(lcModels) << "put" << url << "back as it was";
-                               else
-                                   qCCritical(lcModels) << "could not put" << url << "back";
-                               return held;
-                           });
+            const Holds holds = holdsOf(read, file);
+            if (holds == Holds::Unknown) {
+                qCWarning(lcModels) << "the key change cannot settle" << file.url << nameOf(holds);
+                return QtFuture::makeReadyFuture(Settled::Unfinished);
             }
-            return back
-                .then([run, index](bool held) {
-                    return putBackFrom(run, index - 1).then([held](bool others) {
-                        return held && others;
-                    });
-                })
-                .unwrap();
+            if (holds == Holds::Other) {
+                qCWarning(lcModels) << "the key change's file" << file.url
+                                    << "holds a text of another change: left as it is";
+                return QtFuture::makeReadyFuture(Settled::Elsewhere);
+            }
+            return readFrom(run, index + 1);
         })
         .unwrap();
 }
 
-// Whether every file from index on holds its new text.
-QFuture<bool> allReplaced(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
-    if (index == run->files.size())
+// Puts back each file from index down to the first that holds what this
+// change sent (or part of it), or that is missing, on the version its read
+// found; each is read back. Answers whether every file then holds its text
+// from before. A read-back that gets no answer ends it there, as in readFrom.
+QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
+    if (index < 0)
         return QtFuture::makeReadyFuture(true);
-    return readState(run->authData, run->files.at(index).url, run->transport)
-        .then([run, index](const FileState &state) {
-            if (!state.holds(run->files.at(index).replacement))
+    const JournalFile &file = run->files.at(index);
+    const ReadBack &found = run->found.at(index);
+    if (holdsOf(found, file) == Holds::Original)
+        return putBackFrom(run, index - 1);
+    return putAndReadBack(run, file.url, file.original, !found.present(), found.reply.etag)
+        .then([run, index](const ReadBack &after) {
+            const JournalFile &file = run->files.at(index);
+            const Holds holds = holdsOf(after, file);
+            if (holds == Holds::Unknown) {
+                qCCritical(lcModels) << "could not put" << file.url << "back" << nameOf(holds);
                 return QtFuture::makeReadyFuture(false);
-            return allReplaced(run, index + 1);
+            }
+            const bool held = holds == Holds::Original;
+            if (held)
+                qCInfo(lcModels) << "put" << file.url << "back as it was";
+            else
+                qCCritical(lcModels) << "could not put" << file.url << "back" << nameOf(holds);
+            return putBackFrom(run, index - 1).then([held](bool others) { return held && others; });
+        })
+        .unwrap();
+}
+
+// Reads every file and, unless each holds its new text or one holds a third
+// text, puts back those that hold what this change sent.
+QFuture<Settled> settleFiles(std::shared_ptr<KeyChangeRun> run) {
+    run->found.clear();
+    return readFrom(run, 0)
+        .then([run](Settled settled) {
+            if (settled != Settled::Old)
+                return QtFuture::makeReadyFuture(settled);
+            return putBackFrom(run, run->files.size() - 1).then([](bool back) {
+                return back ? Settled::Old : Settled::Unfinished;
+            });
         })
         .unwrap();
 }
@@ -249,18 +305,69 @@ void dropJournal(const QString &webId) {
     }
 }
 
-// The key check value of the enc-keys.ttl text among the files ("" when none).
-QString checkValueIn(const QList<JournalFile> &files, const QString &encUrl, bool replaced) {
-    for (const JournalFile &file : files) {
+// The key check value in force once the files are settled: of enc-keys.ttl's
+// text from before, its new text, or (a change made elsewhere) what the pod
+// holds; "" when it cannot be told.
+QString checkValueInForce(const KeyChangeRun &run, Settled settled, const QString &encUrl) {
+    for (qsizetype i = 0; i < run.files.size(); ++i) {
+        const JournalFile &file = run.files.at(i);
         if (file.url != encUrl)
             continue;
+        QString text = settled == Settled::New ? file.replacement : file.original;
+        if (settled == Settled::Elsewhere)
+            text = i < run.found.size() && run.found.at(i).present()
+                       ? QString::fromUtf8(run.found.at(i).reply.body)
+                       : QString();
         try {
-            return readEncKeysValues(replaced ? file.replacement : file.original).encKey;
+            return readEncKeysValues(text).encKey;
         } catch (const PodError &) {
             return {};
         }
     }
     return {};
+}
+
+KeyInForce inForceOf(Settled settled) {
+    switch (settled) {
+    case Settled::New:
+        return KeyInForce::New;
+    case Settled::Elsewhere:
+        return KeyInForce::Elsewhere;
+    default:
+        return KeyInForce::Old;
+    }
+}
+
+struct FinishedJournal {
+    KeyInForce inForce = KeyInForce::Old;
+    QString checkValue; // of the key in force ("" when it cannot be told)
+};
+
+QFuture<FinishedJournal> finishJournal(const KeyChangeJournal &journal,
+                                       const solid_oidc::AuthData &authData,
+                                       const HttpTransport &transport) {
+    auto run = makeRun(journal.files, {}, authData, transport);
+    const QString webId = journal.webId;
+    qCInfo(lcModels) << "finishing a key change left unfinished, started" << journal.started;
+    return settleFiles(run).then([run, webId](Settled settled) {
+        switch (settled) {
+        case Settled::Unfinished:
+            throw PodError(QLatin1String(message::keyChangeUnfinished));
+        case Settled::New:
+            qCInfo(lcModels) << "every file of the unfinished key change holds its new text";
+            break;
+        case Settled::Old:
+            qCInfo(lcModels) << "the unfinished key change is undone";
+            break;
+        case Settled::Elsewhere:
+            qCInfo(lcModels) << "the unfinished key change was overtaken by one made elsewhere";
+            break;
+        }
+        dropJournal(webId);
+        return FinishedJournal{
+            inForceOf(settled),
+            checkValueInForce(*run, settled, layout::podUrl(webId, layout::encKeysPath()))};
+    });
 }
 
 // Removes the keys on this device that do not pass the check value; answers
@@ -363,25 +470,9 @@ QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::A
 QFuture<KeyInForce> finishKeyChange(const KeyChangeJournal &journal,
                                     const solid_oidc::AuthData &authData,
                                     const HttpTransport &transport) {
-    auto run = makeRun(journal.files, {}, authData, transport);
-    const QString webId = journal.webId;
-    qCInfo(lcModels) << "finishing a key change left unfinished, started" << journal.started;
-    return allReplaced(run, 0)
-        .then([run, webId](bool replaced) {
-            if (replaced) {
-                qCInfo(lcModels) << "every file of the unfinished key change holds its new text";
-                dropJournal(webId);
-                return QtFuture::makeReadyFuture(KeyInForce::New);
-            }
-            return putBackFrom(run, run->files.size() - 1).then([webId](bool back) {
-                if (!back)
-                    throw PodError(QLatin1String(message::keyChangeUnfinished));
-                qCInfo(lcModels) << "the unfinished key change is undone";
-                dropJournal(webId);
-                return KeyInForce::Old;
-            });
-        })
-        .unwrap();
+    return finishJournal(journal, authData, transport).then([](const FinishedJournal &finished) {
+        return finished.inForce;
+    });
 }
 
 QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<SecureKey> holder,
@@ -392,15 +483,11 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
         const std::optional<KeyChangeJournal> journal = readKeyChangeJournal(webId);
         if (!journal)
             return QtFuture::makeReadyFuture(KeyChangeRecovery{});
-        const QString encUrl = layout::podUrl(webId, layout::encKeysPath());
-        const QString oldCheck = checkValueIn(journal->files, encUrl, false);
-        const QString newCheck = checkValueIn(journal->files, encUrl, true);
         KeyStore *keyStore = &store;
-        return finishKeyChange(*journal, authData, transport)
-            .then([keyStore, holder, webId, oldCheck, newCheck](KeyInForce inForce) {
-                return dropKeysNotInForce(*keyStore, holder, webId,
-                                          inForce == KeyInForce::New ? newCheck : oldCheck)
-                    .then([inForce](bool kept) {
+        return finishJournal(*journal, authData, transport)
+            .then([keyStore, holder, webId](const FinishedJournal &finished) {
+                return dropKeysNotInForce(*keyStore, holder, webId, finished.checkValue)
+                    .then([inForce = finished.inForce](bool kept) {
                         return KeyChangeRecovery{true, inForce, kept};
                     });
             })
@@ -430,9 +517,10 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
         .then([=](const KeyChangeRecovery &earlier) {
             // The patient decides again, knowing which key is in force now.
             if (earlier.found)
-                throw PodError(QLatin1String(earlier.inForce == KeyInForce::New
-                                                 ? message::earlierKeyChangeCompleted
-                                                 : message::earlierKeyChangeUndone));
+                throw PodError(QLatin1String(
+                    earlier.inForce == KeyInForce::New         ? message::earlierKeyChangeCompleted
+                    : earlier.inForce == KeyInForce::Elsewhere ? message::keyChangedElsewhere
+                                                               : message::earlierKeyChangeUndone));
             return prepareKeyChange(oldKey, newKey, authData, webId, transport);
         })
         .unwrap()
@@ -449,11 +537,20 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
                 .then([run, webId](bool written) {
                     if (written)
                         return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
-                    return putBackFrom(run, run->files.size() - 1).then([webId](bool back) {
-                        if (!back)
-                            throw PodError(QLatin1String(message::keyChangeUnfinished));
-                        dropJournal(webId);
-                        return QString::fromLatin1(word::error);
+                    return settleFiles(run).then([webId](Settled settled) {
+                        switch (settled) {
+                        case Settled::New: // read again, every file holds its new text
+                            return QString::fromLatin1(word::ok);
+                        case Settled::Old:
+                            dropJournal(webId);
+                            return QString::fromLatin1(word::error);
+                        case Settled::Elsewhere:
+                            dropJournal(webId);
+                            throw PodError(QLatin1String(message::keyChangedElsewhere));
+                        case Settled::Unfinished:
+                            break;
+                        }
+                        throw PodError(QLatin1String(message::keyChangeUnfinished));
                     });
                 })
                 .unwrap();

@@ -16,13 +16,18 @@
 //      whatever the PUT was answered (a lost answer, a 401 for the HTTP
 //      stack's resend, a time-out, a cut upload);
 //   5. when a file does not read back as written: read every file again and
-//      put back each that is not its text from before (If-Match the version
-//      just read), reading it back too;
-//   6. every file written: the new key is put in force on this device (in
-//      the key store when the remember flag is "true", else in the in-memory
-//      holder); then the journal goes. After step 5 the journal goes only
-//      when every file read back as before; otherwise it stays, and the next
-//      login finishes the change (recoverKeyChange).
+//      put back each that holds what this change sent, or part of it (a cut
+//      upload), or is missing: If-Match the version just read, or
+//      If-None-Match: * for a missing one; each is read back too. A file that
+//      holds a third text was written since by a change made elsewhere: then
+//      nothing is put back at all;
+//   6. every file written (or, read again in step 5, every file holds its
+//      new text): the new key is put in force on this device (in the key
+//      store when the remember flag is "true", else in the in-memory holder);
+//      then the journal goes. After step 5 the journal also goes when every
+//      file read back as before, or one holds a third text; otherwise it
+//      stays, and the next login finishes the change (recoverKeyChange) the
+//      same way.
 // The data files themselves are never re-encrypted: only their keys are
 // wrapped anew. The new key is never written anywhere but the key store.
 
@@ -76,16 +81,20 @@ QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::A
 
 // Which key the pod's key files belong to after an unfinished change was finished.
 enum class KeyInForce {
-    Old, // every file was put back: the key from before the change
-    New, // every file held its new text: the key the change was made for
+    Old,       // every file was put back: the key from before the change
+    New,       // every file held its new text: the key the change was made for
+    Elsewhere, // a file held a third text: the key was changed elsewhere since,
+               // and the pod's key check value tells which key opens it now
 };
 
-// Finishes a journal: reads every file; when each holds its new text the
-// change is complete (New); otherwise each file that is not its text from
-// before is put back and read back (Old). The journal is removed once every
-// file read back as one key's. Fails with PodError
-// (message::keyChangeUnfinished) when a file could not be read or put back;
-// the journal then stays.
+// Finishes a journal (one that readKeyChangeJournal answered): reads every
+// file; when each holds its new text the change is complete (New); when one
+// holds a text that is neither of the journal's (nor the start of one), a
+// change made elsewhere came after it and nothing is written (Elsewhere);
+// otherwise each file that holds the new text, or part of one of the texts,
+// or is missing is put back and read back (Old). The journal is removed then.
+// Fails with PodError (message::keyChangeUnfinished) when a file could not be
+// read or put back; the journal then stays.
 QFuture<KeyInForce> finishKeyChange(const KeyChangeJournal &journal,
                                     const solid_oidc::AuthData &authData,
                                     const HttpTransport &transport = sendRequest);
@@ -102,8 +111,8 @@ struct KeyChangeRecovery {
 
 // The journal of the WebID, when there is one, finished (finishKeyChange),
 // and the device's keys made to agree with the pod: a key stored under the
-// WebID, or held in the holder (may be null), that is not the key in force
-// is removed, and so is the stored master key then. Fails as
+// WebID, or held in the holder (may be null), that does not pass the key check
+// value in force is removed, and so is the stored master key then. Fails as
 // finishKeyChange does, with JournalError when the journal cannot be read,
 // and with KeyStoreError.
 QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<SecureKey> holder,
@@ -115,8 +124,9 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
 // remember flag is read first; then an unfinished change of the WebID is
 // finished (a journal that cannot be read is passed over, and replaced by
 // this change's): when there was one, the change stops there and fails with
-// PodError carrying message::earlierKeyChangeUndone or
-// message::earlierKeyChangeCompleted (nothing of this change is written).
+// PodError carrying message::earlierKeyChangeUndone,
+// message::earlierKeyChangeCompleted or message::keyChangedElsewhere (nothing
+// of this change is written).
 // Answers "ok" when every file was written and read back and the new key is
 // in force: stored under the WebID (the holder emptied) and its master key
 // under "encKey" when the flag is "true"; otherwise held in the holder, and a
@@ -126,8 +136,9 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
 // prepareKeyChange does, with JournalError, or with the store's failure to
 // read the flag, before anything is written; fails with PodError
 // (message::keyChangeUnfinished) when a file could not be put back (the
-// journal stays), and passes a later failure of the store on (the pod then
-// opens with the new key).
+// journal stays), with PodError (message::keyChangedElsewhere) when a file
+// held a third text (nothing was put back, the journal is gone), and passes a
+// later failure of the store on (the pod then opens with the new key).
 QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
                                    const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
@@ -154,6 +165,10 @@ inline constexpr const char *earlierKeyChangeUndone =
 inline constexpr const char *earlierKeyChangeCompleted =
     "An earlier change of your security key had not finished. It has now been completed: the "
     "new key of that change opens your data from now on. Please enter it on the Secure tab.";
+inline constexpr const char *keyChangedElsewhere =
+    "Your security key has been changed on another device since this device began its change "
+    "of it. That change stands: this device has written nothing over it. Please use the "
+    "security key set on that device.";
 } // namespace message
 
 } // namespace models

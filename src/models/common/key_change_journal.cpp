@@ -1,6 +1,7 @@
 #include "models/common/key_change_journal.h"
 
 #include "common/models_logging.h"
+#include "models/common/pod_layout.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,6 +60,23 @@ std::optional<KeyChangeJournal> fromJson(const QJsonObject &json) {
     return journal;
 }
 
+// Whether the journal names the files a key change of its WebID writes, in
+// the order it writes them: enc-keys.ttl, ind-keys.ttl and, when the pod
+// holds one, the consent document. A record naming any other address is not
+// one this app wrote, and nothing may be written there from it.
+bool namesTheChangesFiles(const KeyChangeJournal &journal) {
+    const QStringList urls{layout::podUrl(journal.webId, layout::encKeysPath()),
+                           layout::podUrl(journal.webId, layout::indKeysPath()),
+                           layout::podUrl(journal.webId, layout::consentPath())};
+    if (journal.files.size() < 2 || journal.files.size() > urls.size())
+        return false;
+    for (qsizetype i = 0; i < journal.files.size(); ++i) {
+        if (journal.files.at(i).url != urls.at(i))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString keyChangeJournalPath(const QString &webId) {
@@ -103,6 +121,9 @@ std::optional<KeyChangeJournal> readKeyChangeJournal(const QString &webId) {
         journal = fromJson(document.object());
     if (!journal || journal->webId != webId)
         throw JournalError(QStringLiteral("The key change record on this device is damaged."));
+    if (!namesTheChangesFiles(*journal))
+        throw JournalError(QStringLiteral(
+            "The key change record on this device names files that a key change does not write."));
     return journal;
 }
 

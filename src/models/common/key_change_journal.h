@@ -57,7 +57,9 @@ QString keyChangeJournalPath(const QString &webId);
 void writeKeyChangeJournal(const KeyChangeJournal &journal);
 
 // The journal of the WebID, or nothing when there is none. A file that is
-// there but cannot be read or is not a journal of this WebID throws
+// there but cannot be read, is not a journal of this WebID, or names files
+// other than those a key change of the WebID writes (in their order:
+// enc-keys.ttl, ind-keys.ttl, the consent document when there is one) throws
 // JournalError; it is left where it is.
 std::optional<KeyChangeJournal> readKeyChangeJournal(const QString &webId);
 

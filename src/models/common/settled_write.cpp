@@ -4,6 +4,7 @@
 #include "common/pod_request.h"
 #include "models/common/pod_error.h"
 #include "models/common/rest_api.h"
+#include "models/common/version_notice.h"
 
 #include <QUrl>
 
@@ -26,19 +27,14 @@ QFuture<WriteOutcome> settleByReadBack(const solid_oidc::AuthData &authData, con
                                        int status, const HttpTransport &transport) {
     const QString url = write.readBackUrl.isEmpty() ? write.url : write.readBackUrl;
     const QString what = forLog(write);
-    return fetchFresh(authData, url, transport)
-        .onFailed([what](const PodError &error) {
-            qCWarning(lcModels).noquote()
-                << what << "could not be read back:" << logText(error.what());
-            return HttpReply{}; // status 0: no answer
-        })
-        .then([write, status, what](const HttpReply &readBack) {
-            if (readBack.status != 200 && readBack.status != 404) {
-                qCWarning(lcModels).noquote() << what << "answered" << status
-                                              << "and its read-back" << readBack.status;
-                throw UnsettledWrite(readBack.status);
+    return readBack(authData, url, what, transport)
+        .then([write, status, what](const ReadBack &read) {
+            if (!read.known()) {
+                qCWarning(lcModels).noquote()
+                    << what << "answered" << status << "and its read-back" << read.reply.status;
+                throw UnsettledWrite(read.reply.status);
             }
-            const bool held = write.held(readBack);
+            const bool held = write.held(read.reply);
             qCInfo(lcModels).noquote() << what << "answered" << status << "; read back, the pod"
                                        << (held ? "holds it" : "does not hold it");
             return WriteOutcome{held, status, true};
@@ -59,6 +55,28 @@ QFuture<HttpReply> fetchFresh(const solid_oidc::AuthData &authData, const QStrin
         return transport("GET", QUrl(url), detail::readHeaders(credentials.accessToken, proof), {},
                          Credentials::Attached);
     });
+}
+
+QFuture<ReadBack> readBack(const solid_oidc::AuthData &authData, const QString &url,
+                           const QString &what, const HttpTransport &transport) {
+    return fetchFresh(authData, url, transport)
+        .then([url, what](const HttpReply &reply) {
+            ReadBack read{reply};
+            if (read.present())
+                VersionNotice::instance().noteRead(url, reply.etag);
+            else if (!read.known())
+                qCWarning(lcModels).noquote() << what << "was read back, answered" << reply.status;
+            return read;
+        })
+        .onFailed([what](const std::exception &error) {
+            qCWarning(lcModels).noquote()
+                << what << "could not be read back:" << logText(error.what());
+            return ReadBack{}; // status 0: no answer
+        })
+        .onFailed([what] {
+            qCWarning(lcModels).noquote() << what << "could not be read back";
+            return ReadBack{};
+        });
 }
 
 QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const PodWrite &write,
@@ -82,8 +100,8 @@ QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const Po
 }
 
 std::function<bool(const HttpReply &)> holdsBytes(const QByteArray &bytes) {
-    return [bytes](const HttpReply &readBack) {
-        return readBack.status == 200 && readBack.body == bytes;
+    return [bytes](const HttpReply &reply) {
+        return ReadBack{reply}.holds(bytes);
     };
 }
 

@@ -58,6 +58,26 @@ QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const Po
 QFuture<HttpReply> fetchFresh(const solid_oidc::AuthData &authData, const QString &url,
                              const HttpTransport &transport = sendRequest);
 
+// What a fresh read of a resource found after a write: the one step by which
+// every write that the pod must settle (settleWrite, the key change's writes
+// and put-backs) sees what the pod holds.
+struct ReadBack {
+    HttpReply reply; // status 0 when the read got no answer
+
+    // The read tells what the pod holds: the resource is there (200) or not (404).
+    bool known() const { return reply.status == 200 || reply.status == 404; }
+    bool present() const { return reply.status == 200; }
+    // It is there and holds exactly these bytes.
+    bool holds(const QByteArray &bytes) const { return present() && reply.body == bytes; }
+};
+
+// Reads the resource again with a fresh proof. Never fails: a read that gets
+// no answer is answered with status 0, one answered otherwise than 200 or 404
+// with that status (neither is known()); both are logged, with what (the
+// write, for the log).
+QFuture<ReadBack> readBack(const solid_oidc::AuthData &authData, const QString &url,
+                           const QString &what, const HttpTransport &transport = sendRequest);
+
 // The checks most writes need: the resource holds exactly these bytes; it is
 // there; it is gone.
 std::function<bool(const HttpReply &)> holdsBytes(const QByteArray &bytes);

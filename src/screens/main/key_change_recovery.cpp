@@ -48,6 +48,21 @@ QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
         })
         .then([keyStore, authData, webId, podComplete,
                transport](const std::optional<models::KeyChangeRecovery> &recovery) {
+            if (recovery->found && recovery->inForce == models::KeyInForce::Elsewhere) {
+                // Nothing was written: the key kept (if any) still meets the
+                // key check as when no journal was found.
+                QString notice = QLatin1String(keyChangedElsewhereNotice);
+                if (!recovery->keyKept)
+                    notice += QLatin1String(enterNewKeyNotice);
+                if (!podComplete)
+                    return QtFuture::makeReadyFuture(KeyChangeSettlement{notice, false, false});
+                return checkStoredKey(*keyStore, authData, webId, transport)
+                    .then([notice](KeyChangeSettlement settlement) {
+                        if (settlement.notice.isEmpty())
+                            settlement.notice = notice;
+                        return settlement;
+                    });
+            }
             if (recovery->found) {
                 if (recovery->inForce == models::KeyInForce::Old)
                     return QtFuture::makeReadyFuture(

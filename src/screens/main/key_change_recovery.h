@@ -22,10 +22,12 @@ struct KeyChangeSettlement {
 // The login road's step after the structure check. A key change of the
 // WebID left unfinished on this device is finished (models::recoverKeyChange):
 // the notice says which key opens the data now, and a stored key that is not
-// that key is gone from the store, so the road opens the key input. Without
-// one, on a complete pod, a stored key that passes the key check but does not
-// open the per-file keys (a change made elsewhere did not finish) opens the
-// key input with a notice, instead of a home page that can open nothing.
+// that key is gone from the store, so the road opens the key input. When the
+// key was changed on another device since, nothing is written and the key
+// check below runs too. Without a journal, on a complete pod, a stored key
+// that passes the key check but does not open the per-file keys (a change
+// made elsewhere did not finish) opens the key input with a notice, instead
+// of a home page that can open nothing.
 // Fails with PodError (the change's message) when the change could not be
 // finished now: the journal stays for the next login. The key check reads
 // the key files through transport.
@@ -55,6 +57,10 @@ inline constexpr const char *keyChangeCompletedNotice =
     "Your last change of the security key did not finish on this device, and it has now been "
     "completed. Your new security key opens your data from now on; the previous one no longer "
     "does.";
+inline constexpr const char *keyChangedElsewhereNotice =
+    "Your last change of the security key on this device did not finish, and the key has been "
+    "changed on another device since. That change stands: nothing was put back, and the "
+    "security key set on that device is the one that opens your data.";
 inline constexpr const char *enterNewKeyNotice = " Please enter your new security key.";
 inline constexpr const char *fileKeysClosedNotice =
     "Your security key matches the key check of your POD, but it does not open the keys of your "

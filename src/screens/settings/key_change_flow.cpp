@@ -140,7 +140,8 @@ void KeyChangeFlow::confirm() {
                       const bool told =
                           text == QLatin1String(models::message::keyChangeUnfinished) ||
                           text == QLatin1String(models::message::earlierKeyChangeUndone) ||
-                          text == QLatin1String(models::message::earlierKeyChangeCompleted);
+                          text == QLatin1String(models::message::earlierKeyChangeCompleted) ||
+                          text == QLatin1String(models::message::keyChangedElsewhere);
                       if (self)
                           self->fail(told ? text : QLatin1String(changeFailed), text);
                   })

@@ -28,8 +28,9 @@ namespace plovar {
 // where the pod stands: changeFailed when nothing was written, changeUndone
 // when files were written and every one read back as before, the
 // transaction's own message when a file could not be put back (the change
-// is then finished at the next login) or when an earlier unfinished change
-// was finished first. A write that hangs ends at the transfer time-out.
+// is then finished at the next login), when an earlier unfinished change
+// was finished first, or when the key was changed on another device since.
+// A write that hangs ends at the transfer time-out.
 class KeyChangeFlow : public QObject {
     Q_OBJECT
 public:
