@@ -160,8 +160,8 @@ private slots:
         browser.to = road->browser.get();
         shellServices().launcher = borrowed<solid_oidc::UrlLauncher>(&browser);
         const auto put = [&](const QString &path, const QByteArray &body, const QByteArray &type) {
-            return requestAs(setUp.authData.get(), "PUT",
-                             models::layout::podUrl(first.webId, path), body, type);
+            return requestAs(setUp.authData.get(), "PUT", models::layout::podUrl(first.webId, path),
+                             body, type);
         };
         const auto keys = models::readEncKeysValues(readAs(
             *setUp.authData, models::layout::podUrl(first.webId, models::layout::encKeysPath())));
@@ -169,9 +169,9 @@ private slots:
             models::openFileTransferKey(keys, mine.key).publicKey(), "sixteen-byte-key",
             "@prefix med: <https://clinic.example/medical#>.\n"
             "<https://clinic.example/data#AppointmentEntry-3> med:location \"Room 3\".\n");
-        QCOMPARE(put("solid-health/updates/medical_20240302T101500.ttl", update.toUtf8(),
-                     "text/turtle"),
-                 201);
+        QCOMPARE(
+            put("solid-health/updates/medical_20240302T101500.ttl", update.toUtf8(), "text/turtle"),
+            201);
         QCOMPARE(put(QLatin1String(models::layout::avatarPath), pngPicture(), "image/png"), 201);
 
         // Logged out and in again, its home shows the update and its picture,
@@ -235,8 +235,8 @@ private slots:
         auto *main = qobject_cast<MainScreen *>(road->navigator()->topPage());
         QVERIFY(main);
         const MainScreenArgs theirState = main->controller()->args();
-        auto *updates = new DataUpdateScreen(theirState.authData, second.webId,
-                                             theirState.secureKeyObject);
+        auto *updates =
+            new DataUpdateScreen(theirState.authData, second.webId, theirState.secureKeyObject);
         QSignalSpy loaded(updates, &DataUpdateScreen::loaded);
         road->navigator()->resetAll(updates);
         QVERIFY(loaded.wait(30000));

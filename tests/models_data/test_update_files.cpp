@@ -118,8 +118,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("marks");
         QTest::addColumn<QString>("held"); // "" for none
-        QTest::newRow("as written before the mark was kept") << envelope + "." << QStringList()
-                                                             << QString();
+        QTest::newRow("as written before the mark was kept")
+            << envelope + "." << QStringList() << QString();
         QTest::newRow("one mark") << envelope + "; sh-onto:appliedUpdateTime \"20240302T101500\"."
                                   << QStringList{"20240302T101500"} << "20240302T101500";
         QTest::newRow("as the server rewrites it")
@@ -165,12 +165,18 @@ private slots:
     void theMarkOfAnUpdateIsItsStampUntilADayAhead_data() {
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<QString>("mark");
-        QTest::newRow("past") << "20240302T101500" << "20240302T101500";
-        QTest::newRow("now") << "20250601T100000" << "20250601T100000";
-        QTest::newRow("ten hours ahead") << "20250601T200000" << "20250601T200000";
-        QTest::newRow("a day ahead") << "20250602T100000" << "20250602T100000";
-        QTest::newRow("a day and a second ahead") << "20250602T100001" << "20250601T100000";
-        QTest::newRow("the year 9999") << "99991231T235959" << "20250601T100000";
+        QTest::newRow("past") << "20240302T101500"
+                              << "20240302T101500";
+        QTest::newRow("now") << "20250601T100000"
+                             << "20250601T100000";
+        QTest::newRow("ten hours ahead") << "20250601T200000"
+                                         << "20250601T200000";
+        QTest::newRow("a day ahead") << "20250602T100000"
+                                     << "20250602T100000";
+        QTest::newRow("a day and a second ahead") << "20250602T100001"
+                                                  << "20250601T100000";
+        QTest::newRow("the year 9999") << "99991231T235959"
+                                       << "20250601T100000";
     }
     void theMarkOfAnUpdateIsItsStampUntilADayAhead() {
         QFETCH(QString, stamp);

@@ -336,13 +336,15 @@ void TestEncFiles::aMarkIsReplacedWithTheValues_data() {
     QTest::addColumn<bool>("written");
     const QString prefixes = "PREFIX : <#> PREFIX sh-onto: <" + onto() + "> ";
     QTest::newRow("first mark, update")
-        << document("T0xE", {}) << "T0xE" << "TkVX"
+        << document("T0xE", {}) << "T0xE"
+        << "TkVX"
         << prefixes + "DELETE DATA {:me sh-onto:ivz \"SVYx\"; sh-onto:encryptVal \"T0xE\";}; "
                       "INSERT DATA {:me sh-onto:ivz \"SVYy\"; sh-onto:encryptVal \"TkVX\"; "
                       "sh-onto:appliedUpdateTime \"20240302T101500\";};"
         << true;
     QTest::newRow("marks replaced, update")
-        << document("T0xE", {"20240101T000000", "20230101T000000"}) << "T0xE" << "TkVX"
+        << document("T0xE", {"20240101T000000", "20230101T000000"}) << "T0xE"
+        << "TkVX"
         << prefixes +
                "DELETE DATA {:me sh-onto:ivz \"SVYx\"; sh-onto:encryptVal \"T0xE\"; "
                "sh-onto:appliedUpdateTime \"20240101T000000\"; sh-onto:appliedUpdateTime "

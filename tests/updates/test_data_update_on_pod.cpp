@@ -3,8 +3,8 @@
 // the clinic record, deleting a file, and what every failure leaves behind.
 #include "clinic_update.h"
 #include "road_fixture.h"
-#include "updates_tab.h"
 #include "screenshots.h"
+#include "updates_tab.h"
 
 #include "medical/medical_screen.h"
 #include "medical/medical_tabs.h"

@@ -64,7 +64,9 @@ class TestUpdateTwoDevices : public QObject {
         return decryptDataFile(*signedIn.authData, account.webId, "solid-health/medical",
                                "communicare.ttl", input.key);
     }
-    QStringList marks() const { return models::appliedUpdateMarks(raw(recordPath), url(recordPath)); }
+    QStringList marks() const {
+        return models::appliedUpdateMarks(raw(recordPath), url(recordPath));
+    }
     QStringList updateFiles() const { return listing(*signedIn.authData, url(updatesFolder)); }
 
     void putUpdate(const QString &name, const QString &place) {

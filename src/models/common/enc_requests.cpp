@@ -378,7 +378,8 @@ QFuture<QString> updateMedicalDataOnRead(const solid_oidc::AuthData &authData,
             .then([fileUrl](const WriteOutcome &outcome) {
                 if (outcome.done)
                     return QString::fromLatin1(word::ok);
-                qCWarning(lcModels) << "the update of" << fileUrl << "was refused:" << outcome.status;
+                qCWarning(lcModels)
+                    << "the update of" << fileUrl << "was refused:" << outcome.status;
                 if (outcome.status == 412)
                     throw WriteConflict();
                 throw PodError(QLatin1String(message::writeFailed));

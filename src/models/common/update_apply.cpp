@@ -58,8 +58,7 @@ QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const Q
                             .then([=](const VersionedText &record) {
                                 const QStringList marks =
                                     appliedUpdateMarks(readText(record, recordUrl), recordUrl);
-                                const std::optional<QDateTime> applied =
-                                    appliedUpdateTime(marks);
+                                const std::optional<QDateTime> applied = appliedUpdateTime(marks);
                                 std::optional<EnvelopeMark> mark;
                                 if (stamp) {
                                     if (!guard.overNewer && isOlderThanApplied(*stamp, applied)) {

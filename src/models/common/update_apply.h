@@ -81,8 +81,8 @@ QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const Q
 // nothing when it holds none or is not there (404). Fails as fetchVersioned
 // when the read gets no answer, with ReadError for another status and
 // ReaderError for a record that is not Turtle.
-QFuture<std::optional<QDateTime>> fetchAppliedUpdateTime(const solid_oidc::AuthData &authData,
-                                                         const QString &webId,
-                                                         const HttpTransport &transport = sendRequest);
+QFuture<std::optional<QDateTime>>
+fetchAppliedUpdateTime(const solid_oidc::AuthData &authData, const QString &webId,
+                       const HttpTransport &transport = sendRequest);
 
 } // namespace models
