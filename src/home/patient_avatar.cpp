@@ -97,6 +97,12 @@ void setAvatarFolder(const QString &folder) {
     g_avatarFolder = folder;
 }
 
+void removeAvatarCopy(const QString &webId) {
+    const QString path = QDir(avatarFolder()).filePath(avatarFileName(webId));
+    if (QFile::exists(path) && !QFile::remove(path))
+        qCWarning(lcShell) << "the avatar's local copy could not be removed";
+}
+
 QFuture<std::optional<LoadedAvatar>> loadPatientAvatar(const QString &webId,
                                                        const AuthDataPtr &authData,
                                                        const models::HttpTransport &transport) {

@@ -41,6 +41,9 @@ QString avatarFileName(const QString &webId);
 QString avatarFolder();
 void setAvatarFolder(const QString &folder);
 
+// Removes the local copy of the WebID's picture (at logout).
+void removeAvatarCopy(const QString &webId);
+
 struct LoadedAvatar {
     QImage image;
     QString localFile; // the copy written ("" when none could be)

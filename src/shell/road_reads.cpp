@@ -35,6 +35,10 @@ std::optional<RoadReads> takeRoadReads(const QString &webId) {
     return reads;
 }
 
+void dropRoadReads() {
+    kept().reset();
+}
+
 models::HttpTransport answeringFrom(QHash<QString, models::HttpReply> files,
                                     models::HttpTransport next) {
     // By the address as a request names it.

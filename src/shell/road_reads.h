@@ -33,6 +33,8 @@ const QStringList &keptFilePaths();
 void keepRoadReads(RoadReads reads);
 // The reads kept for this WebID, handed out once; nothing when there are none.
 std::optional<RoadReads> takeRoadReads(const QString &webId);
+// Drops what is kept (at logout: nothing of the account stays).
+void dropRoadReads();
 
 // A transport that answers the first GET of each of `files` from its read and
 // hands every other request to `next`.

@@ -96,7 +96,7 @@ private slots:
     }
     void cleanupTestCase() { shellServices() = defaultShellServices(); }
 
-    void theTabChosenLastOpensAgainAlsoAfterALogout() {
+    void theTabChosenLastOpensAgainUntilALogout() {
         AppState::instance().setLifestyleTabIndex(0);
         Window window;
         auto *tabs = window.open(new LifestyleTabs(auth, testWebId, nullptr));
@@ -109,7 +109,15 @@ private slots:
         QVERIFY(tabs->currentPage()->findChild<Social *>());
         QCOMPARE(fake.logEntries.last(), QStringLiteral("Lifestyle|Social|goto-new-page"));
 
-        // A logout resets other tabs, not this one.
+        // Another visit opens the tab chosen last.
+        {
+            Window again;
+            auto *reopened = again.open(new LifestyleTabs(auth, testWebId, nullptr));
+            QCOMPARE(reopened->tabBar()->currentIndex(), 2);
+            QVERIFY(reopened->currentPage()->findChild<Social *>());
+        }
+
+        // A logout leaves nothing of the account, its last tab neither.
         setSecureStorageForTests(std::make_unique<models::MemoryKeyStore>());
         auto clock = std::make_shared<ManualClock>();
         ShellServices services = fake.services();
@@ -123,8 +131,8 @@ private slots:
 
         Window again;
         auto *reopened = again.open(new LifestyleTabs(auth, testWebId, nullptr));
-        QCOMPARE(reopened->tabBar()->currentIndex(), 2);
-        QVERIFY(reopened->currentPage()->findChild<Social *>());
+        QCOMPARE(reopened->tabBar()->currentIndex(), 0);
+        QVERIFY(qobject_cast<PersonalDetails *>(reopened->currentPage()));
         // Showing the Diary tab makes its form, which logs its visit.
         reopened->tabBar()->setCurrentIndex(1);
         QVERIFY(reopened->currentPage()->findChild<DiaryEntry *>());

@@ -1,7 +1,10 @@
 // The update-file entries: the time stamp rewritten, the order, and the names
-// that are skipped.
+// that are skipped; the clinic record's mark of the update it holds.
+#include <models/common/applied_update.h>
+#include <models/common/pod_error.h>
 #include <models/common/rest_api.h>
 #include <models/common/update_files.h>
+#include <models/main/namespaces.h>
 
 #include <QTest>
 
@@ -104,6 +107,91 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, safe);
         QCOMPARE(isSafePodName(name), safe);
+    }
+
+    // The record's marks: only time stamps on the record's own <#me>, in
+    // either form the pod writes the subject; the latest is the update held.
+    void theRecordMarksTheUpdateItHolds_data() {
+        const QString onto = ns::shOnto();
+        const QString envelope = "@prefix : <#>.\n@prefix sh-onto: <" + onto +
+                                 ">.\n:me sh-onto:ivz \"SVYx\"; sh-onto:encryptVal \"T0xE\"";
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("marks");
+        QTest::addColumn<QString>("held"); // "" for none
+        QTest::newRow("as written before the mark was kept")
+            << envelope + "." << QStringList() << QString();
+        QTest::newRow("one mark") << envelope + "; sh-onto:appliedUpdateTime \"20240302T101500\"."
+                                  << QStringList{"20240302T101500"} << "20240302T101500";
+        QTest::newRow("as the server rewrites it")
+            << "<#me> <" + onto + "ivz> \"SVYx\";\n    <" + onto +
+                   "appliedUpdateTime> \"20240302T101500\"."
+            << QStringList{"20240302T101500"} << "20240302T101500";
+        QTest::newRow("the record's full address")
+            << "<https://pod.example/a/solid-health/medical/communicare.ttl#me> <" + onto +
+                   "appliedUpdateTime> \"20240302T101500\"."
+            << QStringList{"20240302T101500"} << "20240302T101500";
+        QTest::newRow("two marks: the latest is held")
+            << envelope + "; sh-onto:appliedUpdateTime \"20240302T101500\", \"20240401T000000\", "
+                          "\"20240101T000000\"."
+            << QStringList{"20240302T101500", "20240401T000000", "20240101T000000"}
+            << "20240401T000000";
+        QTest::newRow("other subject, other namespace, no stamp: passed over")
+            << envelope + ".\n<#other> sh-onto:appliedUpdateTime \"20250101T000000\".\n"
+                          "<https://pod.example/b/x.ttl#me> sh-onto:appliedUpdateTime "
+                          "\"20250101T000000\".\n"
+                          "<#me> <https://elsewhere.example/o#appliedUpdateTime> "
+                          "\"20250101T000000\";\n"
+                          "    sh-onto:appliedUpdateTime \"yesterday\", \"20241341T000000\", "
+                          "\"20240302T1015\"."
+            << QStringList() << QString();
+    }
+    void theRecordMarksTheUpdateItHolds() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, marks);
+        QFETCH(QString, held);
+        const QString url = "https://pod.example/a/solid-health/medical/communicare.ttl";
+        QCOMPARE(appliedUpdateMarks(text, url), marks);
+        const std::optional<QDateTime> time = appliedUpdateTime(marks);
+        QCOMPARE(time ? markText(*time) : QString(), held);
+    }
+
+    void aRecordThatIsNotTurtleHasNoMarks() {
+        QVERIFY_THROWS_EXCEPTION(ReaderError, appliedUpdateMarks("<#me> is not", "https://p/x"));
+    }
+
+    // An update stamped far in the future marks the time it was applied, so
+    // that the updates after it are not all older; a stamp a few hours ahead
+    // (another time zone) is kept.
+    void theMarkOfAnUpdateIsItsStampUntilADayAhead_data() {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("past") << "20240302T101500"
+                              << "20240302T101500";
+        QTest::newRow("now") << "20250601T100000"
+                             << "20250601T100000";
+        QTest::newRow("ten hours ahead") << "20250601T200000"
+                                         << "20250601T200000";
+        QTest::newRow("a day ahead") << "20250602T100000"
+                                     << "20250602T100000";
+        QTest::newRow("a day and a second ahead") << "20250602T100001"
+                                                  << "20250601T100000";
+        QTest::newRow("the year 9999") << "99991231T235959"
+                                       << "20250601T100000";
+    }
+    void theMarkOfAnUpdateIsItsStampUntilADayAhead() {
+        QFETCH(QString, stamp);
+        QFETCH(QString, mark);
+        const QDateTime now = *updateFileTime("x_20250601T100000.ttl");
+        const QDateTime mine = appliedUpdateMark(*updateFileTime("x_" + stamp + ".ttl"), now);
+        QCOMPARE(markText(mine), mark);
+    }
+
+    void onlyAnUpdateBeforeTheOneHeldIsOlder() {
+        const QDateTime held = *updateFileTime("x_20240302T101500.ttl");
+        QVERIFY(isOlderThanApplied(*updateFileTime("x_20240302T101459.ttl"), held));
+        QVERIFY(!isOlderThanApplied(held, held));
+        QVERIFY(!isOlderThanApplied(*updateFileTime("x_20240302T101501.ttl"), held));
+        QVERIFY(!isOlderThanApplied(*updateFileTime("x_20000101T000000.ttl"), std::nullopt));
     }
 };
 

@@ -1,7 +1,9 @@
 #include "log_watch.h"
 
+#include <models/common/applied_update.h>
 #include <models/common/enc_files.h>
 #include <models/common/enc_requests.h>
+#include <models/common/enc_values.h>
 #include <models/common/pod_error.h>
 #include <models/common/update_decryption.h>
 
@@ -95,6 +97,8 @@ private slots:
     void envelopeUpdateIsOneQuery();
     void longValuesReplaceTheDocument_data();
     void longValuesReplaceTheDocument();
+    void aMarkIsReplacedWithTheValues_data();
+    void aMarkIsReplacedWithTheValues();
     void envelopeUpdateRefusesValuesThatAreNotBase64_data();
     void envelopeUpdateRefusesValuesThatAreNotBase64();
     void randomBase64StringsAreFresh();
@@ -309,6 +313,79 @@ void TestEncFiles::longValuesReplaceTheDocument() {
         QCOMPARE(write.contentType, QByteArray("text/turtle"));
         QCOMPARE(write.body, body);
     }
+}
+
+// The clinic record's mark of its update goes in the same write as the
+// values: in the update query, and in the document of a long record, where
+// the one stored mark is replaced or a first one added. Either way the
+// record then reads as holding that update and its values.
+void TestEncFiles::aMarkIsReplacedWithTheValues_data() {
+    const QString longOld = QString(largestEnvelopeUpdate / 2, 'A');
+    const QString longNew = QString(largestEnvelopeUpdate / 2, 'B');
+    const auto document = [](const QString &value, const QStringList &marks) {
+        QString text = "@prefix sh-onto: <" + onto() + ">.\n<#me> sh-onto:ivz \"SVYx\";\n" +
+                       "    sh-onto:encryptVal \"" + value + "\"";
+        for (const QString &mark : marks)
+            text += ";\n    sh-onto:appliedUpdateTime \"" + mark + "\"";
+        return text + ".\n";
+    };
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");   // stored
+    QTest::addColumn<QString>("updated"); // the new value
+    QTest::addColumn<QString>("query");   // the update, "" when the document goes
+    QTest::addColumn<bool>("written");
+    const QString prefixes = "PREFIX : <#> PREFIX sh-onto: <" + onto() + "> ";
+    QTest::newRow("first mark, update")
+        << document("T0xE", {}) << "T0xE"
+        << "TkVX"
+        << prefixes + "DELETE DATA {:me sh-onto:ivz \"SVYx\"; sh-onto:encryptVal \"T0xE\";}; "
+                      "INSERT DATA {:me sh-onto:ivz \"SVYy\"; sh-onto:encryptVal \"TkVX\"; "
+                      "sh-onto:appliedUpdateTime \"20240302T101500\";};"
+        << true;
+    QTest::newRow("marks replaced, update")
+        << document("T0xE", {"20240101T000000", "20230101T000000"}) << "T0xE"
+        << "TkVX"
+        << prefixes +
+               "DELETE DATA {:me sh-onto:ivz \"SVYx\"; sh-onto:encryptVal \"T0xE\"; "
+               "sh-onto:appliedUpdateTime \"20240101T000000\"; sh-onto:appliedUpdateTime "
+               "\"20230101T000000\";}; INSERT DATA {:me sh-onto:ivz \"SVYy\"; sh-onto:encryptVal "
+               "\"TkVX\"; sh-onto:appliedUpdateTime \"20240302T101500\";};"
+        << true;
+    QTest::newRow("first mark, long record")
+        << document(longOld, {}) << longOld << longNew << QString() << true;
+    QTest::newRow("mark replaced, long record")
+        << document(longOld, {"20240101T000000"}) << longOld << longNew << QString() << true;
+    QTest::newRow("two marks, long record: refused")
+        << document(longOld, {"20240101T000000", "20230101T000000"}) << longOld << longNew
+        << QString() << false;
+}
+
+void TestEncFiles::aMarkIsReplacedWithTheValues() {
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, updated);
+    QFETCH(QString, query);
+    QFETCH(bool, written);
+    const QString url = QStringLiteral("https://pod/a/solid-health/medical/communicare.ttl");
+    const EncEnvelope stored{"SVYx", value};
+    const EncEnvelope next{"SVYy", updated};
+    const EnvelopeMark mark{QLatin1String(appliedUpdateName), appliedUpdateMarks(text, url),
+                            QStringLiteral("20240302T101500")};
+    if (!written) {
+        QVERIFY_THROWS_EXCEPTION(PodError, envelopeWrite(url, text, stored, next, mark));
+        return;
+    }
+    const EnvelopeWrite write = envelopeWrite(url, text, stored, next, mark);
+    if (!query.isEmpty()) {
+        QCOMPARE(write.method, QByteArray("PATCH"));
+        QCOMPARE(write.body, query);
+        return;
+    }
+    QCOMPARE(write.method, QByteArray("PUT"));
+    QCOMPARE(appliedUpdateMarks(write.body, url), QStringList{"20240302T101500"});
+    const EncEnvelope after = readEnvelope(write.body);
+    QCOMPARE(after.ivz, next.ivz);
+    QCOMPARE(after.encryptVal, next.encryptVal);
 }
 
 void TestEncFiles::envelopeUpdateRefusesValuesThatAreNotBase64_data() {

@@ -4,7 +4,6 @@
 #include "utils/read_failure.h"
 #include "widgets/err_card.h"
 
-#include <models/common/applied_update.h>
 #include <models/common/consent_document.h>
 #include <models/common/pod_error.h>
 #include <models/main/secure_key.h>
@@ -132,21 +131,6 @@ private slots:
                                         QStringLiteral("key")));
         QVERIFY_THROWS_EXCEPTION(models::KeyError,
                                  models::openConsentDocument(QString(), QStringLiteral("key")));
-    }
-
-    void theAppliedUpdateTimeOnlyMovesForward() {
-        const QString webId = QStringLiteral("http://localhost:1/a/profile/card#me");
-        QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                          .filePath("applied-updates.ini"));
-        QVERIFY(!models::appliedUpdateTime(webId));
-        const QDateTime newer = *models::updateFileTime("medical_20240302T101500.ttl");
-        const QDateTime older = *models::updateFileTime("medical_20240301T090000.ttl");
-        QVERIFY(older < newer);
-        models::recordAppliedUpdate(webId, newer);
-        models::recordAppliedUpdate(webId, older);
-        QCOMPARE(models::appliedUpdateTime(webId), newer);
-        QVERIFY(!models::appliedUpdateTime(webId + "x"));
-        QVERIFY(!models::updateFileTime("notes.ttl"));
     }
 };
 

@@ -202,8 +202,6 @@ class TestReadFaultsOnPod : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                          .filePath("applied-updates.ini"));
         applyAppTheme(*qApp);
         QVERIFY(documents.isValid());
         setAvatarFolder(documents.path());

@@ -4,6 +4,7 @@
 #include "clinic_update.h"
 #include "road_fixture.h"
 #include "screenshots.h"
+#include "updates_tab.h"
 
 #include "medical/medical_screen.h"
 #include "medical/medical_tabs.h"
@@ -97,15 +98,7 @@ class TestDataUpdateOnPod : public QObject {
     }
 
     // A new Updates tab on the app's window, once its list has loaded.
-    DataUpdate *openUpdates() {
-        auto *screen =
-            new DataUpdateScreen(signedIn.authData, account.webId, signedIn.secureKeyObject);
-        QSignalSpy loaded(screen, &DataUpdateScreen::loaded);
-        road->navigator()->resetAll(screen);
-        if (!loaded.wait(30000))
-            return nullptr;
-        return screen->page();
-    }
+    DataUpdate *openUpdates() { return openUpdatesTab(road->navigator(), signedIn); }
 
     UpdateFileViewer *openViewer(DataUpdate *page, const QString &name) {
         page->findChild<QPushButton *>("view:" + name)->click();
@@ -431,7 +424,8 @@ private slots:
         DataUpdate *page = openUpdates();
         QVERIFY(page);
         confirmAndWait(page, "update", name);
-        QCOMPARE(road->takeAlert(), QString::fromLatin1(models::message::deleteFailed));
+        // The patient is told that the update was applied, and that its file stays.
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(update_text::appliedNotRemoved));
         // The record already holds the update; the file is still there to apply again.
         QCOMPARE(record(), content);
         QCOMPARE(updateFiles(), QStringList{name});

@@ -1,12 +1,14 @@
 #include "models/common/applied_update.h"
 
+#include "models/common/pod_error.h"
 #include "models/common/update_files.h"
+#include "models/main/namespaces.h"
+#include "rdf/turtle_access.h"
 
-#include <pod_crypto/pod_crypto.h>
+#include <rdf_graph/error.h>
 
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace models {
 
@@ -14,45 +16,64 @@ namespace {
 
 constexpr const char *stampFormat = "yyyyMMddTHHmmss";
 
-QString storePath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("applied-updates.ini"));
-}
-
-// The WebID as a settings key (any text may be in a WebID).
-QString keyOf(const QString &webId) {
-    return QStringLiteral("applied/") +
-           pod_crypto::toHex(pod_crypto::sha256(webId.toUtf8())).left(32);
-}
-
-} // namespace
-
-std::optional<QDateTime> appliedUpdateTime(const QString &webId) {
-    const QSettings store(storePath(), QSettings::IniFormat);
-    const QDateTime time =
-        QDateTime::fromString(store.value(keyOf(webId)).toString(), QLatin1String(stampFormat));
+std::optional<QDateTime> parseMark(const QString &text) {
+    static const QRegularExpression form(QStringLiteral(R"(^\d{8}T\d{6}$)"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromString(text, QLatin1String(stampFormat));
     if (!time.isValid())
         return std::nullopt;
     return time;
 }
 
-void recordAppliedUpdate(const QString &webId, const QDateTime &time) {
-    if (!time.isValid())
-        return;
-    const std::optional<QDateTime> recorded = appliedUpdateTime(webId);
-    if (recorded && *recorded > time)
-        return;
-    QSettings store(storePath(), QSettings::IniFormat);
-    store.setValue(keyOf(webId), time.toString(QLatin1String(stampFormat)));
-    store.sync();
-}
+} // namespace
 
 std::optional<QDateTime> updateFileTime(const QString &fileName) {
     const std::optional<UpdateFileEntry> entry = updateFileEntry(fileName);
     if (!entry)
         return std::nullopt;
     return parseFileDateTime(entry->fileDateTime);
+}
+
+QDateTime appliedUpdateMark(const QDateTime &stamp, const QDateTime &now) {
+    return stamp > now.addDays(1) ? now : stamp;
+}
+
+QString markText(const QDateTime &mark) {
+    return mark.toString(QLatin1String(stampFormat));
+}
+
+QStringList appliedUpdateMarks(const QString &recordText, const QString &recordUrl) {
+    const detail::ParsedTurtle turtle = [&] {
+        try {
+            return detail::ParsedTurtle(recordText);
+        } catch (const rdf::Error &error) {
+            throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
+        }
+    }();
+    const QString predicate = ns::shOnto() + QLatin1String(appliedUpdateName);
+    const QUrl me = QUrl(recordUrl).resolved(QUrl(QStringLiteral("#me")));
+    QStringList marks;
+    for (const TextTriple &statement : turtle.statements()) {
+        if (statement.pre == predicate && QUrl(recordUrl).resolved(QUrl(statement.sub)) == me &&
+            parseMark(statement.obj))
+            marks.append(statement.obj);
+    }
+    return marks;
+}
+
+std::optional<QDateTime> appliedUpdateTime(const QStringList &marks) {
+    std::optional<QDateTime> latest;
+    for (const QString &mark : marks) {
+        const std::optional<QDateTime> time = parseMark(mark);
+        if (time && (!latest || *time > *latest))
+            latest = time;
+    }
+    return latest;
+}
+
+bool isOlderThanApplied(const QDateTime &stamp, const std::optional<QDateTime> &applied) {
+    return applied && stamp < *applied;
 }
 
 } // namespace models

@@ -1,26 +1,52 @@
 #pragma once
 
-// The time stamp of the newest clinic update applied on this device, kept
-// per WebID in the app's data folder, so that an older update file still in
-// the folder is not applied over a newer record without the patient's say.
+// Which clinic update the clinic record holds. The record itself keeps it, so
+// that every device that applies an update can ask before an older update
+// replaces a newer record: one plain statement beside the record's encrypted
+// value in solid-health/medical/communicare.ttl,
+//
+//     <#me> sh-onto:appliedUpdateTime "20240302T101500".
+//
+// a time stamp in the form of the update file names, written in the same
+// update as the value it describes. Readers that take the record's values by
+// name (ivz, encryptVal) pass over it; a record without it (never replaced,
+// or replaced before the record kept it) holds no known update.
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace models {
 
-// The time stamp of the newest update applied for the WebID; nothing when
-// none was applied here.
-std::optional<QDateTime> appliedUpdateTime(const QString &webId);
-
-// Records that the update of this time stamp was applied; an older one than
-// the recorded leaves the record as it is.
-void recordAppliedUpdate(const QString &webId, const QDateTime &time);
+// The local name of the mark in the health ontology.
+inline constexpr const char *appliedUpdateName = "appliedUpdateTime";
 
 // The time stamp of an update file name; nothing for a name that is no
 // update file.
 std::optional<QDateTime> updateFileTime(const QString &fileName);
+
+// The mark a record gets when the update stamped `stamp` is applied at `now`:
+// the stamp itself, unless it lies more than a day after `now`. The stamps
+// carry no time zone, so a clinic a few hours ahead still counts as on time;
+// a stamp beyond that (a file named ..._99991231T235959.ttl) would make every
+// later update look older, and the time of applying stands for it.
+QDateTime appliedUpdateMark(const QDateTime &stamp, const QDateTime &now);
+
+// A mark as the record holds it: "yyyyMMddTHHmmss".
+QString markText(const QDateTime &mark);
+
+// The marks of the record at recordUrl as read: the values of
+// sh-onto:appliedUpdateTime on its <#me> that are time stamps, in statement
+// order (any other value is passed over). Raises ReaderError for a text that
+// is not Turtle.
+QStringList appliedUpdateMarks(const QString &recordText, const QString &recordUrl);
+
+// The update the record holds: the latest of its marks; nothing when it has none.
+std::optional<QDateTime> appliedUpdateTime(const QStringList &marks);
+
+// Whether the update stamped `stamp` is older than the one the record holds.
+bool isOlderThanApplied(const QDateTime &stamp, const std::optional<QDateTime> &applied);
 
 } // namespace models

@@ -4,6 +4,7 @@
 
 #include "common/key_crypto.h"
 #include "common/models_logging.h"
+#include "rdf/turtle_access.h"
 
 namespace models {
 
@@ -93,21 +94,32 @@ UpdatedFileBody encryptUpdatedFileBody(const QString &body, const EncEnvelope &f
     return result;
 }
 
-QString envelopeUpdateQuery(const EncEnvelope &stored, const EncEnvelope &updated) {
+QString envelopeUpdateQuery(const EncEnvelope &stored, const EncEnvelope &updated,
+                            const std::optional<EnvelopeMark> &mark) {
     for (const QString &value : {stored.ivz, stored.encryptVal, updated.ivz, updated.encryptVal}) {
         if (!pod_crypto::base64Decode(value.toLatin1()))
             throw KeyError(QStringLiteral("An envelope value is not Base64"));
     }
-    const QString prefixes = QStringLiteral("PREFIX : <#> PREFIX sh-onto: <%1> ").arg(ns::shOnto());
-    if (stored.ivz == updated.ivz) {
-        return prefixes + QStringLiteral("DELETE DATA {:me sh-onto:encryptVal \"%1\";}; "
-                                         "INSERT DATA {:me sh-onto:encryptVal \"%2\";};")
-                              .arg(stored.encryptVal, updated.encryptVal);
+    const auto value = [](const char *name, const QString &text) {
+        return QStringLiteral("sh-onto:%1 %2").arg(QLatin1String(name), detail::quoted(text));
+    };
+    QStringList removed;
+    QStringList inserted;
+    if (stored.ivz != updated.ivz) {
+        removed << value("ivz", stored.ivz);
+        inserted << value("ivz", updated.ivz);
     }
-    return prefixes +
-           QStringLiteral("DELETE DATA {:me sh-onto:ivz \"%1\"; sh-onto:encryptVal \"%2\";}; "
-                          "INSERT DATA {:me sh-onto:ivz \"%3\"; sh-onto:encryptVal \"%4\";};")
-               .arg(stored.ivz, stored.encryptVal, updated.ivz, updated.encryptVal);
+    removed << value("encryptVal", stored.encryptVal);
+    inserted << value("encryptVal", updated.encryptVal);
+    if (mark) {
+        const QByteArray name = mark->name.toLatin1();
+        for (const QString &old : mark->stored)
+            removed << value(name.constData(), old);
+        inserted << value(name.constData(), mark->updated);
+    }
+    return QStringLiteral("PREFIX : <#> PREFIX sh-onto: <%1> DELETE DATA {:me %2;}; "
+                          "INSERT DATA {:me %3;};")
+        .arg(ns::shOnto(), removed.join(QStringLiteral("; ")), inserted.join(QStringLiteral("; ")));
 }
 
 } // namespace models

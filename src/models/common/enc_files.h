@@ -5,6 +5,7 @@
 #include <pod_crypto/pod_crypto.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -60,10 +61,23 @@ UpdatedFileBody encryptUpdatedFileBody(const QString &body, const EncEnvelope &f
                                        const std::optional<IndKeyEntry> &entry,
                                        const QString &securityKey);
 
+// A plain value of <#me> kept beside the envelope's values and replaced in
+// the same write (the clinic record's mark of the update it holds): the
+// statements <#me> sh-onto:<name> "value", those the file holds now (each
+// removed) and the one it holds afterwards. Readers that take a file's values
+// by name (ivz, encryptVal) pass over it.
+struct EnvelopeMark {
+    QString name;       // the predicate's local name in the health ontology
+    QStringList stored; // the values the file holds now
+    QString updated;    // the value it holds after the write
+};
+
 // The one SPARQL Update that replaces an envelope's values on <#me>: only the
 // value when the IV stays, otherwise the IV and the value together, so that
-// nothing is half-written. Throws KeyError when an old value is not Base64
-// (a value from the pod never goes into the request unchecked).
-QString envelopeUpdateQuery(const EncEnvelope &stored, const EncEnvelope &updated);
+// nothing is half-written; a mark, when given, is replaced in the same update.
+// Throws KeyError when an old value is not Base64 (a value from the pod never
+// goes into the request unchecked); a mark's values go in escaped.
+QString envelopeUpdateQuery(const EncEnvelope &stored, const EncEnvelope &updated,
+                            const std::optional<EnvelopeMark> &mark = std::nullopt);
 
 } // namespace models

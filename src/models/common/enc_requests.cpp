@@ -8,6 +8,8 @@
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
 #include "models/common/settled_write.h"
+#include "models/main/namespaces.h"
+#include "rdf/turtle_access.h"
 
 namespace models {
 
@@ -60,8 +62,9 @@ std::function<bool(const HttpReply &)> holdsEnvelope(const EncEnvelope &sent) {
 QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const QString &fileUrl,
                                     const QString &storedText, const EncEnvelope &stored,
                                     const EncEnvelope &updated, const QByteArray &etag,
-                                    bool missing, const HttpTransport &transport) {
-    const EnvelopeWrite request = envelopeWrite(fileUrl, storedText, stored, updated);
+                                    bool missing, const HttpTransport &transport,
+                                    const std::optional<EnvelopeMark> &mark = std::nullopt) {
+    const EnvelopeWrite request = envelopeWrite(fileUrl, storedText, stored, updated, mark);
     const PodWrite write{request.method, fileUrl,
                          [=] {
                              if (missing)
@@ -247,8 +250,9 @@ QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &aut
 }
 
 EnvelopeWrite envelopeWrite(const QString &fileUrl, const QString &storedText,
-                            const EncEnvelope &stored, const EncEnvelope &updated) {
-    const QString query = envelopeUpdateQuery(stored, updated);
+                            const EncEnvelope &stored, const EncEnvelope &updated,
+                            const std::optional<EnvelopeMark> &mark) {
+    const QString query = envelopeUpdateQuery(stored, updated, mark);
     if (query.size() <= largestEnvelopeUpdate || !stored.hasValue())
         return {"PATCH", "application/sparql-update", query};
     // The server's update parser gives up on a literal of some 600,000
@@ -268,6 +272,20 @@ EnvelopeWrite envelopeWrite(const QString &fileUrl, const QString &storedText,
     replaceOnce(stored.encryptVal, updated.encryptVal);
     if (updated.ivz != stored.ivz)
         replaceOnce(stored.ivz, updated.ivz);
+    if (mark) {
+        const QString updatedMark = detail::quoted(mark->updated);
+        if (mark->stored.size() == 1) {
+            replaceOnce(detail::quoted(mark->stored.first()).chopped(1).mid(1),
+                        updatedMark.chopped(1).mid(1));
+        } else if (mark->stored.isEmpty()) {
+            text += QStringLiteral("\n<#me> ") + detail::iriRef(ns::shOnto() + mark->name) +
+                    QLatin1Char(' ') + updatedMark + QStringLiteral(".\n");
+        } else {
+            qCWarning(lcModels) << fileUrl << "holds" << mark->stored.size() << mark->name
+                                << "values; nothing was written";
+            throw PodError(QLatin1String(message::writeFailed));
+        }
+    }
     return {"PUT", "text/turtle", text};
 }
 
@@ -317,34 +335,55 @@ QFuture<QString> updatePrivateEncFile(KeyStore &store, const QString &body,
     });
 }
 
+namespace {
+
+// Throws KeyError unless the new value and IV are strict Base64 (the IV 16 bytes).
+void checkNewValue(const QString &newCiphertext, const QString &newIv) {
+    const std::optional<QByteArray> iv = pod_crypto::base64Decode(newIv.toLatin1());
+    if (!iv || iv->size() != ivLength || newCiphertext.isEmpty() ||
+        !pod_crypto::base64Decode(newCiphertext.toLatin1()))
+        throw KeyError(QStringLiteral("The new value is not an encrypted value."));
+}
+
+} // namespace
+
 QFuture<QString> updateMedicalData(const solid_oidc::AuthData &authData, const QString &fileUrl,
                                    const QString &newCiphertext, const QString &newIv,
                                    const HttpTransport &transport) {
     return guarded<QString>([&] {
-        const std::optional<QByteArray> iv = pod_crypto::base64Decode(newIv.toLatin1());
-        if (!iv || iv->size() != ivLength || newCiphertext.isEmpty() ||
-            !pod_crypto::base64Decode(newCiphertext.toLatin1()))
-            throw KeyError(QStringLiteral("The new value is not an encrypted value."));
+        checkNewValue(newCiphertext, newIv);
         return fetchVersioned(authData, fileUrl, transport)
             .then([=](const VersionedText &read) {
-                const EncEnvelope stored = readEnvelope(readText(read, fileUrl));
-                if (!stored.hasValue()) {
-                    qCWarning(lcModels) << fileUrl << "holds no encrypted value to replace";
-                    throw PodError(QLatin1String(message::writeFailed));
-                }
-                return writeEnvelope(authData, fileUrl, read.text, stored, {newIv, newCiphertext},
-                                     read.etag, false, transport)
-                    .then([fileUrl](const WriteOutcome &outcome) {
-                        if (outcome.done)
-                            return QString::fromLatin1(word::ok);
-                        qCWarning(lcModels)
-                            << "the update of" << fileUrl << "was refused:" << outcome.status;
-                        if (outcome.status == 412)
-                            throw WriteConflict();
-                        throw PodError(QLatin1String(message::writeFailed));
-                    });
+                return updateMedicalDataOnRead(authData, fileUrl, read, newCiphertext, newIv,
+                                               std::nullopt, transport);
             })
             .unwrap();
+    });
+}
+
+QFuture<QString> updateMedicalDataOnRead(const solid_oidc::AuthData &authData,
+                                         const QString &fileUrl, const VersionedText &read,
+                                         const QString &newCiphertext, const QString &newIv,
+                                         const std::optional<EnvelopeMark> &mark,
+                                         const HttpTransport &transport) {
+    return guarded<QString>([&] {
+        checkNewValue(newCiphertext, newIv);
+        const EncEnvelope stored = readEnvelope(readText(read, fileUrl));
+        if (!stored.hasValue()) {
+            qCWarning(lcModels) << fileUrl << "holds no encrypted value to replace";
+            throw PodError(QLatin1String(message::writeFailed));
+        }
+        return writeEnvelope(authData, fileUrl, read.text, stored, {newIv, newCiphertext},
+                             read.etag, false, transport, mark)
+            .then([fileUrl](const WriteOutcome &outcome) {
+                if (outcome.done)
+                    return QString::fromLatin1(word::ok);
+                qCWarning(lcModels)
+                    << "the update of" << fileUrl << "was refused:" << outcome.status;
+                if (outcome.status == 412)
+                    throw WriteConflict();
+                throw PodError(QLatin1String(message::writeFailed));
+            });
     });
 }
 

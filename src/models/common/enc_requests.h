@@ -84,11 +84,14 @@ struct EnvelopeWrite {
     QByteArray contentType;
     QString body;
 };
-// storedText is the file as read, stored its envelope. Throws KeyError when a
-// value is not Base64 and PodError when a long update's old values cannot each
-// be found once in the stored text (nothing is then written).
+// storedText is the file as read, stored its envelope; a mark is replaced
+// with the values (in the document: its one stored value replaced, or the
+// statement added when it has none). Throws KeyError when a value is not
+// Base64 and PodError when a long update's old values (or a mark's) cannot
+// each be found once in the stored text (nothing is then written).
 EnvelopeWrite envelopeWrite(const QString &fileUrl, const QString &storedText,
-                            const EncEnvelope &stored, const EncEnvelope &updated);
+                            const EncEnvelope &stored, const EncEnvelope &updated,
+                            const std::optional<EnvelopeMark> &mark = std::nullopt);
 // The longest update sent as a SPARQL Update, in characters.
 inline constexpr qsizetype largestEnvelopeUpdate = 256 * 1024;
 
@@ -140,5 +143,14 @@ QFuture<QString> updatePrivateEncFile(KeyStore &store, const QString &body,
 QFuture<QString> updateMedicalData(const solid_oidc::AuthData &authData, const QString &fileUrl,
                                    const QString &newCiphertext, const QString &newIv,
                                    const HttpTransport &transport = sendRequest);
+
+// updateMedicalData on a read of the file that the caller made (the write
+// goes on its ETag), with the mark replaced in the same update when one is
+// given. Fails as updateMedicalData.
+QFuture<QString> updateMedicalDataOnRead(const solid_oidc::AuthData &authData,
+                                         const QString &fileUrl, const VersionedText &read,
+                                         const QString &newCiphertext, const QString &newIv,
+                                         const std::optional<EnvelopeMark> &mark,
+                                         const HttpTransport &transport = sendRequest);
 
 } // namespace models

@@ -3,6 +3,7 @@
 #include "common/key_crypto.h"
 #include "common/models_logging.h"
 #include "common/pod_request.h"
+#include "models/common/applied_update.h"
 #include "models/common/enc_files.h"
 #include "models/common/enc_requests.h"
 #include "models/common/enc_values.h"
@@ -33,13 +34,19 @@ SecureBytes recordKey(const QString &keysText, const QString &securityKey) {
 
 } // namespace
 
+NewerUpdateApplied::NewerUpdateApplied(QDateTime applied)
+    : PodError(QStringLiteral("The clinic record holds a newer update than this one."))
+    , m_applied(std::move(applied)) {}
+
 QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const QString &webId,
                                    const QString &updateFileUrl, const QString &securityKey,
-                                   const HttpTransport &transport) {
+                                   const HttpTransport &transport, const ApplyGuard &guard) {
     return guarded<QString>([&] {
         const QString keysUrl = layout::podUrl(webId, layout::indKeysPath());
         const QString recordUrl =
             layout::podUrl(webId, layout::path(layout::folder::medical, layout::file::communicare));
+        const std::optional<QDateTime> stamp =
+            updateFileTime(updateFileUrl.section(QLatin1Char('/'), -1));
         return fetchUpdateFileContent(authData, webId, updateFileUrl, securityKey, transport)
             .then([=](const QString &content) {
                 // A content that no reader can take never replaces the record.
@@ -47,10 +54,30 @@ QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const Q
                 return fetchVersioned(authData, keysUrl, transport)
                     .then([=](const VersionedText &keys) {
                         const SecureBytes fileKey = recordKey(readText(keys, keysUrl), securityKey);
-                        const WrappedValue encrypted =
-                            detail::encryptFresh(content.toUtf8(), fileKey.bytes());
-                        return updateMedicalData(authData, recordUrl, encrypted.value,
-                                                 encrypted.ivz, transport)
+                        return fetchVersioned(authData, recordUrl, transport)
+                            .then([=](const VersionedText &record) {
+                                const QStringList marks =
+                                    appliedUpdateMarks(readText(record, recordUrl), recordUrl);
+                                const std::optional<QDateTime> applied = appliedUpdateTime(marks);
+                                std::optional<EnvelopeMark> mark;
+                                if (stamp) {
+                                    if (!guard.overNewer && isOlderThanApplied(*stamp, applied)) {
+                                        qCInfo(lcModels)
+                                            << "the clinic record holds a newer update; nothing "
+                                               "was written";
+                                        throw NewerUpdateApplied(*applied);
+                                    }
+                                    mark = EnvelopeMark{
+                                        QLatin1String(appliedUpdateName), marks,
+                                        markText(appliedUpdateMark(*stamp, guard.now))};
+                                }
+                                const WrappedValue encrypted =
+                                    detail::encryptFresh(content.toUtf8(), fileKey.bytes());
+                                return updateMedicalDataOnRead(authData, recordUrl, record,
+                                                               encrypted.value, encrypted.ivz, mark,
+                                                               transport);
+                            })
+                            .unwrap()
                             .then([=](const QString &) {
                                 return fetchVersioned(authData, recordUrl, transport);
                             })
@@ -71,6 +98,23 @@ QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const Q
                     .unwrap();
             })
             .unwrap();
+    });
+}
+
+QFuture<std::optional<QDateTime>> fetchAppliedUpdateTime(const solid_oidc::AuthData &authData,
+                                                         const QString &webId,
+                                                         const HttpTransport &transport) {
+    using Applied = std::optional<QDateTime>;
+    return guarded<Applied>([&] {
+        const QString recordUrl =
+            layout::podUrl(webId, layout::path(layout::folder::medical, layout::file::communicare));
+        return fetchVersioned(authData, recordUrl, transport)
+            .then([recordUrl](const VersionedText &record) -> Applied {
+                if (record.status == 404)
+                    return std::nullopt;
+                return appliedUpdateTime(
+                    appliedUpdateMarks(readText(record, recordUrl), recordUrl));
+            });
     });
 }
 

@@ -42,6 +42,34 @@ AppState &AppState::instance() {
     return state;
 }
 
+void AppState::clearAccountValues() {
+    const AppState start;
+    setSettingTabIndex(start.m_settingTabIndex);
+    setMedicalTabIndex(start.m_medicalTabIndex);
+    setLifestyleTabIndex(start.m_lifestyleTabIndex);
+    if (m_updateFilesListed || m_updateFiles != start.m_updateFiles) {
+        m_updateFilesListed = false;
+        m_updateFiles = start.m_updateFiles;
+        emit updateFilesChanged();
+    }
+    setMedicalDataInfo(start.m_medicalDataInfo);
+    setSelectedFrequency(start.m_selectedFrequency);
+    setBushMedOption(start.m_bushMedOption);
+    setBushMedOther(start.m_bushMedOther);
+    setFruitVegOther(start.m_fruitVegOther);
+    setSeaFoodOther(start.m_seaFoodOther);
+    setMainlandOther(start.m_mainlandOther);
+    setBushMedTypes(start.m_bushMedTypes);
+    setFruitVegTypes(start.m_fruitVegTypes);
+    setSeafoodTypes(start.m_seafoodTypes);
+    setMainlandMeats(start.m_mainlandMeats);
+    m_diaryReadFor = start.m_diaryReadFor;
+    setMissingDataShown(start.m_missingDataShown);
+    setNextAppointAlert(start.m_nextAppointAlert);
+    setShowHbA1cPercent(start.m_showHbA1cPercent);
+    m_profData = start.m_profData;
+}
+
 const QStringList &AppState::profDataKeys() {
     static const QStringList keys{"name",
                                   "picUrl",

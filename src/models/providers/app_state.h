@@ -24,6 +24,10 @@ public:
     // The one instance of the app, made on first use.
     static AppState &instance();
 
+    // Every value back to its value at start (the signals of those that
+    // change are emitted): nothing of one account outlives its logout.
+    void clearAccountValues();
+
     int settingTabIndex() const { return m_settingTabIndex; }
     void setSettingTabIndex(int index);
     int medicalTabIndex() const { return m_medicalTabIndex; }

@@ -1,5 +1,7 @@
 #include "screens/main/logout.h"
 
+#include "home/patient_avatar.h"
+#include "shell/road_reads.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
@@ -7,6 +9,7 @@
 #include <models/providers/app_state.h>
 #include <solid_oidc/solid_oidc.h>
 
+#include <QPixmapCache>
 #include <QStringList>
 
 #include <memory>
@@ -15,12 +18,14 @@ namespace plovar {
 
 namespace {
 
-// What a session leaves in the app state that the next one must not find.
-void resetSessionState() {
-    models::AppState &state = models::AppState::instance();
-    state.setSettingTabIndex(0);
-    state.setMedicalDataInfo({});
-    state.setMissingDataShown(false);
+// What a session leaves in the app that the next one must not find: every
+// value of the app state, the login road's reads not yet taken, the cached
+// pictures and the local copy of the avatar.
+void resetSessionState(const QString &webId) {
+    models::AppState::instance().clearAccountValues();
+    dropRoadReads();
+    QPixmapCache::clear();
+    removeAvatarCopy(webId);
 }
 
 } // namespace
@@ -35,7 +40,7 @@ QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                                             services.clock.get());
               })
         .unwrap()
-        .then(context, [](bool) { resetSessionState(); });
+        .then(context, [webId](bool) { resetSessionState(webId); });
 }
 
 QFuture<QString> logOutInApp(const AuthDataPtr &authData, const QString &webId,
@@ -50,11 +55,11 @@ QFuture<QString> logOutInApp(const AuthDataPtr &authData, const QString &webId,
                                               "when it expires or when you close the browser.")
                              : QString();
               })
-        .onFailed(context, [](const std::exception &error) {
+        .onFailed(context, [webId](const std::exception &error) {
             // The key is still stored: the patient stays, to try again.
             if (const auto *store = dynamic_cast<const models::KeyStoreError *>(&error))
                 store->raise();
-            resetSessionState();
+            resetSessionState(webId);
             return QStringLiteral("You are logged out of the app, but the server's logout page "
                                   "could not be opened (%1). Close the browser to end your "
                                   "session with the server.")

@@ -12,8 +12,12 @@ namespace plovar {
 // The logout of the app's screens (the first-run form, the profile page, the
 // key input), in order: the security key stored under the WebID and the
 // master key are removed (the remember flag stays), the login's logout address is opened in the
-// browser and waited for, and the settings tab index and the medical data
-// list are reset. The caller then replaces its route by a new login screen.
+// browser and waited for, and everything the app holds for the account is
+// dropped: every app state value goes back to its start (tab indexes, the
+// update listing, the medical data list, the diary's answers, the profile
+// map, the flags), with the login road's reads not yet taken, the picture
+// cache and the avatar's local copy. The caller then replaces its route by a
+// new login screen.
 // Fails, with the steps after it undone, when the key store or the browser
 // fails ("Could not launch ..."). Continuations run on the context's thread.
 QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
@@ -25,7 +29,7 @@ namespace plovar {
 
 // LOGOUT as the app's screens finish it: logOut, and when the browser step
 // fails or the server has no logout page (the key entry is removed by then),
-// the settings tab index and the medical data list are reset all the same,
+// everything the app holds for the account is dropped all the same,
 // so that the patient always leaves for the login screen. Answers "" when
 // everything went, else what to tell the patient there. Fails only when the
 // key store fails; nothing else has been done then.

@@ -295,9 +295,8 @@ void DataUpdate::confirm(const QString &question, const QString &fileName, const
 
 void DataUpdate::confirmUpdate(const QString &fileName) {
     const std::optional<QDateTime> fileTime = models::updateFileTime(fileName);
-    const std::optional<QDateTime> applied = models::appliedUpdateTime(m_webId);
-    if (fileTime && applied && *fileTime < *applied) {
-        askOlderUpdate(fileName, *applied);
+    if (fileTime && models::isOlderThanApplied(*fileTime, m_applied)) {
+        askOlderUpdate(fileName, *m_applied);
         return;
     }
     confirm(QStringLiteral("Are you sure you want to replace current data with new data in file "),
@@ -310,8 +309,8 @@ void DataUpdate::askOlderUpdate(const QString &fileName, const QDateTime &applie
         plainLabel(QStringLiteral("An older update"), 20, QFont::Medium, colour(argb::black87),
                    nullptr, QStringLiteral("olderUpdateTitle"), Qt::AlignLeft | Qt::AlignVCenter);
     QLabel *text = plainLabel(
-        QStringLiteral("The file %1 is older than the update applied on %2. Applying it would "
-                       "replace your newer record with older data.")
+        QStringLiteral("The file %1 is older than the update of %2 that your clinic record "
+                       "holds. Applying it would replace your newer record with older data.")
             .arg(fileName, applied.toString(QStringLiteral("yyyy/MM/dd 'at' HH:mm:ss"))),
         14, QFont::Normal, Qt::black, nullptr, QStringLiteral("olderUpdateText"),
         Qt::AlignLeft | Qt::AlignVCenter);
@@ -328,7 +327,7 @@ void DataUpdate::askOlderUpdate(const QString &fileName, const QDateTime &applie
         if (index != 1)
             return;
         QMetaObject::invokeMethod(
-            this, [this, fileName] { runAction(true, fileName); }, Qt::QueuedConnection);
+            this, [this, fileName] { runAction(true, fileName, true); }, Qt::QueuedConnection);
     });
     showActionDialog(this, dialog);
 }
@@ -339,9 +338,10 @@ void DataUpdate::confirmDelete(const QString &fileName) {
             QStringLiteral("deleteConfirm"), [this, fileName] { runAction(false, fileName); });
 }
 
-void DataUpdate::runAction(bool apply, const QString &fileName) {
+void DataUpdate::runAction(bool apply, const QString &fileName, bool overNewer) {
     if (m_busy)
         return;
+    m_actionFile = fileName;
     showAnimationDialog(
         this, 17, apply ? QStringLiteral("Updating data!") : QStringLiteral("Deleting the file!"));
     if (Navigator *navigator = Navigator::of(this))
@@ -350,7 +350,7 @@ void DataUpdate::runAction(bool apply, const QString &fileName) {
         new UpdateFileAction(apply ? UpdateFileAction::Kind::Apply : UpdateFileAction::Kind::Delete,
                              signedIn(), shellServices());
     connect(action, &UpdateFileAction::finished, this, &DataUpdate::endAction);
-    action->run(fileName);
+    action->run(fileName, overNewer);
 }
 
 void DataUpdate::endAction(const UpdateFileOutcome &outcome) {
@@ -358,6 +358,12 @@ void DataUpdate::endAction(const UpdateFileOutcome &outcome) {
         navigator->remove(m_busy);
     m_busy = nullptr;
     emit actionFinished(outcome.done);
+    if (outcome.newerApplied) {
+        // Another device applied a newer update since the list was read.
+        m_applied = outcome.newerApplied;
+        askOlderUpdate(m_actionFile, *outcome.newerApplied);
+        return;
+    }
     if (!outcome.done) {
         showAlertDialog(this, errorTitle, outcome.message, false);
         return;

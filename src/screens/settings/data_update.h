@@ -26,8 +26,11 @@ struct UpdateFileOutcome;
 // Update and a delete button.
 //
 //   View    reads the file and opens the viewer on it.
-//   Update  asks "Please Confirm", then applies the update to the clinic
-//           record under a busy dialog and opens the medical page.
+//   Update  asks "Please Confirm" (or, for a file older than the update the
+//           clinic record holds, whether to keep the newer record), then
+//           applies the update to the clinic record under a busy dialog and
+//           opens the medical page. The apply itself checks the record again:
+//           when it holds a newer update by then, the page asks as well.
 //   Delete  asks "Please Confirm", then removes the file under a busy dialog
 //           and opens the settings screen again, which lists the rest.
 // A failure shows the "ERROR!" dialog and leaves the page as it was.
@@ -44,6 +47,11 @@ public:
     // The file name as the table shows it: the part before the first "_",
     // "_ " and the part between the first and the second "_".
     static QString shownFileName(const QString &fileName);
+
+    // The time stamp of the update the clinic record holds, as read with the
+    // list (nothing: none, or not known).
+    const std::optional<QDateTime> &appliedUpdate() const { return m_applied; }
+    void setAppliedUpdate(const std::optional<QDateTime> &applied) { m_applied = applied; }
 
     void view(const QString &fileName);
     void confirmUpdate(const QString &fileName);
@@ -64,12 +72,14 @@ private:
     void confirm(const QString &question, const QString &fileName, const QString &tail,
                  const QStringList &buttons, const QString &objectName,
                  std::function<void()> onConfirm);
-    void runAction(bool apply, const QString &fileName);
+    void runAction(bool apply, const QString &fileName, bool overNewer = false);
     void endAction(const UpdateFileOutcome &outcome);
     void fitToWindow(const QSize &window);
     MainScreenArgs signedIn() const;
 
     std::optional<QList<models::UpdateFileEntry>> m_list;
+    std::optional<QDateTime> m_applied;
+    QString m_actionFile; // the file of the action running
     QString m_webId;
     AuthDataPtr m_authData;
     SecureKeyHolder m_holder;

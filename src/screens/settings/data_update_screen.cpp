@@ -6,6 +6,7 @@
 #include "widgets/err_card.h"
 #include "widgets/loading_screen.h"
 
+#include <models/common/update_apply.h>
 #include <models/common/update_requests.h>
 
 #include <QVBoxLayout>
@@ -31,18 +32,32 @@ void DataUpdateScreen::load() {
     layout()->addWidget(m_loading);
 
     using Entries = QList<models::UpdateFileEntry>;
+    using Applied = std::optional<QDateTime>;
     QFuture<Entries> list = m_authData ? models::fetchDataUpdateFiles(*m_authData, m_webId)
                                        : QtFuture::makeExceptionalFuture<Entries>(
                                              std::make_exception_ptr(std::runtime_error("")));
+    // Which update the clinic record holds, read at the same time; not known
+    // when that read fails (the apply reads the record again anyway).
+    QFuture<Applied> applied =
+        (m_authData ? models::fetchAppliedUpdateTime(*m_authData, m_webId)
+                    : QtFuture::makeReadyFuture(Applied()))
+            .onFailed(this, [] {
+                qCWarning(lcUpdates) << "the clinic record's applied update could not be read";
+                return Applied();
+            });
     list.then(this,
-              [this](const Entries &entries) {
-                  showPage(new DataUpdate(entries, m_webId, m_authData, m_secureKeyObject));
+              [this, applied](const Entries &entries) mutable {
+                  return applied.then(this, [this, entries](const Applied &time) {
+                      showPage(new DataUpdate(entries, m_webId, m_authData, m_secureKeyObject),
+                               time);
+                  });
               })
+        .unwrap()
         .onFailed(this, [this] {
             const std::exception_ptr failure = std::current_exception();
             // No updates folder yet: no update files either.
             if (isNotFound(failure)) {
-                showPage(new DataUpdate(Entries(), m_webId, m_authData, m_secureKeyObject));
+                showPage(new DataUpdate(Entries(), m_webId, m_authData, m_secureKeyObject), {});
                 return;
             }
             showFailure(failure);
@@ -64,10 +79,11 @@ void DataUpdateScreen::showFailure(const std::exception_ptr &failure) {
     emit loaded();
 }
 
-void DataUpdateScreen::showPage(DataUpdate *page) {
+void DataUpdateScreen::showPage(DataUpdate *page, const std::optional<QDateTime> &applied) {
     delete m_loading;
     m_loading = nullptr;
     m_page = page;
+    m_page->setAppliedUpdate(applied);
     m_page->setParent(this);
     layout()->addWidget(m_page);
     emit loaded();

@@ -2,10 +2,12 @@
 
 #include "shell/signed_in.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
 #include <exception>
+#include <optional>
 
 namespace plovar {
 
@@ -32,7 +34,7 @@ signals:
 
 private:
     void load();
-    void showPage(DataUpdate *page);
+    void showPage(DataUpdate *page, const std::optional<QDateTime> &applied);
     void showFailure(const std::exception_ptr &failure);
 
     AuthDataPtr m_authData;

@@ -4,7 +4,6 @@
 #include "shell/moves.h"
 #include "utils/read_failure.h"
 
-#include <models/common/applied_update.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
@@ -20,10 +19,12 @@ namespace {
 
 // A failed step, with the message the patient is shown for it.
 struct ShownFailure : std::exception {
-    explicit ShownFailure(QString text)
-        : message(std::move(text)) {}
+    explicit ShownFailure(QString text, std::optional<QDateTime> newer = std::nullopt)
+        : message(std::move(text))
+        , newerApplied(std::move(newer)) {}
     const char *what() const noexcept override { return "an update file action failed"; }
     QString message;
+    std::optional<QDateTime> newerApplied;
 };
 
 // What a failure says, for the log (never key material: the models' errors hold none).
@@ -89,7 +90,7 @@ UpdateFileAction::UpdateFileAction(Kind kind, MainScreenArgs signedIn, ShellServ
     qRegisterMetaType<UpdateFileOutcome>();
 }
 
-void UpdateFileAction::run(const QString &fileName) {
+void UpdateFileAction::run(const QString &fileName, bool overNewer) {
     if (m_started)
         return;
     m_started = true;
@@ -98,13 +99,14 @@ void UpdateFileAction::run(const QString &fileName) {
         finish(
             {false,
              text(m_kind == Kind::Apply ? update_text::applyFailed : models::message::deleteFailed),
+             {},
              {}});
         return;
     }
     const QString fileUrl =
         models::layout::podUrl(m_signedIn.webId, models::layout::updatesFolderPath() + fileName);
     QFuture<void> applied =
-        m_kind == Kind::Apply ? applyUpdate(fileUrl) : QtFuture::makeReadyFuture();
+        m_kind == Kind::Apply ? applyUpdate(fileUrl, overNewer) : QtFuture::makeReadyFuture();
     applied.then(this, [this, fileUrl] { return removeAndRelist(fileUrl); })
         .unwrap()
         .then(this,
@@ -117,39 +119,45 @@ void UpdateFileAction::run(const QString &fileName) {
                   MainScreenArgs next = m_signedIn.on(apply ? QStringLiteral("healthdata")
                                                             : QStringLiteral("setting"));
                   next.keyValid = keyValid;
-                  finish({true, {}, next});
+                  finish({true, {}, next, {}});
               })
         .onFailed(this,
                   [this](const ShownFailure &failure) {
-                      finish({false, failure.message, {}});
+                      finish({false, failure.message, {}, failure.newerApplied});
                   })
         .onFailed(this, [this] {
-            finish({false, text(update_text::applyFailed), {}});
+            finish({false, text(update_text::applyFailed), {}, {}});
         });
 }
 
-QFuture<void> UpdateFileAction::applyUpdate(const QString &fileUrl) {
+QFuture<void> UpdateFileAction::applyUpdate(const QString &fileUrl, bool overNewer) {
     const AuthDataPtr authData = m_signedIn.authData;
     const QString webId = m_signedIn.webId;
     const models::HttpTransport transport = m_transport;
+    const models::ApplyGuard guard{overNewer, m_services.now ? m_services.now()
+                                                             : QDateTime::currentDateTime()};
     return m_services.getSecureKeyPlain(m_signedIn.secureKeyObject, webId)
         .then(this,
-              [authData, webId, fileUrl, transport](const QString &key) {
-                  return models::applyClinicUpdate(*authData, webId, fileUrl, key, transport);
+              [authData, webId, fileUrl, transport, guard](const QString &key) {
+                  return models::applyClinicUpdate(*authData, webId, fileUrl, key, transport,
+                                                   guard);
               })
         .unwrap()
         .then(this,
-              [webId, fileUrl](const QString &) {
+              [](const QString &) {
                   // The medical page fills the clinic record's maps only when they are
                   // empty: drop the old record's, so that it reads the new one.
                   models::AppState::instance().setMedicalDataInfo({});
-                  // An older update file applied later asks first.
-                  if (const std::optional<QDateTime> time =
-                          models::updateFileTime(fileUrl.section(QLatin1Char('/'), -1)))
-                      models::recordAppliedUpdate(webId, *time);
               })
         .onFailed(this, [] {
             const std::exception_ptr failure = std::current_exception();
+            try {
+                std::rethrow_exception(failure);
+            } catch (const models::NewerUpdateApplied &newer) {
+                qCInfo(lcUpdates) << "the clinic record holds a newer update";
+                throw ShownFailure(QString(), newer.applied());
+            } catch (...) {
+            }
             qCWarning(lcUpdates).noquote() << "the update was not applied:" << failureText(failure);
             throw ShownFailure(applyFailureMessage(failure));
         });
@@ -159,8 +167,11 @@ QFuture<bool> UpdateFileAction::removeAndRelist(const QString &fileUrl) {
     const AuthDataPtr authData = m_signedIn.authData;
     const QString folderUrl =
         models::layout::podUrl(m_signedIn.webId, models::layout::updatesFolderPath());
+    // After an apply the record already holds the update: the message says so.
+    const char *notRemoved =
+        m_kind == Kind::Apply ? update_text::appliedNotRemoved : models::message::deleteFailed;
     QFuture<QString> removed = failingAs(models::deleteItem(*authData, fileUrl), this,
-                                         [] { return text(models::message::deleteFailed); });
+                                         [notRemoved] { return text(notRemoved); });
     return removed
         .then(this,
               [this](const QString &) {

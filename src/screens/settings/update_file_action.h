@@ -6,12 +6,14 @@
 #include <models/common/http_client.h>
 #include <models/main/secure_key.h>
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace plovar {
 
@@ -24,15 +26,21 @@ struct UpdateFileOutcome {
     bool done = false;
     QString message;
     MainScreenArgs next;
+    // An apply that wrote nothing because the clinic record holds a newer
+    // update: its time stamp (the page then asks, as for an older file).
+    std::optional<QDateTime> newerApplied;
 };
 
 // The two actions on a clinic update file, without a window.
 //
 // Apply ("Update"):
 //   1. The update becomes the clinic record (models::applyClinicUpdate: the
-//      content must open and be Turtle; one write of IV and value on a fresh
-//      read; the record read back).
-//   2. Only then is the update file deleted.
+//      content must open and be Turtle; one write of IV, value and the
+//      record's mark of the update on a fresh read; the record read back).
+//      A record that holds a newer update is left alone unless the action
+//      was told to go over it.
+//   2. Only then is the update file deleted; when that fails the patient is
+//      told that the update was applied and the file is still there.
 //   3. The key in force is verified and the updates folder listed again into
 //      the app state (the bell counts it); the clinic record's maps are
 //      dropped from the app state, so the medical page reads the new record.
@@ -52,14 +60,15 @@ public:
     UpdateFileAction(Kind kind, MainScreenArgs signedIn, ShellServices services,
                      models::HttpTransport transport = models::sendRequest);
 
-    // Starts the action on the update file of this name (once).
-    void run(const QString &fileName);
+    // Starts the action on the update file of this name (once); an apply
+    // goes over a record that holds a newer update only when overNewer.
+    void run(const QString &fileName, bool overNewer = false);
 
 signals:
     void finished(const plovar::UpdateFileOutcome &outcome);
 
 private:
-    QFuture<void> applyUpdate(const QString &fileUrl);
+    QFuture<void> applyUpdate(const QString &fileUrl, bool overNewer);
     QFuture<bool> removeAndRelist(const QString &fileUrl);
     void finish(const UpdateFileOutcome &outcome);
 
@@ -77,6 +86,9 @@ inline constexpr const char *keyCheckFailed = "Something went wrong! Please try 
 inline constexpr const char *updateUnreadable =
     "This update file cannot be read: it is damaged. Nothing was changed.";
 inline constexpr const char *decryptFailed = "The update file could not be decrypted.";
+inline constexpr const char *appliedNotRemoved =
+    "The update was applied: your clinic record now holds it. The update file could not be "
+    "removed from your pod, so it is still listed; you can delete it from the list.";
 } // namespace update_text
 
 // The message an apply that failed before the update file was deleted shows:
