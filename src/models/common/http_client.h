@@ -37,8 +37,9 @@ enum class Credentials {
 // with RedirectRefused. A request that gets no HTTP answer, or
 // an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,
 // aborted as soon as that shows), or one during which no data moved for the
-// transfer time-out (solid_oidc::transferTimeoutMs()), fails with
-// TransportError.
+// transfer time-out (solid_oidc::transferTimeoutMs()), or one that took longer
+// in all than the request time-out (solid_oidc::requestTimeoutMs()), fails
+// with TransportError.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);
