@@ -16,6 +16,7 @@
 #include "widgets/shared_controls.h"
 #include "widgets/snack_bar.h"
 
+#include <models/common/permission_log_read.h>
 #include <models/common/pod_error.h>
 #include <models/common/shared_resource.h>
 #include <models/rdf/permission_log.h>
@@ -332,6 +333,37 @@ private slots:
             read.append("!");
         }
         QCOMPARE(read, details);
+    }
+
+    // The part sent for a log's end counts as its end only when its
+    // Content-Range runs to the file's last byte and the body is all of it.
+    void thePartOfALogsEnd_data() {
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<int>("bodySize");
+        QTest::addColumn<bool>("end");
+        QTest::newRow("the end") << QByteArray("bytes 100-199/200") << 100 << true;
+        QTest::newRow("the whole file") << QByteArray("bytes 0-199/200") << 200 << true;
+        QTest::newRow("unit in capitals, blanks around")
+            << QByteArray(" Bytes  100-199/200 ") << 100 << true;
+        QTest::newRow("the start") << QByteArray("bytes 0-99/200") << 100 << false;
+        QTest::newRow("the middle") << QByteArray("bytes 50-149/200") << 100 << false;
+        QTest::newRow("past the end") << QByteArray("bytes 100-200/200") << 101 << false;
+        QTest::newRow("a body shorter than the range")
+            << QByteArray("bytes 100-199/200") << 99 << false;
+        QTest::newRow("a body longer than the range")
+            << QByteArray("bytes 100-199/200") << 101 << false;
+        QTest::newRow("length not known") << QByteArray("bytes 100-199/*") << 100 << false;
+        QTest::newRow("nothing satisfied") << QByteArray("bytes */200") << 0 << false;
+        QTest::newRow("first after last") << QByteArray("bytes 200-199/200") << 0 << false;
+        QTest::newRow("signed numbers") << QByteArray("bytes +100-199/200") << 100 << false;
+        QTest::newRow("none") << QByteArray() << 100 << false;
+        QTest::newRow("another unit") << QByteArray("items 100-199/200") << 100 << false;
+    }
+    void thePartOfALogsEnd() {
+        QFETCH(QByteArray, contentRange);
+        QFETCH(int, bodySize);
+        QFETCH(bool, end);
+        QCOMPARE(models::partEndsAtFileEnd(contentRange, bodySize), end);
     }
 
     void search_data() {

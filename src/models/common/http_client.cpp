@@ -130,6 +130,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
         answer.body = reply->readAll();
         answer.etag = reply->rawHeader("ETag");
         answer.link = reply->rawHeader("Link");
+        answer.contentRange = reply->rawHeader("Content-Range");
         qCDebug(lcModels) << what << answer.status;
         promise->addResult(std::move(answer));
         promise->finish();

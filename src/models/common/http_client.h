@@ -16,8 +16,9 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 struct HttpReply {
     int status = 0; // the HTTP status of the last answer
     QByteArray body;
-    QByteArray etag;   // the answer's ETag header, as sent ("" when none)
-    QByteArray link{}; // the answer's Link headers, joined by ", " ("" when none)
+    QByteArray etag;           // the answer's ETag header, as sent ("" when none)
+    QByteArray link{};         // the answer's Link headers, joined by ", " ("" when none)
+    QByteArray contentRange{}; // the answer's Content-Range header ("" when none)
 };
 
 enum class Credentials {

@@ -398,4 +398,17 @@ bool isSecureOrLoopback(const QUrl &url) {
     return !address.isNull() && address.isLoopback();
 }
 
+namespace {
+
+int portOf(const QUrl &url) {
+    return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+bool sameOrigin(const QUrl &a, const QUrl &b) {
+    return a.scheme().toLower() == b.scheme().toLower() &&
+           a.host().toLower() == b.host().toLower() && portOf(a) == portOf(b);
+}
+
 } // namespace solid_oidc

@@ -124,4 +124,8 @@ QString logText(const char *utf8);
 // loopback address (127.0.0.0/8, ::1).
 bool isSecureOrLoopback(const QUrl &url);
 
+// Whether the two addresses share scheme, host and port (a missing port being
+// the scheme's own, 443 for https, else 80).
+bool sameOrigin(const QUrl &a, const QUrl &b);
+
 } // namespace solid_oidc
