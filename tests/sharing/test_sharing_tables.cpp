@@ -283,6 +283,31 @@ private slots:
         QCOMPARE(shown, days);
     }
 
+    // Every bidirectional control shows as its mark, in any part; the
+    // characters beside them in Unicode stay as they are.
+    void everyBidirectionalControlIsMarked_data() {
+        QTest::addColumn<char16_t>("character");
+        QTest::addColumn<bool>("marked");
+        for (const char16_t c : {u'\u061C', u'\u200E', u'\u200F', u'\u202A', u'\u202B', u'\u202C',
+                                 u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
+            QTest::addRow("U+%04X", unsigned(c)) << c << true;
+        for (const char16_t c : {u'\u061B', u'\u061D', u'\u200D', u'\u2010', u'\u2029', u'\u202F',
+                                 u'\u2065', u'\u206A'})
+            QTest::addRow("U+%04X beside them", unsigned(c)) << c << false;
+    }
+    void everyBidirectionalControlIsMarked() {
+        QFETCH(char16_t, character);
+        QFETCH(bool, marked);
+        const QString c(QChar{character});
+        const PermissionRecord record =
+            models::permissionRecord("20240305T101500;u" + c + ";o;a;x;y;de" + c + "tails" + c);
+        const QString mark =
+            QStringLiteral("[U+%1]").arg(unsigned(character), 4, 16, QChar(u'0')).toUpper();
+        const QString shown = marked ? mark : c;
+        QCOMPARE(record.value(1), "u" + shown);
+        QCOMPARE(record.value(6), "de" + shown + "tails" + shown);
+    }
+
     // Only the newest records of a long log are kept, and that is told.
     void theNewestRecordsAreKept() {
         QStringList values;
