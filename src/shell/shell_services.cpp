@@ -3,6 +3,7 @@
 #include "shell/secure_storage.h"
 
 #include <models/common/activity_log.h>
+#include <models/common/key_change.h>
 #include <models/common/key_store.h>
 #include <models/common/verify_enc_key.h>
 #include <solid_oidc/url_launcher.h>
@@ -15,6 +16,10 @@ ShellServices defaultShellServices() {
         return models::getSecureKeyPlain(secureStorage(), holder ? *holder : SecureKey{}, webId);
     };
     services.verifyEncKey = models::verifyEncKey;
+    services.checkKeyFit = [](const QString &key, const solid_oidc::AuthData &authData,
+                              const QString &webId) {
+        return models::checkKeyFit(key, authData, webId);
+    };
     services.getEncKeyCheckbox = [](const QString &webId) {
         return models::getEncKeyCheckbox(secureStorage(), webId);
     };

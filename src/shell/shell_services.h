@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace models {
+enum class KeyFit; // models/common/key_change.h
+} // namespace models
+
 namespace solid_oidc {
 class Clock;
 class UrlLauncher;
@@ -27,6 +31,11 @@ struct ShellServices {
     // file cannot be read.
     std::function<QFuture<bool>(const QString &plainKey, const solid_oidc::AuthData &authData)>
         verifyEncKey;
+    // How the key fits every file a key change rewrites (models::checkKeyFit);
+    // fails when one cannot be read.
+    std::function<QFuture<models::KeyFit>(const QString &key, const solid_oidc::AuthData &authData,
+                                          const QString &webId)>
+        checkKeyFit;
     // The stored remember-key flag.
     std::function<QFuture<bool>(const QString &webId)> getEncKeyCheckbox;
     // Appends an activity-log entry without waiting for it.

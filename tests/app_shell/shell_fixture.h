@@ -5,6 +5,9 @@
 #include "shell/shell_services.h"
 #include "shell/signed_in.h"
 
+#include <models/common/key_change.h>
+#include <models/common/pod_error.h>
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,6 +54,8 @@ struct FakeServices {
     bool keyValid = true;
     bool remember = true;
     bool verifyFails = false;
+    // What the full key check answers for the stored key (any other key: NotTheKey).
+    models::KeyFit storedKeyFit = models::KeyFit::Opens;
     QDateTime now = QDateTime::currentDateTimeUtc();
 
     int plainKeyReads = 0;
@@ -87,6 +92,18 @@ struct FakeServices {
                 return promise.future();
             }
             return ready(keyValid && key == storedKey);
+        };
+        s.checkKeyFit = [this](const QString &key, const solid_oidc::AuthData &, const QString &) {
+            ++verifications;
+            if (verifyFails) {
+                QPromise<models::KeyFit> promise;
+                promise.start();
+                promise.setException(std::make_exception_ptr(models::TransportError(
+                    QStringLiteral("localhost did not answer within 30 s."))));
+                promise.finish();
+                return promise.future();
+            }
+            return ready(keyValid && key == storedKey ? storedKeyFit : models::KeyFit::NotTheKey);
         };
         s.getEncKeyCheckbox = [this](const QString &) {
             ++rememberReads;

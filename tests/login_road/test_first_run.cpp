@@ -167,10 +167,15 @@ private slots:
         QVERIFY(home.secureKeyObject && home.secureKeyObject->secureKeyStr.isEmpty());
         QCOMPARE(road->navigator()->depth(), 1);
 
-        // A stored key that does not match still opens home: the guards check it later.
+        // A stored key that does not open the pod: the key input, which says
+        // so, and the key is kept no longer.
         road->store->set(owner.webId, "not the key");
         road->openApp(owner);
-        QCOMPARE(road->logIn(owner.webId), QStringLiteral("home"));
+        QCOMPARE(road->logIn(owner.webId), QStringLiteral("setting"));
+        const MainScreenArgs refused = topAs<MainScreen>(road->navigator())->controller()->args();
+        QVERIFY(refused.keyAttemptFailed);
+        QCOMPARE(refused.keyValid, std::optional<bool>(false));
+        QVERIFY(!road->store->value(owner.webId));
 
         // Each login of a complete pod wrote its "login" entry.
         const QString log = readAs(

@@ -286,13 +286,15 @@ private slots:
             return network.seen.count("GET " + QUrl(url).path());
         };
         // The profile for the issuer, the updates folder by its probe (which
-        // gives the listing too), and the key files (for the key check) and
-        // the home page's two encrypted files by their probes only.
+        // gives the listing too), the key files (for the key check) and the
+        // home page's two encrypted files by their probes only, and the
+        // consent document (not there) by the key check.
         QCOMPARE(reads(account.webId), 1);
         using namespace models::layout;
-        for (const QString &path : {updatesFolderPath(), indKeysPath(), encKeysPath(),
-                                    models::layout::path(folder::medical, file::communicare),
-                                    models::layout::path(folder::personal, file::profile)})
+        for (const QString &path :
+             {updatesFolderPath(), indKeysPath(), encKeysPath(),
+              models::layout::path(folder::medical, file::communicare),
+              models::layout::path(folder::personal, file::profile), consentPath()})
             QVERIFY2(reads(podUrl(account.webId, path)) == 1, qPrintable(path));
     }
 };

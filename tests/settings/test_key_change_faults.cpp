@@ -16,6 +16,7 @@
 #include "screens/main/my_app.h"
 #include "screens/settings/key_change_flow.h"
 #include "screens/settings/key_submission.h"
+#include "shell/moves.h"
 #include "shell/secure_storage.h"
 #include "shell/shell_services.h"
 #include "utils/navigator.h"
@@ -271,6 +272,34 @@ class TestKeyChangeFaults : public QObject {
                 return seen.mid(i);
         }
         return {};
+    }
+
+    // A device that remembers the key logs in on a pod that the key opens
+    // only in part: the key input, with the notice that a change made
+    // elsewhere has not finished, and the key is kept no longer.
+    void logInRemembering(const QString &key) {
+        store->set(models::secureKeyEntry(owner.webId()), key);
+        const std::optional<Landed> landed = startAndLogIn();
+        QVERIFY(landed);
+        QCOMPARE(landed->atStart, QString());
+        QCOMPARE(landed->page, QStringLiteral("setting"));
+        QCOMPARE(landed->notice, QString::fromLatin1(fileKeysClosedNotice));
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
+    }
+
+    // The key typed on the key input of such a pod: refused with that
+    // notice, and kept nowhere.
+    void typedKeyIsRefusedAsOpeningPart(const QString &typed, bool remember) {
+        auto holder = std::make_shared<models::SecureKey>();
+        KeySubmission submission(authPtr(), owner.webId(), holder, defaultShellServices());
+        QSignalSpy refused(&submission, &KeySubmission::refused);
+        QSignalSpy checked(&submission, &KeySubmission::checked);
+        submission.submit(typed, remember);
+        QVERIFY(runEventsUntil([&] { return !refused.isEmpty() || !checked.isEmpty(); }, 30000));
+        QCOMPARE(checked.size(), 0);
+        QCOMPARE(refused.first().first().toString(), QString::fromLatin1(fileKeysClosedNotice));
+        QCOMPARE(holder->secureKeyStr, QString());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
     }
 private slots:
 
@@ -698,33 +727,164 @@ private slots:
             valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
         QCOMPARE(settled.notice, QString::fromLatin1(fileKeysClosedNotice));
         QVERIFY(settled.keyInputFirst);
-        // The stored key stays: the change may yet be finished where it began.
-        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
-        const std::optional<Landed> landed = startAndLogIn();
-        QVERIFY(landed);
-        QCOMPARE(landed->atStart, QString());
-        QCOMPARE(landed->page, QStringLiteral("setting"));
-        QCOMPARE(landed->notice, QString::fromLatin1(fileKeysClosedNotice));
-
-        // Typed on the key input: refused with the reason, and not kept.
-        auto holder = std::make_shared<models::SecureKey>();
-        KeySubmission submission(authPtr(), owner.webId(), holder, defaultShellServices());
-        QSignalSpy refused(&submission, &KeySubmission::refused);
-        QSignalSpy checked(&submission, &KeySubmission::checked);
-        submission.submit(newKey, false);
-        QVERIFY(runEventsUntil([&] { return !refused.isEmpty() || !checked.isEmpty(); }, 30000));
-        QCOMPARE(checked.size(), 0);
-        QCOMPARE(refused.first().first().toString(), QString::fromLatin1(fileKeysClosedNotice));
-        QCOMPARE(holder->secureKeyStr, QString());
+        QVERIFY(!settled.storedKeyRefused);
+        // The stored key goes: kept, it would pass the menus' key check.
         QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
+        logInRemembering(newKey);
+        typedKeyIsRefusedAsOpeningPart(newKey, false);
 
         // A key that opens everything passes both.
         resetPodAndDevice();
         QCOMPARE(valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true)).notice,
                  QString());
+        KeySubmission submission(authPtr(), owner.webId(), std::make_shared<models::SecureKey>(),
+                                 defaultShellServices());
+        QSignalSpy checked(&submission, &KeySubmission::checked);
         submission.submit(oldKey, false);
         QVERIFY(runEventsUntil([&] { return !checked.isEmpty(); }, 30000));
         QCOMPARE(checked.first().first().toBool(), true);
+    }
+
+    // Which of the key files and the consent document open with a key, as a
+    // change leaves them written one after the other: a key is taken only
+    // when it opens all of them, and one that opens some is told apart.
+    void theKeyCheckCoversEveryFileAChangeRewrites_data() {
+        QTest::addColumn<QStringList>("written"); // the files holding their new text
+        QTest::addColumn<bool>("consent");        // the pod holds a consent document
+        QTest::addColumn<int>("withOld");
+        QTest::addColumn<int>("withNew");
+        const int opens = int(models::KeyFit::Opens);
+        const int none = int(models::KeyFit::NotTheKey);
+        const int partly = int(models::KeyFit::PartlyOpens);
+        const QString enc = QStringLiteral("enc-keys.ttl");
+        const QString ind = QStringLiteral("ind-keys.ttl");
+        QTest::newRow("nothing written") << QStringList{} << true << opens << none;
+        QTest::newRow("enc-keys.ttl written") << QStringList{enc} << true << partly << partly;
+        QTest::newRow("both key files written")
+            << QStringList{enc, ind} << true << partly << partly;
+        QTest::newRow("every file written")
+            << QStringList{enc, ind, "consent_pdf.ttl"} << true << none << opens;
+        QTest::newRow("both key files, no consent document")
+            << QStringList{enc, ind} << false << none << opens;
+    }
+    void theKeyCheckCoversEveryFileAChangeRewrites() {
+        QFETCH(QStringList, written);
+        QFETCH(bool, consent);
+        QFETCH(int, withOld);
+        QFETCH(int, withNew);
+        resetPodAndDevice();
+        const models::KeyChangePlan plan =
+            valueOf(models::prepareKeyChange(oldKey, newKey, owner.auth, owner.webId()));
+        for (const models::KeyChangeFile &file : plan.files()) {
+            if (written.contains(QUrl(file.url).fileName()))
+                QCOMPARE(owner.put(QUrl(file.url).path().section(u'/', 2), file.replacement),
+                         QStringLiteral("ok"));
+        }
+        if (!consent)
+            QCOMPARE(owner.remove(models::layout::consentPath()), QString());
+        const auto fit = [&](const QString &key) {
+            return int(valueOf(models::checkKeyFit(key, owner.auth, owner.webId())));
+        };
+        QCOMPARE(fit(oldKey), withOld);
+        QCOMPARE(fit(newKey), withNew);
+        QCOMPARE(fit(QStringLiteral("Not-Either-Key")), int(models::KeyFit::NotTheKey));
+    }
+
+    // Killed after its second write, a change leaves both key files under the
+    // new key and the consent document under the old. Another device, which
+    // keeps no record of it, neither logs in with the new key nor takes either
+    // key typed; it says why and writes nothing. The device that made the
+    // change finishes it at its next login.
+    void aChangeCutAfterItsSecondWriteIsFoundFromAnotherDevice() {
+        resetPodAndDevice();
+        killTheChangeAt(FaultRule{{"PUT"}, QRegularExpression(keyFiles), 2, 1, Fault::Hang});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(journalKept());
+        const PodTexts cut = readPodTexts(owner);
+        QCOMPARE(podPartsOpeningWith(cut, pod, oldKey), QStringList{"consent"});
+        QCOMPARE(podPartsOpeningWith(cut, pod, newKey), everything.mid(0, everything.size() - 1));
+
+        QTemporaryDir otherDevice;
+        qputenv("XDG_DATA_HOME", otherDevice.path().toLocal8Bit());
+        QVERIFY(!journalKept());
+        logInRemembering(newKey);
+        if (QTest::currentTestFailed())
+            return;
+        // Nor do the menus take it from this device now.
+        QObject context;
+        MainScreenArgs signedIn;
+        signedIn.authData = authPtr();
+        signedIn.webId = owner.webId();
+        signedIn.secureKeyObject = std::make_shared<models::SecureKey>();
+        QVERIFY(!valueOf(checkSecurityKey(defaultShellServices(), signedIn, &context)).valid);
+
+        for (const QString &typed : {newKey, oldKey})
+            typedKeyIsRefusedAsOpeningPart(typed, true);
+        const PodTexts after = readPodTexts(owner);
+        QCOMPARE(after.encKeys, cut.encKeys);
+        QCOMPARE(after.indKeys, cut.indKeys);
+        QCOMPARE(after.consent, cut.consent);
+
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        QVERIFY(journalKept());
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString::fromLatin1(keyChangeUndoneNotice));
+        QCOMPARE(keyInForce(), oldKey);
+        QVERIFY(!journalKept());
+    }
+
+    // ---- A check whose read hangs ------------------------------------------------
+
+    // The key change's check of the current key and the key input's submit
+    // both end at the time-out with what happened; neither changes the
+    // device, and both check again once the pod answers.
+    void aCheckWhoseReadHangsEndsWithTheTimeOut() {
+        resetPodAndDevice();
+        solid_oidc::setTransferTimeoutMs(1500);
+        proxy().setRules(
+            {FaultRule{{"GET"}, QRegularExpression("/enc-keys\\.ttl$"), 0, -1, Fault::Hang}});
+        const QString timedOut =
+            QStringLiteral("Your security key could not be checked against your POD. The pod "
+                           "could not be reached: %1 did not answer within 2 s. Please try again.")
+                .arg(QUrl(owner.webId()).host());
+        ShellServices services = defaultShellServices();
+        services.writeLogData = [](const QString &, const solid_oidc::AuthData &, const QString &,
+                                   const QString &, const QString &) {};
+        auto holder = std::make_shared<models::SecureKey>();
+
+        KeyChangeFlow flow(*store, owner.webId(), authPtr(), holder, services);
+        QSignalSpy refused(&flow, &KeyChangeFlow::refused);
+        QSignalSpy asked(&flow, &KeyChangeFlow::confirmationNeeded);
+        flow.check(oldKey, newKey, newKey);
+        QVERIFY(runEventsUntil([&] { return !refused.isEmpty(); }, 20000));
+        QCOMPARE(refused.first().first().toString(), timedOut);
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!flow.running());
+
+        KeySubmission submission(authPtr(), owner.webId(), holder, services);
+        QSignalSpy stopped(&submission, &KeySubmission::stopped);
+        QSignalSpy checked(&submission, &KeySubmission::checked);
+        submission.submit(newKey, true);
+        QVERIFY(runEventsUntil([&] { return !stopped.isEmpty(); }, 20000));
+        QCOMPARE(stopped.first().first().toString(), timedOut);
+        QVERIFY(!submission.running());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+        QCOMPARE(holder->secureKeyStr, QString());
+        QVERIFY(proxy().faultsApplied() >= 2);
+
+        proxy().releaseHangs();
+        proxy().clearRules();
+        solid_oidc::setTransferTimeoutMs(defaultTransferTimeout);
+        flow.check(oldKey, newKey, newKey);
+        QVERIFY(runEventsUntil([&] { return !asked.isEmpty(); }, 30000));
+        flow.cancel();
+        submission.submit(oldKey, true);
+        QVERIFY(runEventsUntil([&] { return !checked.isEmpty(); }, 30000));
+        QCOMPARE(checked.first().first().toBool(), true);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(stopped.size(), 1);
     }
 
     void cleanupTestCase() {

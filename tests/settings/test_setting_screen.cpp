@@ -7,6 +7,7 @@
 #include "shell_fixture.h"
 
 #include "constants/colours.h"
+#include "screens/main/key_change_recovery.h"
 #include "screens/main/main_screen.h"
 #include "screens/settings/enc_key_input.h"
 #include "screens/settings/key_submission.h"
@@ -16,6 +17,7 @@
 #include "utils/audio_explanation.h"
 #include "utils/navigator.h"
 #include "utils/theme.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/audio_icon_with_tooltip.h"
 
 #include <models/common/key_store.h>
@@ -26,6 +28,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -302,8 +305,9 @@ private slots:
         QCOMPARE(next->rememberBox()->isChecked(), remember);
         QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)),
                  std::optional<QString>(remember ? "true" : "false"));
-        QCOMPARE(store->value(webId).has_value(), remember);
-        holder->secureKeyStr.clear();
+        // The refused key is kept nowhere, whatever the box says.
+        QVERIFY(!store->value(webId));
+        QCOMPARE(holder->secureKeyStr, QString());
     }
 
     void theVersionShowsBelowTheDesktopWidthOnly_data() {
@@ -344,63 +348,155 @@ private slots:
         QVERIFY(audio.players().isEmpty());
     }
 
-    void submitKeepsTheKeyAsChosenBeforeTheCheck_data() {
+    // Only a key that opened every file of a key change is kept, and then as
+    // the patient chose; the key kept before goes whatever the answer.
+    void submitKeepsOnlyAKeyThatOpensThePod_data() {
         QTest::addColumn<bool>("remember");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("remembered, wrong key") << true << false;
-        QTest::newRow("remembered, right key") << true << true;
-        QTest::newRow("not remembered, right key") << false << true;
+        QTest::addColumn<int>("fit"); // of the typed key
+        const int opens = int(models::KeyFit::Opens);
+        const int none = int(models::KeyFit::NotTheKey);
+        const int partly = int(models::KeyFit::PartlyOpens);
+        QTest::newRow("remembered, right key") << true << opens;
+        QTest::newRow("not remembered, right key") << false << opens;
+        QTest::newRow("remembered, wrong key") << true << none;
+        QTest::newRow("not remembered, wrong key") << false << none;
+        QTest::newRow("remembered, opens only some files") << true << partly;
     }
-    void submitKeepsTheKeyAsChosenBeforeTheCheck() {
+    void submitKeepsOnlyAKeyThatOpensThePod() {
         QFETCH(bool, remember);
-        QFETCH(bool, valid);
+        QFETCH(int, fit);
+        const bool opens = models::KeyFit(fit) == models::KeyFit::Opens;
+        const bool partly = models::KeyFit(fit) == models::KeyFit::PartlyOpens;
         store->set(webId, QStringLiteral("an old key"));
-        fake.storedKey = valid ? QStringLiteral("typed key") : QStringLiteral("the pod's key");
-        // The key in force is the stored one, else the holder's, as the app reads it.
-        shellServices().getSecureKeyPlain = [this](const SecureKeyHolder &keys, const QString &id) {
-            const QString stored = store->value(id).value_or(QString());
-            return FakeServices::ready(stored.isEmpty() ? keys->secureKeyStr : stored);
-        };
+        fake.storedKey =
+            models::KeyFit(fit) == models::KeyFit::NotTheKey ? "the pod's key" : "typed key";
+        fake.storedKeyFit = models::KeyFit(fit);
+        shellServices() = fake.services();
         holder->secureKeyStr = QStringLiteral("typed earlier");
         KeySubmission submission(auth, webId, holder, shellServices());
         QSignalSpy checked(&submission, &KeySubmission::checked);
+        QSignalSpy refused(&submission, &KeySubmission::refused);
         submission.submit(QStringLiteral("typed key"), remember);
-        QTRY_COMPARE(checked.size(), 1);
-        QCOMPARE(checked.at(0).at(0).toBool(), valid);
-        QCOMPARE(checked.at(0).at(1).toString(), QStringLiteral("typed key"));
+        QTRY_COMPARE(checked.size() + refused.size(), 1);
+        QCOMPARE(fake.verifications, 1);
+        if (partly) {
+            QCOMPARE(refused.at(0).at(0).toString(), QString::fromLatin1(fileKeysClosedNotice));
+            QVERIFY(fake.logEntries.isEmpty());
+        } else {
+            QCOMPARE(checked.at(0).at(0).toBool(), opens);
+            QCOMPARE(checked.at(0).at(1).toString(), QStringLiteral("typed key"));
+            QCOMPARE(fake.logEntries, QStringList{"Encrypt|Encryption-key-save|edit-data"});
+        }
         QCOMPARE(store->value(webId),
-                 remember ? std::optional<QString>("typed key") : std::optional<QString>());
-        QCOMPARE(holder->secureKeyStr, remember ? QString() : QStringLiteral("typed key"));
+                 opens && remember ? std::optional<QString>("typed key") : std::nullopt);
+        QCOMPARE(holder->secureKeyStr,
+                 opens && !remember ? QStringLiteral("typed key") : QString());
         QCOMPARE(store->value(models::encKeyCheckboxEntry(webId)),
                  std::optional<QString>(remember ? "true" : "false"));
-        QCOMPARE(fake.logEntries, QStringList{"Encrypt|Encryption-key-save|edit-data"});
+        QVERIFY(!submission.running());
         holder->secureKeyStr.clear();
     }
 
-    void submitThatCannotFinishSaysNothingAndDoesNotMove_data() {
-        QTest::addColumn<int>("fault"); // -1: the key check fails
+    // A submit that cannot end with an answer says why over the key input,
+    // which stays as it was: the key can be submitted again.
+    void submitThatCannotFinishSaysWhyAndStays_data() {
+        QTest::addColumn<int>("fault"); // -1: the key check's read fails
+        QTest::addColumn<QString>("told");
         QTest::newRow("the key store cannot write")
-            << int(models::MemoryKeyStore::Operation::Write);
+            << int(models::MemoryKeyStore::Operation::Write)
+            << "The key store of this device failed (broken), so your security key was not kept. "
+               "Please try again.";
         QTest::newRow("the key store cannot remove")
-            << int(models::MemoryKeyStore::Operation::Remove);
-        QTest::newRow("the key check file cannot be read") << -1;
+            << int(models::MemoryKeyStore::Operation::Remove)
+            << "The key store of this device failed (broken), so your security key was not kept. "
+               "Please try again.";
+        QTest::newRow("the key check's read times out")
+            << -1
+            << "Your security key could not be checked against your POD. The pod could not be "
+               "reached: localhost did not answer within 30 s. Please try again.";
     }
-    void submitThatCannotFinishSaysNothingAndDoesNotMove() {
+    void submitThatCannotFinishSaysWhyAndStays() {
         QFETCH(int, fault);
+        QFETCH(QString, told);
+        const auto failure = models::KeyStoreError(models::KeyStoreError::Kind::Failed, "broken");
         if (fault >= 0)
-            store->setFault(models::MemoryKeyStore::Operation(fault),
-                            models::KeyStoreError(models::KeyStoreError::Kind::Failed, "broken"));
+            store->setFault(models::MemoryKeyStore::Operation(fault), failure);
+        store->set(webId, QStringLiteral("kept before"));
+        fake.storedKey = QStringLiteral("typed key");
         fake.verifyFails = fault < 0;
         shellServices() = fake.services();
-        KeySubmission submission(auth, webId, holder, shellServices());
-        QSignalSpy checked(&submission, &KeySubmission::checked);
-        QSignalSpy stopped(&submission, &KeySubmission::stopped);
-        submission.submit(QStringLiteral("typed key"), true);
-        QTRY_COMPARE(stopped.size(), 1);
-        QCOMPARE(checked.size(), 0);
+        QWidget window;
+        window.resize(414, 873);
+        auto *host = new QStackedWidget(&window);
+        host->resize(window.size());
+        Navigator navigator(host);
+        navigator.push(new SettingScreen(auth, webId, std::nullopt, holder, true));
+        window.show();
+        settle();
+        auto *screen = qobject_cast<SettingScreen *>(navigator.topPage());
+        EncryptionKeyInput *input = screen ? keyInput(*screen) : nullptr;
+        QVERIFY(input);
+        fake.logEntries.clear(); // the page's own entry
+        QTest::keyClicks(input->keyField(), "typed key");
+        input->submit();
+        QTRY_VERIFY(qobject_cast<AlertDialog *>(navigator.top()));
+        auto *alert = qobject_cast<AlertDialog *>(navigator.top());
+        QCOMPARE(alert->title(), QStringLiteral("ERROR!"));
+        QCOMPARE(alert->message(), told);
+        QCOMPARE(navigator.topPage(), screen);
         QVERIFY(fake.logEntries.isEmpty());
-        QCOMPARE(fake.verifications, fault < 0 ? 1 : 0);
-        QVERIFY(!submission.running());
+        QCOMPARE(fake.verifications, 1);
+        // A check that could not be made changes nothing on the device.
+        if (fault < 0)
+            QCOMPARE(store->value(webId), std::optional<QString>("kept before"));
+
+        // The way back: the dialog closes, and the same page takes the key again.
+        alert->okButton()->click();
+        QTRY_VERIFY(!qobject_cast<AlertDialog *>(navigator.top()));
+        store->setFault(models::MemoryKeyStore::Operation(qMax(fault, 0)), std::nullopt);
+        fake.verifyFails = false;
+        input->submit();
+        QTRY_VERIFY(navigator.topPage() != screen);
+        auto *main = qobject_cast<MainScreen *>(navigator.topPage());
+        QVERIFY(main);
+        QCOMPARE(main->controller()->args().page, QStringLiteral("home"));
+        QCOMPARE(store->value(webId), std::optional<QString>("typed key"));
+    }
+
+    // The key change's check of the current key that cannot be made says why;
+    // the page stays and can check again.
+    void keyChangeCheckThatCannotBeMadeSaysWhy() {
+        fake.verifyFails = true;
+        shellServices() = fake.services();
+        models::AppState::instance().setSettingTabIndex(3);
+        QWidget window;
+        window.resize(414, 873);
+        auto *host = new QStackedWidget(&window);
+        host->resize(window.size());
+        Navigator navigator(host);
+        navigator.push(new SettingScreen(auth, webId, true, holder, true));
+        window.show();
+        settle();
+        auto *screen = qobject_cast<SettingScreen *>(navigator.topPage());
+        auto *settings = screen ? qobject_cast<Settings *>(screen->currentPage()) : nullptr;
+        QVERIFY(settings);
+        for (const char *field : {"currentKeyField", "newKeyField", "repeatKeyField"})
+            settings->findChild<QLineEdit *>(field)->setText(QStringLiteral("a key"));
+        auto *change = settings->findChild<QPushButton *>("changeKeyButton");
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QTest::mouseClick(change, Qt::LeftButton);
+            QTRY_VERIFY(qobject_cast<AlertDialog *>(navigator.top()));
+            auto *alert = qobject_cast<AlertDialog *>(navigator.top());
+            QCOMPARE(alert->title(), QStringLiteral("ERROR!"));
+            QCOMPARE(alert->message(),
+                     QStringLiteral("Your security key could not be checked against your POD. "
+                                    "Something went wrong while reading your pod. Please try "
+                                    "again."));
+            QCOMPARE(fake.verifications, attempt);
+            alert->okButton()->click();
+            QTRY_VERIFY(!qobject_cast<AlertDialog *>(navigator.top()));
+            QCOMPARE(navigator.topPage(), screen);
+        }
     }
 
     void logoutAlwaysLeavesTheAppUnlessTheKeyStoreFails_data() {

@@ -287,6 +287,34 @@ private slots:
         signedIn = moved;
     }
 
+    // A key the pod refused is kept nowhere, even with the box ticked, so the
+    // next login asks for the key again instead of opening home with it; a
+    // key kept from before that no longer opens the pod (changed elsewhere)
+    // leads to the key input, which says so, and is not kept either.
+    void aRefusedKeyIsNeverRemembered() {
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("setting"));
+        MainScreenArgs moved = submitKey(QStringLiteral("not the key"), true);
+        QCOMPARE(moved.page, QStringLiteral("setting"));
+        QCOMPARE(moved.keyValid, std::optional<bool>(false));
+        QVERIFY(!road->store->value(account.webId));
+        QCOMPARE(road->store->value(models::encKeyCheckboxEntry(account.webId)),
+                 std::optional<QString>("true"));
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("setting"));
+
+        road->store->set(account.webId, QStringLiteral("an earlier key"));
+        road->openApp(account);
+        QCOMPARE(road->logIn(account.webId), QStringLiteral("setting"));
+        QVERIFY(page<EncryptionKeyInput>());
+        QCOMPARE(page<EncryptionKeyInput>()->statusLine()->text(),
+                 QStringLiteral("That security key did not open your pod. Please check it and "
+                                "try again."));
+        QVERIFY(page<EncryptionKeyInput>()->rememberBox()->isChecked());
+        QVERIFY(!road->store->value(account.webId));
+        road->store->set(models::encKeyCheckboxEntry(account.webId), "false");
+    }
+
     void consentShowsTheDocumentOpenedWithTheKeyInForce() {
         putConsent(consentPdf(), key);
         QVERIFY(openSettings(0));

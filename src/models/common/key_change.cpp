@@ -2,6 +2,7 @@
 
 #include "common/models_logging.h"
 #include "common/pod_request.h"
+#include "models/common/consent_document.h"
 #include "models/common/enc_values.h"
 #include "models/common/key_change_journal.h"
 #include "models/common/key_files.h"
@@ -12,6 +13,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 namespace models {
@@ -571,27 +574,86 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
         .unwrap();
 }
 
+namespace {
+
+// What the key check found of one file of a key change.
+enum class FileFit {
+    Opens,
+    Closed,
+    Nothing, // nothing in it to open: it is not part of a key change
+};
+
+QString keyCheckText(const VersionedText &read, const QString &url) {
+    if (read.status != 200) {
+        qCWarning(lcModels) << "the key check could not read" << url << ":" << read.status;
+        throw ReadError(QLatin1String(message::fetchFileFailed), read.status);
+    }
+    return read.text;
+}
+
+FileFit indKeysFit(const QString &text, const QString &key) {
+    const QList<IndKeyEntry> entries = readIndKeyEntries(text);
+    if (entries.isEmpty())
+        return FileFit::Nothing;
+    return indKeysOpenWith(entries, key) ? FileFit::Opens : FileFit::Closed;
+}
+
+// The consent document takes part only when it holds a value, as in a key
+// change (reencryptConsent).
+FileFit consentFit(const VersionedText &read, const QString &url, const QString &key) {
+    if (read.status == 404)
+        return FileFit::Nothing;
+    const QString text = keyCheckText(read, url);
+    try {
+        const OrderedMap<QString> values = HealthData(text).getFileInfo();
+        if (values.value(QStringLiteral("encryptVal")).isEmpty() ||
+            values.value(QStringLiteral("ivz")).isEmpty())
+            return FileFit::Nothing;
+    } catch (const ReaderError &) {
+        return FileFit::Nothing;
+    }
+    try {
+        openConsentDocument(text, key);
+        return FileFit::Opens;
+    } catch (const KeyError &) {
+        return FileFit::Closed;
+    }
+}
+
+KeyFit keyFitOf(std::initializer_list<FileFit> files) {
+    const bool anyOpens = std::find(files.begin(), files.end(), FileFit::Opens) != files.end();
+    const bool anyClosed = std::find(files.begin(), files.end(), FileFit::Closed) != files.end();
+    if (!anyClosed)
+        return KeyFit::Opens;
+    return anyOpens ? KeyFit::PartlyOpens : KeyFit::NotTheKey;
+}
+
+} // namespace
+
 QFuture<KeyFit> checkKeyFit(const QString &key, const solid_oidc::AuthData &authData,
                             const QString &webId, const HttpTransport &transport) {
     return guarded<KeyFit>([&] {
         const QString encUrl = layout::podUrl(webId, layout::encKeysPath());
         const QString indUrl = layout::podUrl(webId, layout::indKeysPath());
+        const QString consentUrl = layout::podUrl(webId, layout::consentPath());
         return fetchVersioned(authData, encUrl, transport)
             .then([=](const VersionedText &enc) {
-                const EncKeysValues values = readEncKeysValues(requiredText(enc, encUrl));
-                if (values.encKey != keyCheckValue(key))
-                    return QtFuture::makeReadyFuture(KeyFit::NotTheKey);
+                const FileFit encFit =
+                    readEncKeysValues(keyCheckText(enc, encUrl)).encKey == keyCheckValue(key)
+                        ? FileFit::Opens
+                        : FileFit::Closed;
                 return fetchVersioned(authData, indUrl, transport)
                     .then([=](const VersionedText &ind) {
-                        const QString text = requiredText(ind, indUrl);
-                        try {
-                            return indKeysOpenWith(readIndKeyEntries(text), key)
-                                       ? KeyFit::Opens
-                                       : KeyFit::FileKeysClosed;
-                        } catch (const ReaderError &) {
-                            return KeyFit::FileKeysClosed;
-                        }
-                    });
+                        const FileFit indFit = indKeysFit(keyCheckText(ind, indUrl), key);
+                        if (keyFitOf({encFit, indFit}) == KeyFit::PartlyOpens)
+                            return QtFuture::makeReadyFuture(KeyFit::PartlyOpens);
+                        return fetchVersioned(authData, consentUrl, transport)
+                            .then([=](const VersionedText &consent) {
+                                return keyFitOf(
+                                    {encFit, indFit, consentFit(consent, consentUrl, key)});
+                            });
+                    })
+                    .unwrap();
             })
             .unwrap();
     });

@@ -144,17 +144,22 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
                                    const solid_oidc::AuthData &authData, const QString &webId,
                                    const HttpTransport &transport = sendRequest);
 
-// How a security key fits the pod's key files.
+// How a security key fits the files a key change rewrites: enc-keys.ttl (its
+// key check value), ind-keys.ttl (its per-file keys) and the consent document.
 enum class KeyFit {
-    Opens,          // the key check value is the key's, and every per-file key opens
-    NotTheKey,      // the key check value is another key's
-    FileKeysClosed, // the check value is the key's, but a per-file key does not open
-                    // (the key files belong to two keys: a change made elsewhere
-                    // did not finish)
+    Opens,       // every one of them opens with the key
+    NotTheKey,   // none of them does
+    PartlyOpens, // some do and some do not: a key change did not finish (made
+                 // elsewhere, when this device keeps no record of it)
 };
 
-// Reads enc-keys.ttl and, when the check value is the key's, ind-keys.ttl.
-// Fails with PodError when a file cannot be read.
+// Reads enc-keys.ttl, ind-keys.ttl and, unless those two already disagree,
+// the consent document, one after the other. A file with nothing to open (no
+// consent document, or one without a value; an ind-keys.ttl without per-file
+// keys) counts for neither side. Fails with ReadError (its status) when a file
+// cannot be read (the consent document: answered other than 200 or 404),
+// TransportError when a read gets no answer, and ReaderError when a key file
+// is not in its form.
 QFuture<KeyFit> checkKeyFit(const QString &key, const solid_oidc::AuthData &authData,
                             const QString &webId, const HttpTransport &transport = sendRequest);
 

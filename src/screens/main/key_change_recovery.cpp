@@ -12,19 +12,43 @@ namespace plovar {
 
 namespace {
 
+// A stored key is kept only while it opens every file of a key change.
 QFuture<KeyChangeSettlement> checkStoredKey(models::KeyStore &store, const AuthDataPtr &authData,
                                             const QString &webId,
                                             const models::HttpTransport &transport) {
+    models::KeyStore *keyStore = &store;
     return models::getLocalStorageSecureKey(store, webId)
-        .then([authData, webId, transport](const QString &stored) {
-            if (stored.isEmpty())
+        .then([keyStore, authData, webId, transport](const QString &stored) {
+            if (stored.isEmpty() || !authData)
                 return QtFuture::makeReadyFuture(KeyChangeSettlement{});
-            return keyOpensFileKeys(stored, authData, webId, transport).then([](bool opens) {
-                if (opens)
-                    return KeyChangeSettlement{};
-                qCWarning(lcShell) << "the stored key does not open the per-file keys";
-                return KeyChangeSettlement{QLatin1String(fileKeysClosedNotice), true, false};
-            });
+            return models::checkKeyFit(stored, *authData, webId, transport)
+                .then([](models::KeyFit fit) { return std::optional<models::KeyFit>(fit); })
+                .onFailed([](const std::exception &error) {
+                    qCWarning(lcShell)
+                        << "whether the stored key opens the pod is not known:" << error.what();
+                    return std::optional<models::KeyFit>();
+                })
+                .then([keyStore, webId](const std::optional<models::KeyFit> &fit) {
+                    if (!fit || *fit == models::KeyFit::Opens)
+                        return QtFuture::makeReadyFuture(KeyChangeSettlement{});
+                    KeyChangeSettlement refused;
+                    refused.keyInputFirst = true;
+                    if (*fit == models::KeyFit::PartlyOpens) {
+                        qCWarning(lcShell) << "the stored key opens only some of the key files";
+                        refused.notice = QLatin1String(fileKeysClosedNotice);
+                    } else {
+                        qCWarning(lcShell) << "the stored key does not open the pod";
+                        refused.storedKeyRefused = true;
+                    }
+                    return models::removeStoredKeys(*keyStore, webId)
+                        .then([refused] { return refused; })
+                        .onFailed([refused](const models::KeyStoreError &error) {
+                            qCWarning(lcShell)
+                                << "the refused key could not be removed:" << error.message();
+                            return refused;
+                        });
+                })
+                .unwrap();
         })
         .unwrap();
 }
@@ -77,19 +101,6 @@ QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
             return checkStoredKey(*keyStore, authData, webId, transport);
         })
         .unwrap();
-}
-
-QFuture<bool> keyOpensFileKeys(const QString &key, const AuthDataPtr &authData,
-                               const QString &webId, const models::HttpTransport &transport) {
-    if (!authData)
-        return QtFuture::makeReadyFuture(true);
-    return models::checkKeyFit(key, *authData, webId, transport)
-        .then([](models::KeyFit fit) { return fit != models::KeyFit::FileKeysClosed; })
-        .onFailed([](const std::exception &error) {
-            qCWarning(lcShell) << "whether the key opens the per-file keys is not known:"
-                               << error.what();
-            return true;
-        });
 }
 
 void tellOfUnfinishedKeyChange(QWidget *loginScreen) {

@@ -17,6 +17,7 @@ struct KeyChangeSettlement {
     QString notice;             // told to the patient over the page the road opens ("" none)
     bool keyInputFirst = false; // the key input opens even when a key is stored
     bool podWritten = false;    // a change was finished or undone: the key and data files were written
+    bool storedKeyRefused = false; // the stored key opens nothing of the pod (it is gone)
 };
 
 // The login road's step after the structure check. A key change of the
@@ -24,10 +25,13 @@ struct KeyChangeSettlement {
 // the notice says which key opens the data now, and a stored key that is not
 // that key is gone from the store, so the road opens the key input. When the
 // key was changed on another device since, nothing is written and the key
-// check below runs too. Without a journal, on a complete pod, a stored key
-// that passes the key check but does not open the per-file keys (a change
-// made elsewhere did not finish) opens the key input with a notice, instead
-// of a home page that can open nothing.
+// check below runs too. Without a journal, on a complete pod, the stored key
+// is checked against every file a key change rewrites (models::checkKeyFit):
+// one that opens only some of them (a change made elsewhere did not finish)
+// or none is removed from the store, and the road opens the key input, with a
+// notice or the key input's message, instead of a home page that cannot open
+// the record. When the check cannot be made (a read fails) the stored key
+// stays and the road goes on.
 // Fails with PodError (the change's message) when the change could not be
 // finished now: the journal stays for the next login. The key check reads
 // the key files through transport.
@@ -35,12 +39,6 @@ QFuture<KeyChangeSettlement>
 settleKeyChangeAtLogin(models::KeyStore &store, const AuthDataPtr &authData, const QString &webId,
                        bool podComplete,
                        const models::HttpTransport &transport = models::sendRequest);
-
-// Whether a key that passed the key check opens the per-file keys too; true
-// when that cannot be checked (a read fails), as before this check.
-QFuture<bool> keyOpensFileKeys(const QString &key, const AuthDataPtr &authData,
-                               const QString &webId,
-                               const models::HttpTransport &transport = models::sendRequest);
 
 // At start, over the login screen: a notice when this device keeps a key
 // change that did not finish.
@@ -63,9 +61,9 @@ inline constexpr const char *keyChangedElsewhereNotice =
     "security key set on that device is the one that opens your data.";
 inline constexpr const char *enterNewKeyNotice = " Please enter your new security key.";
 inline constexpr const char *fileKeysClosedNotice =
-    "Your security key matches the key check of your POD, but it does not open the keys of your "
-    "files: a change of the security key made on another device has not finished. Log in on "
-    "that device to let it finish the change, then try again here.";
+    "Your security key opens only some of the keys of your POD: a change of the security key "
+    "made on another device has not finished. Log in on that device to let it finish the "
+    "change, then try again here.";
 inline constexpr const char *unfinishedAtStartNotice =
     "A change of your security key did not finish on this device. Log in, and the app will "
     "finish it and tell you which key opens your data.";

@@ -57,6 +57,8 @@ Move moveFor(const Found &found) {
         args.page = QStringLiteral("setting");
         args.keyValid = false;
         args.rememberKey = found.remember;
+        // A stored key that did not open the pod: the key input says so.
+        args.keyAttemptFailed = found.keyChange.storedKeyRefused;
         return {Move::Kind::ReplaceTop, Move::Screen::Main, args};
     }
     args.page = QStringLiteral("home");
@@ -190,7 +192,8 @@ void LoginRoad::start(const QString &serverText) {
                   found->complete = check.allExist && !models::hasFirstRunJournal(found->webId);
                   found->updateFiles = check.updateFiles;
                   found->files = check.keptReads;
-                  // The key check reads enc-keys.ttl and ind-keys.ttl as the probes did.
+                  // The key check takes enc-keys.ttl and ind-keys.ttl from the
+                  // probes; it reads only the consent document itself.
                   return settleKeyChangeAtLogin(secureStorage(), found->authData, found->webId,
                                                 found->complete, answeringFrom(check.keptReads));
               })

@@ -21,9 +21,9 @@ namespace plovar {
 //   structure    initialStructureTest: complete or not (not while a setup of
 //                the pod is unfinished on this device: first_run_journal.h)
 //   key change   a key change left unfinished on this device is finished, and
-//                a stored key that cannot open the per-file keys is caught
-//                (key_change_recovery.h); the page opened then tells which
-//                key opens the data
+//                a stored key that does not open every file of a key change
+//                is removed (key_change_recovery.h); the page opened then
+//                tells which key opens the data, or that the stored one did not
 //   stored key   the key kept under the WebID, a new empty key holder, the
 //                remember flag (read in every case)
 //   complete     the image cache cleared, the update files listed into the

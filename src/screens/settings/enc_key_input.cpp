@@ -182,6 +182,10 @@ EncryptionKeyInput::EncryptionKeyInput(KeyValidNotifier *keyValid, KeyTextContro
     connect(m_submission, &KeySubmission::refused, this, [this](const QString &message) {
         showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
     });
+    // The page stays as it was, so that the key can be submitted again.
+    connect(m_submission, &KeySubmission::stopped, this, [this](const QString &message) {
+        showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
+    });
     connect(m_submission, &KeySubmission::loggedOut, this, [this](const QString &notice) {
         closeBusyDialog(this, m_logoutBusy);
         Navigator *navigator = Navigator::of(this);

@@ -24,7 +24,9 @@ class KeySubmission;
 // only tab ("App") while the key is not valid. It shows whether the key in
 // use is valid, takes a key and whether to remember it on this device, checks
 // it against the pod and moves on: to the home page when it matches, to a new
-// settings screen with the key input alone when it does not. It also shows
+// settings screen with the key input alone when it does not. A key that opens
+// only part of the pod, and a check that cannot be made, are told in a dialog
+// over the page, which stays. It also shows
 // the WebID and offers LOGOUT. The remember box shows the remember flag as
 // given, or else as stored (unticked until the store answers, and when it
 // holds none).

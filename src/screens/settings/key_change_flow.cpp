@@ -1,6 +1,7 @@
 #include "screens/settings/key_change_flow.h"
 
 #include "constants/app_texts.h"
+#include "screens/settings/key_page_parts.h"
 #include "utils/shell_log.h"
 
 #include <QPointer>
@@ -51,10 +52,14 @@ void KeyChangeFlow::check(const QString &currentKey, const QString &newKey,
                   self->m_confirming = true;
                   emit self->confirmationNeeded();
               })
-        .onFailed(models::lastingContext(), [self](const std::exception &error) {
-            qCWarning(lcShell) << "the current key could not be checked:" << error.what();
-            if (self)
-                self->m_running = false;
+        .onFailed(models::lastingContext(), [self] {
+            // A read that failed or timed out: the patient is told, and may try again.
+            const QString message = keyCheckFailedText(std::current_exception());
+            qCWarning(lcShell) << "the current key could not be checked:" << message;
+            if (!self)
+                return;
+            self->m_running = false;
+            emit self->refused(message);
         });
 }
 

@@ -16,8 +16,8 @@ namespace plovar {
 //   2. the new keys differ: refused("Your new keys do not match!");
 //   3. the current key does not match the pod's key check value:
 //      refused("Current key verification failed. Try again!"); when the check
-//      cannot be made (the key check file cannot be read) the change ends
-//      without a word;
+//      cannot be made (the key check file cannot be read, or its read times
+//      out) refused() says so, with the reason;
 //   4. confirmationNeeded(): the page asks the patient.
 // confirm() then runs the change: changing() (the busy dialog), the
 // transaction over the pod's key files and consent document

@@ -2,6 +2,7 @@
 
 #include "constants/app_texts.h"
 #include "constants/colours.h"
+#include "utils/read_failure.h"
 #include "utils/responsive.h"
 #include "widgets/key_field.h"
 #include "widgets/plain_label.h"
@@ -11,6 +12,11 @@
 #include <QVBoxLayout>
 
 namespace plovar {
+
+QString keyCheckFailedText(const std::exception_ptr &failure) {
+    return QStringLiteral("Your security key could not be checked against your POD. ") +
+           failureReason(failure) + QStringLiteral(" Please try again.");
+}
 
 QLabel *selectable(QLabel *label) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <exception>
 
 class QLabel;
 class QLineEdit;
@@ -8,6 +11,10 @@ class QLineEdit;
 namespace plovar {
 
 // What the two key pages (the key input and the key change) share.
+
+// What a key page says when its check of a key against the pod could not be
+// made (a read failed or timed out), with the reason in words.
+QString keyCheckFailedText(const std::exception_ptr &failure);
 
 // Makes a label's text selectable by mouse and keyboard; answers the label.
 QLabel *selectable(QLabel *label);

@@ -3,20 +3,19 @@
 #include "constants/app_texts.h"
 #include "screens/main/key_change_recovery.h"
 #include "screens/main/logout.h"
+#include "screens/settings/key_page_parts.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
+#include <models/common/key_change.h>
 #include <models/common/key_store.h>
 #include <models/common/lasting_context.h>
 
 #include <QPointer>
 
-namespace plovar {
+#include <stdexcept>
 
-namespace {
-// The key passes the key check but does not open the per-file keys.
-struct FileKeysClosed {};
-} // namespace
+namespace plovar {
 
 KeySubmission::KeySubmission(AuthDataPtr authData, QString webId, SecureKeyHolder holder,
                              ShellServices services, QObject *parent)
@@ -26,10 +25,22 @@ KeySubmission::KeySubmission(AuthDataPtr authData, QString webId, SecureKeyHolde
     , m_holder(holder ? std::move(holder) : std::make_shared<SecureKey>())
     , m_services(std::move(services)) {}
 
-void KeySubmission::stop(const QString &reason) {
+void KeySubmission::stop(const std::exception_ptr &failure) {
     m_running = false;
-    qCWarning(lcShell) << "the security key submit ended:" << reason;
-    emit stopped();
+    QString message;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const models::KeyStoreError &error) {
+        qCWarning(lcShell) << "the security key submit ended: the key store failed:"
+                           << error.message();
+        message = QStringLiteral("The key store of this device failed (%1), so your security key "
+                                 "was not kept. Please try again.")
+                      .arg(error.message());
+    } catch (...) {
+        message = keyCheckFailedText(failure);
+        qCWarning(lcShell) << "the security key submit ended:" << message;
+    }
+    emit stopped(message);
 }
 
 void KeySubmission::submit(const QString &typedKey, bool remember) {
@@ -45,77 +56,57 @@ void KeySubmission::submit(const QString &typedKey, bool remember) {
     // lasting context, and only while this object is there.
     QObject *context = models::lastingContext();
     QPointer<KeySubmission> self(this);
+    auto fit = std::make_shared<models::KeyFit>(models::KeyFit::NotTheKey);
 
-    store.remove(models::secureKeyEntry(webId))
+    QFuture<models::KeyFit> check =
+        authData ? services.checkKeyFit(typedKey, *authData, webId)
+                 : QtFuture::makeExceptionalFuture<models::KeyFit>(
+                       std::make_exception_ptr(std::runtime_error("Not signed in.")));
+    check
         .then(context,
-              [&store, holder, webId, typedKey, remember] {
-                  if (!remember) {
-                      holder->secureKeyStr = typedKey;
+              [&store, fit, webId](models::KeyFit answer) {
+                  *fit = answer;
+                  return store.remove(models::secureKeyEntry(webId));
+              })
+        .unwrap()
+        .then(context,
+              [&store, fit, holder, webId, typedKey, remember] {
+                  // Only a key that opened the pod is kept, on the device as chosen.
+                  const bool opens = *fit == models::KeyFit::Opens;
+                  holder->secureKeyStr = opens && !remember ? typedKey : QString();
+                  if (!opens || !remember)
                       return QtFuture::makeReadyFuture();
-                  }
-                  holder->secureKeyStr.clear();
                   return store.write(models::secureKeyEntry(webId), typedKey);
               })
         .unwrap()
         .then(context,
-              [self, &store, webId, remember] {
+              [self, &store, fit, webId, remember] {
                   if (self)
-                      self->m_inMemoryOnly = remember && secureStorageInMemoryOnly();
+                      self->m_inMemoryOnly =
+                          *fit == models::KeyFit::Opens && remember && secureStorageInMemoryOnly();
                   return models::setEncKeyCheckbox(store, webId, remember);
               })
         .unwrap()
         .then(context,
-              [services, holder, webId] { return services.getSecureKeyPlain(holder, webId); })
-        .unwrap()
-        .then(context,
-              [services, authData](const QString &key) {
-                  if (!authData)
-                      throw std::runtime_error("Not signed in.");
-                  return services.verifyEncKey(key, *authData).then([key](bool valid) {
-                      return std::pair<bool, QString>(valid, key);
-                  });
-              })
-        .unwrap()
-        .then(context,
-              [authData, webId](const std::pair<bool, QString> &answer) {
-                  if (!answer.first)
-                      return QtFuture::makeReadyFuture(answer);
-                  return keyOpensFileKeys(answer.second, authData, webId).then([answer](bool opens) {
-                      if (!opens)
-                          throw FileKeysClosed{};
-                      return answer;
-                  });
-              })
-        .unwrap()
-        .then(context,
-              [self, services, authData, webId](const std::pair<bool, QString> &answer) {
+              [self, services, authData, webId, typedKey, fit] {
+                  if (*fit == models::KeyFit::PartlyOpens) {
+                      if (!self)
+                          return;
+                      self->m_running = false;
+                      emit self->refused(QLatin1String(fileKeysClosedNotice));
+                      return;
+                  }
                   services.writeLogData(webId, *authData, QStringLiteral("Encrypt"),
                                         QStringLiteral("Encryption-key-save"),
                                         userActivityList().at(1));
                   if (!self)
                       return;
                   self->m_running = false;
-                  emit self->checked(answer.first, answer.second);
+                  emit self->checked(*fit == models::KeyFit::Opens, typedKey);
               })
-        .onFailed(context,
-                  [self, &store, holder, webId](const FileKeysClosed &) {
-                      // A key that opens nothing is not kept; the patient is told why.
-                      holder->secureKeyStr.clear();
-                      store.remove(models::secureKeyEntry(webId))
-                          .onFailed([](const std::exception &) {});
-                      if (!self)
-                          return;
-                      self->m_running = false;
-                      emit self->refused(QLatin1String(fileKeysClosedNotice));
-                  })
-        .onFailed(context,
-                  [self](const std::exception &error) {
-                      if (self)
-                          self->stop(QString::fromUtf8(error.what()));
-                  })
         .onFailed(context, [self] {
             if (self)
-                self->stop(QStringLiteral("unknown error"));
+                self->stop(std::current_exception());
         });
 }
 

@@ -11,21 +11,22 @@ namespace plovar {
 // Submit and LOGOUT of the security key input, without its window.
 //
 // Submit of a typed key, in order:
-//   key store  the key stored under the WebID is removed; with "remember" the
-//              typed key, exactly as typed, is stored there and the holder
-//              emptied, otherwise the holder keeps it; then the remember flag
-//              is written ("true" or "false")
-//   check      the key in force is read back (the stored one, else the
-//              holder's) and verified against the pod's key check value;
-//              a key that passes but does not open the per-file keys is
-//              not kept (removed from the store and the holder) and ends
-//              the submit with refused() and the reason
-//   end        checked(), and the log entry "Encrypt"/"Encryption-key-save"
+//   check      the typed key is checked against every file a key change
+//              rewrites (models::checkKeyFit): it opens them all, none, or
+//              only some (a change made elsewhere did not finish)
+//   key store  the key stored under the WebID is removed; a key that opened
+//              everything is kept as chosen: with "remember" stored there
+//              exactly as typed and the holder emptied, otherwise in the
+//              holder; a key that did not is kept nowhere (the holder is
+//              emptied); then the remember flag is written ("true" or "false")
+//   end        checked() for a key that opened everything or nothing, with
+//              the log entry "Encrypt"/"Encryption-key-save"; refused() with
+//              the reason for one that opened only some
 //
-// An empty key does nothing. A key store failure ends the submit at its step,
-// and a check that cannot be made (the key check file cannot be read) ends it
-// after the store steps, both without checked(): there is nothing the patient
-// could be told that would help. A submit while one runs is ignored.
+// An empty key does nothing. A check that cannot be made (a read fails or
+// times out) ends the submit before anything is stored, and a key store
+// failure at its step; both with stopped() and what to tell the patient.
+// A submit while one runs is ignored.
 class KeySubmission : public QObject {
     Q_OBJECT
 public:
@@ -48,12 +49,12 @@ public:
 signals:
     void checked(bool valid, const QString &keyInForce);
     void refused(const QString &message);
-    void stopped(); // a submit ended without an answer
+    void stopped(const QString &message); // a submit ended without an answer
     void loggedOut(const QString &notice);
     void logoutFailed(const QString &message);
 
 private:
-    void stop(const QString &reason);
+    void stop(const std::exception_ptr &failure);
 
     AuthDataPtr m_authData;
     QString m_webId;
