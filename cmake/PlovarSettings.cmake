@@ -20,8 +20,12 @@ plovar_setting(PLOVAR_REDIRECT_PORT "4400" "Loopback port of the login redirect 
 # --- Pod --------------------------------------------------------------------
 plovar_setting(PLOVAR_MAX_POD_FILE_MIB "64"
     "Largest answer (MiB) the app reads for a pod file; a larger one is refused")
+# The two time limits are the defaults of run-time settings: set in the
+# environment of the app, a variable of the same name holds instead.
 plovar_setting(PLOVAR_TRANSFER_TIMEOUT_S "30"
     "Seconds a request may go without any data moving before it is given up")
+plovar_setting(PLOVAR_REQUEST_TIMEOUT_S "600"
+    "Seconds a request may take in all, however its data moves, before it is given up")
 
 # --- Deployment tables --------------------------------------------------------
 plovar_setting(PLOVAR_POD_ACCOUNT_TABLE

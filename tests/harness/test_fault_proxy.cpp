@@ -11,6 +11,7 @@
 
 #include <solid_oidc/http_util.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace models;
@@ -151,6 +152,80 @@ private slots:
         QVERIFY2(QString::fromUtf8(failure->what())
                      .endsWith(QLatin1String("did not answer within 2 s.")),
                  failure->what());
+    }
+
+    // A server that trickles its answer: while data keeps moving, the request
+    // lives on past the idle limit (1 s here); trickling slower than that, or
+    // for longer than the overall limit, ends it with that limit's message,
+    // also after the answer's status came, and nothing of the answer is taken.
+    // The pod's requests and the login's have the same limits.
+    void aTricklingAnswerEndsAtItsTimeLimit_data() {
+        QTest::addColumn<bool>("login"); // a request of the login library, else the pod's
+        QTest::addColumn<int>("dripMs");
+        QTest::addColumn<int>("overallMs");
+        QTest::addColumn<QString>("failure"); // "": the whole answer comes
+        const QString idle = QStringLiteral("did not answer within 1 s.");
+        const QString overall = QStringLiteral("did not finish its answer within 3 s.");
+        QTest::newRow("moving for longer than the idle limit") << false << 100 << 60000 << "";
+        QTest::newRow("slower than the idle limit") << false << 1500 << 60000 << idle;
+        QTest::newRow("longer than the overall limit") << false << 100 << 3000 << overall;
+        QTest::newRow("login: slower than the idle limit") << true << 1500 << 60000 << idle;
+        QTest::newRow("login: longer than the overall limit") << true << 100 << 3000 << overall;
+    }
+
+    void aTricklingAnswerEndsAtItsTimeLimit() {
+        QFETCH(bool, login);
+        QFETCH(int, dripMs);
+        QFETCH(int, overallMs);
+        QFETCH(QString, failure);
+        // A body of some 50 bytes: about 5 s at 100 ms a byte.
+        const QString url = newFileUrl();
+        const QString body = QStringLiteral("<> <http://purl.org/dc/terms/title> \"short\" .\n");
+        if (!login)
+            QCOMPARE(put(url, body), 201);
+        const QString discovery = SolidServer::sharedWithFaults().baseUrl().toString() +
+                                  QStringLiteral(".well-known/openid-configuration");
+
+        FaultRule drip;
+        drip.methods = {"GET"};
+        drip.path =
+            QRegularExpression(QRegularExpression::escape(QUrl(login ? discovery : url).path()));
+        drip.fault = Fault::Drip;
+        drip.dripMs = dripMs;
+        SolidServer::sharedWithFaults().faults()->setRules({drip});
+        const int idleBefore = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(1000);
+        solid_oidc::setRequestTimeoutMs(overallMs);
+        QElapsedTimer clock;
+        clock.start();
+        // The failure's text, "" for none; nothing when still going.
+        const auto outcomeOf = [](const auto &future) -> std::optional<QString> {
+            if (!waitFor(future, 30000))
+                return std::nullopt;
+            return failureOf(future);
+        };
+        std::optional<QString> outcome;
+        QString read;
+        if (login) {
+            outcome = outcomeOf(solid_oidc::sendRequest("GET", QUrl(discovery)));
+        } else {
+            QFuture<VersionedText> reading = fetchVersioned(auth, url);
+            outcome = outcomeOf(reading);
+            if (outcome && outcome->isEmpty())
+                read = reading.result().text;
+        }
+        const qint64 took = clock.elapsed();
+        solid_oidc::setTransferTimeoutMs(idleBefore);
+        solid_oidc::setRequestTimeoutMs(0);
+        QVERIFY2(outcome, "the request went on past its limits");
+        QCOMPARE(SolidServer::sharedWithFaults().faults()->faultsApplied(), 1);
+        if (failure.isEmpty()) {
+            QVERIFY2(outcome->isEmpty(), qPrintable(*outcome));
+            QCOMPARE(read, body);
+            QVERIFY2(took > 3000, qPrintable(QString::number(took)));
+        } else {
+            QVERIFY2(outcome->endsWith(failure), qPrintable(*outcome + " / read: " + read));
+        }
     }
 };
 

@@ -7,11 +7,13 @@
 #include "pod_checks.h"
 #include "road_fixture.h"
 
+#include "capture_server.h"
 #include "fault_proxy.h"
 #include "screens/main/login_road.h"
 
 #include <models/common/first_run_journal.h>
 #include <models/common/first_run_repair.h>
+#include <models/common/link_header.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -238,6 +240,34 @@ private slots:
         QCOMPARE(submit(*newForm()), QString::fromLatin1(SetupSubmission::unreadableFile));
         QVERIFY(writesSeen().isEmpty());
         QCOMPARE(readAs(*auth, indKeys).toUtf8(), strange);
+    }
+
+    // A server whose answer for a folder names its access list on another
+    // server: the setup would read it there with the login and PUT the list
+    // there. It sends nothing there, says why, and writes nothing.
+    void anAccessListNamedOnAnotherServerIsRefused() {
+        emptyPod();
+        CaptureServer elsewhere; // answers 404: a list that is missing, to be made
+        const QString named = QString::fromUtf8(elsewhere.url("/shared.acl"));
+        FaultRule rule;
+        rule.methods = {"GET"};
+        rule.path = QRegularExpression("/solid-health/shared/$");
+        rule.times = -1;
+        rule.fault = Fault::RewriteAnswerHead;
+        rule.answerHead = [link = "Link: <" + named.toUtf8() +
+                                  ">; rel=\"acl\"\r\n"](const QByteArray &head) {
+            const qsizetype statusLineEnd = head.indexOf("\r\n") + 2;
+            return head.left(statusLineEnd) + link + head.mid(statusLineEnd);
+        };
+        proxy().setRules({rule});
+        QCOMPARE(submit(*newForm()),
+                 models::aclElsewhereMessage(url("solid-health/shared/"), named));
+        QVERIFY(proxy().faultsApplied() >= 1);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QVERIFY2(writesSeen().isEmpty(), qPrintable(writesSeen().join(", ")));
+        proxy().clearRules();
+        QCOMPARE(requestAs(auth.get(), "GET", url("solid-health/")), 404);
+        QVERIFY(!models::hasFirstRunJournal(account.webId));
     }
 
     void brokenFilesOfAnUnfinishedSetupAreMadeAgain_data() {

@@ -4,6 +4,7 @@
 #include <models/common/first_run_journal.h>
 #include <models/common/first_run_repair.h>
 #include <models/common/link_header.h>
+#include <models/common/pod_error.h>
 
 #include <QDir>
 #include <QFile>
@@ -55,15 +56,18 @@ private slots:
             << beside;
         QTest::newRow("relative") << QByteArray("<key.ttl.acr>; rel=\"acl\"") << resource + ".acr";
         QTest::newRow("unquoted, upper case")
-            << QByteArray("<https://acl.example/1>;REL=ACL") << "https://acl.example/1";
+            << QByteArray("<https://pod.example/acl/1>;REL=ACL") << "https://pod.example/acl/1";
         QTest::newRow("one of several relations")
-            << QByteArray("<https://acl.example/2>; rel=\"describedby acl\"")
-            << "https://acl.example/2";
+            << QByteArray("<https://pod.example/acl/2>; rel=\"describedby acl\"")
+            << "https://pod.example/acl/2";
         QTest::newRow("a query") << QByteArray("<key.ttl?ext=acl>; rel=\"acl\"")
                                  << resource + "?ext=acl";
         QTest::newRow("commas and semicolons in the address and a title")
-            << QByteArray("<https://x.example/a,b;c>; title=\"a, \\\"b\\\"; c\"; rel=\"acl\"")
-            << "https://x.example/a,b;c";
+            << QByteArray("<https://pod.example/a,b;c>; title=\"a, \\\"b\\\"; c\"; rel=\"acl\"")
+            << "https://pod.example/a,b;c";
+        QTest::newRow("the origin with its port and host in capitals")
+            << QByteArray("<https://POD.example:443/acl/3>; rel=acl")
+            << "https://pod.example:443/acl/3";
         QTest::newRow("the first of two") << QByteArray("<one>; rel=acl, <two>; rel=acl")
                                           << "https://pod.example/p/solid-health/sharing/one";
         QTest::newRow("a relation that only starts alike")
@@ -77,6 +81,34 @@ private slots:
         QFETCH(QByteArray, link);
         QFETCH(QString, address);
         QCOMPARE(aclAddress(link, resource), address);
+    }
+
+    // The access list is read and written with the login: one named on another
+    // origin than its resource's is refused, whatever link follows.
+    void accessListOnAnotherOriginIsRefused_data() {
+        QTest::addColumn<QByteArray>("link");
+        QTest::newRow("another host") << QByteArray("<https://acl.example/key.acl>; rel=acl");
+        QTest::newRow("a host under the pod's")
+            << QByteArray("<https://pod.example.evil.example/key.acl>; rel=acl");
+        QTest::newRow("another port") << QByteArray("<https://pod.example:8443/key.acl>; rel=acl");
+        QTest::newRow("another scheme") << QByteArray("<http://pod.example/key.acl>; rel=acl");
+        QTest::newRow("a relative address to another host")
+            << QByteArray("<//acl.example/key.acl>; rel=acl");
+        QTest::newRow("the first, before one on the pod")
+            << QByteArray("<https://acl.example/key.acl>; rel=acl, <key.ttl.acl>; rel=acl");
+    }
+
+    void accessListOnAnotherOriginIsRefused() {
+        QFETCH(QByteArray, link);
+        const QString named = linkTargets(link, "acl", QUrl(resource)).value(0);
+        QVERIFY(!named.isEmpty());
+        try {
+            const QString address = aclAddress(link, resource);
+            QFAIL(qPrintable("taken: " + address));
+        } catch (const PodError &error) {
+            QCOMPARE(error.message(), aclElsewhereMessage(resource, named));
+            QVERIFY2(error.message().contains(QUrl(named).host()), qPrintable(error.message()));
+        }
     }
 
     void accessControlByPolicies_data() {

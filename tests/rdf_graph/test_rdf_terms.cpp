@@ -295,6 +295,8 @@ private slots:
         QTest::newRow("plain") << QByteArray("abc") << QByteArray("abc") << QByteArray("abc");
         QTest::newRow("quote and backslash")
             << QByteArray("a\"b\\c") << QByteArray("a\\\"b\\\\c") << QByteArray();
+        QTest::newRow("a lone backslash")
+            << QByteArray("a\\b") << QByteArray("a\\\\b") << QByteArray();
         QTest::newRow("line breaks and tab")
             << QByteArray("a\nb\rc\td") << QByteArray("a\\nb\\rc\\td") << QByteArray();
         QTest::newRow("other controls")
@@ -350,6 +352,9 @@ private slots:
         QTest::newRow("<") << QByteArray("http://ex.org/diary#A<b")
                            << QByteArray(
                                   "an IRI holds \"<\" (U+003C), which no Turtle IRI can hold");
+        QTest::newRow("backslash")
+            << QByteArray("http://ex.org/a\\u0041")
+            << QByteArray("an IRI holds \"\\\" (U+005C), which no Turtle IRI can hold");
         QTest::newRow("line break")
             << QByteArray("http://ex.org/a\nb")
             << QByteArray("an IRI holds U+000A, which no Turtle IRI can hold");

@@ -297,6 +297,25 @@ private slots:
         QVERIFY(!details.contains(QStringLiteral("entry 0 of the long log")));
         QCOMPARE(log->logTable()->model()->rowCount(), details.size());
 
+        // A server that takes the range of the end for one from the start: the
+        // part it sends (here ending at a line's end, so that it reads) holds
+        // the oldest entries, which are not shown as the newest.
+        const QByteArray fromTheStart =
+            "bytes=0-" + QByteArray::number(big.lastIndexOf('\n', 1024 * 1024 - 1));
+        network.alter = [this, fromTheStart](QNetworkRequest &request) {
+            if (request.url().toString() == logUrl() &&
+                request.rawHeader("Range").startsWith("bytes=-"))
+                request.setRawHeader("Range", fromTheStart);
+        };
+        models::setPermissionLogReadMiB(1);
+        QVERIFY(open(log));
+        models::setPermissionLogReadMiB(16);
+        network.alter = nullptr;
+        QVERIFY2(cardText(*log).contains(QLatin1String(
+                     "It is larger than 1 MiB, and the pod did not send its newest part alone.")),
+                 qPrintable(cardText(*log)));
+        QVERIFY(!log->logTable());
+
         QCOMPARE(requestAs(signedIn.authData.get(), "PUT", logUrl(), original.toUtf8(),
                            "text/turtle") /
                      100,

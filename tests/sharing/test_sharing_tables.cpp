@@ -16,6 +16,7 @@
 #include "widgets/shared_controls.h"
 #include "widgets/snack_bar.h"
 
+#include <models/common/permission_log_read.h>
 #include <models/common/pod_error.h>
 #include <models/common/shared_resource.h>
 #include <models/rdf/permission_log.h>
@@ -282,6 +283,31 @@ private slots:
         QCOMPARE(shown, days);
     }
 
+    // Every bidirectional control shows as its mark, in any part; the
+    // characters beside them in Unicode stay as they are.
+    void everyBidirectionalControlIsMarked_data() {
+        QTest::addColumn<char16_t>("character");
+        QTest::addColumn<bool>("marked");
+        for (const char16_t c : {u'\u061C', u'\u200E', u'\u200F', u'\u202A', u'\u202B', u'\u202C',
+                                 u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069'})
+            QTest::addRow("U+%04X", unsigned(c)) << c << true;
+        for (const char16_t c : {u'\u061B', u'\u061D', u'\u200D', u'\u2010', u'\u2029', u'\u202F',
+                                 u'\u2065', u'\u206A'})
+            QTest::addRow("U+%04X beside them", unsigned(c)) << c << false;
+    }
+    void everyBidirectionalControlIsMarked() {
+        QFETCH(char16_t, character);
+        QFETCH(bool, marked);
+        const QString c(QChar{character});
+        const PermissionRecord record =
+            models::permissionRecord("20240305T101500;u" + c + ";o;a;x;y;de" + c + "tails" + c);
+        const QString mark =
+            QStringLiteral("[U+%1]").arg(unsigned(character), 4, 16, QChar(u'0')).toUpper();
+        const QString shown = marked ? mark : c;
+        QCOMPARE(record.value(1), "u" + shown);
+        QCOMPARE(record.value(6), "de" + shown + "tails" + shown);
+    }
+
     // Only the newest records of a long log are kept, and that is told.
     void theNewestRecordsAreKept() {
         QStringList values;
@@ -332,6 +358,37 @@ private slots:
             read.append("!");
         }
         QCOMPARE(read, details);
+    }
+
+    // The part sent for a log's end counts as its end only when its
+    // Content-Range runs to the file's last byte and the body is all of it.
+    void thePartOfALogsEnd_data() {
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<int>("bodySize");
+        QTest::addColumn<bool>("end");
+        QTest::newRow("the end") << QByteArray("bytes 100-199/200") << 100 << true;
+        QTest::newRow("the whole file") << QByteArray("bytes 0-199/200") << 200 << true;
+        QTest::newRow("unit in capitals, blanks around")
+            << QByteArray(" Bytes  100-199/200 ") << 100 << true;
+        QTest::newRow("the start") << QByteArray("bytes 0-99/200") << 100 << false;
+        QTest::newRow("the middle") << QByteArray("bytes 50-149/200") << 100 << false;
+        QTest::newRow("past the end") << QByteArray("bytes 100-200/200") << 101 << false;
+        QTest::newRow("a body shorter than the range")
+            << QByteArray("bytes 100-199/200") << 99 << false;
+        QTest::newRow("a body longer than the range")
+            << QByteArray("bytes 100-199/200") << 101 << false;
+        QTest::newRow("length not known") << QByteArray("bytes 100-199/*") << 100 << false;
+        QTest::newRow("nothing satisfied") << QByteArray("bytes */200") << 0 << false;
+        QTest::newRow("first after last") << QByteArray("bytes 200-199/200") << 0 << false;
+        QTest::newRow("signed numbers") << QByteArray("bytes +100-199/200") << 100 << false;
+        QTest::newRow("none") << QByteArray() << 100 << false;
+        QTest::newRow("another unit") << QByteArray("items 100-199/200") << 100 << false;
+    }
+    void thePartOfALogsEnd() {
+        QFETCH(QByteArray, contentRange);
+        QFETCH(int, bodySize);
+        QFETCH(bool, end);
+        QCOMPARE(models::partEndsAtFileEnd(contentRange, bodySize), end);
     }
 
     void search_data() {

@@ -16,6 +16,7 @@
 #include <solid_oidc/solid_oidc.h>
 #include <solid_oidc/token_response.h>
 
+#include <plovar/settings.h>
 #include <pod_crypto/pod_crypto.h>
 
 #include <QJsonArray>
@@ -620,6 +621,51 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, safe);
         QCOMPARE(isSecureOrLoopback(QUrl(url)), safe);
+    }
+
+    // The two time limits come from the environment when it gives a whole
+    // number of seconds above 0, else from the build; a test's own wins.
+    void timeLimitsAreReadFromTheEnvironment_data() {
+        QTest::addColumn<QByteArray>("value"); // null: unset
+        QTest::addColumn<int>("seconds");      // 0: the built value
+        QTest::newRow("unset") << QByteArray() << 0;
+        QTest::newRow("seconds") << QByteArray("7") << 7;
+        QTest::newRow("blanks around") << QByteArray(" 12 ") << 12;
+        QTest::newRow("empty") << QByteArray("") << 0;
+        QTest::newRow("zero") << QByteArray("0") << 0;
+        QTest::newRow("below zero") << QByteArray("-5") << 0;
+        QTest::newRow("not a number") << QByteArray("soon") << 0;
+        QTest::newRow("with a unit") << QByteArray("30s") << 0;
+        QTest::newRow("the most a timer holds") << QByteArray("2147483") << 2147483;
+        QTest::newRow("more than a timer holds") << QByteArray("2147484") << 0;
+    }
+
+    void timeLimitsAreReadFromTheEnvironment() {
+        QFETCH(QByteArray, value);
+        QFETCH(int, seconds);
+        struct Limit {
+            const char *variable;
+            int builtSeconds;
+            int (*ms)();
+            void (*setMs)(int);
+        };
+        for (const Limit &limit :
+             {Limit{"PLOVAR_TRANSFER_TIMEOUT_S", plovar::settings::transferTimeoutSeconds,
+                    transferTimeoutMs, setTransferTimeoutMs},
+              Limit{"PLOVAR_REQUEST_TIMEOUT_S", plovar::settings::requestTimeoutSeconds,
+                    requestTimeoutMs, setRequestTimeoutMs}}) {
+            if (value.isNull())
+                qunsetenv(limit.variable);
+            else
+                qputenv(limit.variable, value);
+            const int expected = 1000 * (seconds ? seconds : limit.builtSeconds);
+            QCOMPARE(limit.ms(), expected);
+            limit.setMs(1500);
+            QCOMPARE(limit.ms(), 1500);
+            limit.setMs(0);
+            QCOMPARE(limit.ms(), expected);
+            qunsetenv(limit.variable);
+        }
     }
 
     void outsideTextIsQuotedForTheLog_data() {

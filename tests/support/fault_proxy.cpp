@@ -170,11 +170,19 @@ public:
             }
             if (m_mode == Mode::CutSent || m_mode == Mode::Closing)
                 return;
+            if (m_shaping) {
+                shapeAnswer(bytes);
+                return;
+            }
             m_client->write(bytes);
         });
         connect(m_upstream, &QTcpSocket::disconnected, this, [this] {
             if (m_mode == Mode::Swallow || m_mode == Mode::CutSent) {
                 dropBoth();
+                return;
+            }
+            if (m_shaping && !m_held.isEmpty()) {
+                m_closeWhenDripped = true;
                 return;
             }
             if (m_client->state() == QAbstractSocket::ConnectedState)
@@ -192,6 +200,7 @@ public:
                         m_client->abort();
                     endWhenClosed();
                 });
+        connect(m_drip, &QTimer::timeout, this, [this] { dripOne(); });
         m_upstream->connectToHost(QHostAddress::LocalHost, targetPort);
     }
 
@@ -273,9 +282,13 @@ private:
                 m_bodyLeft = lower.mid(15).trimmed().toLongLong();
         }
         m_rule = m_shared->decide(method, path);
+        m_shaping = m_rule.fault == Fault::Drip || m_rule.fault == Fault::RewriteAnswerHead;
+        m_answerHeadPassed = false;
         switch (m_rule.fault) {
         case Fault::None:
         case Fault::LoseAnswer:
+        case Fault::Drip:
+        case Fault::RewriteAnswerHead:
             m_upstream->write(head);
             m_mode = Mode::Forward;
             break;
@@ -296,6 +309,8 @@ private:
     void bodyDone() {
         switch (m_rule.fault) {
         case Fault::None:
+        case Fault::Drip:
+        case Fault::RewriteAnswerHead:
             m_mode = Mode::Head;
             break;
         case Fault::LoseAnswer:
@@ -320,6 +335,48 @@ private:
             m_mode = Mode::Hung;
             m_hanging->append(this);
             break;
+        }
+    }
+
+    // The answer of a request that Drip or RewriteAnswerHead picked: its head
+    // once whole, as the rule makes it, then its body at once or dripped.
+    void shapeAnswer(const QByteArray &bytes) {
+        m_held.append(bytes);
+        if (!m_answerHeadPassed) {
+            const qsizetype end = m_held.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            QByteArray head = m_held.left(end + 4);
+            m_held.remove(0, end + 4);
+            if (m_rule.fault == Fault::RewriteAnswerHead && m_rule.answerHead)
+                head = m_rule.answerHead(head);
+            m_client->write(head);
+            m_answerHeadPassed = true;
+        }
+        if (m_rule.fault != Fault::Drip) {
+            m_client->write(m_held);
+            m_held.clear();
+            m_shaping = false;
+        } else if (!m_drip->isActive() && !m_held.isEmpty()) {
+            m_drip->start(m_rule.dripMs);
+        }
+    }
+
+    void dripOne() {
+        if (m_client->state() != QAbstractSocket::ConnectedState) {
+            m_drip->stop();
+            return;
+        }
+        if (!m_held.isEmpty()) {
+            m_client->write(m_held.left(1));
+            m_held.remove(0, 1);
+        }
+        if (m_held.isEmpty()) {
+            m_drip->stop();
+            if (m_closeWhenDripped) {
+                m_client->disconnectFromHost();
+                endWhenClosed();
+            }
         }
     }
 
@@ -358,6 +415,12 @@ private:
     FaultRule m_rule;
     qint64 m_bodyLeft = 0;
     qint64 m_cutLeft = 0;
+    // The answer of a request that Drip or RewriteAnswerHead picked.
+    bool m_shaping = false;
+    bool m_answerHeadPassed = false;
+    bool m_closeWhenDripped = false; // the server closed; the client follows once dripped
+    QByteArray m_held;               // answer bytes not passed on yet
+    QTimer *m_drip = new QTimer(this);
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -26,6 +27,12 @@ enum class Fault {
     // Nothing reaches the server and nothing comes back until the proxy lets
     // go of its hanging requests (releaseHangs) or ends.
     Hang,
+    // The request reaches the server whole; of its answer the head comes back
+    // at once, the body one byte every `dripMs` (a server that trickles).
+    Drip,
+    // The request reaches the server whole; the head of its answer comes
+    // back as `answerHead` makes it (a server that says something else).
+    RewriteAnswerHead,
 };
 
 // Picks requests by method and path. Of the requests it matches, the first
@@ -39,6 +46,11 @@ struct FaultRule {
     Fault fault = Fault::None;
     int status = 500;    // for Fault::Status
     qint64 cutAfter = 0; // body bytes that reach the server, for Fault::CutBody
+    int dripMs = 100;    // for Fault::Drip
+    // The head of the answer (status line to the blank line) as passed on,
+    // from the server's; for Fault::RewriteAnswerHead. It runs on the proxy's
+    // thread.
+    std::function<QByteArray(const QByteArray &head)> answerHead{};
 
     // The n-th (1-based) write (PUT, PATCH, POST or DELETE) whose path
     // matches gets the fault.

@@ -13,10 +13,12 @@ namespace plovar::test {
 // The app's network manager in the tests: counts every request the app makes
 // (the login library's and the pod's; the test browser has its own) and
 // sends a request that `refuse` picks with a broken token, so that the
-// server itself refuses it (401).
+// server itself refuses it (401). `alter` changes a request before it goes,
+// so that the server answers what a server that misreads it would.
 class FaultyNetwork : public QNetworkAccessManager {
 public:
     std::function<bool(const QByteArray &method, const QNetworkRequest &request)> refuse;
+    std::function<void(QNetworkRequest &request)> alter;
     int requests = 0;
     int refused = 0;
     QStringList seen;                                      // "METHOD path"
@@ -47,13 +49,14 @@ protected:
         seen.append(QString::fromLatin1(method) + QLatin1Char(' ') + request.url().path());
         if (onRequest)
             onRequest(seen.last());
+        QNetworkRequest sent = request;
+        if (alter)
+            alter(sent);
         if (refuse && refuse(method, request)) {
             ++refused;
-            QNetworkRequest broken = request;
-            broken.setRawHeader("Authorization", "DPoP refused-by-the-test");
-            return QNetworkAccessManager::createRequest(op, broken, data);
+            sent.setRawHeader("Authorization", "DPoP refused-by-the-test");
         }
-        return QNetworkAccessManager::createRequest(op, request, data);
+        return QNetworkAccessManager::createRequest(op, sent, data);
     }
 };
 

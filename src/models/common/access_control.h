@@ -20,8 +20,10 @@ inline constexpr const char *accessControlNotSupported =
 // Reads the pod root and then the access-control document that its answer
 // names (Link rel="acl"; the root followed by ".acl" when none). Fails with
 // PodError(accessControlNotSupported) when that document's answer calls it an
-// access control resource of Access Control Policies (rel="type"), and with
-// TransportError when a read gets no answer. Writes nothing.
+// access control resource of Access Control Policies (rel="type"), with
+// PodError(aclElsewhereMessage) when the root names it on another origin (it
+// is not read then), and with TransportError when a read gets no answer.
+// Writes nothing.
 QFuture<void> requireWebAccessControl(const solid_oidc::AuthData &authData, const QString &webId);
 
 } // namespace models

@@ -94,7 +94,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
     promise->start();
     const QString what = forLog(method, url);
     solid_oidc::capReplySize(reply, maxMiB);
-    solid_oidc::limitIdleTime(reply);
+    solid_oidc::limitTransferTime(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB,
                                                               credentials] {
         reply->deleteLater();
@@ -106,10 +106,11 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
             return;
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            const QString why = solid_oidc::timedOut(reply)
-                                    ? solid_oidc::timedOutMessage(reply->request().url())
-                                    : reply->errorString();
+        // A time limit may end the answer after its status came: what came
+        // of it is not the answer.
+        if (!status.isValid() || solid_oidc::timedOut(reply)) {
+            const QString why = solid_oidc::timedOut(reply) ? solid_oidc::timedOutMessage(reply)
+                                                            : reply->errorString();
             qCWarning(lcModels) << what << "failed:" << why;
             promise->setException(TransportError(why));
             promise->finish();
@@ -129,6 +130,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
         answer.body = reply->readAll();
         answer.etag = reply->rawHeader("ETag");
         answer.link = reply->rawHeader("Link");
+        answer.contentRange = reply->rawHeader("Content-Range");
         qCDebug(lcModels) << what << answer.status;
         promise->addResult(std::move(answer));
         promise->finish();

@@ -16,8 +16,9 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 struct HttpReply {
     int status = 0; // the HTTP status of the last answer
     QByteArray body;
-    QByteArray etag;   // the answer's ETag header, as sent ("" when none)
-    QByteArray link{}; // the answer's Link headers, joined by ", " ("" when none)
+    QByteArray etag;           // the answer's ETag header, as sent ("" when none)
+    QByteArray link{};         // the answer's Link headers, joined by ", " ("" when none)
+    QByteArray contentRange{}; // the answer's Content-Range header ("" when none)
 };
 
 enum class Credentials {
@@ -37,8 +38,9 @@ enum class Credentials {
 // with RedirectRefused. A request that gets no HTTP answer, or
 // an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,
 // aborted as soon as that shows), or one during which no data moved for the
-// transfer time-out (solid_oidc::transferTimeoutMs()), fails with
-// TransportError.
+// transfer time-out (solid_oidc::transferTimeoutMs()), or one that took longer
+// in all than the request time-out (solid_oidc::requestTimeoutMs()), fails
+// with TransportError.
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);

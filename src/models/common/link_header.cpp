@@ -1,6 +1,10 @@
 #include "models/common/link_header.h"
 
+#include "common/models_logging.h"
+#include "models/common/pod_error.h"
 #include "models/common/pod_layout.h"
+
+#include <solid_oidc/http_util.h>
 
 #include <cstring>
 
@@ -113,9 +117,22 @@ QStringList linkTargets(const QByteArray &header, const QString &relation, const
 
 QString aclAddress(const QByteArray &linkHeader, const QString &resourceUrl) {
     const QStringList named = linkTargets(linkHeader, QStringLiteral("acl"), QUrl(resourceUrl));
-    if (!named.isEmpty())
-        return named.first();
-    return resourceUrl + QLatin1String(layout::file::aclSuffix);
+    if (named.isEmpty())
+        return resourceUrl + QLatin1String(layout::file::aclSuffix);
+    if (!solid_oidc::sameOrigin(QUrl(named.first()), QUrl(resourceUrl))) {
+        qCWarning(lcModels).noquote()
+            << "access-control document of" << solid_oidc::logUrl(QUrl(resourceUrl)) << "named at"
+            << solid_oidc::logUrl(QUrl(named.first())) << "refused";
+        throw PodError(aclElsewhereMessage(resourceUrl, named.first()));
+    }
+    return named.first();
+}
+
+QString aclElsewhereMessage(const QString &resourceUrl, const QString &aclUrl) {
+    return QStringLiteral("The pod names the access-control document of %1 on another server "
+                          "(%2). The app sends your login to your pod's own server only, so it "
+                          "stopped here.")
+        .arg(solid_oidc::logUrl(QUrl(resourceUrl)), solid_oidc::logUrl(QUrl(aclUrl)));
 }
 
 bool namesAcpAccessControl(const QByteArray &linkHeader, const QUrl &base) {

@@ -21,8 +21,13 @@ QStringList linkTargets(const QByteArray &header, const QString &relation, const
 
 // The address of the resource's access-control document: the first rel="acl"
 // link, or the resource's address followed by ".acl" when the server names
-// none.
+// none. A link to another origin than the resource's is refused with PodError
+// (aclElsewhereMessage): the document would be read and written with the
+// login, which goes to the pod's own server only.
 QString aclAddress(const QByteArray &linkHeader, const QString &resourceUrl);
+// "The pod names the access-control document of <resource> on another server
+// (<address>). ..."
+QString aclElsewhereMessage(const QString &resourceUrl, const QString &aclUrl);
 
 // Whether the answer calls the resource an access control resource of Access
 // Control Policies (rel="type"), the access control other than Web Access

@@ -8,6 +8,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace models {
@@ -67,6 +68,15 @@ QFuture<PermissionLogBytes> readInParts(const solid_oidc::AuthData &authData, co
                 // sends too much and fails above.
                 if (reply.status != 206)
                     throw readFailed(reply.status == 200 ? tooLarge : statusText(reply.status));
+                // The end only as the part that runs to the file's end: any
+                // other part would be shown as the newest entries. The file
+                // is too large to read whole, so it is not shown.
+                if (i == 0 && !partEndsAtFileEnd(reply.contentRange, reply.body.size())) {
+                    qCWarning(lcModels).noquote()
+                        << "permission log's end read as the part"
+                        << solid_oidc::logText(QString::fromLatin1(reply.contentRange));
+                    throw readFailed(tooLarge);
+                }
                 (i == 0 ? bytes.body : bytes.head) = reply.body;
             }
             return bytes;
@@ -74,6 +84,31 @@ QFuture<PermissionLogBytes> readInParts(const solid_oidc::AuthData &authData, co
 }
 
 } // namespace
+
+bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize) {
+    // "bytes FIRST-LAST/LENGTH"; a LENGTH of "*" (not known) tells nothing.
+    const QByteArray text = contentRange.trimmed();
+    if (!text.left(6).toLower().startsWith("bytes "))
+        return false;
+    const QByteArray range = text.mid(6).trimmed();
+    const qsizetype dash = range.indexOf('-');
+    const qsizetype slash = range.indexOf('/');
+    if (dash <= 0 || slash < dash)
+        return false;
+    const auto number = [](const QByteArray &digits, bool *ok) {
+        *ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+        return *ok ? digits.toLongLong(ok) : 0;
+    };
+    bool firstOk = false;
+    bool lastOk = false;
+    bool lengthOk = false;
+    const qint64 first = number(range.left(dash), &firstOk);
+    const qint64 last = number(range.mid(dash + 1, slash - dash - 1), &lastOk);
+    const qint64 length = number(range.mid(slash + 1), &lengthOk);
+    return firstOk && lastOk && lengthOk && first <= last && last + 1 == length &&
+           bodySize == last - first + 1;
+}
 
 QByteArray PermissionLogBytes::turtle() const {
     return cut ? permissionLogTail(head, body) : body;

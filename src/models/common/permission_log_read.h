@@ -26,9 +26,15 @@ struct PermissionLogBytes {
 // read as byte ranges instead, so the newest entries can still be shown.
 // Fails with PodError (a message for the patient) when the pod answers
 // anything else, when the request cannot be sent, or when a file too large
-// to read whole cannot be read in parts.
+// to read whole cannot be read in parts (also when the part sent for its end
+// does not run to the file's end).
 QFuture<PermissionLogBytes> readPermissionLog(const solid_oidc::AuthData &authData,
                                               const QString &url);
+
+// Whether a part answered (206) with the Content-Range given runs to the end
+// of the file ("bytes FIRST-LAST/LENGTH" with LAST the file's last byte) and
+// the body of `bodySize` bytes is all of it.
+bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize);
 
 // The most of the log that is read, in MiB (16; tests make it smaller).
 int permissionLogReadMiB();

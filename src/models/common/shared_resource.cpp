@@ -18,15 +18,6 @@ QUrl parsedAddress(const QString &address) {
     return QUrl(address.trimmed());
 }
 
-int portOf(const QUrl &url) {
-    return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b) {
-    return a.scheme().toLower() == b.scheme().toLower() &&
-           a.host().toLower() == b.host().toLower() && portOf(a) == portOf(b);
-}
-
 } // namespace
 
 SharedAccess sharedResourceAccess(const QString &address, const QString &webId) {
@@ -37,7 +28,7 @@ SharedAccess sharedResourceAccess(const QString &address, const QString &webId) 
         !solid_oidc::isSecureOrLoopback(url))
         return SharedAccess::Refused;
     const QUrl pod(layout::podRoot(webId));
-    if (pod.isValid() && !pod.host().isEmpty() && sameOrigin(url, pod))
+    if (pod.isValid() && !pod.host().isEmpty() && solid_oidc::sameOrigin(url, pod))
         return SharedAccess::WithLogin;
     return SharedAccess::Anonymous;
 }

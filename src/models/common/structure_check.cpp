@@ -26,25 +26,25 @@ struct ProbeRun {
     QList<Probe> probes;
     qsizetype next = 0;
     StructureCheck result;
-    // The access-control document of each resource probed, as the server named it.
-    QHash<QString, QString> aclAddresses;
+    // The Link header of each resource probed, which names its access-control
+    // document.
+    QHash<QString, QByteArray> links;
 };
 
 QFuture<StructureCheck> probeNext(std::shared_ptr<ProbeRun> run) {
     if (run->next == run->probes.size())
         return QtFuture::makeReadyFuture(run->result);
     Probe probe = run->probes.at(run->next++);
-    if (probe.isAcl) {
-        const QString resource = probe.url;
-        probe.url =
-            run->aclAddresses.value(resource, resource + QLatin1String(layout::file::aclSuffix));
-    }
     return detail::guarded<StructureCheck>([&] {
+        if (probe.isAcl) {
+            const QString resource = probe.url;
+            probe.url = aclAddress(run->links.value(resource), resource);
+        }
         const QString proof = makeProof(run->credentials, probe.url, "GET");
         return probeResource(probe.url, run->credentials.accessToken, proof, false)
             .then([run, probe](const HttpReply &reply) {
                 if (!probe.isAcl)
-                    run->aclAddresses.insert(probe.url, aclAddress(reply.link, probe.url));
+                    run->links.insert(probe.url, reply.link);
                 const QString answer = probeWord(reply);
                 if (probe.isFolder && reply.status == 200 &&
                     probe.name == QLatin1String(layout::folder::updates)) {

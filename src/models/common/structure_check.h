@@ -41,7 +41,8 @@ struct StructureCheck {
 // claim. Only a 404 counts as missing; refused probes count as present and
 // are listed in `unanswered`. An access-control document is probed at the
 // address that the answer for its resource names (Link rel="acl"), at the
-// resource's address followed by ".acl" when it names none.
+// resource's address followed by ".acl" when it names none; one named on
+// another origin is not probed, and fails the check (aclAddress).
 // Fails before any request when the token names no WebID, and with the
 // request's error when a probe gets no HTTP answer. The answers of the files
 // at keepPaths (paths under the pod root, as layout gives them) are kept.

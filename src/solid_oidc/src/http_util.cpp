@@ -11,13 +11,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QSet>
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <atomic>
+#include <limits>
 #include <memory>
 
 namespace solid_oidc {
@@ -95,11 +99,40 @@ void setNetworkAccessManager(QNetworkAccessManager *manager) {
 namespace {
 
 constexpr const char *tooLargeProperty = "plovarAnswerTooLarge";
-constexpr const char *timedOutProperty = "plovarTimedOut";
+constexpr const char *timedOutProperty = "plovarTimedOut"; // the message
 
-int &transferTimeoutSlot() {
-    static int ms = plovar::settings::transferTimeoutSeconds * 1000;
-    return ms;
+// A time limit: the one a test set, else the run-time setting.
+struct TimeLimit {
+    const char *variable;
+    int builtSeconds;
+    std::atomic<int> testMs{0}; // 0: none set
+
+    int ms() const {
+        const int set = testMs.load();
+        return set > 0 ? set : runTimeSeconds(variable, builtSeconds) * 1000;
+    }
+};
+
+TimeLimit &idleLimit() {
+    static TimeLimit limit{"PLOVAR_TRANSFER_TIMEOUT_S", plovar::settings::transferTimeoutSeconds};
+    return limit;
+}
+
+TimeLimit &overallLimit() {
+    static TimeLimit limit{"PLOVAR_REQUEST_TIMEOUT_S", plovar::settings::requestTimeoutSeconds};
+    return limit;
+}
+
+int wholeSeconds(int ms) {
+    return (ms + 999) / 1000;
+}
+
+// Aborts the reply with the message, unless it has ended.
+void giveUp(QNetworkReply *reply, const QString &message) {
+    if (reply->isFinished())
+        return;
+    reply->setProperty(timedOutProperty, message);
+    reply->abort();
 }
 
 } // namespace
@@ -126,41 +159,83 @@ bool answerTooLarge(const QNetworkReply *reply) {
     return reply->property(tooLargeProperty).toBool();
 }
 
+int runTimeSeconds(const char *variable, int builtSeconds) {
+    const QByteArray text = qgetenv(variable).trimmed();
+    if (text.isEmpty())
+        return builtSeconds;
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    // At most what a timer's milliseconds hold (some 24 days).
+    if (ok && seconds > 0 && seconds <= std::numeric_limits<int>::max() / 1000)
+        return seconds;
+    static QMutex mutex;
+    static QSet<QByteArray> told;
+    const QMutexLocker lock(&mutex);
+    if (!told.contains(variable)) {
+        told.insert(variable);
+        qCWarning(lcOidc).noquote()
+            << variable << "is" << logText(QString::fromLocal8Bit(text))
+            << "which is no number of seconds above 0:" << builtSeconds << "s holds";
+    }
+    return builtSeconds;
+}
+
 int transferTimeoutMs() {
-    return transferTimeoutSlot();
+    return idleLimit().ms();
 }
 
 void setTransferTimeoutMs(int ms) {
-    transferTimeoutSlot() = ms;
+    idleLimit().testMs = ms;
 }
 
-void limitIdleTime(QNetworkReply *reply) {
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
-        if (reply->isFinished())
-            return;
-        reply->setProperty(timedOutProperty, true);
-        reply->abort();
+int requestTimeoutMs() {
+    return overallLimit().ms();
+}
+
+void setRequestTimeoutMs(int ms) {
+    overallLimit().testMs = ms;
+}
+
+void limitTransferTime(QNetworkReply *reply) {
+    const QString host = reply->request().url().host();
+    const int idleMs = transferTimeoutMs();
+    auto *idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    QObject::connect(idle, &QTimer::timeout, reply, [reply, host, idleMs] {
+        giveUp(
+            reply,
+            QStringLiteral("%1 did not answer within %2 s.").arg(host).arg(wholeSeconds(idleMs)));
     });
-    const auto moved = [timer] {
-        timer->start(transferTimeoutMs());
+    const auto moved = [idle, idleMs] {
+        idle->start(idleMs);
     };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, moved);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, moved);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, moved);
-    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, idle, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, idle, moved);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, moved);
+    QObject::connect(reply, &QNetworkReply::readyRead, idle, moved);
+    QObject::connect(reply, &QNetworkReply::finished, idle, &QTimer::stop);
     moved();
+
+    // However its data moves: a server that sends a byte now and then holds
+    // no request for ever.
+    const int overallMs = requestTimeoutMs();
+    auto *overall = new QTimer(reply);
+    overall->setSingleShot(true);
+    QObject::connect(overall, &QTimer::timeout, reply, [reply, host, overallMs] {
+        giveUp(reply, QStringLiteral("%1 did not finish its answer within %2 s.")
+                          .arg(host)
+                          .arg(wholeSeconds(overallMs)));
+    });
+    QObject::connect(reply, &QNetworkReply::finished, overall, &QTimer::stop);
+    overall->start(overallMs);
 }
 
 bool timedOut(const QNetworkReply *reply) {
-    return reply->property(timedOutProperty).toBool();
+    return reply->property(timedOutProperty).isValid();
 }
 
-QString timedOutMessage(const QUrl &url) {
-    return QStringLiteral("%1 did not answer within %2 s.")
-        .arg(url.host())
-        .arg((transferTimeoutMs() + 999) / 1000);
+QString timedOutMessage(const QNetworkReply *reply) {
+    return reply->property(timedOutProperty).toString();
 }
 
 QString answerTooLargeMessage(const QUrl &url, int maxMiB) {
@@ -206,7 +281,7 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     promise->start();
     QNetworkReply *reply = networkAccessManager().sendCustomRequest(request, method, body);
     capReplySize(reply, maxMiB);
-    limitIdleTime(reply);
+    limitTransferTime(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB,
                                                               credentials] {
         reply->deleteLater();
@@ -221,8 +296,10 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
             promise->finish();
             return;
         }
-        if (result.status == 0) {
-            const QString why = timedOut(reply) ? timedOutMessage(url) : reply->errorString();
+        // A time limit may end the answer after its status came: what came
+        // of it is not the answer.
+        if (result.status == 0 || timedOut(reply)) {
+            const QString why = timedOut(reply) ? timedOutMessage(reply) : reply->errorString();
             qCWarning(lcOidc).noquote() << method << logUrl(url) << "failed:" << logText(why);
             promise->setException(std::make_exception_ptr(
                 LoginError(QStringLiteral("Could not reach %1: %2").arg(url.host(), why))));
@@ -319,6 +396,19 @@ bool isSecureOrLoopback(const QUrl &url) {
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+namespace {
+
+int portOf(const QUrl &url) {
+    return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+}
+
+} // namespace
+
+bool sameOrigin(const QUrl &a, const QUrl &b) {
+    return a.scheme().toLower() == b.scheme().toLower() &&
+           a.host().toLower() == b.host().toLower() && portOf(a) == portOf(b);
 }
 
 } // namespace solid_oidc

@@ -38,17 +38,33 @@ inline constexpr int maxLoginAnswerMiB = 1;
 void capReplySize(QNetworkReply *reply, int maxMiB);
 bool answerTooLarge(const QNetworkReply *reply);
 
+// The time limits of every request, both read at run time: a variable of the
+// environment of the same name as the build setting gives the number of
+// seconds; unset, or not a whole number above 0, the built value holds.
+// A test may set another (in ms) instead; 0 gives the setting back.
+//
 // How long a request may go with no data moving either way before it is given
-// up: the transfer time-out setting (plovar::settings::transferTimeoutSeconds)
-// unless a test set another.
+// up: PLOVAR_TRANSFER_TIMEOUT_S (plovar::settings::transferTimeoutSeconds).
 int transferTimeoutMs();
 void setTransferTimeoutMs(int ms);
-// Aborts the reply once no data has moved for transferTimeoutMs(); timedOut
-// tells afterwards whether that happened.
-void limitIdleTime(QNetworkReply *reply);
+// How long a request may take in all, however its data moves, before it is
+// given up: PLOVAR_REQUEST_TIMEOUT_S (plovar::settings::requestTimeoutSeconds).
+int requestTimeoutMs();
+void setRequestTimeoutMs(int ms);
+// The seconds that the environment variable gives, or `builtSeconds` when it
+// is unset or not a whole number above 0 that a timer can hold in ms (said
+// once in the log).
+int runTimeSeconds(const char *variable, int builtSeconds);
+
+// Aborts the reply once no data has moved for transferTimeoutMs(), or once it
+// has run for requestTimeoutMs() (both as they are when it starts); timedOut
+// tells afterwards whether that happened, and timedOutMessage which limit it
+// was. What the reply held until then is to be dropped.
+void limitTransferTime(QNetworkReply *reply);
 bool timedOut(const QNetworkReply *reply);
-// "<host> did not answer within <n> s."
-QString timedOutMessage(const QUrl &url);
+// "<host> did not answer within <n> s." for the idle limit, "<host> did not
+// finish its answer within <n> s." for the overall one.
+QString timedOutMessage(const QNetworkReply *reply);
 // "The answer of <host> is larger than <n> MiB and was refused."
 QString answerTooLargeMessage(const QUrl &url, int maxMiB);
 
@@ -107,5 +123,9 @@ QString logText(const char *utf8);
 // Whether the address may carry the login: https, or http to "localhost" or a
 // loopback address (127.0.0.0/8, ::1).
 bool isSecureOrLoopback(const QUrl &url);
+
+// Whether the two addresses share scheme, host and port (a missing port being
+// the scheme's own, 443 for https, else 80).
+bool sameOrigin(const QUrl &a, const QUrl &b);
 
 } // namespace solid_oidc
