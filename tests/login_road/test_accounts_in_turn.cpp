@@ -8,9 +8,9 @@
 
 #include "home/avatar_name_widget.h"
 #include "home/patient_avatar.h"
+#include "screens/main/login_again_screen.h"
 #include "screens/profile/profile_page.h"
 #include "screens/settings/data_update.h"
-#include "screens/main/login_again_screen.h"
 #include "screens/settings/data_update_screen.h"
 #include "screens/survey/survey_screen.h"
 #include "shell/road_reads.h"
@@ -264,8 +264,8 @@ private slots:
             auto *again = new LoginAgainScreen(nullptr, second.webId);
             road->navigator()->resetAll(again);
             QTest::mouseClick(again->loginAgainButton(), Qt::LeftButton);
-            return QTest::qWaitFor(
-                [&] { return topAs<LoginScreen>(road->navigator()) != nullptr; }, 30000);
+            return QTest::qWaitFor([&] { return topAs<LoginScreen>(road->navigator()) != nullptr; },
+                                   30000);
         };
 
         // The same account again: its values stay.
