@@ -8,6 +8,7 @@
 
 #include "home/avatar_name_widget.h"
 #include "home/patient_avatar.h"
+#include "screens/main/login_again_screen.h"
 #include "screens/profile/profile_page.h"
 #include "screens/settings/data_update.h"
 #include "screens/settings/data_update_screen.h"
@@ -105,6 +106,7 @@ class TestAccountsInTurn : public QObject {
     std::vector<std::unique_ptr<TestBrowser>> browsers;
     Account first;
     Account second;
+    Account third;
 
     // The home page on top once its picture has loaded.
     ProfilePage *waitForHome() {
@@ -143,7 +145,8 @@ private slots:
         QVERIFY(SolidServer::shared().isRunning() || SolidServer::shared().start());
         first = SolidServer::shared().createAccount("firstinturn");
         second = SolidServer::shared().createAccount("secondinturn");
-        QVERIFY(!first.webId.isEmpty() && !second.webId.isEmpty());
+        third = SolidServer::shared().createAccount("thirdinturn");
+        QVERIFY(!first.webId.isEmpty() && !second.webId.isEmpty() && !third.webId.isEmpty());
         road = std::make_unique<RoadHarness>();
     }
     void cleanupTestCase() {
@@ -249,6 +252,40 @@ private slots:
                    models::layout::podUrl(second.webId, models::layout::activityLogPath()))
                 .contains(";Privacy;Updates;goto-new-page"),
             30000);
+    }
+
+    // The login expires and the patient logs in again without a logout: as
+    // the same account everything is kept; as another, nothing of the first
+    // is left. Runs after the test above, in the second account's session.
+    void aLoginAsAnotherAccountAfterExpiryFindsNothingOfTheFirst() {
+        AppState &state = AppState::instance();
+        const QStringList start = valuesOf(AppState());
+        const auto expire = [&] {
+            auto *again = new LoginAgainScreen(nullptr, second.webId);
+            road->navigator()->resetAll(again);
+            QTest::mouseClick(again->loginAgainButton(), Qt::LeftButton);
+            return QTest::qWaitFor([&] { return topAs<LoginScreen>(road->navigator()) != nullptr; },
+                                   30000);
+        };
+
+        // The same account again: its values stay.
+        state.setMedicalTabIndex(3);
+        state.setSeaFoodOther(QStringLiteral("Mud crab"));
+        QVERIFY(expire());
+        browseAs(second);
+        QVERIFY(road->logIn(second.webId) != QLatin1String("<timeout>"));
+        QCOMPARE(state.medicalTabIndex(), 3);
+        QCOMPARE(state.seaFoodOther(), QStringLiteral("Mud crab"));
+        QCOMPARE(state.profData().value("name"), QStringLiteral("Kim Tran"));
+
+        // Another account: nothing of the second is left.
+        keepRoadReads({second.webId, QStringLiteral("<#me> <#p> \"o\"."), std::nullopt, {}});
+        QVERIFY(expire());
+        browseAs(third);
+        QCOMPARE(road->logIn(third.webId), QStringLiteral("initialSetup"));
+        QCOMPARE(valuesOf(state), start);
+        QVERIFY(!takeRoadReads(second.webId));
+        QCOMPARE(state.accountWebId(), third.webId);
     }
 };
 

@@ -95,46 +95,48 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
     const QString what = forLog(method, url);
     solid_oidc::capReplySize(reply, maxMiB);
     solid_oidc::limitTransferTime(reply);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB,
-                                                              credentials] {
-        reply->deleteLater();
-        if (solid_oidc::answerTooLarge(reply)) {
-            qCWarning(lcModels).noquote() << what << "answer over" << maxMiB << "MiB";
-            promise->setException(
-                AnswerTooLarge(solid_oidc::answerTooLargeMessage(reply->request().url(), maxMiB)));
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB, credentials] {
+            reply->deleteLater();
+            if (solid_oidc::answerTooLarge(reply)) {
+                qCWarning(lcModels).noquote() << what << "answer over" << maxMiB << "MiB";
+                promise->setException(AnswerTooLarge(
+                    solid_oidc::answerTooLargeMessage(reply->request().url(), maxMiB)));
+                promise->finish();
+                return;
+            }
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            // A time limit, or the connection's end, may end the answer after its
+            // status came: what came of it is not the answer.
+            if (!status.isValid() || solid_oidc::timedOut(reply) ||
+                solid_oidc::answerCutShort(reply)) {
+                const QString why = solid_oidc::timedOut(reply) ? solid_oidc::timedOutMessage(reply)
+                                    : !status.isValid()         ? reply->errorString()
+                                                        : solid_oidc::answerCutShortMessage(reply);
+                qCWarning(lcModels) << what << "failed:" << why;
+                promise->setException(TransportError(why));
+                promise->finish();
+                return;
+            }
+            if (credentials == Credentials::Attached && solid_oidc::isRedirect(status.toInt())) {
+                const QUrl target = solid_oidc::redirectTarget(reply);
+                qCWarning(lcModels).noquote() << what << status.toInt() << "redirect to"
+                                              << solid_oidc::logUrl(target) << "not followed";
+                promise->setException(RedirectRefused(
+                    solid_oidc::redirectRefusedMessage(reply->request().url(), target)));
+                promise->finish();
+                return;
+            }
+            HttpReply answer;
+            answer.status = status.toInt();
+            answer.body = reply->readAll();
+            answer.etag = reply->rawHeader("ETag");
+            answer.link = reply->rawHeader("Link");
+            answer.contentRange = reply->rawHeader("Content-Range");
+            qCDebug(lcModels) << what << answer.status;
+            promise->addResult(std::move(answer));
             promise->finish();
-            return;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // A time limit may end the answer after its status came: what came
-        // of it is not the answer.
-        if (!status.isValid() || solid_oidc::timedOut(reply)) {
-            const QString why = solid_oidc::timedOut(reply) ? solid_oidc::timedOutMessage(reply)
-                                                            : reply->errorString();
-            qCWarning(lcModels) << what << "failed:" << why;
-            promise->setException(TransportError(why));
-            promise->finish();
-            return;
-        }
-        if (credentials == Credentials::Attached && solid_oidc::isRedirect(status.toInt())) {
-            const QUrl target = solid_oidc::redirectTarget(reply);
-            qCWarning(lcModels).noquote() << what << status.toInt() << "redirect to"
-                                          << solid_oidc::logUrl(target) << "not followed";
-            promise->setException(RedirectRefused(
-                solid_oidc::redirectRefusedMessage(reply->request().url(), target)));
-            promise->finish();
-            return;
-        }
-        HttpReply answer;
-        answer.status = status.toInt();
-        answer.body = reply->readAll();
-        answer.etag = reply->rawHeader("ETag");
-        answer.link = reply->rawHeader("Link");
-        answer.contentRange = reply->rawHeader("Content-Range");
-        qCDebug(lcModels) << what << answer.status;
-        promise->addResult(std::move(answer));
-        promise->finish();
-    });
+        });
     return promise->future();
 }
 

@@ -35,7 +35,8 @@ enum class Credentials {
 // container's charset as metadata, a blank node in its listing).
 // A request without credentials follows at most five redirects; one with
 // them follows none, and a redirect answer (301, 302, 303, 307, 308) fails it
-// with RedirectRefused. A request that gets no HTTP answer, or
+// with RedirectRefused. A request that gets no HTTP answer, or one whose
+// connection ends before the answer is whole, or
 // an answer larger than the pod file setting (plovar::settings::maxPodFileMiB,
 // aborted as soon as that shows), or one during which no data moved for the
 // transfer time-out (solid_oidc::transferTimeoutMs()), or one that took longer

@@ -68,6 +68,7 @@ void AppState::clearAccountValues() {
     setNextAppointAlert(start.m_nextAppointAlert);
     setShowHbA1cPercent(start.m_showHbA1cPercent);
     m_profData = start.m_profData;
+    m_accountWebId.clear();
 }
 
 const QStringList &AppState::profDataKeys() {

@@ -83,6 +83,11 @@ public:
     bool showHbA1cPercent() const { return m_showHbA1cPercent; }
     void setShowHbA1cPercent(bool percent);
 
+    // The WebID of the account whose values these are ("" when none logged
+    // in since the start or the last logout). clearAccountValues empties it.
+    const QString &accountWebId() const { return m_accountWebId; }
+    void setAccountWebId(const QString &webId) { m_accountWebId = webId; }
+
     // The profile map: 23 keys in a fixed order, all empty at start.
     OrderedMap<QString> &profData() { return m_profData; }
     const OrderedMap<QString> &profData() const { return m_profData; }
@@ -135,6 +140,7 @@ private:
     bool m_nextAppointAlert = true;
     bool m_showHbA1cPercent = false;
     OrderedMap<QString> m_profData;
+    QString m_accountWebId;
 };
 
 } // namespace models

@@ -2,6 +2,7 @@
 
 #include "constants/app_texts.h"
 #include "screens/main/key_change_recovery.h"
+#include "screens/main/logout.h"
 #include "shell/road_reads.h"
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
@@ -181,6 +182,7 @@ void LoginRoad::start(const QString &serverText) {
                   stillWanted();
                   found->authData = std::make_shared<const solid_oidc::AuthData>(authData);
                   found->webId = models::webIdFromAccessToken(authData.accessToken);
+                  enterAccount(found->webId);
                   return models::initialStructureTest(*found->authData, keptFilePaths());
               })
         .unwrap()

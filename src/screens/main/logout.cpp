@@ -30,6 +30,16 @@ void resetSessionState(const QString &webId) {
 
 } // namespace
 
+void enterAccount(const QString &webId) {
+    models::AppState &state = models::AppState::instance();
+    const QString held = state.accountWebId();
+    if (!held.isEmpty() && held != webId) {
+        qCInfo(lcShell) << "another account logged in: the values of the one before are dropped";
+        resetSessionState(held);
+    }
+    state.setAccountWebId(webId);
+}
+
 QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
                      const ShellServices &services, QObject *context) {
     const QString logoutUrl = authData ? authData->logoutUrl : QStringLiteral("null");

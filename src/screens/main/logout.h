@@ -27,6 +27,12 @@ QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,
 
 namespace plovar {
 
+// A login of the WebID has succeeded. When the app still holds the values of
+// another account (its login expired and another logged in without a
+// logout), they are dropped as a logout drops them; then the values held are
+// the WebID's. A new login of the same account keeps them, as the expiry does.
+void enterAccount(const QString &webId);
+
 // LOGOUT as the app's screens finish it: logOut, and when the browser step
 // fails or the server has no logout page (the key entry is removed by then),
 // everything the app holds for the account is dropped all the same,

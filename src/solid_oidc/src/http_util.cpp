@@ -238,6 +238,18 @@ QString timedOutMessage(const QNetworkReply *reply) {
     return reply->property(timedOutProperty).toString();
 }
 
+bool answerCutShort(const QNetworkReply *reply) {
+    // Errors below the proxy errors are the connection's own; the status
+    // errors (a 404, a 500) say nothing of the answer's length.
+    const QNetworkReply::NetworkError error = reply->error();
+    return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
+QString answerCutShortMessage(const QNetworkReply *reply) {
+    return QStringLiteral("%1 closed the connection before its answer was whole (%2).")
+        .arg(reply->request().url().host(), reply->errorString());
+}
+
 QString answerTooLargeMessage(const QUrl &url, int maxMiB) {
     return QStringLiteral("The answer of %1 is larger than %2 MiB and was refused.")
         .arg(url.host())
@@ -282,45 +294,47 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
     QNetworkReply *reply = networkAccessManager().sendCustomRequest(request, method, body);
     capReplySize(reply, maxMiB);
     limitTransferTime(reply);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB,
-                                                              credentials] {
-        reply->deleteLater();
-        HttpReply result;
-        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QUrl url = reply->request().url();
-        if (answerTooLarge(reply)) {
-            qCWarning(lcOidc).noquote()
-                << method << logUrl(url) << "answer over" << maxMiB << "MiB";
-            promise->setException(
-                std::make_exception_ptr(LoginError(answerTooLargeMessage(url, maxMiB))));
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [reply, promise, method, maxMiB, credentials] {
+            reply->deleteLater();
+            HttpReply result;
+            result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QUrl url = reply->request().url();
+            if (answerTooLarge(reply)) {
+                qCWarning(lcOidc).noquote()
+                    << method << logUrl(url) << "answer over" << maxMiB << "MiB";
+                promise->setException(
+                    std::make_exception_ptr(LoginError(answerTooLargeMessage(url, maxMiB))));
+                promise->finish();
+                return;
+            }
+            // A time limit, or the connection's end, may end the answer after its
+            // status came: what came of it is not the answer.
+            if (result.status == 0 || timedOut(reply) || answerCutShort(reply)) {
+                const QString why = timedOut(reply)      ? timedOutMessage(reply)
+                                    : result.status == 0 ? reply->errorString()
+                                                         : answerCutShortMessage(reply);
+                qCWarning(lcOidc).noquote() << method << logUrl(url) << "failed:" << logText(why);
+                promise->setException(std::make_exception_ptr(
+                    LoginError(QStringLiteral("Could not reach %1: %2").arg(url.host(), why))));
+                promise->finish();
+                return;
+            }
+            if (credentials && isRedirect(result.status)) {
+                const QUrl target = redirectTarget(reply);
+                qCWarning(lcOidc).noquote() << method << logUrl(url) << result.status
+                                            << "redirect to" << logUrl(target) << "not followed";
+                promise->setException(
+                    std::make_exception_ptr(LoginError(redirectRefusedMessage(url, target))));
+                promise->finish();
+                return;
+            }
+            result.contentType = reply->rawHeader("Content-Type");
+            result.body = reply->readAll();
+            qCDebug(lcOidc).noquote() << method << logUrl(url) << result.status;
+            promise->addResult(std::move(result));
             promise->finish();
-            return;
-        }
-        // A time limit may end the answer after its status came: what came
-        // of it is not the answer.
-        if (result.status == 0 || timedOut(reply)) {
-            const QString why = timedOut(reply) ? timedOutMessage(reply) : reply->errorString();
-            qCWarning(lcOidc).noquote() << method << logUrl(url) << "failed:" << logText(why);
-            promise->setException(std::make_exception_ptr(
-                LoginError(QStringLiteral("Could not reach %1: %2").arg(url.host(), why))));
-            promise->finish();
-            return;
-        }
-        if (credentials && isRedirect(result.status)) {
-            const QUrl target = redirectTarget(reply);
-            qCWarning(lcOidc).noquote() << method << logUrl(url) << result.status << "redirect to"
-                                        << logUrl(target) << "not followed";
-            promise->setException(
-                std::make_exception_ptr(LoginError(redirectRefusedMessage(url, target))));
-            promise->finish();
-            return;
-        }
-        result.contentType = reply->rawHeader("Content-Type");
-        result.body = reply->readAll();
-        qCDebug(lcOidc).noquote() << method << logUrl(url) << result.status;
-        promise->addResult(std::move(result));
-        promise->finish();
-    });
+        });
     return promise->future();
 }
 

@@ -65,6 +65,11 @@ bool timedOut(const QNetworkReply *reply);
 // "<host> did not answer within <n> s." for the idle limit, "<host> did not
 // finish its answer within <n> s." for the overall one.
 QString timedOutMessage(const QNetworkReply *reply);
+// Whether the connection failed after the status came (the server closed it,
+// or it broke, before the answer was whole): what came is not the answer.
+bool answerCutShort(const QNetworkReply *reply);
+// "<host> closed the connection before its answer was whole (<reason>)."
+QString answerCutShortMessage(const QNetworkReply *reply);
 // "The answer of <host> is larger than <n> MiB and was refused."
 QString answerTooLargeMessage(const QUrl &url, int maxMiB);
 
@@ -76,8 +81,9 @@ QUrl redirectTarget(const QNetworkReply *reply);
 // carries the login and so does not follow it.
 QString redirectRefusedMessage(const QUrl &url, const QUrl &target);
 
-// Sends one request and answers the reply; a transport failure (no status)
-// or an answer larger than `maxMiB` fails the future with a LoginError.
+// Sends one request and answers the reply; a transport failure (no status,
+// or an answer cut short after it) or an answer larger than `maxMiB` fails
+// the future with a LoginError.
 // A request that carries credentials (an "Authorization" or "DPoP" header)
 // follows no redirect: a redirect answer fails it with a LoginError saying
 // so. Other requests with a body do not follow redirects either (the answer
