@@ -26,7 +26,6 @@ bool saveOutcomeUnknown(const std::exception &error);
 // Carries the move out (a page that reads the record again), then shows the
 // message over the page it opened: a dialog shown before the move would go
 // with the page that opened it.
-void moveThenTell(QWidget *context, const Move &move, const QString &title,
-                  const QString &message);
+void moveThenTell(QWidget *context, const Move &move, const QString &title, const QString &message);
 
 } // namespace plovar

@@ -104,7 +104,8 @@ private slots:
         MyApp app;
         app.start();
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
-        const QString url = QStringLiteral("http://localhost:3000/ann/solid-health/medical/diary.ttl");
+        const QString url =
+            QStringLiteral("http://localhost:3000/ann/solid-health/medical/diary.ttl");
         for (int i = 0; i < 3; ++i)
             versions.noteUnconditionalWrite(url);
         Navigator *navigator = app.navigator();

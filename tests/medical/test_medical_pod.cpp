@@ -613,8 +613,8 @@ private slots:
         QVERIFY(editObservations(data, "172,5", "81.5", -1));
         const models::OrderedMap<QString> stored =
             models::HealthData(record("observations.ttl")).getVcardInfo();
-        QVERIFY2(stored.value("Weight").endsWith(",81.5"), qPrintable(stored.value("Weight")));
-        QVERIFY2(stored.value("Height").endsWith(",172.5"), qPrintable(stored.value("Height")));
+        QCOMPARE(stored.value("Weight").split(',').last(), QStringLiteral("81.5"));
+        QCOMPARE(stored.value("Height").split(',').last(), QStringLiteral("172.5"));
         QCOMPARE(column(data->observationsTable(), 1).mid(0, 2),
                  (QStringList{"172.5 cm", "81.5 kg"}));
     }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace plovar::test {
 
@@ -170,6 +171,10 @@ public:
             }
             if (m_mode == Mode::CutSent || m_mode == Mode::Closing)
                 return;
+            if (m_stripEtag) {
+                passWithoutEtag(bytes);
+                return;
+            }
             m_client->write(bytes);
         });
         connect(m_upstream, &QTcpSocket::disconnected, this, [this] {
@@ -178,7 +183,7 @@ public:
                 return;
             }
             if (m_client->state() == QAbstractSocket::ConnectedState)
-                m_client->write(m_upstream->readAll());
+                m_client->write(std::exchange(m_answerHead, {}) + m_upstream->readAll());
             m_client->disconnectFromHost();
             endWhenClosed();
         });
@@ -276,8 +281,11 @@ private:
         switch (m_rule.fault) {
         case Fault::None:
         case Fault::LoseAnswer:
+        case Fault::NoEtag:
             m_upstream->write(head);
             m_mode = Mode::Forward;
+            m_stripEtag = m_rule.fault == Fault::NoEtag;
+            m_answerHead.clear();
             break;
         case Fault::CutBody:
             m_upstream->write(head);
@@ -296,6 +304,7 @@ private:
     void bodyDone() {
         switch (m_rule.fault) {
         case Fault::None:
+        case Fault::NoEtag:
             m_mode = Mode::Head;
             break;
         case Fault::LoseAnswer:
@@ -335,6 +344,26 @@ private:
         QTimer::singleShot(3000, this, [this] { dropBoth(); });
     }
 
+    // Holds the answer back until its head is whole, then passes it on
+    // without its ETag lines.
+    void passWithoutEtag(const QByteArray &bytes) {
+        m_answerHead.append(bytes);
+        const qsizetype end = m_answerHead.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        // Each line of the head with its CRLF; the blank line after it stays.
+        QList<QByteArray> lines = m_answerHead.left(end + 2).split('\n');
+        lines.removeLast();
+        QByteArray head;
+        for (const QByteArray &line : std::as_const(lines)) {
+            if (!line.trimmed().toLower().startsWith("etag:"))
+                head.append(line + '\n');
+        }
+        m_client->write(head + m_answerHead.mid(end + 2));
+        m_answerHead.clear();
+        m_stripEtag = false;
+    }
+
     void dropBoth() {
         m_mode = Mode::Closing;
         m_client->abort();
@@ -358,6 +387,8 @@ private:
     FaultRule m_rule;
     qint64 m_bodyLeft = 0;
     qint64 m_cutLeft = 0;
+    bool m_stripEtag = false; // the answer's head goes on without its ETag (NoEtag)
+    QByteArray m_answerHead;  // what came of that head so far
 };
 
 } // namespace

@@ -26,6 +26,9 @@ enum class Fault {
     // Nothing reaches the server and nothing comes back until the proxy lets
     // go of its hanging requests (releaseHangs) or ends.
     Hang,
+    // The request passes; its answer comes back without its ETag header, as
+    // from a server that names no versions.
+    NoEtag,
 };
 
 // Picks requests by method and path. Of the requests it matches, the first

@@ -4,13 +4,13 @@
 #include "medical/heading_touch.h"
 #include "medical/medical_log.h"
 #include "medical/page_parts.h"
-#include "utils/save_failure.h"
 #include "shell/moves.h"
 #include "shell/secure_storage.h"
 #include "shell/shell_services.h"
 #include "utils/navigator.h"
 #include "utils/read_failure.h"
 #include "utils/responsive.h"
+#include "utils/save_failure.h"
 #include "widgets/action_dialog.h"
 #include "widgets/busy_dialog.h"
 #include "widgets/choice_box.h"
@@ -34,8 +34,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace plovar {
 
@@ -337,8 +337,9 @@ void MyHealthData::saveReadings() {
                 return;
             if (leadToLoginAgain(self, std::current_exception(), self->m_authData, self->m_webId))
                 return;
-            const QString message = QStringLiteral("Failing to save blood sugar data to server.\n\n") +
-                                    saveFailureReason(error);
+            const QString message =
+                QStringLiteral("Failing to save blood sugar data to server.\n\n") +
+                saveFailureReason(error);
             // The readings may be stored: Save comes back only on the page read again.
             if (saveOutcomeUnknown(error)) {
                 moveThenTell(self, self->reloadMove(), QStringLiteral("Error"), message);
