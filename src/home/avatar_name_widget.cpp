@@ -6,6 +6,7 @@
 #include "home/patient_avatar.h"
 #include "utils/icons.h"
 #include "utils/responsive.h"
+#include "utils/save_failure.h"
 #include "utils/text_helpers.h"
 #include "utils/update_file_dialog.h"
 #include "widgets/alert_dialog.h"
@@ -234,13 +235,31 @@ void AvatarNameWidget::uploadChosenFile(const QString &path) {
                   [this, previous, self = QPointer<QObject>(this)](const std::exception &error) {
                       if (!self)
                           return;
+                      const QString message = QString::fromUtf8(error.what());
+                      showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
+                      if (saveOutcomeUnknown(error)) {
+                          // The picture may be stored: no upload before it is read again.
+                          readPictureAgain(previous, message);
+                          return;
+                      }
                       m_uploading = false;
                       m_avatar = previous;
                       showPicture();
-                      const QString message = QString::fromUtf8(error.what());
-                      showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
                       emit uploadFinished(false, message);
                   });
+}
+
+void AvatarNameWidget::readPictureAgain(const QImage &previous, const QString &message) {
+    loadPatientAvatar(m_webId, m_authData)
+        .then(models::lastingContext(), [this, previous, message, self = QPointer<QObject>(this)](
+                                            const std::optional<LoadedAvatar> &loaded) {
+            if (!self)
+                return;
+            m_uploading = false;
+            m_avatar = loaded ? loaded->image : previous;
+            showPicture();
+            emit uploadFinished(false, message);
+        });
 }
 
 } // namespace plovar

@@ -58,6 +58,8 @@ public:
 
 public slots:
     // The image chooser's answer: checks the file, shows it and uploads it.
+    // When the pod could not tell whether it took the upload, the picture is
+    // read from the pod again before another upload is taken.
     void uploadChosenFile(const QString &path);
 
 signals:
@@ -67,6 +69,9 @@ signals:
 private:
     void chooseImage();
     void showPicture();
+    // Shows the pod's picture (previous when none could be read); then the
+    // upload ends with the message.
+    void readPictureAgain(const QImage &previous, const QString &message);
 
     AuthDataPtr m_authData;
     QString m_webId;

@@ -7,7 +7,9 @@
 #include "shell/moves.h"
 #include "shell/secure_storage.h"
 #include "shell/shell_services.h"
+#include "utils/navigator.h"
 #include "utils/read_failure.h"
+#include "utils/save_failure.h"
 #include "utils/shell_log.h"
 #include "widgets/action_dialog.h"
 #include "widgets/alert_dialog.h"
@@ -41,7 +43,7 @@ void ProfileFieldEditor::addField(const QString &key) {
 
 void ProfileFieldEditor::openEditor(const QString &key) {
     const FieldRule *rule = fieldRule(key);
-    if (!rule || m_dialog)
+    if (!rule || m_dialog || m_readingAgain)
         return;
     QLabel *title = plainLabel(rule->title, 20, QFont::Medium, colour(argb::black87), nullptr,
                                QStringLiteral("editDialogTitle"), Qt::AlignLeft | Qt::AlignVCenter);
@@ -86,6 +88,8 @@ void ProfileFieldEditor::writeNow(const QString &key, const QString &value) {
 }
 
 void ProfileFieldEditor::write(const QString &key, const QString &value, bool thenGoHome) {
+    if (m_readingAgain)
+        return;
     editPrivateProfile(key, value, m_args.authData, m_args.webId, m_args.secureKeyObject)
         .then(models::lastingContext(),
               [this, key, value, thenGoHome, self = QPointer<QObject>(this)] {
@@ -106,30 +110,46 @@ void ProfileFieldEditor::write(const QString &key, const QString &value, bool th
             const QString message = QString::fromUtf8(error.what());
             qCWarning(lcShell) << "the profile edit of" << key << "was not saved:" << message;
             // An expired login: only logging in again helps.
-            if (!leadToLoginAgain(m_card, std::current_exception(), m_args.authData, m_args.webId))
-                showAlertDialog(m_card, QStringLiteral("ERROR!"), message, false);
+            if (leadToLoginAgain(m_card, std::current_exception(), m_args.authData, m_args.webId)) {
+                emit failed(key, message);
+                return;
+            }
+            if (saveOutcomeUnknown(error)) {
+                // The value may be stored: no further edit before the profile
+                // is read again by a new home page.
+                m_readingAgain = true;
+                if (Navigator *navigator = Navigator::of(m_card); navigator && m_dialog)
+                    navigator->remove(m_dialog);
+                emit failed(key, message);
+                goHome(message);
+                return;
+            }
+            showAlertDialog(m_card, QStringLiteral("ERROR!"), message, false);
             emit failed(key, message);
         });
 }
 
-void ProfileFieldEditor::goHome() {
+void ProfileFieldEditor::goHome(const QString &message) {
     const MainScreenArgs args = m_args;
     models::getLocalStorageSecureKey(secureStorage(), m_args.webId)
         .then(models::lastingContext(),
-              [this, args, self = QPointer<QObject>(this)](const QString &storedKey) {
+              [this, args, message, self = QPointer<QObject>(this)](const QString &storedKey) {
                   return shellServices()
                       .verifyEncKey(storedKey, *args.authData)
-                      .then(models::lastingContext(),
-                            [this, args, storedKey, self = QPointer<QObject>(this)](bool valid) {
-                                if (!self)
-                                    return;
-                                Move move;
-                                move.kind = Move::Kind::ResetAll;
-                                move.args = args.on(QStringLiteral("home"));
-                                move.args.plainKey = storedKey;
-                                move.args.keyValid = valid;
-                                performMove(m_card, move);
-                            });
+                      .then(models::lastingContext(), [this, args, message, storedKey,
+                                                       self = QPointer<QObject>(this)](bool valid) {
+                          if (!self)
+                              return;
+                          Move move;
+                          move.kind = Move::Kind::ResetAll;
+                          move.args = args.on(QStringLiteral("home"));
+                          move.args.plainKey = storedKey;
+                          move.args.keyValid = valid;
+                          if (message.isEmpty())
+                              performMove(m_card, move);
+                          else
+                              moveThenTell(m_card, move, QStringLiteral("ERROR!"), message);
+                      });
               })
         .unwrap()
         .onFailed(models::lastingContext(), [](const std::exception &error) {

@@ -23,7 +23,10 @@ namespace plovar {
 // nothing changes); the card is told (saved()); the activity-log entry is
 // appended without waiting; the stored security key is read and checked; and
 // the whole route stack is replaced by a new home page, which reads the
-// profile again. A failed key read or check ends the save there.
+// profile again. A failed key read or check ends the save there. A write of
+// which the pod could not tell whether it holds it closes the dialog and
+// leads to a new home page too, with the message over it: the profile is
+// read again before any further edit.
 class ProfileFieldEditor : public QObject {
     Q_OBJECT
 public:
@@ -51,13 +54,16 @@ signals:
 private:
     void save(const QString &key);
     void write(const QString &key, const QString &value, bool thenGoHome);
-    void goHome();
+    // With a message, shows it over the new home page.
+    void goHome(const QString &message = {});
 
     MainScreenArgs m_args;
     QString m_logSubject;
     QWidget *m_card;
     QHash<QString, QString> m_texts;
     QPointer<ActionDialog> m_dialog;
+    // A write whose outcome is unknown: the home page is read again first.
+    bool m_readingAgain = false;
 };
 
 } // namespace plovar

@@ -323,4 +323,21 @@ EditValue formatGlucoseEdit(const EditValue &, const EditValue &newValue) {
     return value;
 }
 
+std::optional<EditValue> formatMeasureEdit(const EditValue &edited) {
+    EditValue value;
+    for (qsizetype i = 0; i < edited.text.size(); ++i) {
+        const QChar c = edited.text.at(i);
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool point = c == QLatin1Char('.') || c == QLatin1Char(',');
+        if (!digit && !point)
+            continue;
+        value.text.append(digit ? c : QLatin1Char('.'));
+        if (i < edited.cursor)
+            ++value.cursor;
+    }
+    if (value.text.count(QLatin1Char('.')) > 1)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace plovar

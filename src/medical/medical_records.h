@@ -121,4 +121,11 @@ struct EditValue {
 // completed by a 0.
 EditValue formatGlucoseEdit(const EditValue &oldValue, const EditValue &newValue);
 
+// The rule of the height, weight and waist fields applied to an edit: the
+// field keeps digits and one decimal point ("," is taken as the point, as a
+// keyboard of another locale types it); any other character is dropped. An
+// edit that would make a second point is not taken (nothing): the field keeps
+// what it showed, so that a typed value never becomes another number.
+std::optional<EditValue> formatMeasureEdit(const EditValue &edited);
+
 } // namespace plovar

@@ -36,28 +36,43 @@ Navigator *Navigator::of(const QWidget *widget) {
 }
 
 void Navigator::push(QWidget *page) {
+    const QList<Route> appDialogs = takeAppDialogs();
     addPage(page);
+    putBack(appDialogs);
     sync();
 }
 
 void Navigator::replaceTop(QWidget *page) {
+    const QList<Route> appDialogs = takeAppDialogs();
     if (!m_routes.isEmpty())
         removeAt(m_routes.size() - 1);
     addPage(page);
+    putBack(appDialogs);
     sync();
 }
 
 void Navigator::resetAll(QWidget *page) {
+    const QList<Route> appDialogs = takeAppDialogs();
     while (!m_routes.isEmpty())
         removeAt(m_routes.size() - 1);
     addPage(page);
+    putBack(appDialogs);
     sync();
 }
 
 QFuture<void> Navigator::showDialog(QDialog *dialog) {
+    return addDialog(dialog, false);
+}
+
+QFuture<void> Navigator::showAppDialog(QDialog *dialog) {
+    return addDialog(dialog, true);
+}
+
+QFuture<void> Navigator::addDialog(QDialog *dialog, bool ofApp) {
     Route route;
     route.widget = dialog;
     route.dialog = true;
+    route.ofApp = ofApp;
     route.done = std::make_shared<QPromise<void>>();
     route.done->start();
     QFuture<void> future = route.done->future();
@@ -72,10 +87,13 @@ QFuture<void> Navigator::showDialog(QDialog *dialog) {
 }
 
 void Navigator::pop() {
-    if (m_routes.isEmpty())
-        return;
-    removeAt(m_routes.size() - 1);
-    sync();
+    for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
+        if (!m_routes[i].ofApp) {
+            removeAt(i);
+            sync();
+            return;
+        }
+    }
 }
 
 bool Navigator::remove(QWidget *route) {
@@ -106,6 +124,29 @@ QList<QWidget *> Navigator::routes() const {
     for (const Route &route : m_routes)
         widgets.append(route.widget);
     return widgets;
+}
+
+bool Navigator::isAppDialog(const QWidget *route) const {
+    for (const Route &r : m_routes) {
+        if (r.widget == route)
+            return r.ofApp;
+    }
+    return false;
+}
+
+QList<Navigator::Route> Navigator::takeAppDialogs() {
+    QList<Route> taken;
+    for (qsizetype i = 0; i < m_routes.size();) {
+        if (m_routes[i].ofApp)
+            taken.append(m_routes.takeAt(i));
+        else
+            ++i;
+    }
+    return taken;
+}
+
+void Navigator::putBack(const QList<Route> &appDialogs) {
+    m_routes.append(appDialogs);
 }
 
 void Navigator::addPage(QWidget *page) {

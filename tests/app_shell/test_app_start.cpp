@@ -6,6 +6,10 @@
 #include <models/common/version_notice.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -91,21 +95,51 @@ private slots:
     }
 
     // A server whose reads bring no version is told of once, over the page
-    // the patient is on, however many writes go without one.
+    // the patient is on, however many writes go without one. The notice
+    // stays over the moves between pages until the patient closes it; only
+    // then it counts as told, and it does not come again.
     void aServerWithoutVersionsIsToldOnce() {
-        models::VersionNotice::instance().reset();
+        models::VersionNotice &versions = models::VersionNotice::instance();
+        versions.reset();
         MyApp app;
         app.start();
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        const QString url =
+            QStringLiteral("http://localhost:3000/ann/solid-health/medical/diary.ttl");
         for (int i = 0; i < 3; ++i)
-            models::VersionNotice::instance().noteUnconditionalWrite(
-                QStringLiteral("http://localhost:3000/ann/solid-health/medical/diary.ttl"));
-        QTRY_COMPARE(app.navigator()->depth(), 2);
+            versions.noteUnconditionalWrite(url);
+        Navigator *navigator = app.navigator();
+        QTRY_COMPARE(navigator->depth(), 2);
         QTest::qWait(100); // no second notice follows
-        QCOMPARE(app.navigator()->depth(), 2);
-        auto *notice = qobject_cast<AlertDialog *>(app.navigator()->top());
+        QCOMPARE(navigator->depth(), 2);
+        QPointer<AlertDialog> notice = qobject_cast<AlertDialog *>(navigator->top());
         QVERIFY(notice);
         QCOMPARE(notice->message(), QString::fromLatin1(models::message::noVersions));
+
+        // A page's dialog and the moves of the pages beneath pass it by.
+        auto *pageDialog = new QDialog(navigator->host());
+        navigator->showDialog(pageDialog);
+        QCOMPARE(navigator->top(), pageDialog);
+        navigator->pop();
+        QCOMPARE(navigator->top(), notice.data());
+        auto *pushed = new QWidget;
+        navigator->push(pushed);
+        navigator->replaceTop(new QWidget);
+        navigator->pop();
+        auto *last = new QWidget;
+        navigator->resetAll(last);
+        QCoreApplication::processEvents();
+        QCOMPARE(navigator->routes(), (QList<QWidget *>{last, notice.data()}));
+        QVERIFY(notice && notice->isVisible());
+        const QString origin = QStringLiteral("http://localhost:3000");
+        QVERIFY(!versions.wasTold(origin));
+
+        notice->okButton()->click();
+        QTRY_COMPARE(navigator->depth(), 1);
+        QVERIFY(versions.wasTold(origin));
+        versions.noteUnconditionalWrite(url);
+        QTest::qWait(100);
+        QCOMPARE(navigator->depth(), 1);
     }
 
     void debugChannelIsSilenced() {

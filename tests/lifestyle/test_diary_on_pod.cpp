@@ -302,7 +302,8 @@ private slots:
         const DiarySaveOutcome outcome = save(form);
         QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Failed);
         QCOMPARE(takePopup(outcome),
-                 QStringLiteral("Error: Failing to save diary data to server."));
+                 QStringLiteral("Error: Failing to save diary data to server.\n\nYour pod did "
+                                "not take the change. Try again in a while."));
         QCOMPARE(network.refused, 1);
         QCOMPARE(plainDiary(), before);
     }
@@ -319,7 +320,8 @@ private slots:
         const DiarySaveOutcome outcome = save(form);
         QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Failed);
         QCOMPARE(takePopup(outcome),
-                 QStringLiteral("Error: Failing to save diary data to server."));
+                 QStringLiteral("Error: Failing to save diary data to server.\n\nYour pod did "
+                                "not take the change. Try again in a while."));
         for (const QString &request : podRequestsSince(mark))
             QVERIFY2(!request.startsWith(QLatin1String("POST")), qPrintable(request));
         network.refuse = nullptr;

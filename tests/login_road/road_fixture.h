@@ -380,16 +380,24 @@ public:
         return text;
     }
 
+    // A new pod's first login through the widgets, up to the setup form
+    // filled in (null when the login led elsewhere).
+    InitialSetupDesktop *filledSetupForm(const Account &account, const FormInput &input = {}) {
+        openApp(account);
+        if (logIn(account.webId) != QLatin1String("initialSetup"))
+            return nullptr;
+        InitialSetupDesktop *form = waitForForm();
+        if (form)
+            fillSetupForm(form, input);
+        return form;
+    }
+
     // A new pod's first login and setup through the widgets; answers the
     // signed-in state of the home page (empty when something failed).
     MainScreenArgs setUpPod(const Account &account, const FormInput &input = {}) {
-        openApp(account);
-        if (logIn(account.webId) != QLatin1String("initialSetup"))
-            return {};
-        InitialSetupDesktop *form = waitForForm();
+        InitialSetupDesktop *form = filledSetupForm(account, input);
         if (!form)
             return {};
-        fillSetupForm(form, input);
         if (submit(form) != QLatin1String("home"))
             return {};
         return topAs<MainScreen>(navigator())->controller()->args();

@@ -605,6 +605,20 @@ private slots:
         QCOMPARE(data->observations().value("Height"), QStringLiteral("165,168,169,171"));
     }
 
+    // A decimal typed in the edit dialog is stored as typed: 81.5 stays 81.5.
+    void aDecimalIsStoredAsTyped() {
+        QVERIFY(open(0));
+        MyHealthData *data = myData();
+        QVERIFY(data);
+        QVERIFY(editObservations(data, "172,5", "81.5", -1));
+        const models::OrderedMap<QString> stored =
+            models::HealthData(record("observations.ttl")).getVcardInfo();
+        QCOMPARE(stored.value("Weight").split(',').last(), QStringLiteral("81.5"));
+        QCOMPARE(stored.value("Height").split(',').last(), QStringLiteral("172.5"));
+        QCOMPARE(column(data->observationsTable(), 1).mid(0, 2),
+                 (QStringList{"172.5 cm", "81.5 kg"}));
+    }
+
     void screenshots_data() {
         QTest::addColumn<int>("tab");
         QTest::addColumn<int>("width");

@@ -71,6 +71,8 @@ private slots:
     void observationsStartFromTheClinic();
     void glucoseFormatterSequences_data();
     void glucoseFormatterSequences();
+    void measureFieldEdits_data();
+    void measureFieldEdits();
     void profileSummary();
     void bloodGlucoseRecordReadsBack();
     void bloodGlucoseRecordsFollowTheStoredOnes();
@@ -307,6 +309,45 @@ void TestMedicalRecords::glucoseFormatterSequences() {
         current = formatGlucoseEdit(current, parse(typed.at(i)));
         QCOMPARE(mark(current), shown.at(i));
     }
+}
+
+void TestMedicalRecords::measureFieldEdits_data() {
+    QTest::addColumn<QString>("before"); // the field before the edit ("|" is the cursor)
+    QTest::addColumn<QString>("edited"); // the text the edit would make
+    QTest::addColumn<QString>("shown");  // what the field then shows
+    const auto row = [](const char *name, const char *before, const char *edited,
+                        const char *shown) {
+        QTest::newRow(name) << QString::fromUtf8(before) << QString::fromUtf8(edited)
+                            << QString::fromUtf8(shown);
+    };
+    row("a decimal", "81|", "81.|", "81.|");
+    row("its digit", "81.|", "81.5|", "81.5|");
+    row("a decimal comma", "81|", "81,|", "81.|");
+    row("a leading point", "|", ".|", ".|");
+    row("a point inside", "8|15", "8.|15", "8.|15");
+    row("a second point", "81.5|", "81.5.|", "81.5|");
+    row("a comma after a point", "8.1|", "8.1,|", "8.1|");
+    row("a letter", "8|1", "8a|1", "8|1");
+    row("a pasted unit", "|", "81.5 kg|", "81.5|");
+    row("pasted thousands", "|", "1,234.5|", "|");
+    row("a non-ASCII digit", "8|", "8\u0661|", "8|");
+    row("emptied", "81.5|", "|", "|");
+}
+
+void TestMedicalRecords::measureFieldEdits() {
+    QFETCH(QString, before);
+    QFETCH(QString, edited);
+    QFETCH(QString, shown);
+    const auto parse = [](QString marked) {
+        const qsizetype at = marked.indexOf('|');
+        marked.remove('|');
+        return EditValue{marked, int(at)};
+    };
+    const std::optional<EditValue> kept = formatMeasureEdit(parse(edited));
+    // An edit that is not taken leaves the field as it was.
+    const EditValue result = kept.value_or(parse(before));
+    QString marked = result.text;
+    QCOMPARE(marked.insert(result.cursor, '|'), shown);
 }
 
 void TestMedicalRecords::profileSummary() {

@@ -282,13 +282,15 @@ private:
                 m_bodyLeft = lower.mid(15).trimmed().toLongLong();
         }
         m_rule = m_shared->decide(method, path);
-        m_shaping = m_rule.fault == Fault::Drip || m_rule.fault == Fault::RewriteAnswerHead;
+        m_shaping = m_rule.fault == Fault::Drip || m_rule.fault == Fault::RewriteAnswerHead ||
+                    m_rule.fault == Fault::NoEtag;
         m_answerHeadPassed = false;
         switch (m_rule.fault) {
         case Fault::None:
         case Fault::LoseAnswer:
         case Fault::Drip:
         case Fault::RewriteAnswerHead:
+        case Fault::NoEtag:
             m_upstream->write(head);
             m_mode = Mode::Forward;
             break;
@@ -311,6 +313,7 @@ private:
         case Fault::None:
         case Fault::Drip:
         case Fault::RewriteAnswerHead:
+        case Fault::NoEtag:
             m_mode = Mode::Head;
             break;
         case Fault::LoseAnswer:
@@ -338,8 +341,9 @@ private:
         }
     }
 
-    // The answer of a request that Drip or RewriteAnswerHead picked: its head
-    // once whole, as the rule makes it, then its body at once or dripped.
+    // The answer of a request that Drip, RewriteAnswerHead or NoEtag picked:
+    // its head once whole, as the rule makes it, then its body at once or
+    // dripped.
     void shapeAnswer(const QByteArray &bytes) {
         m_held.append(bytes);
         if (!m_answerHeadPassed) {
@@ -350,6 +354,8 @@ private:
             m_held.remove(0, end + 4);
             if (m_rule.fault == Fault::RewriteAnswerHead && m_rule.answerHead)
                 head = m_rule.answerHead(head);
+            else if (m_rule.fault == Fault::NoEtag)
+                head = withoutEtag(head);
             m_client->write(head);
             m_answerHeadPassed = true;
         }
@@ -360,6 +366,17 @@ private:
         } else if (!m_drip->isActive() && !m_held.isEmpty()) {
             m_drip->start(m_rule.dripMs);
         }
+    }
+
+    // The head without its ETag lines (it ends with its blank line).
+    static QByteArray withoutEtag(const QByteArray &head) {
+        QByteArray kept;
+        for (const QByteArray &line : head.split('\n')) {
+            if (!line.trimmed().toLower().startsWith("etag:"))
+                kept.append(line + '\n');
+        }
+        kept.chop(1); // the split's last piece had no line end
+        return kept;
     }
 
     void dripOne() {
@@ -415,7 +432,7 @@ private:
     FaultRule m_rule;
     qint64 m_bodyLeft = 0;
     qint64 m_cutLeft = 0;
-    // The answer of a request that Drip or RewriteAnswerHead picked.
+    // The answer of a request that Drip, RewriteAnswerHead or NoEtag picked.
     bool m_shaping = false;
     bool m_answerHeadPassed = false;
     bool m_closeWhenDripped = false; // the server closed; the client follows once dripped

@@ -33,6 +33,9 @@ enum class Fault {
     // The request reaches the server whole; the head of its answer comes
     // back as `answerHead` makes it (a server that says something else).
     RewriteAnswerHead,
+    // The request passes; its answer comes back without its ETag header, as
+    // from a server that names no versions.
+    NoEtag,
 };
 
 // Picks requests by method and path. Of the requests it matches, the first

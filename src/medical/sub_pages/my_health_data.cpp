@@ -4,13 +4,13 @@
 #include "medical/heading_touch.h"
 #include "medical/medical_log.h"
 #include "medical/page_parts.h"
-#include "medical/save_failure.h"
 #include "shell/moves.h"
 #include "shell/secure_storage.h"
 #include "shell/shell_services.h"
 #include "utils/navigator.h"
 #include "utils/read_failure.h"
 #include "utils/responsive.h"
+#include "utils/save_failure.h"
 #include "widgets/action_dialog.h"
 #include "widgets/busy_dialog.h"
 #include "widgets/choice_box.h"
@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace plovar {
 
@@ -93,23 +94,28 @@ private:
     EditValue m_shown;
 };
 
-// A field of the edit dialog that keeps digits only.
-QLineEdit *digitsField(const QString &text, const QString &objectName, QWidget *parent) {
+// The input rule of a number field of the edit dialog (formatMeasureEdit):
+// an edit it does not take leaves the field as it was.
+class MeasureValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override {
+        const std::optional<EditValue> kept = formatMeasureEdit({input, pos});
+        if (!kept)
+            return Invalid;
+        input = kept->text;
+        pos = kept->cursor;
+        return Acceptable;
+    }
+};
+
+// A number field of the edit dialog (height, weight, waist).
+QLineEdit *measureField(const QString &text, const QString &objectName, QWidget *parent) {
     auto *field = new QLineEdit(text, parent);
     field->setObjectName(objectName);
-    field->setInputMethodHints(Qt::ImhDigitsOnly);
-    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString &typed) {
-        QString digits;
-        for (const QChar c : typed) {
-            if (c.isDigit() && c.unicode() < 128)
-                digits.append(c);
-        }
-        if (digits != typed) {
-            const int cursor = field->cursorPosition() - int(typed.size() - digits.size());
-            field->setText(digits);
-            field->setCursorPosition(qMax(0, cursor));
-        }
-    });
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setValidator(new MeasureValidator(field));
     return field;
 }
 
@@ -312,23 +318,17 @@ void MyHealthData::saveReadings() {
     QPointer<MyHealthData> self(this);
     const AuthDataPtr authData = m_authData;
     const QString webId = m_webId;
-    const SecureKeyHolder holder = m_holder;
     models::saveBloodGlucoseReadings(secureStorage(), *authData, webId,
-                                     holder ? *holder : SecureKey{}, readings, time)
+                                     m_holder ? *m_holder : SecureKey{}, readings, time)
         .then(models::lastingContext(),
-              [self, authData, webId, holder](const QString &) {
+              [self, authData, webId](const QString &) {
                   shellServices().writeLogData(webId, *authData, QStringLiteral("My Data"),
                                                QStringLiteral("Blood-glucose-level"),
                                                QStringLiteral("add-data"));
                   if (!self)
                       return;
-                  MainScreenArgs args;
-                  args.authData = authData;
-                  args.webId = webId;
-                  args.page = QStringLiteral("healthdata");
-                  args.secureKeyObject = holder;
                   QWidget *window = self->window();
-                  performMove(self, Move{Move::Kind::ReplaceTop, Move::Screen::Main, args});
+                  performMove(self, self->reloadMove());
                   showSnackBar(window, QLatin1String(MyHealthData::glucoseSavedText));
               })
         .onFailed(models::lastingContext(), [self](const std::exception &error) {
@@ -337,11 +337,17 @@ void MyHealthData::saveReadings() {
                 return;
             if (leadToLoginAgain(self, std::current_exception(), self->m_authData, self->m_webId))
                 return;
+            const QString message =
+                QStringLiteral("Failing to save blood sugar data to server.\n\n") +
+                saveFailureReason(error);
+            // The readings may be stored: Save comes back only on the page read again.
+            if (saveOutcomeUnknown(error)) {
+                moveThenTell(self, self->reloadMove(), QStringLiteral("Error"), message);
+                return;
+            }
             self->m_saving = false;
             self->m_save->setEnabled(true);
-            showPopup(self, QStringLiteral("Error"),
-                      QStringLiteral("Failing to save blood sugar data to server.\n\n") +
-                          saveFailureReason(error));
+            showPopup(self, QStringLiteral("Error"), message);
         });
 }
 
@@ -352,9 +358,9 @@ void MyHealthData::showEditDialog() {
     auto *form = new QFormLayout(content);
     form->setContentsMargins(4, 4, 4, 4);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    QLineEdit *height = digitsField(m_height, QStringLiteral("heightField"), content);
-    QLineEdit *weight = digitsField(m_weight, QStringLiteral("weightField"), content);
-    QLineEdit *waist = digitsField(m_waist, QStringLiteral("waistField"), content);
+    QLineEdit *height = measureField(m_height, QStringLiteral("heightField"), content);
+    QLineEdit *weight = measureField(m_weight, QStringLiteral("weightField"), content);
+    QLineEdit *waist = measureField(m_waist, QStringLiteral("waistField"), content);
     connect(height, &QLineEdit::textChanged, this, [this](const QString &t) { m_height = t; });
     connect(weight, &QLineEdit::textChanged, this, [this](const QString &t) { m_weight = t; });
     connect(waist, &QLineEdit::textChanged, this, [this](const QString &t) { m_waist = t; });
@@ -425,10 +431,25 @@ void MyHealthData::updateObservations() {
             self->closeBusyDialog();
             if (leadToLoginAgain(self, std::current_exception(), self->m_authData, self->m_webId))
                 return;
-            showPopup(self, QStringLiteral("Error"),
-                      QStringLiteral("Failing to save your health data to server.\n\n") +
-                          saveFailureReason(error));
+            const QString message =
+                QStringLiteral("Failing to save your health data to server.\n\n") +
+                saveFailureReason(error);
+            // The values may be stored: the page reads the histories again.
+            if (saveOutcomeUnknown(error)) {
+                moveThenTell(self, self->reloadMove(), QStringLiteral("Error"), message);
+                return;
+            }
+            showPopup(self, QStringLiteral("Error"), message);
         });
+}
+
+Move MyHealthData::reloadMove() const {
+    MainScreenArgs args;
+    args.authData = m_authData;
+    args.webId = m_webId;
+    args.page = QStringLiteral("healthdata");
+    args.secureKeyObject = m_holder;
+    return Move{Move::Kind::ReplaceTop, Move::Screen::Main, args};
 }
 
 void MyHealthData::closeBusyDialog() {

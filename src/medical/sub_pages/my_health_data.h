@@ -1,6 +1,7 @@
 #pragma once
 
 #include "medical/medical_records.h"
+#include "shell/moves.h"
 #include "shell/signed_in.h"
 #include "widgets/action_dialog.h"
 
@@ -71,6 +72,8 @@ private:
     void fillObservationRows();
     void updateObservations();
     void closeBusyDialog();
+    // The move to a new medical page, which reads every record again.
+    Move reloadMove() const;
 
     AuthDataPtr m_authData;
     QString m_webId;

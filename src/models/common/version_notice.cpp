@@ -31,14 +31,20 @@ void VersionNotice::noteUnconditionalWrite(const QString &url) {
     const QString origin = originOf(url);
     qCWarning(lcModels).noquote() << "the write of" << solid_oidc::logUrl(QUrl(url))
                                   << "goes without a version: its read brought no ETag";
-    if (m_versioned.contains(origin) || m_told.contains(origin))
+    if (m_versioned.contains(origin) || m_shown.contains(origin) || m_told.contains(origin))
         return;
+    m_shown.insert(origin);
+    emit unversionedServer(QUrl(url).host(), origin);
+}
+
+void VersionNotice::markTold(const QString &origin) {
+    m_shown.remove(origin);
     m_told.insert(origin);
-    emit unversionedServer(QUrl(url).host());
 }
 
 void VersionNotice::reset() {
     m_versioned.clear();
+    m_shown.clear();
     m_told.clear();
 }
 

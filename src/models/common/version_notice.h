@@ -5,8 +5,9 @@
 // else wrote in between. A server that sends no ETag leaves nothing to send:
 // such a write goes out without a condition, and a change made elsewhere at
 // the same time would be replaced unseen. Each such write is logged; the first
-// on a server that has sent no ETag at all is told to the patient once, by
-// unversionedServer().
+// on a server that has sent no ETag at all is told to the patient by
+// unversionedServer(), and not again once the patient has closed the notice
+// (markTold()).
 
 #include <QByteArray>
 #include <QObject>
@@ -32,19 +33,26 @@ public:
     void noteRead(const QString &url, const QByteArray &etag);
     // A write built on a read without an ETag goes out without a condition.
     void noteUnconditionalWrite(const QString &url);
+    // The patient has closed the notice of the server (its origin, as
+    // unversionedServer() named it).
+    void markTold(const QString &origin);
+    bool wasTold(const QString &origin) const { return m_told.contains(origin); }
 
     // Forgets every server (for tests).
     void reset();
 
 signals:
-    // Once per server that sent no ETag so far, at its first write without one.
-    void unversionedServer(const QString &host);
+    // At the first write without an ETag on a server that sent none so far;
+    // not again while its notice is open, nor once it was closed. origin is
+    // "scheme://host:port".
+    void unversionedServer(const QString &host, const QString &origin);
 
 private:
     VersionNotice() = default;
 
     QSet<QString> m_versioned; // origins that sent an ETag
-    QSet<QString> m_told;      // origins the patient was told of
+    QSet<QString> m_shown;     // origins whose notice is open
+    QSet<QString> m_told;      // origins whose notice the patient closed
 };
 
 } // namespace models

@@ -5,7 +5,9 @@
 #include "screens/diary/diary_state.h"
 #include "screens/diary/picture_dialog.h"
 #include "screens/lifestyle/page_title.h"
+#include "shell/moves.h"
 #include "shell/shell_services.h"
+#include "utils/save_failure.h"
 #include "utils/shell_log.h"
 #include "widgets/choice_box.h"
 #include "widgets/err_card.h"
@@ -427,6 +429,18 @@ void DiaryEntry::savFile() {
     auto *save = new DiarySave(signedIn, shellServices());
     m_running = save;
     connect(save, &DiarySave::finished, this, [this](const DiarySaveOutcome &outcome) {
+        if (outcome.readAgain) {
+            // A new page shows the diary as the pod holds it now.
+            AppState::instance().setDiaryReadFor(QString());
+            Move move;
+            move.args.authData = m_authData;
+            move.args.webId = m_webId;
+            move.args.page = QStringLiteral("lifestyle");
+            move.args.secureKeyObject = m_holder;
+            emit saveFinished(outcome);
+            moveThenTell(this, move, outcome.title, outcome.message);
+            return;
+        }
         if (outcome.kind != DiarySaveOutcome::Kind::Saved)
             showPopup(this, outcome.title, outcome.message);
         emit saveFinished(outcome);

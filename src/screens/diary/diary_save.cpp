@@ -2,6 +2,7 @@
 
 #include "constants/app_texts.h"
 #include "shell/moves.h"
+#include "utils/save_failure.h"
 
 #include <models/common/diary_requests.h>
 #include <models/common/pod_error.h>
@@ -89,7 +90,10 @@ void DiarySave::run(const models::DiaryAnswers &answers) {
         .onFailed(this,
                   [this](const std::exception &error) {
                       qCWarning(lcDiary) << "the diary save failed:" << error.what();
-                      finish(failed(diary_text::saveFailed));
+                      DiarySaveOutcome outcome = failed(diary_text::saveFailed);
+                      outcome.message += QStringLiteral("\n\n") + saveFailureReason(error);
+                      outcome.readAgain = saveOutcomeUnknown(error);
+                      finish(outcome);
                   })
         .onFailed(this, [this] {
             qCWarning(lcDiary) << "the diary save failed";

@@ -22,6 +22,9 @@ struct DiarySaveOutcome {
     Kind kind = Kind::Saved;
     QString title;
     QString message;
+    // Whether the pod may hold the record although the save could not tell:
+    // the form is then read from the pod again before it can be saved again.
+    bool readAgain = false;
 };
 
 // The save behind the diary's SAVE button, without a window: the answers
@@ -34,8 +37,8 @@ struct DiarySaveOutcome {
 //   4. The diary folder is made sure of (created only on a real 404).
 //   5. The record is written once, on a fresh read of the file.
 //   6. The activity-log entry ("Diary", "Diary-entry", "add-data").
-// A failure of any step ends the save with an "Error" popup; what was done
-// before it stays done.
+// A failure of any step ends the save with an "Error" popup that says why;
+// what was done before it stays done.
 //
 // A save is one object that runs once and deletes itself after it has told
 // finished(), so that a save goes on when its page is closed meanwhile.

@@ -4,7 +4,7 @@
 #include "screens/main/page_table.h"
 #include "utils/navigator.h"
 #include "utils/shell_log.h"
-#include "widgets/show_popup.h"
+#include "widgets/alert_dialog.h"
 
 #include <models/common/version_notice.h>
 
@@ -115,12 +115,18 @@ void MyApp::start() {
     setUpWindow(m_window);
     // Finishing a key change needs the pod: the login does it.
     tellOfUnfinishedKeyChange(login);
-    // Said once per server, at its first write that cannot carry a version.
+    // Said at the first write on a server that cannot carry a version, over
+    // whatever page the patient is on and the moves that follow (the setup's
+    // move to home), until the patient closes it: only then it is told.
     connect(&models::VersionNotice::instance(), &models::VersionNotice::unversionedServer, this,
-            [this] {
-                // Over the page the patient is on.
-                showPopup(m_navigator->top(), QStringLiteral("Please note"),
-                          QString::fromLatin1(models::message::noVersions));
+            [this](const QString &, const QString &origin) {
+                auto *notice = new AlertDialog(QStringLiteral("Please note"),
+                                               QString::fromLatin1(models::message::noVersions),
+                                               true, m_navigator->host());
+                notice->setObjectName(QStringLiteral("versionNotice"));
+                connect(notice, &QDialog::finished, this,
+                        [origin] { models::VersionNotice::instance().markTold(origin); });
+                m_navigator->showAppDialog(notice);
             });
 }
 

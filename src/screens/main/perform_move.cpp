@@ -24,7 +24,7 @@ namespace {
 // meanwhile) goes with it, instead of the move replacing the dialog and
 // leaving the old screen beneath the new one. Other routes (the login screen,
 // whose move replaces its busy dialog) and a screen covered by another page
-// keep the plain replace of the top route.
+// keep the plain replace of the top route. A dialog of the app stays.
 void closeDialogsAbove(Navigator *navigator, const QWidget *context) {
     const QList<QWidget *> routes = navigator->routes();
     const auto from = std::find_if(routes.cbegin(), routes.cend(), [context](QWidget *route) {
@@ -35,8 +35,9 @@ void closeDialogsAbove(Navigator *navigator, const QWidget *context) {
     for (auto above = from + 1; above != routes.cend(); ++above)
         if (!qobject_cast<QDialog *>(*above))
             return;
-    while (navigator->top() != *from)
-        navigator->pop();
+    for (auto above = from + 1; above != routes.cend(); ++above)
+        if (!navigator->isAppDialog(*above))
+            navigator->remove(*above);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "utils/icons.h"
 #include "utils/navigator.h"
 #include "utils/responsive.h"
+#include "utils/save_failure.h"
 #include "utils/shell_log.h"
 #include "utils/window_size_watcher.h"
 #include "widgets/alert_dialog.h"
@@ -357,6 +358,11 @@ void EditSurveyForm::submit() {
         .onFailed(this, [this, finished](const std::exception &error) {
             qCWarning(lcShell) << "survey update failed:" << error.what();
             finished();
+            // The answers may be stored: the view reads them again at once.
+            if (saveOutcomeUnknown(error)) {
+                moveThenTell(this, surveyViewMove(), errorTitle, failureText(error));
+                return;
+            }
             showAlertDialog(this, errorTitle, failureText(error), false);
         });
 }
@@ -370,12 +376,16 @@ void EditSurveyForm::cancel() {
         navigator->remove(this);
 }
 
-void EditSurveyForm::openSurveyView() {
+Move EditSurveyForm::surveyViewMove() const {
     Move move;
     move.kind = Move::Kind::ReplaceTop;
     move.args = MainScreenArgs{m_authData,        m_webId, QStringLiteral("survey"), {}, {},
                                m_secureKeyObject, {}};
-    performMove(this, move);
+    return move;
+}
+
+void EditSurveyForm::openSurveyView() {
+    performMove(this, surveyViewMove());
 }
 
 void EditSurveyForm::relayout(const QSize &window) {

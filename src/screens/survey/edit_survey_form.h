@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/moves.h"
 #include "shell/signed_in.h"
 
 #include <models/common/ordered_map.h>
@@ -69,7 +70,9 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
 
     // UPDATE: writes the changes, then opens the survey view; a refused
-    // write shows "ERROR!" and keeps the form as it is.
+    // write shows "ERROR!" and keeps the form as it is. A write of which the
+    // pod could not tell whether it holds it opens the view too, which reads
+    // the answers again, with "ERROR!" over it.
     void submit();
     void cancel();
 
@@ -77,6 +80,7 @@ private:
     QWidget *createInputField(const QString &label, QLineEdit *controller, int rowHeight = 25);
     QWidget *createDropdownField(const SurveyQuestion &question, SurveyDropDown *holder);
     void openSurveyView();
+    Move surveyViewMove() const;
     void relayout(const QSize &window);
 
     Variant m_variant;

@@ -1,4 +1,8 @@
-#include "medical/save_failure.h"
+#include "utils/save_failure.h"
+
+#include "shell/moves.h"
+#include "utils/navigator.h"
+#include "widgets/show_popup.h"
 
 #include <models/common/key_store.h>
 #include <models/common/pod_error.h>
@@ -22,12 +26,26 @@ QString saveFailureReason(const std::exception &error) {
         return QStringLiteral("Your pod could not be reached, so nothing was saved. Try again "
                               "in a while.");
     if (const auto *pod = dynamic_cast<const models::PodError *>(&error)) {
+        // Names the server and where it pointed, as the log does.
+        if (dynamic_cast<const models::RedirectRefused *>(&error))
+            return pod->message();
         if (pod->message() == QLatin1String(models::message::loadFailed))
             return QStringLiteral("Your stored record could not be read from your pod, so "
                                   "nothing was saved. Try again in a while.");
         return QStringLiteral("Your pod did not take the change. Try again in a while.");
     }
     return QStringLiteral("Something went wrong, so nothing was saved.");
+}
+
+bool saveOutcomeUnknown(const std::exception &error) {
+    return dynamic_cast<const models::UnsettledWrite *>(&error) != nullptr;
+}
+
+void moveThenTell(QWidget *context, const Move &move, const QString &title,
+                  const QString &message) {
+    Navigator *navigator = Navigator::of(context);
+    performMove(context, move);
+    showPopup(navigator ? navigator->topPage() : context, title, message);
 }
 
 } // namespace plovar
