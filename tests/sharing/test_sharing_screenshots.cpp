@@ -42,11 +42,17 @@ QString permissionLogText() {
         "20240306T090000;" + srv + "ava/solid-health/sharing/notes.txt;" + srv +
             "ava/profile/card#me;Write;" + srv + "gp/profile/card#me;" + srv +
             "nurse/profile/card#me;<b>not bold</b>",
-        "20240306T120000;" + srv + "ava/solid-health/shared/" + QString(300, u'r') + ".pdf;" +
-            srv + "ava/profile/card#me;Read;" + srv + QString::fromUtf16(u"\u202Ecinilc") +
+        "20240306T120000;" + srv + "ava/solid-health/shared/" + QString(300, u'r') + ".pdf;" + srv +
+            "ava/profile/card#me;Read;" + srv + QString::fromUtf16(u"\u202Ecinilc") +
             "/profile/card#me;" + srv +
             "gp/profile/card#me;A long note; it holds \";\" twice, and goes on and on past "
             "the width of its column",
+        "20240930T143000;" + srv +
+            "ava/solid-health/medical/"
+            "2024-09-30_blood-glucose-readings_after-the-clinic-visit.ttl;" +
+            srv + "ava/profile/card#me;Append;" + srv + "gp/profile/card#me;" + srv +
+            "pharmacy/profile/card#me;Shared for the diabetes review: the clinic may read the "
+            "readings until the end of the month",
     };
     int id = 0;
     for (QString record : records) {
@@ -59,7 +65,11 @@ QString permissionLogText() {
 QString sharingByMe() {
     return "{\"" + srv + "ava/solid-health/medical/diary.ttl\": {\"" + srv +
            "nurse/profile/card#me\": {}}, \"" + srv +
-           "ava/solid-health/medical/blood-glucose.ttl\": {\"" + srv + "gp/profile/card#me\": {}}}";
+           "ava/solid-health/medical/blood-glucose.ttl\": {\"" + srv +
+           "gp/profile/card#me\": {}}, \"" + srv +
+           "ava/solid-health/medical/"
+           "2024-09-30_blood-glucose-readings_after-the-clinic-visit.ttl\": {\"" +
+           srv + "pharmacy/profile/card#me\": {}}}";
 }
 
 QString sharingWithMe() {

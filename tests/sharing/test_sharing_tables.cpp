@@ -4,6 +4,7 @@
 // and which addresses a shared resource may be read from.
 #include "kit_fixture.h"
 
+#include "screens/settings/permission_log.h"
 #include "screens/settings/permission_log_search.h"
 #include "screens/settings/permission_log_table.h"
 #include "screens/settings/scrolling_table.h"
@@ -15,6 +16,7 @@
 #include "widgets/data_table.h"
 #include "widgets/shared_controls.h"
 #include "widgets/snack_bar.h"
+#include "widgets/text_table_model.h"
 
 #include <models/common/permission_log_read.h>
 #include <models/common/pod_error.h>
@@ -33,6 +35,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -74,6 +77,91 @@ QString logTurtle(const QStringList &values) {
         text += QStringLiteral("<#e%1> l:log \"%2\" .\n").arg(++id).arg(escaped);
     }
     return text;
+}
+
+// A log as a clinic's apps write it: short entries, and one with a long file
+// name and long details.
+QStringList realisticLog() {
+    const QString ava = srv + "ava/profile/card#me;";
+    return {"20240305T101500;" + srv + "ava/solid-health/medical/diary.ttl;" + ava + "Read;" + srv +
+                "nurse/profile/card#me;" + srv + "nurse/profile/card#me;Routine check",
+            "20240930T143000;" + srv +
+                "ava/solid-health/medical/2024-09-30_blood-glucose-readings_after-the-clinic-"
+                "visit.ttl;" +
+                ava + "Append;" + srv + "gp/profile/card#me;" + srv +
+                "pharmacy/profile/card#me;Shared for the diabetes review: the clinic may read "
+                "the readings until the end of the month"};
+}
+
+// The same long file name in the sharing log, beside a short one.
+QString realisticSharingLog() {
+    return "{\"" + srv +
+           "ava/solid-health/medical/2024-09-30_blood-glucose-readings_after-the-clinic-"
+           "visit.ttl\": {\"" +
+           srv + "pharmacy/profile/card#me\": {}}, \"" + srv +
+           "ava/solid-health/medical/diary.ttl\": {\"" + srv + "nurse/profile/card#me\": {}}}";
+}
+
+// Makes the screen fill the window's page.
+void fill(KitWindow &window, QWidget *screen) {
+    auto *layout = new QVBoxLayout(window.page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+}
+
+// A table as a patient sees it in `room` pixels: every heading whole on one
+// line, the columns in `whole` (dates, times) never cut short, a scroll bar
+// only when `scrolls`, and, while a text is cut short, no strip left empty:
+// the box takes all the room, the columns fill it, and no column whose texts
+// are whole is wider than they need. Answers whether a text is cut short.
+bool verifyColumnsShareTheWidth(const ScrollingTable *box, int room, bool scrolls,
+                                const QList<int> &whole) {
+    const QTableView *view = box->table();
+    const QHeaderView *heading = view->horizontalHeader();
+    const QAbstractItemModel *model = view->model();
+    int used = 0;
+    bool cut = false;
+    QList<int> needs;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        int widest = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            widest = std::max(widest, view->sizeHintForIndex(model->index(row, column)).width());
+        const int width = view->columnWidth(column);
+        const int headingWidth = heading->sectionSizeHint(column);
+        const QString name = model->headerData(column, Qt::Horizontal).toString();
+        [&] {
+            QVERIFY2(
+                width >= headingWidth,
+                qPrintable(
+                    QStringLiteral("\"%1\" cut: %2 < %3").arg(name).arg(width).arg(headingWidth)));
+            QVERIFY2(
+                !whole.contains(column) || width >= widest,
+                qPrintable(QStringLiteral("%1 cut: %2 < %3").arg(name).arg(width).arg(widest)));
+        }();
+        if (QTest::currentTestFailed())
+            return cut;
+        cut = cut || width < widest;
+        needs.append(width < widest ? -1 : std::max(widest, headingWidth));
+        used += width;
+    }
+    [&] {
+        QCOMPARE(heading->height(), heading->sizeHint().height()); // one line
+        QCOMPARE(box->horizontalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(view->width(), std::max(used, box->viewport()->width()));
+        if (scrolls)
+            QVERIFY(used > box->viewport()->width());
+        if (!cut)
+            return;
+        QCOMPARE(box->width(), room);
+        QCOMPARE(used, view->width());
+        for (int column = 0; column < needs.size(); ++column)
+            QVERIFY2(needs.at(column) < 0 || view->columnWidth(column) <= needs.at(column) + 16,
+                     qPrintable(QStringLiteral("column %1 holds %2 beside a cut text: needs %3")
+                                    .arg(column)
+                                    .arg(view->columnWidth(column))
+                                    .arg(needs.at(column))));
+    }();
+    return cut;
 }
 
 QString joined(const QList<models::SharedResource> &members) {
@@ -492,6 +580,20 @@ private slots:
         QTest::newRow("floors wider than the room")
             << QList<int>{130, 280, 60, 280} << QList<int>{130, 90, 60, 90} << 300
             << QList<int>{130, 90, 60, 90};
+        // Past maxColumnWidth only with room to spare, which goes to the long
+        // texts, each up to its need, and fills the width to the pixel.
+        QTest::newRow("a long file name takes the room")
+            << QList<int>{2000, 100} << low << 880 << QList<int>{780, 100};
+        QTest::newRow("two long texts share the room")
+            << QList<int>{500, 100, 400} << low << 900 << QList<int>{400, 100, 400};
+        QTest::newRow("one needs less than its share")
+            << QList<int>{300, 100, 1000} << low << 900 << QList<int>{300, 100, 500};
+        QTest::newRow("the last pixel")
+            << QList<int>{1000, 1000} << low << 601 << QList<int>{301, 300};
+        QTest::newRow("capped first when they do not fit")
+            << QList<int>{2000, 2000, 100} << low << 500 << QList<int>{200, 200, 100};
+        QTest::newRow("a floor over the cap")
+            << QList<int>{400, 1000} << QList<int>{400, 90} << 600 << QList<int>{400, 200};
     }
     void columnsShareTheWidth() {
         QFETCH(QList<int>, needed);
@@ -532,7 +634,8 @@ private slots:
         QTest::qWait(50);
         QTableView *view = table.table();
         const int box = table.box()->width();
-        QCOMPARE(box, qRound(PermissionLogTable::boxWidth(width - 60)));
+        // Texts cut short take the margin beside the box.
+        QCOMPARE(box, width - 60);
         int right = 0;
         for (int column = 0; column < 8; ++column) {
             int widest = 0;
@@ -567,6 +670,74 @@ private slots:
         QCOMPARE(view->textElideMode(), Qt::ElideRight);
     }
 
+    // Realistic rows, a long file name and long details among them, in the
+    // Log tab and the Sharing tab: at a phone's width the log scrolls
+    // sideways, its dates and times whole; in the page beside the side menu
+    // at 1200 and across a 1200 window nothing scrolls, no heading is cut,
+    // and the width a column's texts do not need goes to the cut ones.
+    void columnsShareTheirWidthBeforeTextsAreCut_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<bool>("fileNameWhole"); // in the Sharing tab
+        QTest::newRow("414") << 414 << true << false;
+        QTest::newRow("1200 beside the side menu") << 1200 - 250 << false << true;
+        QTest::newRow("1200") << 1200 << false << true;
+    }
+    void columnsShareTheirWidthBeforeTextsAreCut() {
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        QFETCH(bool, fileNameWhole);
+        {
+            KitWindow window(width);
+            auto *log = new PermissionLog(nullptr, kitWebId, {});
+            fill(window, log);
+            log->loadedScreen(logTurtle(realisticLog()));
+            window.widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+            PermissionLogTable *table = log->logTable();
+            QTRY_COMPARE(table->model()->rowCount(), 2);
+            QTest::qWait(50);
+            const bool cut =
+                verifyColumnsShareTheWidth(table->box(), table->width(), scrolls, {0, 1});
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(cut);
+        }
+        KitWindow window(width);
+        auto *sharing = new ViewResources(nullptr, kitWebId);
+        fill(window, sharing);
+        sharing->loadedScreen(realisticSharingLog(), {});
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        auto *box = sharing->findChild<ScrollingTable *>();
+        QVERIFY(box);
+        QCOMPARE(box->table()->objectName(), QStringLiteral("sharedByMeTable"));
+        QTest::qWait(50);
+        const int room = box->parentWidget()->layout()->contentsRect().width();
+        const bool cut = verifyColumnsShareTheWidth(box, room, false, {});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(cut, !fileNameWhole);
+    }
+
+    // A heading wider than a readable width keeps its width where the
+    // columns cannot share the room: the table scrolls rather than cut it.
+    void aHeadingIsNeverCut() {
+        auto *table = new QTableView;
+        auto *model = new TextTableModel(
+            {QStringLiteral("File Name"), QStringLiteral("Receiver's pod name")}, table);
+        model->setRows({{QString(200, u'f'), QStringLiteral("Gp")}});
+        table->setModel(model);
+        applyDataTableLook(table);
+        setRowsOfOneHeight(table, sharedFilesRowHeight);
+        ScrollingTable box(table);
+        box.resize(200, box.height());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::qWait(50);
+        verifyColumnsShareTheWidth(&box, 200, true, {});
+    }
+
     void tableBoxWidth_data() {
         QTest::addColumn<double>("available");
         QTest::addColumn<double>("box");
@@ -583,7 +754,17 @@ private slots:
         table.setRecords({}, twoDays());
         table.resize(int(available), table.height());
         table.show();
-        QCOMPARE(table.box()->width(), qRound(box));
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QTest::qWait(50);
+        // Wider only where the table's texts would be cut short in its share,
+        // and then just as wide as they need, at most all of the width.
+        const int shown = table.box()->width();
+        QVERIFY2(shown >= qRound(box) && shown <= int(available),
+                 qPrintable(QString::number(shown)));
+        if (shown > qRound(box))
+            QCOMPARE(shown, std::min(table.box()->wholeWidth(), int(available)));
+        if (available >= 1200)
+            QCOMPARE(shown, qRound(box));
     }
 
     void csvText_data() {

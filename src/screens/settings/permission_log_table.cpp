@@ -199,6 +199,7 @@ PermissionLogTable::PermissionLogTable(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(0);
     m_box->installEventFilter(this);
+    connect(m_box, &ScrollingTable::measured, this, &PermissionLogTable::placeBox);
 }
 
 bool PermissionLogTable::eventFilter(QObject *watched, QEvent *event) {
@@ -249,7 +250,14 @@ void PermissionLogTable::setMatches(const models::PermissionLogByDate &matchesBy
 
 void PermissionLogTable::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    const int width = int(std::lround(boxWidth(this->width())));
+    placeBox();
+}
+
+void PermissionLogTable::placeBox() {
+    // The margin beside the box is given to the columns before a text in
+    // them is cut short.
+    const int width = std::clamp(m_box->wholeWidth(), int(std::lround(boxWidth(this->width()))),
+                                 std::max(this->width(), 0));
     m_box->setGeometry(0, 0, width, m_box->height());
 }
 

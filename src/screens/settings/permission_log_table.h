@@ -75,7 +75,9 @@ public:
 
     QTableView *table() const { return m_table; }
     PermissionLogModel *model() const { return m_model; }
-    // The box that holds the table, 0.85 of the width given above 600, else all of it.
+    // The box that holds the table: 0.85 of the width given above 600, else
+    // all of it; wider, up to all of it, where the table's texts would be cut
+    // short in that.
     ScrollingTable *box() const { return m_box; }
     static double boxWidth(double available);
 
@@ -91,6 +93,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeBox();
+
     PermissionLogModel *m_model;
     QTableView *m_table;
     ScrollingTable *m_box;

@@ -26,6 +26,10 @@ constexpr int measuredRows = 500;
 // Room around a cell's text: the style's margins and the item padding.
 constexpr int cellPadding = 24;
 
+int sum(const QList<int> &widths) {
+    return std::accumulate(widths.begin(), widths.end(), 0);
+}
+
 } // namespace
 
 ScrollingTable::ScrollingTable(QTableView *table, QWidget *parent)
@@ -83,14 +87,13 @@ QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available,
             widths.append(std::min(needed.at(column), std::max(level, floors.value(column))));
         return widths;
     };
-    const auto sum = [](const QList<int> &widths) {
-        return std::accumulate(widths.begin(), widths.end(), 0);
-    };
     if (sum(needed) <= available)
         return needed;
     // The common width of the widest columns: the largest with which all
     // columns together still fit, none under its floor (when even the
-    // floors do not fit, the columns keep them and the table is wider).
+    // floors do not fit, the columns keep them and the table is wider). So
+    // the room the narrow columns leave goes to the long texts, which would
+    // be cut short, and none gets more than another of them.
     int low = 0;
     int high = *std::max_element(needed.begin(), needed.end());
     while (low < high) {
@@ -100,7 +103,16 @@ QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available,
         else
             high = level - 1;
     }
-    return widthsAt(low);
+    // The pixels short of the room, one each to the columns at that width.
+    QList<int> widths = widthsAt(low);
+    int left = available - sum(widths);
+    for (qsizetype column = 0; column < widths.size() && left > 0; ++column) {
+        if (widths.at(column) == low && low < needed.at(column)) {
+            ++widths[column];
+            --left;
+        }
+    }
+    return widths;
 }
 
 void ScrollingTable::setWholeColumns(const QList<int> &columns) {
@@ -115,8 +127,12 @@ int ScrollingTable::readableWidth() const {
 int ScrollingTable::contentWidth() const {
     int width = 2 * m_table->frameWidth();
     for (int column : m_needed)
-        width += column;
+        width += std::min(column, maxColumnWidth);
     return width;
+}
+
+int ScrollingTable::wholeWidth() const {
+    return 2 * m_table->frameWidth() + sum(m_needed);
 }
 
 void ScrollingTable::scheduleRefit() {
@@ -173,22 +189,41 @@ void ScrollingTable::refit() {
         }
         if (rows > 0)
             cells += cellPadding / 2 + (m_table->showGrid() ? 1 : 0);
-        const int needed = std::clamp(std::max(heading->sectionSizeHint(column), cells),
-                                      minColumnWidth, maxColumnWidth);
+        const int headingWidth = heading->sectionSizeHint(column);
+        const int needed = std::max({headingWidth, cells, minColumnWidth});
         m_needed.append(needed);
-        m_floors.append(m_whole.contains(column) ? needed : std::min(needed, readable));
+        // A heading shows whole: a column is narrowed no further than it.
+        m_floors.append(
+            m_whole.contains(column)
+                ? needed
+                : std::max(std::min(needed, readable), std::min(headingWidth, maxColumnWidth)));
     }
     layoutColumns();
+    emit measured();
 }
 
 void ScrollingTable::layoutColumns() {
-    if (m_fitting)
+    // The box's own new height may move the widgets around it, and its width
+    // with them: the columns are then laid out again for that width.
+    if (m_fitting) {
+        m_widthChanged = true;
         return;
+    }
     m_fitting = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_widthChanged = false;
+        layoutOnce();
+        if (!m_widthChanged)
+            break;
+    }
+    m_fitting = false;
+}
+
+void ScrollingTable::layoutOnce() {
     const int frame = 2 * m_table->frameWidth();
     const int available = std::max(0, (viewport()->width() > 0 ? width() : contentWidth()) - frame);
     QList<int> widths = fitColumns(m_needed, available, m_floors);
-    const int used = std::accumulate(widths.begin(), widths.end(), 0);
+    const int used = sum(widths);
     if (!widths.isEmpty() && used < available)
         widths.last() += available - used;
     QHeaderView *heading = m_table->horizontalHeader();
@@ -208,11 +243,10 @@ void ScrollingTable::layoutColumns() {
     m_table->setFixedWidth(tableWidth);
     const int bar = tableWidth > width() ? horizontalScrollBar()->sizeHint().height() : 0;
     setFixedHeight(m_table->height() + bar);
-    m_fitting = false;
 }
 
 bool ScrollingTable::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_table && event->type() == QEvent::Resize)
+    if (watched == m_table && event->type() == QEvent::Resize && !m_fitting)
         layoutColumns();
     return QScrollArea::eventFilter(watched, event);
 }

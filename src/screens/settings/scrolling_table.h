@@ -9,16 +9,18 @@ class QTableView;
 namespace plovar {
 
 // A data table that scrolls sideways only when its columns cannot share its
-// width readably. Each column is as wide as its heading and texts need, up
-// to maxColumnWidth; when together they need more than the width, the widest
-// give way, down to readableWidth() (or, for the columns kept whole, not at
-// all), and texts that do not fit are cut short with "…", their whole text in
-// the tooltip. When even that is too wide the table keeps those widths and
-// scrolls sideways as a whole, heading row and all. With room to spare the
-// last column takes the rest. It is as high as the table's rows (and the
-// scroll bar when one shows), for a page that scrolls as a whole. A
-// DataTable is fitted to its rows; another view has rows of one height (a
-// fixed vertical heading), and its height is counted from them.
+// width readably. Each column is as wide as its heading and texts need. When
+// together they need more than the width, the widest give way to one common
+// width, so that the room the others leave goes to the long texts (a file
+// name, details) before they are cut short; they go down to readableWidth()
+// or their heading's width (or, for the columns kept whole, not at all).
+// Texts that do not fit are cut short with "…", their whole text in the
+// tooltip; a heading never is. When even that is too wide the table keeps
+// those widths and scrolls sideways as a whole, heading row and all. With
+// room to spare the last column takes the rest. It is as high as the table's
+// rows (and the scroll bar when one shows), for a page that scrolls as a
+// whole. A DataTable is fitted to its rows; another view has rows of one
+// height (a fixed vertical heading), and its height is counted from them.
 class ScrollingTable : public QScrollArea {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ public:
     QTableView *table() const { return m_table; }
     // The width the columns need, each at most maxColumnWidth.
     int contentWidth() const;
+    // The width in which no heading or measured text is cut short.
+    int wholeWidth() const;
     // Measures the columns again after the rows changed, and lays them out.
     void refit();
 
@@ -38,13 +42,19 @@ public:
     // table's font, which a short name fits.
     int readableWidth() const;
 
+    // The widest a column is counted before the table is shown, and the
+    // most a heading keeps when its table is too narrow.
     static constexpr int maxColumnWidth = 280;
     static constexpr int minColumnWidth = 44;
     // The columns' widths in `available`: the needed widths when they fit,
     // else the widest cut to one common width, each no narrower than its
-    // floor (floors.value(column)), so that they fill it. When the floors
-    // alone are wider, the columns keep them.
+    // floor (floors.value(column)), so that they fill it to the pixel. When
+    // the floors alone are wider, the columns keep them.
     static QList<int> fitColumns(const QList<int> &needed, int available, const QList<int> &floors);
+
+signals:
+    // The columns were measured again: wholeWidth() may have changed.
+    void measured();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +63,7 @@ protected:
 private:
     void scheduleRefit();
     void layoutColumns();
+    void layoutOnce();
     void fitHeight();
 
     QTableView *m_table;
@@ -60,6 +71,7 @@ private:
     QList<int> m_floors;
     QList<int> m_whole;
     bool m_fitting = false;
+    bool m_widthChanged = false;
     bool m_refitPending = false;
 };
 
