@@ -10,6 +10,8 @@ set(PLOVAR_ASSETS_DIR ${PROJECT_SOURCE_DIR}/assets)
 set(plovar_svg_assets
     icons/audiotrack.svg
     icons/check.svg
+    icons/chevron_left.svg
+    icons/chevron_right.svg
     icons/close.svg
     icons/description.svg
     icons/dinner_dining.svg

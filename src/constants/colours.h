@@ -39,6 +39,10 @@ inline constexpr QRgb placeholderGrey =
     0xFF6B6B6B; // hints in empty fields, on white or a control's light grey
 inline constexpr QRgb greyOnPanel =
     0xFF6B6B6B; // grey letters on the panel colour: captions, the unit not in force
+// The bottom bar's items under the pointer or pressed, on the grey those
+// states lay over the white (0xFFEBEBEB pressed, 0xFFF7F7F7 under the pointer).
+inline constexpr QRgb sandOnShade = 0xFF866524;     // the other items
+inline constexpr QRgb selectedOnShade = 0xFFD11D1D; // the selected item
 } // namespace argb
 
 inline QColor colour(QRgb value) {

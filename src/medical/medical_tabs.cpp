@@ -7,11 +7,8 @@
 
 #include <models/providers/app_state.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,6 +21,7 @@ constexpr QRgb selectedColour = 0xFFBE4E0E;
 constexpr QRgb unselectedColour = argb::sandForText;
 constexpr double scrollBelow = 650;
 constexpr int tabHeight = 64;
+constexpr int arrowWidth = 24;
 
 const QStringList &tabIcons() {
     static const QStringList icons = {"assistant_outlined", "date_range", "liquid_medication",
@@ -66,7 +64,7 @@ private:
         const QColor tint = colour(isChecked() ? selectedColour : unselectedColour);
         setIcon(tintedIcon(m_icon, tint));
         setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: "
-                                     "transparent; padding: 4px 10px 6px 10px; }")
+                                     "transparent; padding: 4px 6px 6px 6px; }")
                           .arg(tint.name()));
     }
 
@@ -77,25 +75,35 @@ private:
 
 MedicalTabBar::MedicalTabBar(int current, QWidget *parent)
     : QWidget(parent)
-    , m_scroll(new QScrollArea(this))
-    , m_row(new QWidget)
+    , m_back(new QToolButton(this))
+    , m_forward(new QToolButton(this))
     , m_current(current) {
     setObjectName(QStringLiteral("medicalTabBar"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                           "{ background: white; }"));
-    // The tabs scroll by the wheel or a drag; no scroll bar takes their room.
-    m_scroll->viewport()->installEventFilter(this);
-    auto *row = new QHBoxLayout(m_row);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    const auto arrow = [this, row](QToolButton *button, const char *name, const char *icon,
+                                   const QString &text, bool forward) {
+        button->setObjectName(QLatin1String(name));
+        button->setAccessibleName(text);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setIcon(tintedIcon(QLatin1String(icon), colour(unselectedColour)));
+        button->setIconSize(QSize(24, 24));
+        button->setFixedSize(arrowWidth, tabHeight);
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        button->hide();
+        connect(button, &QToolButton::clicked, this, [this, forward] { page(forward); });
+        row->addWidget(button);
+    };
+    arrow(m_back, "tabsBack", "chevron_left", QStringLiteral("Earlier tabs"), false);
     for (int i = 0; i < MedicalTabs::tabKeys().size(); ++i) {
-        auto *tab = new MedicalTab(MedicalTabs::tabLabels().at(i), tabIcons().at(i), m_row);
+        auto *tab = new MedicalTab(MedicalTabs::tabLabels().at(i), tabIcons().at(i), this);
         tab->setObjectName(QStringLiteral("tab_") + MedicalTabs::tabKeys().at(i));
         tab->setChecked(i == m_current);
         connect(tab, &QToolButton::clicked, this, [this, i] {
@@ -105,16 +113,26 @@ MedicalTabBar::MedicalTabBar(int current, QWidget *parent)
         row->addWidget(tab);
         m_tabs.append(tab);
     }
-    m_scroll->setWidget(m_row);
-    layout->addWidget(m_scroll);
+    arrow(m_forward, "tabsForward", "chevron_right", QStringLiteral("Later tabs"), true);
     setFixedHeight(tabHeight);
+}
+
+QSize MedicalTabBar::sizeHint() const {
+    return {widthOf(0, int(m_tabs.size()) - 1), tabHeight};
+}
+
+QSize MedicalTabBar::minimumSizeHint() const {
+    int widest = 0;
+    for (QToolButton *tab : m_tabs)
+        widest = qMax(widest, tab->sizeHint().width());
+    return {2 * arrowWidth + widest, tabHeight};
 }
 
 void MedicalTabBar::select(int index) {
     m_current = index;
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs.at(i)->setChecked(i == index);
-    m_scroll->ensureWidgetVisible(m_tabs.at(index), 0, 0);
+    fit();
 }
 
 void MedicalTabBar::resizeEvent(QResizeEvent *event) {
@@ -127,26 +145,92 @@ void MedicalTabBar::showEvent(QShowEvent *event) {
     fit();
 }
 
-bool MedicalTabBar::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && m_scrolls) {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        QScrollBar *bar = m_scroll->horizontalScrollBar();
-        const QPoint delta = wheel->angleDelta();
-        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
-        return true;
+void MedicalTabBar::wheelEvent(QWheelEvent *event) {
+    if (!m_overflows) {
+        event->ignore();
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    const QPoint delta = event->angleDelta();
+    m_wheel += delta.x() != 0 ? delta.x() : delta.y();
+    // A notch of a wheel brings in the next tabs; a touchpad's small steps add up to one.
+    constexpr int notch = 120;
+    for (; m_wheel <= -notch; m_wheel += notch)
+        page(true);
+    for (; m_wheel >= notch; m_wheel -= notch)
+        page(false);
+}
+
+int MedicalTabBar::widthOf(int first, int last) const {
+    int sum = 0;
+    for (int i = first; i <= last; ++i)
+        sum += m_tabs.at(i)->sizeHint().width();
+    return sum;
+}
+
+int MedicalTabBar::room() const {
+    return width() - 2 * arrowWidth;
+}
+
+int MedicalTabBar::lastThatFits(int first) const {
+    int last = first;
+    while (last + 1 < m_tabs.size() && widthOf(first, last + 1) <= room())
+        ++last;
+    return last;
 }
 
 void MedicalTabBar::fit() {
     m_scrolls = screenWidth(this) < scrollBelow;
-    int natural = 0;
-    for (QToolButton *tab : m_tabs)
-        natural += tab->sizeHint().width();
-    // Scrolling: each tab as wide as its label; spread: the row takes the width.
-    m_row->setMinimumWidth(m_scrolls ? natural : 0);
-    if (m_scrolls)
-        m_scroll->ensureWidgetVisible(m_tabs.at(m_current), 0, 0);
+    m_overflows = m_scrolls && widthOf(0, int(m_tabs.size()) - 1) > width();
+    if (m_overflows) {
+        // The current tab in view, as far to the right as the tabs before it allow.
+        if (m_current < m_first)
+            m_first = m_current;
+        while (m_first < m_current && widthOf(m_first, m_current) > room())
+            ++m_first;
+    }
+    place();
+}
+
+void MedicalTabBar::place() {
+    const int count = int(m_tabs.size());
+    int last = count - 1;
+    if (m_overflows) {
+        m_first = qBound(0, m_first, count - 1);
+        last = lastThatFits(m_first);
+        // At the end, as many tabs as fit: no room is left that the tab before would fill.
+        while (last == count - 1 && m_first > 0 && widthOf(m_first - 1, last) <= room())
+            --m_first;
+    } else {
+        m_first = 0;
+        m_wheel = 0;
+    }
+    for (int i = 0; i < count; ++i)
+        m_tabs.at(i)->setVisible(i >= m_first && i <= last);
+    m_back->setVisible(m_overflows);
+    m_forward->setVisible(m_overflows);
+    m_back->setEnabled(m_first > 0);
+    m_forward->setEnabled(last < count - 1);
+}
+
+void MedicalTabBar::page(bool forward) {
+    if (!m_overflows)
+        return;
+    if (forward) {
+        // The first tab out of view on the right becomes the first in view.
+        const int last = lastThatFits(m_first);
+        if (last + 1 >= m_tabs.size())
+            return;
+        m_first = last + 1;
+    } else {
+        // The tab before the first in view becomes the last in view.
+        if (m_first == 0)
+            return;
+        const int last = m_first - 1;
+        m_first = last;
+        while (m_first > 0 && widthOf(m_first - 1, last) <= room())
+            --m_first;
+    }
+    place();
 }
 
 const QStringList &MedicalTabs::tabKeys() {

@@ -7,15 +7,17 @@
 #include <QPointer>
 #include <QWidget>
 
-class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
 namespace plovar {
 
 // The tab bar of the medical page: an icon above each label, the selected
-// tab underlined. It scrolls sideways on windows narrower than 650 logical
-// pixels and spreads its tabs over the width otherwise.
+// tab underlined. On windows 650 logical pixels wide and over it spreads its
+// tabs over the width. On narrower windows it scrolls sideways a tab at a
+// time: the tabs that fit whole are shown, sharing the width between two
+// arrows, and the arrows (or the wheel) bring in those before and after, so
+// that every tab is shown whole and none is cut at an edge.
 class MedicalTabBar : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +26,14 @@ public:
     int currentIndex() const { return m_current; }
     QToolButton *tab(int index) const { return m_tabs.value(index); }
     bool scrollsSideways() const { return m_scrolls; }
+    // The arrows, shown while some tabs are out of view; each is enabled
+    // while there are tabs out of view on its side.
+    QToolButton *backArrow() const { return m_back; }
+    QToolButton *forwardArrow() const { return m_forward; }
+
+    // All tabs side by side; at the least, the arrows and the widest tab.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // The patient chose another tab.
@@ -32,17 +42,29 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void select(int index);
+    // Shows the tabs that fit from the first one, the current tab among them.
     void fit();
+    // Shows the tabs from m_first on that fit whole; the last tab in view
+    // leaves no room that an earlier tab would fill.
+    void place();
+    // Brings in the tabs after (forward) or before those in view.
+    void page(bool forward);
+    int lastThatFits(int first) const;
+    int widthOf(int first, int last) const;
+    int room() const;
 
-    QScrollArea *m_scroll;
-    QWidget *m_row;
     QList<QToolButton *> m_tabs;
+    QToolButton *m_back;
+    QToolButton *m_forward;
     int m_current = 0;
+    int m_first = 0;
+    int m_wheel = 0;
     bool m_scrolls = false;
+    bool m_overflows = false;
 };
 
 // The medical page ("healthdata"): five tabs, My Data, Appointments,

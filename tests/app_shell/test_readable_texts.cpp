@@ -12,7 +12,9 @@
 #include "readable_texts.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -81,6 +83,47 @@ private slots:
         layout->addWidget(make(&window));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PLOVAR_VERIFY_READABLE(&window);
+    }
+
+    // Each item of the bottom bar, the current one and another, at rest, under
+    // the pointer and pressed: the shade of those states darkens the ground.
+    void bottomBarReadsInEveryState_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("state");
+        for (int item : {0, 1}) {
+            for (const char *state : {"rest", "pointer", "pressed"})
+                QTest::addRow("%s, %s", item == 0 ? "current" : "other", state)
+                    << item << QString::fromLatin1(state);
+        }
+    }
+    void bottomBarReadsInEveryState() {
+        QFETCH(int, item);
+        QFETCH(QString, state);
+        QCursor::setPos(0, 0); // away from where the bar will stand
+        QWidget window;
+        window.resize(414, 873);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addStretch();
+        auto *bar = new BottomBar(0, &window);
+        layout->addWidget(bar);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BottomBarItem *target = bar->item(item);
+        QCOMPARE(target->isSelected(), item == 0);
+        QVERIFY(!target->underMouse());
+        if (state == "pointer") {
+            QTest::mouseMove(target);
+            QTRY_VERIFY(target->underMouse());
+        } else if (state == "pressed") {
+            QTest::mousePress(target, Qt::LeftButton);
+        }
+        const auto release = qScopeGuard([target] {
+            if (target->isDown())
+                QTest::mouseRelease(target, Qt::LeftButton);
+        });
+        QCOMPARE(target->isDown(), state == "pressed");
         QCoreApplication::processEvents();
         PLOVAR_VERIFY_READABLE(&window);
     }

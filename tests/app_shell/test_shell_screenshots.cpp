@@ -124,6 +124,24 @@ private slots:
         save(window.widget.grab().toImage(), QStringLiteral("main_screen_414_expired.png"));
     }
 
+    // The bottom bar with the pointer on an item (the bar shows on narrow windows only).
+    void bottomBarUnderThePointer() {
+        Window window(414);
+        window.navigator->push(
+            new MainScreen(signedIn("healthdata", makeAuth(fake.now.addSecs(3600)))));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        auto *item = window.widget.findChild<QWidget *>("bottomBarLifestyle");
+        QVERIFY(item);
+        QTest::mouseMove(item);
+        QTRY_VERIFY(item->underMouse());
+        settle();
+        const QImage image = window.widget.grab().toImage();
+        verifyNotBlank(image);
+        save(image, QStringLiteral("main_screen_414_bottom_bar_pointer.png"));
+        PLOVAR_VERIFY_READABLE(window.widget.findChild<QWidget *>("bottomBar"));
+    }
+
     void sideMenuAsDrawer() {
         Window window(414);
         auto *main = new MainScreen(signedIn("lifestyle", makeAuth(fake.now.addSecs(3600))));

@@ -41,9 +41,12 @@ QSize BottomBarItem::sizeHint() const {
 void BottomBarItem::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (isDown() || underMouse())
+    const bool shaded = isDown() || underMouse();
+    if (shaded)
         painter.fillRect(rect(), QColor(0, 0, 0, isDown() ? 20 : 8));
-    const QColor ink = colour(m_selected ? argb::barSelected : argb::sandForText);
+    // The shade darkens the ground, and the letters darken with it.
+    const QColor ink = colour(m_selected ? (shaded ? argb::selectedOnShade : argb::barSelected)
+                                         : (shaded ? argb::sandOnShade : argb::sandForText));
     const QRect iconRect((width() - kIconSize) / 2, 8, kIconSize, kIconSize);
     painter.drawPixmap(
         iconRect, tintedPixmap(iconPath(m_iconName), ink, iconRect.size(), devicePixelRatioF()));

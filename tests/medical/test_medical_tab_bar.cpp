@@ -1,0 +1,166 @@
+// The medical page's tab bar at the narrow and the wide window: every tab
+// can be brought into view by the bar's own arrows, and then shows its whole
+// label where a tap reaches it.
+#include "medical/medical_tabs.h"
+#include "utils/theme.h"
+
+#include "readable_texts.h"
+#include "screenshots.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <set>
+
+using namespace plovar;
+
+namespace {
+
+struct Window {
+    Window(int width, int current) {
+        widget.resize(width, 873);
+        auto *layout = new QVBoxLayout(&widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        bar = new MedicalTabBar(current, &widget);
+        layout->addWidget(bar);
+        layout->addStretch();
+        widget.show();
+    }
+    QWidget widget;
+    MedicalTabBar *bar;
+};
+
+// The tabs whose label is drawn whole inside the window, each where a tap
+// at the label's middle reaches that tab and nothing over it.
+std::set<int> tabsShownWhole(Window &window) {
+    const test::DrawnPage page = test::drawPage(&window.widget);
+    std::set<int> whole;
+    for (int i = 0; i < MedicalTabs::tabLabels().size(); ++i) {
+        QToolButton *tab = window.bar->tab(i);
+        const double advance = tab->fontMetrics().horizontalAdvance(tab->text());
+        for (const test::DrawnText &text : page.texts) {
+            const QRect rect = text.rect.toAlignedRect();
+            if (text.text == MedicalTabs::tabLabels().at(i) && text.rect.width() >= advance - 1 &&
+                window.widget.rect().contains(rect) && window.widget.childAt(rect.center()) == tab)
+                whole.insert(i);
+        }
+    }
+    return whole;
+}
+
+QToolButton *arrow(Window &window, const char *name) {
+    auto *button = window.widget.findChild<QToolButton *>(QLatin1String(name));
+    return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+}
+
+} // namespace
+
+class TestMedicalTabBar : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { applyAppTheme(*qApp); }
+
+    void everyTabIsReachedAndShownWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("current");
+        for (int width : {414, 1200}) {
+            for (int current : {0, 4})
+                QTest::addRow("%d, on %s", width, qPrintable(MedicalTabs::tabKeys().at(current)))
+                    << width << current;
+        }
+    }
+    void everyTabIsReachedAndShownWhole() {
+        QFETCH(int, width);
+        QFETCH(int, current);
+        Window window(width, current);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QCoreApplication::processEvents();
+        // The tabs never make the window wider than it is.
+        QCOMPARE(window.widget.width(), width);
+        QCOMPARE(window.bar->width(), width);
+        QCOMPARE(window.bar->scrollsSideways(), width < 650);
+        // The tab the bar opens on is in view.
+        std::set<int> reached = tabsShownWhole(window);
+        QVERIFY(reached.count(current));
+        PLOVAR_VERIFY_READABLE(&window.widget);
+        // Back to the start, then on to the end, by the arrows alone.
+        const int tabs = int(MedicalTabs::tabKeys().size());
+        for (const char *name : {"tabsBack", "tabsForward"}) {
+            for (int step = 0; step < tabs; ++step) {
+                QToolButton *button = arrow(window, name);
+                if (!button)
+                    break;
+                const std::set<int> before = tabsShownWhole(window);
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                const std::set<int> after = tabsShownWhole(window);
+                QVERIFY2(after != before, name); // each tap brings in another tab
+                reached.insert(after.begin(), after.end());
+                PLOVAR_VERIFY_READABLE(&window.widget);
+            }
+            QVERIFY2(!arrow(window, name), name); // no arrow is left to tap
+        }
+        QCOMPARE(reached.size(), std::size_t(tabs));
+        // A wide window shows them all at once, with no arrows.
+        if (width >= 650)
+            QCOMPARE(tabsShownWhole(window).size(), std::size_t(tabs));
+        // At the end of the tabs, the last one can be tapped.
+        QSignalSpy chosen(window.bar, &MedicalTabBar::tabChosen);
+        QTest::mouseClick(window.bar->tab(tabs - 1), Qt::LeftButton);
+        QCOMPARE(chosen.count(), 1);
+        QVERIFY(tabsShownWhole(window).count(tabs - 1));
+    }
+
+    // A notch of the wheel brings in the next tabs, and one the other way the
+    // earlier ones; a touchpad's small steps add up to a notch.
+    void theWheelBringsInTheOtherTabs() {
+        Window window(414, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QCoreApplication::processEvents();
+        const std::set<int> start = tabsShownWhole(window);
+        QVERIFY(start.count(0) && !start.count(4));
+        const auto turn = [&](int delta) {
+            const QPointF at(window.bar->width() / 2.0, window.bar->height() / 2.0);
+            QWheelEvent wheel(at, window.bar->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(window.bar, &wheel);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < 3; ++i)
+            turn(-40);
+        QVERIFY(tabsShownWhole(window).count(4));
+        turn(120);
+        QCOMPARE(tabsShownWhole(window), start);
+    }
+
+    // Pictures of the bar for people to look at: at 414 one for each tap of
+    // the forward arrow, at 1200 the whole bar.
+    void screenshots_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void screenshots() {
+        QFETCH(int, width);
+        Window window(width, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QCoreApplication::processEvents();
+        for (int step = 0;; ++step) {
+            const QImage image = window.bar->grab().toImage();
+            test::saveScreenshot(image, PLOVAR_SCREENSHOT_DIR,
+                                 QStringLiteral("medical_tab_bar_%1_%2.png").arg(width).arg(step));
+            QToolButton *forward = arrow(window, "tabsForward");
+            if (!forward || step > 5)
+                break;
+            QTest::mouseClick(forward, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+QTEST_MAIN(TestMedicalTabBar)
+#include "test_medical_tab_bar.moc"
