@@ -27,9 +27,10 @@ ErrCard::ErrCard(const QString &iconName, const QColor &iconColour, const QStrin
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("#errCardPanel { background: %1; border-radius: 4px; }")
                             .arg(panelBgColor().name()));
-    // 160 high; a long message makes it taller rather than cut.
+    // At least 160 high, and as high as its wrapped title and message need at
+    // the width it gets, centred in its row's height (a fixed height would be
+    // its hint's, taken at another width, and cut the lines below).
     card->setMinimumHeight(160);
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setColor(QColor(0, 0, 0, 110));
     shadow->setBlurRadius(20);
@@ -53,7 +54,7 @@ ErrCard::ErrCard(const QString &iconName, const QColor &iconColour, const QStrin
     column->addSpacing(10);
     column->addWidget(
         plainLabel(message, 15, QFont::Normal, Qt::black, card, QStringLiteral("errCardMessage")));
-    m_row->addWidget(card, 8);
+    m_row->addWidget(card, 8, Qt::AlignVCenter);
 
     new WindowSizeWatcher(this, [this](const QSize &window) {
         m_row->setStretch(0, Responsive::isDesktop(double(window.width())) ? 10 : 8);

@@ -1,6 +1,7 @@
 // The shared page controls: dates for display, address links, the no-data
-// notice, the popup, the explanation dialog, the new-updates notice and the
-// data table.
+// notice, the popup, the explanation dialog, the new-updates notice, the data
+// table and the drop-down.
+#include "choice_texts.h"
 #include "kit_fixture.h"
 
 #include "medical/methods/convert_date.h"
@@ -11,6 +12,7 @@
 #include "widgets/action_dialog.h"
 #include "widgets/address_link.h"
 #include "widgets/alert_dialog.h"
+#include "widgets/choice_box.h"
 #include "widgets/data_table.h"
 #include "widgets/data_unavailable_icon.h"
 #include "widgets/resource_creation_text.h"
@@ -20,6 +22,7 @@
 #include <plovar/settings.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -513,6 +516,58 @@ private slots:
         for (int row = 0; row < table->rowCount(); ++row)
             rows += table->rowHeight(row);
         QCOMPARE(table->height(), table->horizontalHeader()->sizeHint().height() + rows);
+    }
+
+    // A drop-down narrower than its text, as on a phone, lets the page keep
+    // the window's width: the closed box ends the text with "…" and holds it
+    // whole as its tooltip, and the open list shows every option whole (or
+    // holds it as the option's tooltip where the screen is too narrow).
+    void aDropDownElidesWhatDoesNotFit_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("hint");
+        const QString option = "Ex-smoker quit 12 months or more ago, some while before the "
+                               "last visit";
+        const QString question = "In the last six months, how many times have you seen a "
+                                 "health provider about your health?";
+        QStringList words;
+        for (int i = 0; i < 40; ++i)
+            words.append(QStringLiteral("answer%1").arg(i));
+        QTest::newRow("a long option") << QStringList{"Yes", option} << 1 << QString();
+        QTest::newRow("a short option") << QStringList{"Yes", option} << 0 << QString();
+        QTest::newRow("a long hint") << QStringList{"None", "2"} << -1 << question;
+        QTest::newRow("an option wider than the screen")
+            << QStringList{"Yes", words.join(u' ')} << 1 << QString();
+    }
+    void aDropDownElidesWhatDoesNotFit() {
+        QFETCH(QStringList, options);
+        QFETCH(int, current);
+        QFETCH(QString, hint);
+        KitWindow window(414);
+        auto *column = new QVBoxLayout(window.page);
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Smoking Status"), window.page));
+        auto *box = new ChoiceBox(window.page);
+        box->addItems(options);
+        box->setPlaceholderText(hint);
+        box->setCurrentIndex(current);
+        row->addWidget(box, 1);
+        column->addLayout(row);
+        column->addStretch(1);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        settle();
+        QCOMPARE(window.widget.width(), 414);
+        QVERIFY(box->geometry().right() < window.page->width());
+        const QString whole = current < 0 ? hint : options.at(current);
+        QCOMPARE(closedTextFault(box, whole), QString());
+        QCOMPARE(box->shownText().endsWith(u'…'), current != 0);
+        QCOMPARE(optionsCutInTheList(box), QStringList());
+        // Wider, a text that fits is drawn whole and needs no tooltip.
+        window.widget.resize(1200, 873);
+        settle();
+        QCOMPARE(closedTextFault(box, whole), QString());
+        QCOMPARE(box->toolTip().isEmpty(), box->shownText() == whole);
     }
 };
 

@@ -2,6 +2,7 @@
 // states, a clinic record's appointments, medications and metrics, blood-
 // glucose readings saved and read back, the observation edit, and saves that
 // cannot read or write their file.
+#include "choice_texts.h"
 #include "road_fixture.h"
 #include "wheel.h"
 
@@ -13,6 +14,7 @@
 #include "screenshots.h"
 #include "utils/theme.h"
 #include "widgets/busy_dialog.h"
+#include "widgets/choice_box.h"
 #include "widgets/data_table.h"
 
 #include <models/common/activity_log.h>
@@ -617,6 +619,47 @@ private slots:
         QCOMPARE(stored.value("Height").split(',').last(), QStringLiteral("172.5"));
         QCOMPARE(column(data->observationsTable(), 1).mid(0, 2),
                  (QStringList{"172.5 cm", "81.5 kg"}));
+    }
+
+    // The edit dialog on a phone and a desktop: the smoking status stays
+    // within the dialog; a status longer than its box ends with "…" and is
+    // whole in its tooltip, and the open list shows every status whole.
+    void theSmokingStatusFitsTheEditDialog_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void theSmokingStatusFitsTheEditDialog() {
+        QFETCH(int, width);
+        QVERIFY(open(0, width));
+        MyHealthData *data = myData();
+        QVERIFY(data);
+        road->app->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(road->app->window()));
+        QTest::mouseDClick(data->observationsTable()->viewport(), Qt::LeftButton, {},
+                           QPoint(20, 20));
+        QTRY_VERIFY(data->editDialog());
+        ActionDialog *dialog = data->editDialog();
+        auto *smoking = dialog->findChild<ChoiceBox *>("smokingField");
+        QVERIFY(smoking);
+        const QString status = QStringLiteral("Ex-smoker quit 12 months or more ago");
+        smoking->setCurrentIndex(smoking->findText(status));
+        QTest::qWait(100);
+        auto *box = dialog->findChild<QWidget *>("actionDialogBox");
+        const QRect inBox(smoking->mapTo(box, QPoint()), smoking->size());
+        QVERIFY2(
+            box->rect().contains(inBox),
+            qPrintable(QStringLiteral("%1 px wide at %2").arg(smoking->width()).arg(inBox.x())));
+        QCOMPARE(closedTextFault(smoking, status), QString());
+        if (width == 414)
+            QVERIFY(smoking->shownText().endsWith(u'…'));
+        QCOMPARE(optionsCutInTheList(smoking), QStringList());
+        const QImage image = withDialog(*road->app->window(), dialog);
+        verifyNotBlank(image);
+        saveScreenshot(image, PLOVAR_SCREENSHOT_DIR,
+                       QStringLiteral("medical-edit-health-data-%1.png").arg(width));
+        dialog->reject();
+        QTRY_VERIFY(!data->editDialog());
     }
 
     void screenshots_data() {

@@ -16,7 +16,9 @@
 #include <models/providers/app_state.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -177,6 +179,47 @@ private slots:
 
         auto *byAddress = new GetResourceUrl(nullptr, kitWebId, {});
         shoot(byAddress, width, QStringLiteral("resource_by_address"), false);
+    }
+
+    // A read that fails shows its card below VIEW: the card grows to its
+    // wrapped title and reason, every line of them whole.
+    void theReadErrorCardShowsEveryLine_data() { screens_data(); }
+    void theReadErrorCardShowsEveryLine() {
+        QFETCH(int, width);
+        auto *byAddress = new GetResourceUrl(kitAuth(), kitWebId, {});
+        // Nothing listens there: the read fails at once.
+        byAddress->findChild<QLineEdit *>("resourceAddress")
+            ->setText(QStringLiteral("http://127.0.0.1:1/shared/notes.txt"));
+        QString title;
+        QStringList faults;
+        shoot(byAddress, width, QStringLiteral("resource_by_address_failed"), false, [&] {
+            byAddress->viewButton()->click();
+            QTRY_VERIFY(qobject_cast<ReadErrorCard *>(byAddress->failureCard()));
+            QTest::qWait(100);
+            QWidget *card = byAddress->failureCard();
+            for (const char *name : {"errCardTitle", "errCardMessage"}) {
+                auto *label = card->findChild<QLabel *>(name);
+                if (!label || label->text().isEmpty()) {
+                    faults << QStringLiteral("%1: no text").arg(name);
+                    continue;
+                }
+                const int needed = label->heightForWidth(label->width());
+                if (label->height() < needed)
+                    faults << QStringLiteral("%1: %2 px high for %3 px of text at %4 px wide")
+                                  .arg(name)
+                                  .arg(label->height())
+                                  .arg(needed)
+                                  .arg(label->width());
+                // The card's panel holds the label whole, and the card its panel.
+                QWidget *panel = label->parentWidget();
+                if (!panel->rect().contains(label->geometry()) ||
+                    !card->rect().contains(panel->geometry()))
+                    faults << QStringLiteral("%1: outside its card").arg(name);
+            }
+            title = card->findChild<QLabel *>("errCardTitle")->text();
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QCOMPARE(title, QStringLiteral("Something went wrong! Please try again in a while."));
     }
 };
 

@@ -2,7 +2,9 @@
 // tables show, the titles' sizes, the editor's starting values and picks, and
 // the routes of the edit button, Cancel and an UPDATE that changes nothing.
 #include "../app_shell/shell_fixture.h"
+#include "choice_texts.h"
 #include "faulty_network.h"
+#include "screenshots.h"
 #include "survey_fixture.h"
 #include "wheel.h"
 
@@ -11,6 +13,7 @@
 #include "screens/survey/survey_desktop.h"
 #include "screens/survey/survey_mobile.h"
 #include "utils/theme.h"
+#include "widgets/choice_box.h"
 
 #include <solid_oidc/http_util.h>
 
@@ -259,6 +262,58 @@ private slots:
             }
         }
         QCOMPARE(models::planSurveyUpdate(editor->edits()).size(), 0);
+    }
+
+    // Each drop-down stays within the form: a question or an answer longer
+    // than its box ends with "…" and is whole in its tooltip, and the open
+    // list shows every answer whole.
+    void theDropDownsFitTheFormAndElideTheirTexts_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<int>("width");
+        QTest::newRow("mobile 414") << false << 414;
+        QTest::newRow("desktop 414") << true << 414;
+        QTest::newRow("desktop 1200") << true << 1200;
+    }
+    void theDropDownsFitTheFormAndElideTheirTexts() {
+        QFETCH(bool, desktop);
+        QFETCH(int, width);
+        Window window(width);
+        models::SurveyAnswers answers = filledAnswers();
+        answers.publicAnswers.insert("identity", "Neither Aboriginal or Torres Strait Islander");
+        EditSurveyForm *editor =
+            desktop ? static_cast<EditSurveyForm *>(
+                          new EditSurveyDesktop(auth, testWebId, answers, 0, holder))
+                    : new EditSurveyMobile(auth, testWebId, answers, 0, holder);
+        window.navigator->push(editor);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.widget.width(), width);
+        auto *scroll = editor->findChild<QScrollArea *>("editSurveyScroll");
+        QWidget *form = scroll->viewport();
+        QStringList elided;
+        for (ChoiceBox *box : editor->findChildren<ChoiceBox *>()) {
+            const QString name = box->objectName();
+            const QRect inForm(box->mapTo(form, QPoint()), box->size());
+            QVERIFY2(inForm.right() < form->width(), qPrintable(name));
+            const QString whole =
+                box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+            QCOMPARE(closedTextFault(box, whole), QString());
+            if (box->shownText() != whole)
+                elided.append(name);
+        }
+        if (width == 414) // a question standing as the hint
+            QVERIFY2(elided.contains("numHealthVisits"), qPrintable(elided.join(' ')));
+        auto *identity = editor->findChild<ChoiceBox *>("identity");
+        QCOMPARE(optionsCutInTheList(identity), QStringList());
+
+        auto *visits = editor->findChild<ChoiceBox *>("numHealthVisits");
+        scroll->ensureWidgetVisible(visits, 0, 150);
+        QTest::qWait(50);
+        saveScreenshot(window.widget.grab().toImage(), QStringLiteral(PLOVAR_SCREENSHOT_DIR),
+                       QStringLiteral("survey_editor_drop_downs_%1_%2.png")
+                           .arg(desktop ? "desktop" : "mobile")
+                           .arg(width));
     }
 
     void formLayout() {
