@@ -23,8 +23,26 @@ stop_server() {
 }
 trap stop_server EXIT
 
+# Why the local server ended before it answered, from its log.
+server_ended() {
+    if grep -q EADDRINUSE "$log" 2>/dev/null; then
+        local holder=
+        if command -v ss >/dev/null 2>&1; then
+            holder=$(ss -Hltnp "sport = :$port" 2>/dev/null |
+                sed -n 's/.*users:(("\([^"]*\)",pid=\([0-9]*\).*/\1, process \2/p' | head -n 1 || true)
+        fi
+        echo "The Solid server did not start: port $port is in use by another program${holder:+ ($holder)}," \
+            "which does not answer as a Solid server at $server_url. Stop that program, or free port $port," \
+            "and run this again; see $log" >&2
+    else
+        echo "The Solid server did not start; see $log" >&2
+    fi
+}
+
 if ! curl -sf --max-time 5 -o /dev/null "${server_url}.well-known/openid-configuration"; then
-    data="${XDG_DATA_HOME:-$HOME/.local/share}/plovar-patient/solid-server"
+    data_home="${XDG_DATA_HOME:-$HOME/.local/share}/plovar-patient"
+    data="$data_home/solid-server"
+    log="$data_home/solid-server.log"
     # A new data folder has no account yet.
     new_data=false
     if [[ ! -d "$data" ]] || [[ -z "$(ls -A "$data")" ]]; then
@@ -35,7 +53,7 @@ if ! curl -sf --max-time 5 -o /dev/null "${server_url}.well-known/openid-configu
     node --require "$root/tests/server/loopback.js" \
         "$root/tests/server/node_modules/@solid/community-server/bin/server.js" \
         -p "$port" -b "$server_url" -c @css:config/file.json -f "$data" -l warn \
-        >"$data/../solid-server.log" 2>&1 &
+        >"$log" 2>&1 &
     server_pid=$!
     answered=false
     wait_s=90
@@ -45,11 +63,11 @@ if ! curl -sf --max-time 5 -o /dev/null "${server_url}.well-known/openid-configu
             answered=true
             break
         fi
-        kill -0 "$server_pid" 2>/dev/null || { echo "The Solid server did not start; see $data/../solid-server.log" >&2; exit 1; }
+        kill -0 "$server_pid" 2>/dev/null || { server_ended; exit 1; }
         sleep 0.5
     done
     if [[ "$answered" != true ]]; then
-        echo "The Solid server at $server_url did not answer within $wait_s s, so the app was not started; see $data/../solid-server.log" >&2
+        echo "The Solid server at $server_url did not answer within $wait_s s, so the app was not started; see $log" >&2
         exit 1
     fi
     if [[ "$new_data" == true ]]; then

@@ -7,6 +7,7 @@
 #include "screens/diary/diary_entry.h"
 #include "screens/lifestyle/lifestyle_tabs.h"
 #include "utils/theme.h"
+#include "widgets/err_card.h"
 
 #include <models/common/pod_layout.h>
 #include <models/rdf/diary_record.h>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -131,6 +133,7 @@ private slots:
     }
     void init() {
         network.refuse = nullptr;
+        network.alter = nullptr;
         network.refused = 0;
         road->store->set(account.webId, input.key);
         forgetDiaryAnswers();
@@ -231,22 +234,52 @@ private slots:
 
     // A record that cannot be read is not taken for an empty one: no form, so
     // no save, until it reads.
+    // The read fails: the server refuses the login, or nothing listens where
+    // the diary is. The card says why; Try again reads and shows the form.
+    void aDiaryThatCannotBeReadShowsNoFormUntilItReads_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("login refused")
+            << "refused" << QStringLiteral("The pod did not accept your login (status 401).");
+        QTest::newRow("connection refused")
+            << "closed" << QStringLiteral("The pod could not be reached: Connection refused.");
+    }
     void aDiaryThatCannotBeReadShowsNoFormUntilItReads() {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
         AppState::instance().setDiaryReadFor({});
         const QString before = rawDiary();
         QVERIFY(!before.isEmpty());
-        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
-            return isMethodOn(method, request, "GET", "/solid-health/diary/diary.ttl");
-        };
+        const QString diaryPath = QStringLiteral("/solid-health/diary/diary.ttl");
+        if (fault == "refused") {
+            network.refuse = [diaryPath](const QByteArray &method, const QNetworkRequest &request) {
+                return isMethodOn(method, request, "GET", diaryPath);
+            };
+        } else {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            network.alter = [diaryPath, port](QNetworkRequest &request) {
+                if (request.url().path().endsWith(diaryPath)) {
+                    QUrl url = request.url();
+                    url.setHost(QStringLiteral("127.0.0.1"));
+                    url.setPort(port);
+                    request.setUrl(url);
+                }
+            };
+        }
         DiaryEntry *form = openDiary(false);
         QVERIFY(form);
-        QWidget *failure = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((failure = form->findChild<QWidget *>("readErrorCard")), 30000);
+        ReadErrorCard *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = form->findChild<ReadErrorCard *>()), 30000);
+        QCOMPARE(card->reason(), reason);
         QVERIFY(!form->saveButton());
         QVERIFY(!form->findChild<QRadioButton *>());
         QVERIFY(AppState::instance().diaryReadFor().isEmpty());
 
         network.refuse = nullptr;
+        network.alter = nullptr;
         QSignalSpy shown(form, &DiaryEntry::formShown);
         child<QPushButton>(form, "tryAgainButton")->click();
         QVERIFY(shown.wait(30000));

@@ -15,6 +15,7 @@
 #include "home/next_appointment.h"
 #include "medical/medical_screen.h"
 #include "medical/sub_pages/my_health_data.h"
+#include "screens/diary/diary_entry.h"
 #include "screens/main/login_again_screen.h"
 #include "screens/profile/profile_page.h"
 #include "screens/settings/consent.h"
@@ -196,6 +197,14 @@ class TestReadFaultsOnPod : public QObject {
                                     .remove(QStringLiteral("#me")));
                   resource->viewButton()->click();
               }}},
+            {"diary",
+             {[](const MainScreenArgs &args) -> QWidget * {
+                  // The first diary of the run reads the stored record.
+                  models::AppState::instance().setDiaryReadFor({});
+                  return new DiaryEntry(args.authData, args.webId, args.secureKeyObject);
+              },
+              [](QWidget *page) { return inPage<DiaryEntry>(page)->saveButton() != nullptr; },
+              {}}},
         };
     }
 
@@ -266,6 +275,8 @@ private slots:
                 path = QStringLiteral("/consent_pdf\\.ttl$");
             else if (name == QLatin1String("sharing tab"))
                 path = QStringLiteral("/sharedwithme\\.log$");
+            else if (name == QLatin1String("diary"))
+                path = QStringLiteral("/solid-health/diary/diary\\.ttl$");
             else
                 path = QStringLiteral("/profile/card$");
             QTest::newRow(qPrintable(name + " 500")) << page << path << false << failed;

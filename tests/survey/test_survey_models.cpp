@@ -5,6 +5,7 @@
 #include <models/main/namespaces.h>
 #include <models/survey/survey_data.h>
 #include <models/survey/survey_update.h>
+#include <rdf_graph/graph.h>
 
 #include <QTest>
 
@@ -257,6 +258,41 @@ private slots:
         change.storedValue = "x\" . <a> <b> \"c\nd\\";
         QCOMPARE(newAnswerTerm(change).term,
                  QStringLiteral("\"x\\\" . <a> <b> \\\"c\\nd\\\\\"@en"));
+    }
+
+    // A file that an update makes: the survey page's line reader and a Turtle
+    // parser read the same answers from it, in the forms they were written.
+    void newFileBodyReadsBack() {
+        const OrderedMap<AnswerEdit> form{{"postCode", {"", "0871"}},
+                                          {"tribe", {"", "Luritja"}},
+                                          {"contactFurther", {"No", "Yes"}},
+                                          {"tribeIsland", {"", "Badu \"Mulgrave\" > Island"}}};
+        const QList<SurveyChange> changes = planSurveyUpdate(form);
+        QCOMPARE(changes.size(), 4);
+        const QString body = newSurveyFileBody(changes);
+        QCOMPARE(pairs(SurveyData(body).getSurveyInfo()),
+                 (QStringList{"postCode=0871", "tribe=Luritja",
+                              "tribeIsland=Badu \"Mulgrave\" > Island", "contactFurther=true"}));
+        QVERIFY(SurveyData(body).getVcardInfo().isEmpty());
+
+        const QString url = QStringLiteral("https://pod.example/ann/survey/survey-prv.ttl");
+        rdf::Graph graph;
+        graph.parseTurtle(body.toStdString(), url.toStdString());
+        QStringList terms;
+        for (const SurveyChange &change : changes) {
+            for (const rdf::Term &object : graph.resolvedObjects(
+                     rdf::URIRef((url + "#me").toStdString()),
+                     rdf::URIRef((ns::surveyPredicates() + change.attribute).toStdString()))) {
+                const rdf::Literal literal = object.toLiteral();
+                terms.append(
+                    change.attribute + '=' + QString::fromStdString(std::string(literal.value())) +
+                    (literal.lang() ? "@" + QString::fromStdString(std::string(*literal.lang()))
+                                    : QString()));
+            }
+        }
+        QCOMPARE(terms,
+                 (QStringList{"postCode=0871", "tribe=Luritja@en",
+                              "tribeIsland=Badu \"Mulgrave\" > Island", "contactFurther=true"}));
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -382,9 +383,8 @@ private slots:
     }
 
     void filesTheUpdateCannotChange_data() {
-        QTest::addColumn<QString>("publicText"); // "" removes the file
+        QTest::addColumn<QString>("publicText");
         QTest::addColumn<QString>("message");
-        QTest::newRow("the file is gone") << "" << QString::fromLatin1(models::message::loadFailed);
         QTest::newRow("the answer stands under another subject")
             << QStringLiteral("<#survey> <%1contactMethod> \"Phone\".")
                    .arg(models::ns::surveyPredicates())
@@ -395,22 +395,108 @@ private slots:
     void filesTheUpdateCannotChange() {
         QFETCH(QString, publicText);
         QFETCH(QString, message);
-        if (publicText.isEmpty())
-            QCOMPARE(owner.remove(publicPath), QString());
-        else
-            QCOMPARE(owner.put(publicPath, publicText), QStringLiteral("ok"));
+        QCOMPARE(owner.put(publicPath, publicText), QStringLiteral("ok"));
         models::SurveyChange change;
         change.attribute = "contactMethod";
         change.isPublic = true;
-        change.oldValue = publicText.isEmpty() ? "" : "Phone";
+        change.oldValue = "Phone";
         change.newValue = change.storedValue = "Email";
         network.seen.clear();
         QCOMPARE(failureOf(models::updateSurveyAnswers(owner.auth, owner.webId(), {change})),
                  message);
-        // Nothing is sent: no new file, no second value.
+        // Nothing is sent: no second value.
         QCOMPARE(patches(), 0);
         const QString now = owner.read(publicPath);
-        QVERIFY2(publicText.isEmpty() ? now.isEmpty() : !now.contains("Email"), qPrintable(now));
+        QVERIFY2(!now.contains("Email"), qPrintable(now));
+    }
+
+    // A survey file that is not there is made by UPDATE with the answers
+    // given for it, the public one so that anyone may read it: with an
+    // access list of its own unless one is there (removing a file removes
+    // its list). A file that is there is changed in place.
+    void aMissingSurveyFileIsMadeWithItsAnswers_data() {
+        QTest::addColumn<QStringList>("missing"); // survey files removed first
+        QTest::addColumn<bool>("keepAcl");        // the public file's list put back
+        QTest::newRow("public file") << QStringList{publicPath} << false;
+        QTest::newRow("public file, its access list kept") << QStringList{publicPath} << true;
+        QTest::newRow("private file") << QStringList{privatePath} << false;
+        QTest::newRow("both files") << QStringList{privatePath, publicPath} << false;
+    }
+    void aMissingSurveyFileIsMadeWithItsAnswers() {
+        QFETCH(QStringList, missing);
+        QFETCH(bool, keepAcl);
+        for (const QString &path : missing)
+            QCOMPARE(owner.remove(path), QString());
+        const QString acl = publicAcl(owner.webId());
+        if (keepAcl)
+            QCOMPARE(owner.put(publicPath + ".acl", acl), QStringLiteral("ok"));
+        const bool privateMissing = missing.contains(privatePath);
+        const bool publicMissing = missing.contains(publicPath);
+        network.seen.clear();
+        if (privateMissing && publicMissing) {
+            // No page shows an editor then: the update alone.
+            const models::OrderedMap<models::AnswerEdit> edits{{"postCode", {"", "0871"}},
+                                                               {"knowTotem", {"", "Unsure"}},
+                                                               {"tribe", {"", "Luritja"}},
+                                                               {"contactFurther", {"No", "Yes"}}};
+            QCOMPARE(valueOf(models::updateSurveyAnswers(owner.auth, owner.webId(),
+                                                         models::planSurveyUpdate(edits))),
+                     4);
+        } else {
+            Window window(414);
+            EditSurveyForm *editor = openEditor(window);
+            QVERIFY(editor);
+            editor->findChild<QLineEdit *>("postCode")->setText("0871");
+            pick(editor, "knowTotem", "Unsure");
+            editor->findChild<QLineEdit *>("tribe")->setText("Luritja");
+            pick(editor, "contactFurther", "Yes");
+            network.seen.clear();
+            QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
+            // The survey page after the walk reads both files, the public one
+            // without credentials, and shows the answers.
+            QWidget *viewPage = window.navigator->routes().first();
+            SurveyDataScreen *again = loadedPage(window, viewPage);
+            QVERIFY(again);
+            QVERIFY2(again->isLoaded(), qPrintable(network.seen.join(", ")));
+            auto *view = qobject_cast<SurveyView *>(again->shownVariant());
+            QVERIFY(rowsOf(view->table(SurveyTable::SurveyPublic)).contains("Tribe|Luritja"));
+            QVERIFY(rowsOf(view->table(SurveyTable::SurveyPrivate)).contains("Totem|Unsure"));
+        }
+        // One write a file: made while it is missing, else changed in place.
+        const QStringList writes =
+            network.seen.filter(QRegularExpression("^(PUT|PATCH|POST|DELETE) .*/survey/"));
+        QStringList expected;
+        for (const QString &path : {privatePath, publicPath}) {
+            const QString file = '/' + path.section('/', -1);
+            if (!missing.contains(path))
+                expected << "PATCH " + file;
+            else if (path == publicPath)
+                expected << "PUT " + file + ".acl"
+                         << "PUT " + file;
+            else
+                expected << "PUT " + file;
+        }
+        QStringList sent;
+        for (const QString &write : writes)
+            sent << write.section(' ', 0, 0) + " /" + write.section('/', -1);
+        QCOMPARE(sent, expected);
+
+        QCOMPARE(stored(privatePath, "postCode"), QStringLiteral("0871"));
+        QCOMPARE(stored(privatePath, "knowTotem"), QStringLiteral("Unsure"));
+        QCOMPARE(stored(publicPath, "tribe"), QStringLiteral("Luritja@en"));
+        QCOMPARE(stored(publicPath, "contactFurther"), QStringLiteral("true"));
+        // A file changed in place keeps its other answers; a made one holds
+        // only those given.
+        QCOMPARE(stored(privatePath, "isStolen"),
+                 privateMissing ? QString() : QStringLiteral("No"));
+        QCOMPARE(stored(publicPath, "knowsSkinName"),
+                 publicMissing ? QString() : QStringLiteral("Yes"));
+        if (keepAcl)
+            QCOMPARE(owner.read(publicPath + ".acl"), acl);
+        // Anyone reads the public file.
+        const auto anonymous =
+            models::sendRequest("GET", QUrl(publicUrl()), {}, {}, models::Credentials::None);
+        QCOMPARE(valueOf(anonymous).status, 200);
     }
 
     void editPageSwitchesVariantAndStartsAgain() {

@@ -286,6 +286,29 @@ private slots:
                  QStringLiteral("Something went wrong! Please try again in a while."));
     }
 
+    // A file in the updates folder that is not Turtle at all: View and Update
+    // say the same, that it is damaged, and nothing changes.
+    void aFileThatIsNotTurtleIsDamagedToViewAndToUpdate() {
+        const QString name = QStringLiteral("medical_20240305T101500.ttl");
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", url(updatesFolder + name),
+                           "Room 9 at ten; { not Turtle", "text/plain"),
+                 201);
+        const QStringList before = snapshot(name);
+        const QString log = activityLog();
+        DataUpdate *page = openUpdates();
+        QVERIFY(page);
+        page->findChild<QPushButton *>("view:" + name)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(topAs<AlertDialog>(road->navigator()), 30000);
+        QVERIFY(!road->navigator()->findChild<UpdateFileViewer *>());
+        QCOMPARE(road->takeAlert(), QLatin1String(update_text::updateUnreadable));
+
+        confirmAndWait(page, "update", name);
+        QCOMPARE(road->takeAlert(), QLatin1String(update_text::updateUnreadable));
+        QCOMPARE(snapshot(name), before);
+        QCOMPARE(activityLog().count(";Updates;Update-comm-data"),
+                 log.count(";Updates;Update-comm-data"));
+    }
+
     void applyingAnUpdateReplacesTheRecordAndRemovesTheFile() {
         const QString name = QStringLiteral("medical_20240302T101500.ttl");
         const QString older = QStringLiteral("medical_20240101T080000.ttl");

@@ -197,6 +197,12 @@ QString initialFileBody(const QString &fileName, const QString &fileUrl,
     return QString();
 }
 
+QString publicReadAcl(const QString &resourceUrl, const QString &aclUrl, const QString &webId) {
+    const QString name = QUrl(resourceUrl).fileName();
+    const bool beside = !name.isEmpty() && QUrl(aclUrl).resolved(QUrl(name)) == QUrl(resourceUrl);
+    return publicAcl(beside ? name : resourceUrl, required(webId, "WebID"), "acl:Read");
+}
+
 QString initialFileContentType(const QString &fileName) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)

@@ -48,6 +48,12 @@ QString ownerPrefix(const QString &webId);
 QString initialFileBody(const QString &fileName, const QString &fileUrl,
                         const InitialFileValues &values);
 
+// The access list that lets anyone read one resource and its owner (the
+// WebID) control, read and write it, as the first run gives the public keys.
+// It names the resource by its bare name when the list lies beside it (its
+// name resolved against aclUrl is resourceUrl), else by resourceUrl.
+QString publicReadAcl(const QString &resourceUrl, const QString &aclUrl, const QString &webId);
+
 // The content type by the text after the last "." of the name: "acl" and
 // "ttl" are "text/turtle", "log" is "text/plain"; the empty text otherwise.
 QString initialFileContentType(const QString &fileName);

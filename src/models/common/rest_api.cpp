@@ -140,7 +140,7 @@ QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, cons
                     VersionNotice::instance().noteRead(url, reply.etag);
                 return VersionedText{
                     reply.status, reply.status == 200 ? QString::fromUtf8(reply.body) : QString(),
-                    reply.etag};
+                    reply.etag, reply.link};
             });
     });
 }

@@ -88,8 +88,9 @@ QFuture<QString> fetchPrvData(const QString &url, const QString &token, const QS
 // must be built on it (If-Match).
 struct VersionedText {
     int status = 0;
-    QString text;    // the body ("" unless the status is 200)
-    QByteArray etag; // the resource's ETag ("" when the server sent none)
+    QString text;      // the body ("" unless the status is 200)
+    QByteArray etag;   // the resource's ETag ("" when the server sent none)
+    QByteArray link{}; // the answer's Link headers, joined by ", " ("" when none)
 };
 
 // GET with its own fresh proof; answers whatever the status. A request that

@@ -2,6 +2,8 @@
 
 #include "common/models_logging.h"
 #include "common/pod_request.h"
+#include "models/common/initial_files.h"
+#include "models/common/link_header.h"
 #include "models/common/pod_error.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
@@ -44,14 +46,24 @@ QString literalTerm(const rdf::Literal &literal) {
 // One survey file's share of an update, once it was read again.
 struct FileWrite {
     QString url;
+    bool isPublic = false;
+    QString webId; // the owner's
     QList<SurveyChange> changes;
     QByteArray etag;
     QString query;
+    // A file that the read found missing is created with its answers
+    // (body); the public one with an access list that lets anyone read it,
+    // at aclUrl, unless it has one already.
+    bool missing = false;
+    QString body;
+    QString aclUrl;
 };
 
-// Checks the file as read again against the form and builds its update.
+// Checks the file as read again against the form and builds its update; a
+// file that is not there holds no answers, and is made with them.
 void planFileWrite(FileWrite &write, const VersionedText &read) {
-    if (read.status != 200) {
+    write.missing = read.status == 404;
+    if (read.status != 200 && !write.missing) {
         qCWarning(lcModels) << "could not read" << write.url << "for a write:" << read.status;
         throw PodError(QLatin1String(message::loadFailed));
     }
@@ -95,6 +107,12 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
         }
         inserted.append(newAnswerTerm(change));
     }
+    if (write.missing) {
+        write.body = newSurveyFileBody(write.changes);
+        if (write.isPublic)
+            write.aclUrl = aclAddress(read.link, write.url);
+        return;
+    }
     write.query = surveyUpdateQuery(subject, removed, inserted);
 }
 
@@ -124,6 +142,54 @@ bool holdsChanges(const FileWrite &write, const HttpReply &readBack) {
     return true;
 }
 
+// The write of one file, settled by the pod: its answers changed in place on
+// the version read, or, for a file that was missing, the file made while it
+// still is. The public file's access list comes first, so that once the file
+// is there anyone may read it, as the survey page does.
+QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthData &authData,
+                                const HttpTransport &transport) {
+    const auto held = [write](const HttpReply &readBack) {
+        return holdsChanges(write, readBack);
+    };
+    if (!write.missing) {
+        return settleWrite(authData,
+                           {"PATCH", write.url,
+                            [authData, write, transport] {
+                                return sendIfMatch(authData, "PATCH", write.url,
+                                                   "application/sparql-update", write.query,
+                                                   write.etag, transport);
+                            },
+                            held},
+                           transport);
+    }
+    const PodWrite create{"PUT", write.url,
+                          [authData, write, transport] {
+                              return sendIfAbsent(authData, "PUT", write.url, "text/turtle",
+                                                  write.body, transport);
+                          },
+                          held};
+    if (write.aclUrl.isEmpty())
+        return settleWrite(authData, create, transport);
+    // An access list that is there already (412) is kept as it is.
+    const PodWrite acl{"PUT", write.aclUrl,
+                       [authData, write, transport] {
+                           return sendIfAbsent(authData, "PUT", write.aclUrl, "text/turtle",
+                                               publicReadAcl(write.url, write.aclUrl, write.webId),
+                                               transport);
+                       },
+                       isPresent()};
+    return settleWrite(authData, acl, transport)
+        .then([authData, create, transport, aclUrl = write.aclUrl](const WriteOutcome &outcome) {
+            if (!outcome.done) {
+                qCWarning(lcModels)
+                    << "the access list" << aclUrl << "was refused:" << outcome.status;
+                return QtFuture::makeReadyFuture(outcome);
+            }
+            return settleWrite(authData, create, transport);
+        })
+        .unwrap();
+}
+
 // Reads again and checks every file from `index` on, then writes them all.
 QFuture<int> readFrom(std::shared_ptr<QList<FileWrite>> writes, qsizetype index,
                       const solid_oidc::AuthData &authData, const HttpTransport &transport);
@@ -150,17 +216,7 @@ QFuture<int> writeFrom(std::shared_ptr<QList<FileWrite>> writes, qsizetype index
             count += int(write.changes.size());
         return QtFuture::makeReadyFuture(count);
     }
-    const FileWrite write = writes->at(index);
-    const PodWrite patch{"PATCH", write.url,
-                         [authData, write, transport] {
-                             return sendIfMatch(authData, "PATCH", write.url,
-                                                "application/sparql-update", write.query,
-                                                write.etag, transport);
-                         },
-                         [write](const HttpReply &readBack) {
-                             return holdsChanges(write, readBack);
-                         }};
-    return settleWrite(authData, patch, transport)
+    return writeFile(writes->at(index), authData, transport)
         .then([writes, index, authData, transport](const WriteOutcome &outcome) {
             const QString &url = writes->at(index).url;
             if (!outcome.done) {
@@ -250,6 +306,21 @@ QString surveyUpdateQuery(const QString &subject, const QList<AnswerTerm> &remov
     return parts.join(QStringLiteral(";\n"));
 }
 
+QString newSurveyFileBody(const QList<SurveyChange> &changes) {
+    QStringList lines{detail::prefixLine(QString(), QStringLiteral("#")),
+                      detail::prefixLine(QStringLiteral("foaf"), QLatin1String(ns::foaf)),
+                      detail::prefixLine(QStringLiteral("survey"), ns::surveyPredicates()),
+                      QString(),
+                      QStringLiteral(":me"),
+                      QStringLiteral("    a foaf:PersonalProfileDocument")};
+    for (const SurveyChange &change : changes) {
+        lines.last() += QLatin1Char(';');
+        lines.append(QStringLiteral("    survey:") + change.attribute + QLatin1Char(' ') +
+                     newAnswerTerm(change).term);
+    }
+    return lines.join(QLatin1Char('\n')) + QStringLiteral(".\n");
+}
+
 QString surveyFileUrl(const QString &webId, bool isPublic) {
     return layout::podUrl(
         webId, QLatin1String(isPublic ? layout::surveyPublicPath : layout::surveyPrivatePath));
@@ -261,7 +332,10 @@ QFuture<int> updateSurveyAnswers(const solid_oidc::AuthData &authData, const QSt
     return guarded<int>([&] {
         auto writes = std::make_shared<QList<FileWrite>>();
         for (const bool isPublic : {false, true}) {
-            FileWrite write{surveyFileUrl(webId, isPublic), {}, {}, {}};
+            FileWrite write;
+            write.url = surveyFileUrl(webId, isPublic);
+            write.isPublic = isPublic;
+            write.webId = webId;
             for (const SurveyChange &change : changes) {
                 if (change.isPublic == isPublic)
                     write.changes.append(change);

@@ -66,20 +66,28 @@ AnswerTerm newAnswerTerm(const SurveyChange &change);
 QString surveyUpdateQuery(const QString &subject, const QList<AnswerTerm> &removed,
                           const QList<AnswerTerm> &inserted);
 
+// The text of a survey file made by an update, holding the changes' answers
+// under the subject <#me>: prefixed, one answer to a line, as the survey file
+// reader reads it.
+QString newSurveyFileBody(const QList<SurveyChange> &changes);
+
 // The address of the public or the private survey file of the WebID's pod.
 QString surveyFileUrl(const QString &webId, bool isPublic);
 
 // Writes the changes to the pod. Each survey file that has any (the private
 // one first) is read again; every changed answer must still hold there what
 // the form showed, and the answer's stored values are replaced by one PATCH
-// per file, sent on that read's version (If-Match). Answers the number of
-// answers written.
+// per file, sent on that read's version (If-Match). A file that is not there
+// (404) is made with its answers (newSurveyFileBody), only while it is still
+// not there (If-None-Match: *); the public one gets an access list beside it
+// first that lets anyone read it (publicReadAcl), unless it has one. Answers
+// the number of answers written.
 //
 // Fails with WriteConflict when an answer was changed elsewhere since the
-// form was filled, and with PodError when a read or a write is refused or a
-// file holds an answer in a form that the update cannot replace. Every file
-// is checked before the first write; a file written before a refusal stays
-// written.
+// form was filled (or a missing file was made meanwhile), and with PodError
+// when a read or a write is refused or a file holds an answer in a form that
+// the update cannot replace. Every file is checked before the first write; a
+// file written before a refusal stays written.
 QFuture<int> updateSurveyAnswers(const solid_oidc::AuthData &authData, const QString &webId,
                                  const QList<SurveyChange> &changes,
                                  const HttpTransport &transport = sendRequest);

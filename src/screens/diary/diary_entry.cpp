@@ -7,6 +7,7 @@
 #include "screens/lifestyle/page_title.h"
 #include "shell/moves.h"
 #include "shell/shell_services.h"
+#include "utils/read_failure.h"
 #include "utils/save_failure.h"
 #include "utils/shell_log.h"
 #include "widgets/choice_box.h"
@@ -182,28 +183,21 @@ void DiaryEntry::readStoredAnswers() {
                   if (self)
                       buildForm();
               })
-        .onFailed(models::lastingContext(),
-                  [this, self = QPointer<QObject>(this)](const models::PodError &error) {
-                      qCWarning(lcShell).noquote()
-                          << "the diary could not be read:" << error.what();
-                      // A key or a record the app cannot open says so; a failed
-                      // read is told as such.
-                      const bool opened = dynamic_cast<const models::KeyError *>(&error) ||
-                                          dynamic_cast<const models::ReaderError *>(&error);
-                      if (self)
-                          showReadFailure(opened ? error.message()
-                                                 : QLatin1String(diary_text::readFailed));
-                  })
-        .onFailed(models::lastingContext(),
-                  [this, self = QPointer<QObject>(this)](const std::exception &error) {
-                      qCWarning(lcShell).noquote()
-                          << "the diary could not be read:" << error.what();
-                      if (self)
-                          showReadFailure(QLatin1String(diary_text::readFailed));
-                  })
         .onFailed(models::lastingContext(), [this, self = QPointer<QObject>(this)] {
+            const std::exception_ptr failure = std::current_exception();
+            QString reason = failureReason(failure);
+            try {
+                std::rethrow_exception(failure);
+            } catch (const models::KeyError &error) {
+                // The diary's own words: which record the key does not open.
+                reason = error.message();
+            } catch (const models::ReaderError &error) {
+                reason = error.message();
+            } catch (...) {
+            }
+            qCWarning(lcShell).noquote() << "the diary could not be read:" << reason;
             if (self)
-                showReadFailure(QLatin1String(diary_text::readFailed));
+                showReadFailure(reason);
         });
 }
 

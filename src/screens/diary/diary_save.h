@@ -71,8 +71,6 @@ inline constexpr const char *keyMismatch =
     "Your security key does not match the one your health record was set up with, so the "
     "diary was not saved. Please check your security key under Privacy.";
 inline constexpr const char *readFailedTitle = "Failed to load your diary";
-inline constexpr const char *readFailed =
-    "Your pod did not give the diary. Nothing was changed.";
 } // namespace diary_text
 
 } // namespace plovar

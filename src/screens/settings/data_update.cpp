@@ -20,6 +20,7 @@
 #include "widgets/shared_controls.h"
 
 #include <models/common/applied_update.h>
+#include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
 
@@ -262,8 +263,15 @@ void DataUpdate::view(const QString &fileName) {
                                                userActivityList().at(6));
                   displayFileContent(this, body, url, signedIn());
               })
+        .onFailed(this,
+                  [this](const models::ReaderError &) {
+                      // A file that is not Turtle: reading it again cannot help.
+                      qCWarning(lcUpdates) << "the update file to view is not Turtle";
+                      showAlertDialog(this, errorTitle,
+                                      QLatin1String(update_text::updateUnreadable), false);
+                  })
         .onFailed(this, [this] {
-            // No answer at all, or a file that is not Turtle.
+            // No answer at all.
             qCWarning(lcUpdates) << "the update file could not be shown";
             showAlertDialog(this, errorTitle, viewFailed, false);
         });
