@@ -53,7 +53,8 @@ QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QStrin
         });
 }
 
-MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo) {
+MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo,
+                                      const std::optional<ChartsRequest> &charts) {
     MedicalPageParts parts;
     parts.profileInfo = profileSummary(texts.profile);
     // One parse of the clinic record serves its entries and its maps.
@@ -68,14 +69,24 @@ MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedica
     }
     parts.bloodGlucose = models::fetchBloodSugarData(texts.bloodGlucose);
     parts.bloodGlucoseText = texts.bloodGlucose;
+    if (charts) {
+        parts.chartsSeries = parts.medicalInfo ? parts.medicalInfo->series : charts->series;
+        // The tab shows its charts only with observations and clinic series.
+        if (!parts.observations.isEmpty() && !parts.chartsSeries.isEmpty()) {
+            parts.charts = deriveHealthProgress(parts.profileInfo, parts.chartsSeries,
+                                                parts.observations, charts->hba1cPercent);
+            prepareChartModels(*parts.charts);
+        }
+    }
     return parts;
 }
 
-QFuture<MedicalPageParts> readMedicalPagePartsInBackground(MedicalTexts texts,
-                                                           bool withMedicalInfo) {
-    return models::runInBackground([texts = std::move(texts), withMedicalInfo] {
-        return readMedicalPageParts(texts, withMedicalInfo);
-    });
+QFuture<MedicalPageParts> readMedicalPagePartsInBackground(MedicalTexts texts, bool withMedicalInfo,
+                                                           std::optional<ChartsRequest> charts) {
+    return models::runInBackground(
+        [texts = std::move(texts), withMedicalInfo, charts = std::move(charts)] {
+            return readMedicalPageParts(texts, withMedicalInfo, charts);
+        });
 }
 
 MedicalPageData completeMedicalPageData(MedicalPageParts parts, models::AppState &state) {
@@ -95,6 +106,9 @@ MedicalPageData completeMedicalPageData(MedicalPageParts parts, models::AppState
     if (data.hasMedicalData) {
         data.clinicalMeasures = list.at(0).value<models::RecordMap>();
         data.series = list.at(2).value<models::SeriesMap>();
+        // Derived from other series, the charts would not match the page's.
+        if (parts.charts && parts.chartsSeries == data.series)
+            data.charts = std::move(parts.charts);
     }
     return data;
 }

@@ -3,6 +3,7 @@
 // What one tab page of the medical page reads and what it derives from it.
 
 #include "medical/medical_records.h"
+#include "screens/health/health_series.h"
 #include "shell/signed_in.h"
 
 #include <models/common/ordered_map.h>
@@ -42,15 +43,31 @@ struct MedicalPageParts {
     QString bloodGlucoseText;
     // The clinic record's maps, when they were asked for and the text is a record.
     std::optional<models::MedicalInfo> medicalInfo;
+    // What the Charts tab shows, when it was asked for, and the clinic series
+    // it was derived from.
+    std::optional<HealthProgressData> charts;
+    models::SeriesMap chartsSeries;
+};
+
+// What the Charts tab shows, derived with the parts: for the HbA1c unit, from
+// the clinic record's series when its maps are read, else from these series
+// (the app state's).
+struct ChartsRequest {
+    bool hba1cPercent = false;
+    models::SeriesMap series;
 };
 
 // Reads the texts; withMedicalInfo also reads the clinic record's maps (for an
-// app state whose medical data list is still empty). Touches no shared state.
-MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo);
+// app state whose medical data list is still empty); with a charts request
+// also derives the Charts tab, its charts' models included. Touches no shared
+// state.
+MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo,
+                                      const std::optional<ChartsRequest> &charts = std::nullopt);
 // The same on a worker thread, so that a year of records never keeps the
 // window waiting.
-QFuture<MedicalPageParts> readMedicalPagePartsInBackground(MedicalTexts texts,
-                                                           bool withMedicalInfo);
+QFuture<MedicalPageParts>
+readMedicalPagePartsInBackground(MedicalTexts texts, bool withMedicalInfo,
+                                 std::optional<ChartsRequest> charts = std::nullopt);
 
 // What the tab pages are given, worked out from the texts.
 struct MedicalPageData {
@@ -63,6 +80,8 @@ struct MedicalPageData {
     models::RecordMap clinicalMeasures; // the medical data list's first map, or empty
     models::SeriesMap series;           // its third map, or empty
     bool hasMedicalData = false;        // whether the list holds its maps
+    // The Charts tab derived from these data, when the parts hold it.
+    std::optional<HealthProgressData> charts;
 };
 
 // On the window's thread: fills the app's medical data list from the parts'

@@ -72,8 +72,15 @@ void MedicalScreen::load() {
 void MedicalScreen::loadedScreen(const MedicalTexts &texts) {
     // The texts are read on a worker; the page is built when they have been.
     QPointer<MedicalScreen> self(this);
-    readMedicalPagePartsInBackground(texts,
-                                     models::AppState::instance().medicalDataInfo().isEmpty())
+    const models::AppState &state = models::AppState::instance();
+    const QVariantList &list = state.medicalDataInfo();
+    // The Charts tab is derived on the worker too.
+    std::optional<ChartsRequest> charts;
+    if (m_tabKey == QLatin1String("charts"))
+        charts = ChartsRequest{state.showHbA1cPercent(), list.size() >= 3
+                                                             ? list.at(2).value<models::SeriesMap>()
+                                                             : models::SeriesMap()};
+    readMedicalPagePartsInBackground(texts, list.isEmpty(), std::move(charts))
         .then(models::lastingContext(),
               [self](MedicalPageParts parts) {
                   if (self)
@@ -137,7 +144,7 @@ QWidget *MedicalScreen::tabContent(const MedicalPageData &data) {
     if (data.observations.isEmpty() || !data.hasMedicalData || data.series.isEmpty())
         return centred(dataUnavailableIcon(QStringLiteral("observation")), this);
     return new HealthProgress(m_authData, m_webId, data.profileInfo, data.series, data.observations,
-                              this);
+                              data.charts, this);
 }
 
 } // namespace plovar

@@ -60,7 +60,8 @@ const QList<double> &LineChartView::lineStops() {
 LineChartView::LineChartView(const LineChartInput &input, bool showDots, QWidget *parent)
     : QChartView(parent)
     , m_input(input)
-    , m_model(input.values, input.dates, input.yAxisValues)
+    , m_model(input.model ? *input.model
+                          : LineChartModel(input.values, input.dates, input.yAxisValues))
     , m_showDots(showDots) {
     setObjectName(QStringLiteral("lineChartView"));
     setRenderHint(QPainter::Antialiasing);

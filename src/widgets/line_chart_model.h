@@ -12,9 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace plovar {
+
+class LineChartModel;
 
 // What one line chart draws.
 struct LineChartInput {
@@ -24,6 +27,9 @@ struct LineChartInput {
     QList<double> yAxisValues; // the values labelled on the left, ascending
     QStringList categoryNames; // one per threshold
     bool isRatio = false;      // left labels with one decimal
+    // The model of these readings, when it was made beforehand (on a worker):
+    // the chart then uses it and reads none of them again.
+    std::shared_ptr<const LineChartModel> model;
 };
 
 // The calendar date of a date-time text: the part before its first blank,

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace plovar::test {
 
@@ -77,12 +78,14 @@ inline ChartsInput chartsInput(int n, const QString &gender = QStringLiteral("Fe
 
 // A window of the given size holding the charts page.
 struct ChartsWindow {
-    ChartsWindow(const ChartsInput &input, int width, int height = 873) {
+    // derived: what the page is given as made beforehand, or nothing.
+    ChartsWindow(const ChartsInput &input, int width, int height = 873,
+                 std::optional<HealthProgressData> derived = std::nullopt) {
         widget.resize(width, height);
         auto *layout = new QVBoxLayout(&widget);
         layout->setContentsMargins(0, 0, 0, 0);
         page = new HealthProgress(chartsAuth(), chartsWebId, input.profile, input.series,
-                                  input.observations, &widget);
+                                  input.observations, std::move(derived), &widget);
         layout->addWidget(page);
     }
     QWidget widget;

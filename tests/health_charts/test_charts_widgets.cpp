@@ -5,6 +5,8 @@
 #include "charts_fixture.h"
 #include "fake_audio.h"
 
+#include "medical/medical_loader.h"
+
 #include "screens/health/chart_cards.h"
 #include "screens/health/title_audio_icons.h"
 #include "shell/shell_services.h"
@@ -366,6 +368,75 @@ private slots:
 
         window = std::make_unique<ChartsWindow>(input, 414);
         QCOMPARE(window->page->card(Measure::HbA1c)->card().values, (QList<double>{6.54, 7.0}));
+    }
+
+    // Given the derivation made beforehand (as the medical page's worker
+    // makes it, charts' models included) the page shows what it derives
+    // itself, at both width classes: the same cards, captions and dials, and
+    // every chart the same readings and the same points drawn.
+    void derivedBeforehandShowsTheSame() {
+        const ChartsInput input = chartsInput(2000);
+        for (int width : {414, 1300}) {
+            HealthProgressData derived =
+                deriveHealthProgress(input.profile, input.series, input.observations, false);
+            prepareChartModels(derived);
+            ChartsWindow own(input, width);
+            ChartsWindow given(input, width, 873, derived);
+            for (ChartsWindow *window : {&own, &given}) {
+                window->widget.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&window->widget));
+                QTRY_VERIFY(window->page->chartsBuilt());
+            }
+            QCOMPARE(given.page->cards().size(), own.page->cards().size());
+            for (qsizetype i = 0; i < own.page->cards().size(); ++i) {
+                const ChartsCard *mine = own.page->cards().at(i);
+                const ChartsCard *theirs = given.page->cards().at(i);
+                QCOMPARE(theirs->card().values, mine->card().values);
+                QCOMPARE(theirs->dial()->reading().caption, mine->dial()->reading().caption);
+                QCOMPARE(theirs->dial()->reading().captionPixelSize,
+                         mine->dial()->reading().captionPixelSize);
+                const auto *a = qobject_cast<CustomizedLineChart *>(mine->lineChart());
+                const auto *b = qobject_cast<CustomizedLineChart *>(theirs->lineChart());
+                QVERIFY(a && b);
+                QCOMPARE(b->view()->model().points(), a->view()->model().points());
+                QCOMPARE(b->view()->model().pointDates(), a->view()->model().pointDates());
+                QCOMPARE(b->view()->model().dayList(), a->view()->model().dayList());
+                QCOMPARE(b->view()->size(), a->view()->size());
+                QVERIFY(a->view()->drawnPoints().size() < a->view()->model().points().size());
+                QCOMPARE(b->view()->drawnPoints(), a->view()->drawnPoints());
+            }
+        }
+    }
+
+    // The medical page hands the charts it derived on the worker to the tab
+    // only when they were derived from the clinic series the tab is given.
+    void chartsDerivedFromOtherSeriesAreDropped() {
+        const ChartsInput input = chartsInput(5);
+        const auto parts = [&input] {
+            MedicalPageParts parts;
+            parts.profileInfo = input.profile;
+            parts.observations = input.observations;
+            parts.medicalInfo = models::MedicalInfo{{}, {}, input.series};
+            parts.chartsSeries = input.series;
+            parts.charts =
+                deriveHealthProgress(input.profile, input.series, input.observations, false);
+            return parts;
+        };
+        models::AppState &state = models::AppState::instance();
+        state.setMedicalDataInfo({});
+        MedicalPageData data = completeMedicalPageData(parts(), state);
+        QVERIFY(data.charts);
+        QCOMPARE(data.charts->cards.size(), 7);
+
+        // Another page filled the list meanwhile, from another record.
+        models::SeriesMap other = input.series;
+        other.insert(QStringLiteral("BGO"), clinicSeries({4, 5}));
+        state.setMedicalDataInfo({});
+        models::appendMedicalInfo(models::MedicalInfo{{}, {}, other}, state);
+        data = completeMedicalPageData(parts(), state);
+        QCOMPARE(data.series, other);
+        QVERIFY(!data.charts);
+        state.setMedicalDataInfo({});
     }
 
     // A card's explanation plays through the app's one-at-a-time toggle; it

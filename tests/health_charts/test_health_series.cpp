@@ -48,6 +48,26 @@ class TestHealthSeries : public QObject {
 private slots:
     // ---- Series ----------------------------------------------------------------
 
+    // The dials' caption sizes set on a derivation made without them are
+    // those the derivation would have set: HbA1c's its own, the others' one.
+    void captionSizesSetAfterwards() {
+        models::SeriesMap series;
+        series.insert("HbA1c", measure({"2024-01-01 10:00:00", "2024-02-01 10:00:00"}, {48, 50}));
+        series.insert("BGO", measure({"2024-01-01 10:00:00", "2024-02-01 10:00:00"}, {5, 6}));
+        const auto inputs =
+            observations("170,171", "70,71", "80,81", "20240101T101010,20240202T101010");
+        const HealthProgressData sized =
+            deriveHealthProgress({{"gender", "Female"}}, series, inputs, false, 9, 14);
+        HealthProgressData later =
+            deriveHealthProgress({{"gender", "Female"}}, series, inputs, false);
+        setCaptionPixelSizes(later, 9, 14);
+        QCOMPARE(later.cards.size(), sized.cards.size());
+        for (qsizetype i = 0; i < sized.cards.size(); ++i)
+            QCOMPARE(later.cards[i].dial.captionPixelSize, sized.cards[i].dial.captionPixelSize);
+        QCOMPARE(cardOf(later, Measure::HbA1c)->dial.captionPixelSize, 14.0);
+        QCOMPARE(cardOf(later, Measure::Bmi)->dial.captionPixelSize, 9.0);
+    }
+
     void bmiAndRatioFromTheObservations() {
         const HealthProgressData data = deriveHealthProgress(
             {{"gender", "Male"}}, {},

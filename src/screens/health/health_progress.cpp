@@ -35,12 +35,20 @@ int px(double value) {
 HealthProgress::HealthProgress(AuthDataPtr authData, QString webId,
                                models::OrderedMap<QString> profileInfo, models::SeriesMap series,
                                models::OrderedMap<QString> observations, QWidget *parent)
+    : HealthProgress(std::move(authData), std::move(webId), std::move(profileInfo),
+                     std::move(series), std::move(observations), std::nullopt, parent) {}
+
+HealthProgress::HealthProgress(AuthDataPtr authData, QString webId,
+                               models::OrderedMap<QString> profileInfo, models::SeriesMap series,
+                               models::OrderedMap<QString> observations,
+                               std::optional<HealthProgressData> derived, QWidget *parent)
     : QWidget(parent)
     , m_authData(std::move(authData))
     , m_webId(std::move(webId))
     , m_profileInfo(std::move(profileInfo))
     , m_series(std::move(series))
-    , m_observations(std::move(observations)) {
+    , m_observations(std::move(observations))
+    , m_derived(std::move(derived)) {
     setObjectName(QStringLiteral("healthProgress"));
     if (m_authData && shellServices().writeLogData) {
         shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Medical"),
@@ -153,8 +161,10 @@ void HealthProgress::layOut() {
     m_title->setWindowWidth(W);
 
     const bool percent = models::AppState::instance().showHbA1cPercent();
-    m_data = deriveHealthProgress(m_profileInfo, m_series, m_observations, percent,
-                                  (Responsive::isDesktop(W) ? 0.012 : 0.02) * W, 0.012 * W);
+    if (!m_derived || m_derived->hba1cPercent != percent)
+        m_derived = deriveHealthProgress(m_profileInfo, m_series, m_observations, percent);
+    m_data = *m_derived;
+    setCaptionPixelSizes(m_data, (Responsive::isDesktop(W) ? 0.012 : 0.02) * W, 0.012 * W);
 
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("cardColumn"));
@@ -176,7 +186,7 @@ void HealthProgress::layOut() {
         const bool later = card.values.size() > 1 && !firstChart;
         if (card.values.size() > 1)
             firstChart = false;
-        QWidget *chart = later ? new QWidget : makeLineChart(card, W, chartHeight);
+        QWidget *chart = later ? new QWidget : makeLineChart(i, W, chartHeight);
         auto *widget =
             new ChartsCard(large ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
                            chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, A, column);
@@ -218,7 +228,15 @@ void HealthProgress::layOut() {
         QTimer::singleShot(0, this, [this, layoutCount] { buildNextChart(layoutCount); });
 }
 
-QWidget *HealthProgress::makeLineChart(const ChartCard &card, double W, double chartHeight) {
+QWidget *HealthProgress::makeLineChart(qsizetype cardIndex, double W, double chartHeight) {
+    const ChartCard &card = m_data.cards.at(cardIndex);
+    LineChartInput input = card.chart;
+    if (!input.model) {
+        // Made once for the inputs: the layouts after this one use it again.
+        input.model =
+            std::make_shared<const LineChartModel>(input.values, input.dates, input.yAxisValues);
+        m_derived->cards[cardIndex].chart.model = input.model;
+    }
     const auto index = std::size_t(card.measure);
     QWidget *header = nullptr;
     QWidget *infoIcon = nullptr;
@@ -231,7 +249,7 @@ QWidget *HealthProgress::makeLineChart(const ChartCard &card, double W, double c
         infoIcon = touchFingerOval(m_data.classificationHint);
     }
     auto *chart =
-        new CustomizedLineChart(card.chart, W, chartHeight, m_showDots[index], header, infoIcon);
+        new CustomizedLineChart(input, W, chartHeight, m_showDots[index], header, infoIcon);
     connect(chart, &CustomizedLineChart::showingDotChanged, this,
             [this, index](bool on) { m_showDots[index] = on; });
     return chart;
@@ -242,8 +260,7 @@ void HealthProgress::buildNextChart(int layout) {
     if (layout != m_layoutCount || m_pendingCharts.isEmpty())
         return;
     const PendingChart next = m_pendingCharts.takeFirst();
-    next.card->setLineChart(
-        makeLineChart(m_data.cards.at(next.index), m_chartWindowWidth, m_chartHeight));
+    next.card->setLineChart(makeLineChart(next.index, m_chartWindowWidth, m_chartHeight));
     if (m_pendingCharts.isEmpty())
         emit allChartsBuilt();
     else

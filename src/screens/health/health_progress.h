@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -34,6 +35,12 @@ public:
     HealthProgress(AuthDataPtr authData, QString webId, models::OrderedMap<QString> profileInfo,
                    models::SeriesMap series, models::OrderedMap<QString> observations,
                    QWidget *parent = nullptr);
+    // The same with what deriveHealthProgress gives for these inputs, made
+    // beforehand (on a worker, with the charts' models): the page derives it
+    // again only for the other HbA1c unit.
+    HealthProgress(AuthDataPtr authData, QString webId, models::OrderedMap<QString> profileInfo,
+                   models::SeriesMap series, models::OrderedMap<QString> observations,
+                   std::optional<HealthProgressData> derived, QWidget *parent = nullptr);
     ~HealthProgress() override;
 
     // What the page shows, as of its last layout.
@@ -65,7 +72,7 @@ private:
         qsizetype index; // in m_data.cards
     };
     void scheduleLayout();
-    QWidget *makeLineChart(const ChartCard &card, double W, double chartHeight);
+    QWidget *makeLineChart(qsizetype index, double W, double chartHeight);
     void buildNextChart(int layout);
     void layOut();
     AudioExplanation *audioFor(const QString &asset);
@@ -76,6 +83,9 @@ private:
     models::SeriesMap m_series;
     models::OrderedMap<QString> m_observations;
 
+    // What the inputs give for one HbA1c unit, kept across layouts; the
+    // charts' models are kept in it as the charts make them.
+    std::optional<HealthProgressData> m_derived;
     HealthProgressData m_data;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;

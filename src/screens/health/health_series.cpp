@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace plovar {
@@ -48,8 +49,13 @@ QList<double> steps(double from, double to, double step) {
 
 LineChartInput chartOf(const Series &series, QList<double> thresholds, QList<double> yAxisValues,
                        QStringList categoryNames, bool isRatio = false) {
-    return {seriesValues(series),   seriesTimes(series),      std::move(thresholds),
-            std::move(yAxisValues), std::move(categoryNames), isRatio};
+    return {seriesValues(series),
+            seriesTimes(series),
+            std::move(thresholds),
+            std::move(yAxisValues),
+            std::move(categoryNames),
+            isRatio,
+            nullptr};
 }
 
 QString superscriptTwo() {
@@ -279,6 +285,7 @@ HealthProgressData deriveHealthProgress(const models::OrderedMap<QString> &profi
                                         bool hba1cPercent, double captionPixelSize,
                                         double hba1cCaptionPixelSize) {
     HealthProgressData data;
+    data.hba1cPercent = hba1cPercent;
     const QString gender = profileInfo.value(QStringLiteral("gender"));
     data.genderWord = gender.mid(gender.lastIndexOf(u'-') + 1);
     data.classificationHint = touchFingerHintString(data.genderWord);
@@ -420,6 +427,21 @@ HealthProgressData deriveHealthProgress(const models::OrderedMap<QString> &profi
          chartOf(data.egfrSeries, {100, 90, 60, 45, 30, 15}, steps(0, 100, 10),
                  {"Stage 1", "Stage 2", "Stage 3a", "Stage 3b", "Stage 4", "Stage 5"})});
     return data;
+}
+
+void setCaptionPixelSizes(HealthProgressData &data, double captionPixelSize,
+                          double hba1cCaptionPixelSize) {
+    for (ChartCard &card : data.cards)
+        card.dial.captionPixelSize =
+            card.measure == Measure::HbA1c ? hba1cCaptionPixelSize : captionPixelSize;
+}
+
+void prepareChartModels(HealthProgressData &data) {
+    for (ChartCard &card : data.cards) {
+        LineChartInput &chart = card.chart;
+        chart.model =
+            std::make_shared<const LineChartModel>(chart.values, chart.dates, chart.yAxisValues);
+    }
 }
 
 } // namespace plovar

@@ -74,6 +74,7 @@ struct ChartCard {
 };
 
 struct HealthProgressData {
+    bool hba1cPercent = false; // the HbA1c card's values and chart in percent
     QString genderWord;
     QString classificationHint;
 
@@ -119,6 +120,14 @@ HealthProgressData deriveHealthProgress(const models::OrderedMap<QString> &profi
                                         const models::OrderedMap<QString> &observations,
                                         bool hba1cPercent, double captionPixelSize = 12,
                                         double hba1cCaptionPixelSize = 12);
+
+// Sets the dials' caption sizes as deriveHealthProgress sets them: HbA1c's
+// to hba1cCaptionPixelSize, the others' to captionPixelSize.
+void setCaptionPixelSizes(HealthProgressData &data, double captionPixelSize,
+                          double hba1cCaptionPixelSize);
+// Makes the model of every card's line chart (on any thread), so that the
+// charts need not read their readings again when they are built.
+void prepareChartModels(HealthProgressData &data);
 
 // The HbA1c value that the caption follows: the last stored value that has
 // a date-time.
