@@ -1,4 +1,5 @@
 #include "screens/main/my_app.h"
+#include "utils/memory_reuse.h"
 #include "utils/theme.h"
 
 #include <plovar/settings.h>
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[]) {
     plovar::silenceDebugPrint();
+    plovar::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("plovar-patient"));
     QApplication::setApplicationVersion(QString::fromUtf8(plovar::settings::appVersion));
