@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
@@ -331,6 +332,10 @@ private slots:
     void aLogOverTheCapIsReadAsItsEndInOneGet() {
         const QString original = readAs(*signedIn.authData, logUrl());
         QVERIFY(original.contains(QLatin1String("Permissions Log")));
+        // The log as it was for the tests after this one, also when this one fails.
+        const auto restore = qScopeGuard([&] {
+            requestAs(signedIn.authData.get(), "PUT", logUrl(), original.toUtf8(), "text/turtle");
+        });
         const QString head = models::initialFileBody(
             QLatin1String(models::layout::file::permissionsLog), logUrl(), {});
         QCOMPARE(requestAs(signedIn.authData.get(), "PUT", logUrl(), head.toUtf8(), "text/turtle") /
@@ -394,11 +399,6 @@ private slots:
         QCOMPARE(details.last(), entry(entries - 1));
         QCOMPARE(details.first(), entry(entries - int(details.size())));
         QCOMPARE(log.logTable()->model()->rowCount(), details.size());
-
-        QCOMPARE(
-            requestAs(signedIn.authData.get(), "PUT", logUrl(), original.toUtf8(), "text/turtle") /
-                100,
-            2);
     }
 
     // Both sharing logs are read together; when one cannot be read neither shows.
