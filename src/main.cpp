@@ -1,5 +1,4 @@
 #include "screens/main/my_app.h"
-#include "utils/memory_reuse.h"
 #include "utils/theme.h"
 
 #include <plovar/settings.h>
@@ -9,7 +8,6 @@
 
 int main(int argc, char *argv[]) {
     plovar::silenceDebugPrint();
-    plovar::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("plovar-patient"));
     QApplication::setApplicationVersion(QString::fromUtf8(plovar::settings::appVersion));

@@ -19,7 +19,6 @@
 #include "screens/settings/permission_log_table.h"
 #include "screens/settings/scrolling_table.h"
 #include "screens/settings/view_resources.h"
-#include "utils/memory_reuse.h"
 #include "utils/theme.h"
 
 #include <models/common/background_work.h>
@@ -317,8 +316,6 @@ double median(QList<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
-    // As the app does.
-    keepFreedMemoryForReuse();
     TimedApplication app(argc, argv);
     applyAppTheme(app);
     int runs = 5;
