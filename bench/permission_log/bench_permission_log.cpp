@@ -1,14 +1,17 @@
 // Times the permission log page from the log's text to its table on screen,
 // for logs of several sizes, with the longest time the event loop went
 // without turning meanwhile (read off a timer that asks to run every 2 ms);
-// then one search keystroke; then the sharing page from its log's text to
-// its table on screen (the table's rows made on a worker, as the page does),
-// for logs of several sizes. Prints the median of
+// then one search keystroke and the longest gap while the page is left;
+// then the same for a log over 16 MiB from the arrival of its last 16 MiB
+// (read as the page reads it) to its table on screen; then the sharing page
+// from its log's text to its table on screen (the table's rows made on a
+// worker, as the page does), for logs of several sizes. Prints the median of
 // several runs, the longest gap of all of them and the longest event the
 // window's thread handled in that run (what the gap was spent on; a gap far
 // longer than every event is the system's scheduling of a busy machine).
 //
-//   bench_permission_log [--runs N] [--sizes 500,1000,5000,10000,40000]
+//   bench_permission_log [--runs N] [--sizes 500,1000,5000,10000,40000,80000]
+//                        [--cut-size 80000] (0 skips it)
 //                        [--table-sizes 500,1000,2000,5000] (an empty list skips a part)
 //   (BENCH_EACH_RUN=1 prints every run of the log page, with its longest event)
 //   (QT_QPA_PLATFORM=offscreen for no display)
@@ -19,6 +22,9 @@
 #include "utils/theme.h"
 
 #include <models/common/background_work.h>
+#include <models/common/initial_files.h>
+#include <models/common/permission_log_read.h>
+#include <models/common/pod_layout.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -40,15 +46,17 @@ namespace {
 
 const QString srv = QStringLiteral("http://localhost:3000/");
 
-// A log as the pod's server writes it: prefixes, then one statement per
+// A log as the pod's server writes it: the head the app wrote (its
+// prefixes and title, which the server keeps), then one statement per
 // entry; about 20 entries a day, one in fifty a copy of an earlier one.
 QString logText(int entries) {
     const QStringList people{"nurse", "gp", "physio", "pharmacy", "clinic", "dietitian"};
     const QStringList files{"medical/diary.ttl", "medical/blood-glucose.ttl",
                             "personal/profile.ttl", "shared/care-plan.pdf", "medical/notes.ttl"};
     const QStringList actions{"Read", "Write", "Append", "Control"};
-    QString text = QStringLiteral("@prefix l: <https://app.example/logid#>.\n"
-                                  "<#doc> <http://purl.org/dc/terms/title> \"Permissions Log\".\n");
+    QString text =
+        models::initialFileBody(QLatin1String(models::layout::file::permissionsLog), {}, {}) +
+        u'\n';
     const QDateTime start(QDate(2022, 1, 1), QTime(8, 0));
     QStringList records;
     for (int i = 0; i < entries; ++i) {
@@ -64,7 +72,7 @@ QString logText(int entries) {
                        "/profile/card#me;Entry " + QString::number(i) + "; seen at the desk");
     }
     for (int i = 0; i < entries; ++i)
-        text += QStringLiteral("<#e%1> l:log \"%2\".\n").arg(i).arg(records.at(i));
+        text += QStringLiteral("<#e%1> logid:log \"%2\".\n").arg(i).arg(records.at(i));
     return text;
 }
 
@@ -165,11 +173,16 @@ struct Run {
     double window = 0; // ms of that on the window's thread, laying out
     double gap = 0;    // ms, the longest event-loop gap
     double search = 0; // ms for one keystroke of the search
+    double leave = 0;  // ms, the longest event-loop gap while the page is left
     int rows = 0;
     QString longest; // the longest event on the window's thread, and its receiver
 };
 
-Run logRun(const QByteArray &text, int width) {
+// Makes the log ready on the worker as the page does after its read, from
+// what came off the network: the whole text, or the file's end (cut).
+QFuture<PreparedPermissionLog> prepared(const QList<QByteArray> &parts, bool cut);
+
+Run logRun(const QList<QByteArray> &parts, bool cut, int width) {
     QWidget window;
     window.resize(width, 873);
     auto *layout = new QVBoxLayout(&window);
@@ -190,8 +203,7 @@ Run logRun(const QByteArray &text, int width) {
     clock.start();
     // As the page does: made ready on a worker, laid out on the window's thread.
     bool laidOut = false;
-    models::runInBackground([text] { return preparePermissionLog(text, false); })
-        .then(&window, [&](const PreparedPermissionLog &log) {
+    prepared(parts, cut).then(&window, [&](const PreparedPermissionLog &log) {
             QElapsedTimer layoutClock;
             layoutClock.start();
             page->showPrepared(log);
@@ -208,7 +220,34 @@ Run logRun(const QByteArray &text, int width) {
     clock.restart();
     page->searchField()->setText(QStringLiteral("nurse"));
     run.search = double(clock.nsecsElapsed()) / 1e6;
+
+    // Leaving the page: it goes, and the window turns on for a while.
+    GapProbe leaving;
+    leaving.start();
+    page->deleteLater();
+    QElapsedTimer after;
+    after.start();
+    waitFor([&] { return after.elapsed() >= 300; });
+    run.leave = leaving.stop();
     return run;
+}
+
+QFuture<PreparedPermissionLog> prepared(const QList<QByteArray> &parts, bool cut) {
+    // As the page's read does: the parts joined and parsed on the worker,
+    // then made ready there.
+    return models::runInBackground([parts, cut] {
+               QByteArray all;
+               for (const QByteArray &part : parts)
+                   all += part;
+               return cut ? models::permissionLogTailValues(models::permissionLogOwnDeclarations(),
+                                                            all)
+                          : models::permissionLogValuesUtf8(all);
+           })
+        .then([cut](const QStringList &values) {
+            return models::runInBackground(
+                [values, cut] { return preparePermissionLog(values, cut); });
+        })
+        .unwrap();
 }
 
 // A sharing log as other apps write it: one member per shared file, each
@@ -280,7 +319,8 @@ int main(int argc, char **argv) {
     TimedApplication app(argc, argv);
     applyAppTheme(app);
     int runs = 5;
-    QList<int> sizes{500, 1000, 5000, 10000, 40000};
+    QList<int> sizes{500, 1000, 5000, 10000, 40000, 80000};
+    int cutSize = 80000;
     QList<int> tableSizes{500, 1000, 2000, 5000};
     const QStringList args = app.arguments();
     const auto sizeList = [](const QString &text) {
@@ -296,35 +336,63 @@ int main(int argc, char **argv) {
             sizes = sizeList(args.at(i + 1));
         if (args.at(i) == QLatin1String("--table-sizes"))
             tableSizes = sizeList(args.at(i + 1));
+        if (args.at(i) == QLatin1String("--cut-size"))
+            cutSize = args.at(i + 1).toInt();
     }
 
-    std::printf("Permission log page, text to table painted, 1200 wide (median of %d runs)\n",
-                runs);
-    std::printf("%8s %8s %10s %10s %10s %10s %10s\n", "entries", "rows", "shown ms", "ms/1000",
-                "window ms", "gap ms", "search ms");
-    for (int size : sizes) {
-        const QByteArray text = logText(size).toUtf8();
+    // A series of log pages: each text (in its parts, the file's end when
+    // cut) to its table painted.
+    const auto series = [runs](int size, const QList<QByteArray> &parts, bool cut) {
         QList<double> shown, window, search;
         double gap = 0;
+        double leave = 0;
         QString longest;
         int rows = 0;
         for (int i = 0; i < runs; ++i) {
-            const Run run = logRun(text, 1200);
+            const Run run = logRun(parts, cut, 1200);
             if (qEnvironmentVariableIsSet("BENCH_EACH_RUN"))
-                std::fprintf(stderr, "  run %d: %.1f ms, gap %.1f ms, longest event %s\n", i,
-                             run.shown, run.gap, qPrintable(run.longest));
+                std::fprintf(stderr,
+                             "  run %d: %.1f ms, gap %.1f ms, leaving %.1f ms, longest event %s\n",
+                             i, run.shown, run.gap, run.leave, qPrintable(run.longest));
             shown.append(run.shown);
             window.append(run.window);
             search.append(run.search);
+            leave = std::max(leave, run.leave);
             if (run.gap > gap) {
                 gap = run.gap;
                 longest = run.longest;
             }
             rows = run.rows;
         }
-        std::printf("%8d %8d %10.1f %10.1f %10.1f %10.1f %10.1f   longest event %s\n", size, rows,
-                    median(shown), median(shown) * 1000 / size, median(window), gap, median(search),
-                    qPrintable(longest));
+        std::printf("%8d %8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f   longest event %s\n", size,
+                    rows, median(shown), median(shown) * 1000 / size, median(window), gap,
+                    median(search), leave, qPrintable(longest));
+    };
+    const char *heading = "%8s %8s %10s %10s %10s %10s %10s %10s\n";
+    std::printf("Permission log page, text to table painted, 1200 wide (median of %d runs)\n",
+                runs);
+    std::printf(heading, "entries", "rows", "shown ms", "ms/1000", "window ms", "gap ms",
+                "search ms", "leave ms");
+    for (int size : sizes)
+        series(size, {logText(size).toUtf8()}, false);
+
+    // A log over the cap: its last 16 MiB as they come off the network, in
+    // parts of 16 KiB, from their arrival to the table painted.
+    if (cutSize > 0) {
+        const QByteArray text = logText(cutSize).toUtf8();
+        constexpr qsizetype read = 16 * 1024 * 1024;
+        constexpr qsizetype part = 16 * 1024;
+        if (text.size() <= read)
+            qFatal("a log of %d entries is not over 16 MiB", cutSize);
+        QList<QByteArray> parts;
+        for (qsizetype at = text.size() - read; at < text.size(); at += part)
+            parts.append(text.mid(at, part));
+        std::printf("\nLog of %d entries (%.1f MiB): its last 16 MiB, from their arrival to the "
+                    "table painted (median of %d runs)\n",
+                    cutSize, double(text.size()) / 1024 / 1024, runs);
+        std::printf(heading, "entries", "rows", "shown ms", "ms/1000", "window ms", "gap ms",
+                    "search ms", "leave ms");
+        series(cutSize, parts, true);
     }
 
     std::printf("\nSharing page, log text to table painted, 1200 wide (median of %d runs)\n", runs);

@@ -12,13 +12,16 @@
 #include "widgets/action_dialog.h"
 #include "widgets/err_card.h"
 
+#include <models/common/initial_files.h>
 #include <models/common/permission_log_read.h>
+#include <models/common/pod_layout.h>
 #include <models/main/namespaces.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
@@ -262,7 +265,8 @@ private slots:
         QVERIFY2(cardText(*log).contains(PermissionLog::notTurtleReason()),
                  qPrintable(cardText(*log)));
 
-        // Over the read cap: its newest part, read as two byte ranges.
+        // Over the read cap, with a prefix of its own: its newest part, read
+        // as a byte range, with a small range of its head for the prefix.
         const QString srv = QStringLiteral("http://localhost:3000/");
         QByteArray big = "@prefix l: <" + models::ns::logIdPredicates().toUtf8() +
                          "> .\n<#doc> <http://purl.org/dc/terms/title> \"Permissions Log\" .\n";
@@ -281,10 +285,9 @@ private slots:
         const qsizetype before = network.seen.size();
         QVERIFY(open(log));
         models::setPermissionLogReadMiB(16);
-        // The whole read is given up once it passes the cap; then the end
-        // and the head are read.
+        // Its length is asked first; then the end and the head are read.
         const QString logGet = QStringLiteral("GET ") + QUrl(logUrl()).path();
-        QCOMPARE(network.seen.mid(before).count(logGet), 3);
+        QCOMPARE(network.seen.mid(before).count(logGet), 2);
         QVERIFY(log->logTable());
         QVERIFY(log->findChild<QLabel *>("permissionLogCut"));
         QStringList details;
@@ -320,6 +323,82 @@ private slots:
                            "text/turtle") /
                      100,
                  2);
+    }
+
+    // A log over the read cap as the pod writes it (the app's head, entries
+    // appended by others) is read as its end alone: one GET, with a range,
+    // after the question for its length. Its newest entries show, with the
+    // notice that older ones do not.
+    void aLogOverTheCapIsReadAsItsEndInOneGet() {
+        const QString original = readAs(*signedIn.authData, logUrl());
+        QVERIFY(original.contains(QLatin1String("Permissions Log")));
+        // The log as it was for the tests after this one, also when this one fails.
+        const auto restore = qScopeGuard([&] {
+            requestAs(signedIn.authData.get(), "PUT", logUrl(), original.toUtf8(), "text/turtle");
+        });
+        const QString head = models::initialFileBody(
+            QLatin1String(models::layout::file::permissionsLog), logUrl(), {});
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", logUrl(), head.toUtf8(), "text/turtle") /
+                     100,
+                 2);
+        const QString srv = QStringLiteral("http://localhost:3000/");
+        const QString predicate = u'<' + models::ns::logIdPredicates() + QStringLiteral("log>");
+        const int entries = 7000;
+        QString insert = QStringLiteral("INSERT DATA {\n");
+        for (int i = 0; i < entries; ++i)
+            insert += QStringLiteral("<%1#e%2> %3 \"20240305T%4;%5ava/solid-health/f%2.ttl;"
+                                     "%5ava/profile/card#me;Read;%5gp/profile/card#me;%5nurse/"
+                                     "profile/card#me;entry %2 of the long log, seen at the "
+                                     "desk\" .\n")
+                          .arg(logUrl(), QString::number(i), predicate,
+                               QTime(10, 0).addSecs(i).toString("HHmmss"), srv);
+        insert += u'}';
+        QCOMPARE(requestAs(&visitorAuth, "PATCH", logUrl(), insert.toUtf8(),
+                           "application/sparql-update"),
+                 205);
+        const QString written = readAs(*signedIn.authData, logUrl());
+        QVERIFY2(written.size() > 1024 * 1024 + 100000,
+                 qPrintable(QString::number(written.size())));
+
+        QStringList ranges; // of each request for the log, in order
+        network.alter = [this, &ranges](QNetworkRequest &request) {
+            if (request.url().toString() == logUrl())
+                ranges.append(QString::fromLatin1(request.rawHeader("Range")));
+        };
+        const qsizetype before = network.seen.size();
+        models::setPermissionLogReadMiB(1);
+        PermissionLog log(signedIn.authData, patient.webId, signedIn.secureKeyObject);
+        QSignalSpy loaded(&log, &PermissionLog::loaded);
+        const bool shown = loaded.wait(60000);
+        models::setPermissionLogReadMiB(16);
+        network.alter = nullptr;
+        QVERIFY(shown);
+        const QString path = QUrl(logUrl()).path();
+        QStringList requests;
+        for (const QString &request : network.seen.mid(before)) {
+            if (request.endsWith(u' ' + path))
+                requests.append(request);
+        }
+        QCOMPARE(requests, (QStringList{"HEAD " + path, "GET " + path}));
+        QCOMPARE(ranges, (QStringList{QString(), QStringLiteral("bytes=-1048576")}));
+
+        QVERIFY(log.logTable());
+        auto *cut = log.findChild<QLabel *>("permissionLogCut");
+        QVERIFY(cut);
+        QVERIFY2(cut->text().contains(QLatin1String("older entries are not shown")),
+                 qPrintable(cut->text()));
+        QStringList details;
+        for (const auto &[date, day] : log.entriesByDate())
+            for (const models::PermissionRecord &record : day)
+                details.append(record.last());
+        QVERIFY2(details.size() > 3000 && details.size() < entries,
+                 qPrintable(QString::number(details.size())));
+        const auto entry = [](int i) {
+            return QStringLiteral("entry %1 of the long log, seen at the desk").arg(i);
+        };
+        QCOMPARE(details.last(), entry(entries - 1));
+        QCOMPARE(details.first(), entry(entries - int(details.size())));
+        QCOMPARE(log.logTable()->model()->rowCount(), details.size());
     }
 
     // Both sharing logs are read together; when one cannot be read neither shows.

@@ -43,4 +43,13 @@ auto runInBackground(Work work) -> QFuture<decltype(work())> {
     return future;
 }
 
+// Frees the value on a worker: a container of many thousands of parts (the
+// rows of a long table) takes long to free, and the window would wait. What
+// the value shares with copies elsewhere is freed with the last of them.
+template<typename T>
+void releaseInBackground(T &&value) {
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    detail::startBackgroundTask([held = std::move(held)]() mutable { held.reset(); });
+}
+
 } // namespace models

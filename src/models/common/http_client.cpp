@@ -37,6 +37,27 @@ QString forLog(const QByteArray &method, const QUrl &url) {
     return QString::fromLatin1(method) + QLatin1Char(' ') + solid_oidc::logUrl(url);
 }
 
+// An answer's body taken in the parts it comes in.
+struct BodyInParts {
+    QList<QByteArray> parts;
+    qint64 size = 0;
+    bool tooLarge = false;
+
+    void take(QNetworkReply *reply, int maxMiB) {
+        if (tooLarge || reply->bytesAvailable() <= 0)
+            return;
+        QByteArray part = reply->readAll();
+        size += part.size();
+        if (size > qint64(maxMiB) * 1024 * 1024) {
+            tooLarge = true;
+            parts.clear();
+            reply->abort();
+            return;
+        }
+        parts.append(std::move(part));
+    }
+};
+
 } // namespace
 
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
@@ -48,7 +69,7 @@ QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
 
 QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
                                      const HttpHeaders &headers, const QByteArray &body,
-                                     Credentials credentials, int maxMiB) {
+                                     Credentials credentials, int maxMiB, AnswerBody answerBody) {
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers) {
         if (carriesBody(method) && !body.isEmpty() &&
@@ -72,6 +93,8 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
     QNetworkReply *reply = nullptr;
     if (method == "GET")
         reply = manager.get(request);
+    else if (method == "HEAD")
+        reply = manager.head(request); // a custom "HEAD" would wait for a body
     else if (method == "DELETE" && body.isEmpty())
         reply = manager.deleteResource(request);
     else
@@ -93,12 +116,21 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
         });
     promise->start();
     const QString what = forLog(method, url);
-    solid_oidc::capReplySize(reply, maxMiB);
+    // A HEAD answer announces the length of a body that it does not send.
+    if (method != "HEAD")
+        solid_oidc::capReplySize(reply, maxMiB);
     solid_oidc::limitTransferTime(reply);
+    // In parts: each taken as it comes (mostly one piece, taken without a
+    // copy), the cap counted over all of them.
+    auto parts = std::make_shared<BodyInParts>();
+    if (answerBody == AnswerBody::InParts)
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [reply, parts, maxMiB] { parts->take(reply, maxMiB); });
     QObject::connect(
-        reply, &QNetworkReply::finished, reply, [reply, promise, what, maxMiB, credentials] {
+        reply, &QNetworkReply::finished, reply,
+        [reply, promise, what, maxMiB, credentials, answerBody, parts] {
             reply->deleteLater();
-            if (solid_oidc::answerTooLarge(reply)) {
+            if (solid_oidc::answerTooLarge(reply) || parts->tooLarge) {
                 qCWarning(lcModels).noquote() << what << "answer over" << maxMiB << "MiB";
                 promise->setException(AnswerTooLarge(
                     solid_oidc::answerTooLargeMessage(reply->request().url(), maxMiB)));
@@ -129,7 +161,15 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
             }
             HttpReply answer;
             answer.status = status.toInt();
-            answer.body = reply->readAll();
+            if (answerBody == AnswerBody::InParts) {
+                parts->take(reply, maxMiB);
+                answer.bodyParts = std::move(parts->parts);
+            } else {
+                answer.body = reply->readAll();
+            }
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                answer.contentLength = length.toLongLong();
             answer.etag = reply->rawHeader("ETag");
             answer.link = reply->rawHeader("Link");
             answer.contentRange = reply->rawHeader("Content-Range");

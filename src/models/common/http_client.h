@@ -19,6 +19,17 @@ struct HttpReply {
     QByteArray etag;           // the answer's ETag header, as sent ("" when none)
     QByteArray link{};         // the answer's Link headers, joined by ", " ("" when none)
     QByteArray contentRange{}; // the answer's Content-Range header ("" when none)
+    qint64 contentLength = -1; // the answer's Content-Length header (-1 when none)
+    // With AnswerBody::InParts: the body as it came off the network, `body`
+    // left empty.
+    QList<QByteArray> bodyParts{};
+};
+
+// How an answer's body is handed on.
+enum class AnswerBody {
+    Joined,  // in one piece, in `body`
+    InParts, // in the parts it came in, in `bodyParts`: a large answer is
+             // then joined off the window's thread, not on it
 };
 
 enum class Credentials {
@@ -45,10 +56,12 @@ enum class Credentials {
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
                                const HttpHeaders &headers, const QByteArray &body,
                                Credentials credentials);
-// The same with a cap of its own on the answer, in MiB.
+// The same with a cap of its own on the answer, in MiB. A HEAD request
+// answers no body; its Content-Length is the one the server announces.
 QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
                                      const HttpHeaders &headers, const QByteArray &body,
-                                     Credentials credentials, int maxMiB);
+                                     Credentials credentials, int maxMiB,
+                                     AnswerBody answerBody = AnswerBody::Joined);
 
 // What sends a request: sendRequest, or in a test a stand-in that refuses
 // some requests and hands the others to sendRequest.

@@ -2,6 +2,10 @@
 
 #include "common/pod_request.h"
 #include "models/common/answer_too_large.h"
+#include "models/common/background_work.h"
+#include "models/common/initial_files.h"
+#include "models/common/lasting_context.h"
+#include "models/common/pod_layout.h"
 #include "models/rdf/permission_log.h"
 
 #include <solid_oidc/http_util.h>
@@ -20,67 +24,150 @@ int &readMiBSlot() {
     return mib;
 }
 
-// The head read for a cut log: enough for the prefixes any writer puts first.
+qint64 readBytes() {
+    return qint64(permissionLogReadMiB()) * 1024 * 1024;
+}
+
+// The head read for a log end that names prefixes of its own: enough for the
+// prefixes any writer puts first.
 constexpr int headBytes = 64 * 1024;
 
 PodError readFailed(const QString &why) {
     return PodError(why);
 }
 
-QFuture<HttpReply> get(const solid_oidc::AuthData &authData, const QString &url,
-                       const QByteArray &range) {
-    const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
-    HttpHeaders headers =
-        detail::readHeaders(credentials.accessToken, makeProof(credentials, url, "GET"));
-    if (!range.isEmpty())
-        headers.append({QByteArray("Range"), "bytes=" + range});
-    return sendCappedRequest("GET", QUrl(url), headers, {}, Credentials::Attached,
-                             permissionLogReadMiB());
-}
-
 QString statusText(int status) {
     return QStringLiteral("The pod answered %1.").arg(status);
 }
 
-// The newest part of a log too large to read whole: its end and its head,
-// both as byte ranges.
-QFuture<PermissionLogBytes> readInParts(const solid_oidc::AuthData &authData, const QString &url) {
-    const QByteArray last = "-" + QByteArray::number(qint64(permissionLogReadMiB()) * 1024 * 1024);
-    const QByteArray first = "0-" + QByteArray::number(headBytes - 1);
-    QList<QFuture<HttpReply>> reads{get(authData, url, last), get(authData, url, first)};
-    return QtFuture::whenAll(reads.begin(), reads.end())
-        .then([](const QList<QFuture<HttpReply>> &parts) {
-            const int mib = permissionLogReadMiB();
-            const QString tooLarge =
-                QStringLiteral("It is larger than %1 MiB, and the pod did not send its newest "
-                               "part alone.")
-                    .arg(mib);
-            PermissionLogBytes bytes;
-            bytes.cut = true;
-            for (int i = 0; i < 2; ++i) {
-                HttpReply reply;
-                try {
-                    reply = parts.at(i).result();
-                } catch (const AnswerTooLarge &) {
-                    throw readFailed(tooLarge);
-                }
-                // 206 is a part; a server that sends the whole file instead
-                // sends too much and fails above.
-                if (reply.status != 206)
-                    throw readFailed(reply.status == 200 ? tooLarge : statusText(reply.status));
-                // The end only as the part that runs to the file's end: any
-                // other part would be shown as the newest entries. The file
-                // is too large to read whole, so it is not shown.
-                if (i == 0 && !partEndsAtFileEnd(reply.contentRange, reply.body.size())) {
-                    qCWarning(lcModels).noquote()
-                        << "permission log's end read as the part"
-                        << solid_oidc::logText(QString::fromLatin1(reply.contentRange));
-                    throw readFailed(tooLarge);
-                }
-                (i == 0 ? bytes.body : bytes.head) = reply.body;
+QString tooLargeText() {
+    return QStringLiteral("It is larger than %1 MiB, and the pod did not send its newest "
+                          "part alone.")
+        .arg(permissionLogReadMiB());
+}
+
+// A request for the log; the answer's body comes in its parts, to be joined
+// on a worker.
+QFuture<HttpReply> send(const solid_oidc::AuthData &authData, const QString &url,
+                        const QByteArray &method, const QByteArray &range = {}) {
+    const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+    HttpHeaders headers =
+        detail::readHeaders(credentials.accessToken, makeProof(credentials, url, method));
+    if (!range.isEmpty())
+        headers.append({QByteArray("Range"), "bytes=" + range});
+    return sendCappedRequest(method, QUrl(url), headers, {}, Credentials::Attached,
+                             permissionLogReadMiB(), AnswerBody::InParts);
+}
+
+QByteArray joined(const QList<QByteArray> &parts) {
+    if (parts.size() == 1)
+        return parts.first();
+    qsizetype size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    QByteArray all;
+    all.reserve(size);
+    for (const QByteArray &part : parts)
+        all += part;
+    return all;
+}
+
+qsizetype sizeOf(const QList<QByteArray> &parts) {
+    qsizetype size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    return size;
+}
+
+// The end of the log as read under the app's own declarations, or, when
+// they do not serve, the end alone.
+struct Tail {
+    QByteArray text;
+    std::optional<QStringList> values;
+};
+
+QFuture<PermissionLogRead> readWithHead(const solid_oidc::AuthData &authData, const QString &url,
+                                        const QByteArray &tail) {
+    qCInfo(lcModels) << "permission log's end names prefixes of its own: reading its head";
+    return detail::guarded<HttpReply>(
+               [&] { return send(authData, url, "GET", "0-" + QByteArray::number(headBytes - 1)); })
+        .onFailed([](const AnswerTooLarge &) -> HttpReply { throw readFailed(tooLargeText()); })
+        .then([tail](const HttpReply &reply) {
+            // 206 is a part; a server that sends the whole file instead
+            // sends too much and fails.
+            if (reply.status != 206)
+                throw readFailed(reply.status == 200 ? tooLargeText() : statusText(reply.status));
+            return runInBackground([head = reply.bodyParts, tail] {
+                return PermissionLogRead{
+                    permissionLogTailValues(permissionLogDeclarations(joined(head)), tail), true};
+            });
+        })
+        .unwrap();
+}
+
+// The newest part of a log too large to read whole: its end, as one byte
+// range.
+QFuture<PermissionLogRead> readEnd(const solid_oidc::AuthData &authData, const QString &url) {
+    qCInfo(lcModels) << "permission log over" << permissionLogReadMiB()
+                     << "MiB: reading its newest part";
+    return detail::guarded<HttpReply>(
+               [&] { return send(authData, url, "GET", "-" + QByteArray::number(readBytes())); })
+        .onFailed([](const AnswerTooLarge &) -> HttpReply { throw readFailed(tooLargeText()); })
+        .then([authData, url](const HttpReply &reply) {
+            // 206 is a part; a server that sends the whole file instead
+            // sends too much and fails above.
+            if (reply.status != 206)
+                throw readFailed(reply.status == 200 ? tooLargeText() : statusText(reply.status));
+            // The end only as the part that runs to the file's end: any
+            // other part would be shown as the newest entries. The file is
+            // too large to read whole, so it is not shown.
+            if (!partEndsAtFileEnd(reply.contentRange, sizeOf(reply.bodyParts))) {
+                qCWarning(lcModels).noquote()
+                    << "permission log's end read as the part"
+                    << solid_oidc::logText(QString::fromLatin1(reply.contentRange));
+                throw readFailed(tooLargeText());
             }
-            return bytes;
-        });
+            return runInBackground([parts = reply.bodyParts] {
+                       Tail tail{joined(parts), std::nullopt};
+                       try {
+                           tail.values =
+                               permissionLogTailValues(permissionLogOwnDeclarations(), tail.text);
+                       } catch (const ReaderError &) {
+                       }
+                       return tail;
+                   })
+                // Back on the window's thread, where requests are sent.
+                .then(lastingContext(), [authData, url](const Tail &tail) {
+                    if (tail.values)
+                        return QtFuture::makeReadyFuture(PermissionLogRead{*tail.values, true});
+                    return readWithHead(authData, url, tail.text);
+                })
+                .unwrap();
+        })
+        .unwrap();
+}
+
+// The whole log, within the cap; one that passes it (its length was not
+// told) is read as its end instead.
+QFuture<PermissionLogRead> readWhole(const solid_oidc::AuthData &authData, const QString &url) {
+    using Whole = std::optional<HttpReply>; // none: too large to read whole
+    return detail::guarded<HttpReply>([&] { return send(authData, url, "GET"); })
+        .then([](const HttpReply &reply) { return Whole(reply); })
+        .onFailed([](const AnswerTooLarge &) { return Whole(); })
+        .then([authData, url](const Whole &reply) {
+            if (!reply)
+                return readEnd(authData, url);
+            if (reply->status == 404)
+                return QtFuture::makeReadyFuture(PermissionLogRead{});
+            if (reply->status != 200) {
+                qCWarning(lcModels) << "permission log not read:" << reply->status;
+                throw readFailed(statusText(reply->status));
+            }
+            return runInBackground([parts = reply->bodyParts] {
+                return PermissionLogRead{permissionLogValuesUtf8(joined(parts)), false};
+            });
+        })
+        .unwrap();
 }
 
 } // namespace
@@ -110,8 +197,10 @@ bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize) {
            bodySize == last - first + 1;
 }
 
-QByteArray PermissionLogBytes::turtle() const {
-    return cut ? permissionLogTail(head, body) : body;
+QByteArray permissionLogOwnDeclarations() {
+    static const QByteArray declarations = permissionLogDeclarations(
+        initialFileBody(QLatin1String(layout::file::permissionsLog), {}, {}).toUtf8());
+    return declarations;
 }
 
 int permissionLogReadMiB() {
@@ -122,25 +211,18 @@ void setPermissionLogReadMiB(int mib) {
     readMiBSlot() = mib;
 }
 
-QFuture<PermissionLogBytes> readPermissionLog(const solid_oidc::AuthData &authData,
-                                              const QString &url) {
-    using Whole = std::optional<HttpReply>; // none: too large to read whole
-    return detail::guarded<HttpReply>([&] { return get(authData, url, {}); })
-        .then([](const HttpReply &reply) { return Whole(reply); })
-        .onFailed([](const AnswerTooLarge &) { return Whole(); })
-        .then([authData, url](const Whole &reply) {
-            if (!reply) {
-                qCInfo(lcModels) << "permission log over" << permissionLogReadMiB()
-                                 << "MiB: reading its newest part";
-                return readInParts(authData, url);
-            }
-            if (reply->status == 404)
-                return QtFuture::makeReadyFuture(PermissionLogBytes{});
-            if (reply->status != 200) {
-                qCWarning(lcModels) << "permission log not read:" << reply->status;
-                throw readFailed(statusText(reply->status));
-            }
-            return QtFuture::makeReadyFuture(PermissionLogBytes{reply->body, {}, false});
+QFuture<PermissionLogRead> readPermissionLog(const solid_oidc::AuthData &authData,
+                                             const QString &url) {
+    // The length first, so that a log too large to read whole is read as its
+    // end at once (a suffix range longer than the file is no safe question:
+    // some servers then announce more than they send).
+    return detail::guarded<HttpReply>([&] { return send(authData, url, "HEAD"); })
+        .then([authData, url](const HttpReply &head) {
+            if (head.status == 404)
+                return QtFuture::makeReadyFuture(PermissionLogRead{});
+            if (head.status == 200 && head.contentLength > readBytes())
+                return readEnd(authData, url);
+            return readWhole(authData, url);
         })
         .unwrap();
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
 #include <future>
 
 namespace models {
@@ -86,6 +87,50 @@ QList<PermissionRecord> recordsOf(const QStringList &values) {
     return records;
 }
 
+// The "log" literals of a parsed log, in file order.
+QStringList logValues(const rdf::Graph &graph) {
+    QStringList values;
+    values.reserve(qsizetype(graph.triples().size()));
+    for (const rdf::Triple &triple : graph.triples()) {
+        if (!triple.obj.isLiteral() || nameAfterHash(triple.pre.value()) != "log" ||
+            nameAfterHash(triple.sub.value()).empty())
+            continue;
+        values.append(text(triple.obj.value()));
+    }
+    return values;
+}
+
+// Reads the end of a log under the declarations, from the first line at
+// which a statement starts; answers the text read, parsed into `graph`.
+// The end is copied once: each line tried gets the declarations written
+// just before it, over the bytes of the lines before, which are not read.
+QByteArray readTail(const QByteArray &declarations, const QByteArray &tail, rdf::Graph &graph) {
+    // The writer of the pod keeps line breaks inside strings escaped, so a
+    // statement starts at some line start; a line that continues a statement
+    // fails within its first tokens.
+    constexpr int triedLines = 64;
+    const qsizetype room = declarations.size();
+    QByteArray text(room + tail.size(), Qt::Uninitialized);
+    std::copy(tail.begin(), tail.end(), text.begin() + room);
+    qsizetype start = tail.indexOf('\n');
+    for (int tried = 0; start >= 0 && tried < triedLines; ++tried) {
+        // The line starts at tail[start + 1], which is text[room + start + 1].
+        const qsizetype from = start + 1;
+        std::copy(declarations.begin(), declarations.end(), text.begin() + from);
+        try {
+            rdf::Graph read;
+            read.parseTurtle(
+                std::string_view(text.constData() + from, std::size_t(text.size() - from)), {},
+                logParseOptions());
+            graph = std::move(read);
+            return text.mid(from);
+        } catch (const rdf::Error &) {
+            start = tail.indexOf('\n', start + 1);
+        }
+    }
+    throw ReaderError(QStringLiteral("The end of the log holds no readable statement."));
+}
+
 } // namespace
 
 PermissionLogByDate::PermissionLogByDate(std::initializer_list<Entry> days) {
@@ -145,15 +190,7 @@ QStringList permissionLogValuesUtf8(const QByteArray &turtle) {
     } catch (const rdf::Error &error) {
         throw ReaderError(QString::fromUtf8(error.what()));
     }
-    QStringList values;
-    values.reserve(qsizetype(graph.triples().size()));
-    for (const rdf::Triple &triple : graph.triples()) {
-        if (!triple.obj.isLiteral() || nameAfterHash(triple.pre.value()) != "log" ||
-            nameAfterHash(triple.sub.value()).empty())
-            continue;
-        values.append(text(triple.obj.value()));
-    }
-    return values;
+    return logValues(graph);
 }
 
 QString withVisibleBidiControls(const QString &text) {
@@ -219,10 +256,14 @@ PermissionLogByDate groupPermissionLog(const QString &turtle, qsizetype maxRecor
 
 PermissionLogByDate groupPermissionLogUtf8(const QByteArray &turtle, qsizetype maxRecords,
                                            bool *leftOut) {
+    return groupPermissionLogValues(permissionLogValuesUtf8(turtle), maxRecords, leftOut);
+}
+
+PermissionLogByDate groupPermissionLogValues(QStringList values, qsizetype maxRecords,
+                                             bool *leftOut) {
     // A value holds its date, so values of two days never compare equal:
     // one set of the values seen serves every day. The same value is the
     // same record, so a copy is dropped before it is taken apart.
-    QStringList values = permissionLogValuesUtf8(turtle);
     QSet<QString> seen;
     seen.reserve(values.size());
     values.removeIf([&seen](const QString &value) {
@@ -253,8 +294,7 @@ PermissionLogByDate groupPermissionLogUtf8(const QByteArray &turtle, qsizetype m
     return byDate;
 }
 
-QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail) {
-    // The declarations the head opens with.
+QByteArray permissionLogDeclarations(const QByteArray &head) {
     QByteArray declarations;
     for (const QByteArray &line : head.split('\n')) {
         const QByteArray word = line.trimmed().split(' ').value(0).toLower();
@@ -263,23 +303,18 @@ QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail) {
         else if (!line.trimmed().isEmpty() && !line.trimmed().startsWith('#'))
             break;
     }
-    // The writer of the pod keeps line breaks inside strings escaped, so a
-    // statement starts at some line start; a line that continues a statement
-    // fails within its first tokens.
-    constexpr int triedLines = 64;
-    qsizetype start = tail.indexOf('\n');
-    for (int tried = 0; start >= 0 && tried < triedLines; ++tried) {
-        const QByteArray text = declarations + tail.mid(start + 1);
-        try {
-            rdf::Graph graph;
-            graph.parseTurtle(std::string_view(text.constData(), std::size_t(text.size())), {},
-                              logParseOptions());
-            return text;
-        } catch (const rdf::Error &) {
-            start = tail.indexOf('\n', start + 1);
-        }
-    }
-    throw ReaderError(QStringLiteral("The end of the log holds no readable statement."));
+    return declarations;
+}
+
+QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail) {
+    rdf::Graph graph;
+    return readTail(permissionLogDeclarations(head), tail, graph);
+}
+
+QStringList permissionLogTailValues(const QByteArray &declarations, const QByteArray &tail) {
+    rdf::Graph graph;
+    readTail(declarations, tail, graph);
+    return logValues(graph);
 }
 
 } // namespace models

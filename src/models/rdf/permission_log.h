@@ -96,6 +96,10 @@ PermissionLogByDate groupPermissionLog(const QString &turtle, qsizetype maxRecor
 PermissionLogByDate groupPermissionLogUtf8(const QByteArray &turtle, qsizetype maxRecords,
                                            bool *leftOut);
 
+// The same for the log's "log" values (permissionLogValues).
+PermissionLogByDate groupPermissionLogValues(QStringList values, qsizetype maxRecords,
+                                             bool *leftOut);
+
 // The most records the permission log page shows: the newest ones.
 inline constexpr qsizetype maxShownPermissionRecords = 100000;
 
@@ -104,5 +108,11 @@ inline constexpr qsizetype maxShownPermissionRecords = 100000;
 // statement starts (the end was cut at some byte, maybe inside a statement).
 // Raises ReaderError when no line of the end starts a readable text.
 QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail);
+// The prefix and base declarations that a log's head opens with, one a line.
+QByteArray permissionLogDeclarations(const QByteArray &head);
+// The "log" values (permissionLogValues) of a log's end read under the
+// declarations, as permissionLogTail reads it, parsed once. Raises
+// ReaderError when no line of the end starts a readable text.
+QStringList permissionLogTailValues(const QByteArray &declarations, const QByteArray &tail);
 
 } // namespace models

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <future>
+#include <utility>
 
 namespace plovar {
 
@@ -46,9 +47,13 @@ QLabel *notice(const QString &text, const QString &objectName, QWidget *parent) 
 } // namespace
 
 PreparedPermissionLog preparePermissionLog(const QByteArray &logText, bool onlyNewestText) {
+    return preparePermissionLog(models::permissionLogValuesUtf8(logText), onlyNewestText);
+}
+
+PreparedPermissionLog preparePermissionLog(QStringList values, bool onlyNewestText) {
     PreparedPermissionLog log;
-    log.entriesByDate = models::groupPermissionLogUtf8(logText, models::maxShownPermissionRecords,
-                                                       &log.onlyNewestRecords);
+    log.entriesByDate = models::groupPermissionLogValues(
+        std::move(values), models::maxShownPermissionRecords, &log.onlyNewestRecords);
     // The rows and the search's names are made from the same days, each
     // apart from the other: on two threads at once.
     std::future<PermissionSearchNames> names =
@@ -84,6 +89,14 @@ PermissionLog::PermissionLog(AuthDataPtr authData, QString webId, SecureKeyHolde
     read();
 }
 
+PermissionLog::~PermissionLog() {
+    // The table's rows and the export's copy go with their widgets, on a
+    // worker too (PermissionLogModel, ShareLogButton).
+    models::releaseInBackground(std::move(m_entriesByDate));
+    models::releaseInBackground(std::move(m_matchesByDate));
+    models::releaseInBackground(std::move(m_searchNames));
+}
+
 QString PermissionLog::notTurtleReason() {
     return QStringLiteral("Its text is not valid Turtle, so no entry can be read from it.");
 }
@@ -96,10 +109,10 @@ void PermissionLog::read() {
     QPointer<PermissionLog> self(this);
     const QString url = models::layout::podUrl(m_webId, models::layout::permissionsLogPath());
     models::readPermissionLog(*m_authData, url)
-        .then([](const models::PermissionLogBytes &bytes) {
-            // A large log takes long to read: never on the window's thread.
+        .then([](const models::PermissionLogRead &log) {
+            // A large log takes long to make ready: never on the window's thread.
             return models::runInBackground(
-                [bytes] { return preparePermissionLog(bytes.turtle(), bytes.cut); });
+                [log] { return preparePermissionLog(log.values, log.cut); });
         })
         .unwrap()
         .then(models::lastingContext(),
@@ -171,9 +184,9 @@ void PermissionLog::showPage(QWidget *page) {
 }
 
 void PermissionLog::showPrepared(PreparedPermissionLog log) {
-    m_entriesByDate = std::move(log.entriesByDate);
-    m_searchNames = std::move(log.searchNames);
-    m_matchesByDate = {};
+    models::releaseInBackground(std::exchange(m_entriesByDate, std::move(log.entriesByDate)));
+    models::releaseInBackground(std::exchange(m_searchNames, std::move(log.searchNames)));
+    models::releaseInBackground(std::exchange(m_matchesByDate, {}));
 
     QWidget *content = nullptr;
     QVBoxLayout *column = nullptr;
@@ -240,9 +253,9 @@ void PermissionLog::showPrepared(PreparedPermissionLog log) {
 }
 
 void PermissionLog::showUnreadable(const QString &reason) {
-    m_entriesByDate = {};
-    m_matchesByDate = {};
-    m_searchNames = {};
+    models::releaseInBackground(std::exchange(m_entriesByDate, {}));
+    models::releaseInBackground(std::exchange(m_matchesByDate, {}));
+    models::releaseInBackground(std::exchange(m_searchNames, {}));
     m_search = nullptr;
     m_table = nullptr;
     m_saveButton = nullptr;

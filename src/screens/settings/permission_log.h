@@ -34,6 +34,8 @@ struct PreparedPermissionLog {
 // takes long for a large log and touches no widget: it runs off the window's
 // thread. Raises models::ReaderError for a text that is not Turtle.
 PreparedPermissionLog preparePermissionLog(const QByteArray &logText, bool onlyNewestText);
+// The same for the log's "log" values (models::permissionLogValues).
+PreparedPermissionLog preparePermissionLog(QStringList values, bool onlyNewestText);
 
 // The Log tab of the settings screen: who was given access to what, by date.
 // It reads the permission log once, shows the loading view while the log is
@@ -48,6 +50,8 @@ class PermissionLog : public QWidget {
 public:
     PermissionLog(AuthDataPtr authData, QString webId, SecureKeyHolder secureKeyObject,
                   QWidget *parent = nullptr);
+    // A long log's records are freed on a worker, not on the window's thread.
+    ~PermissionLog() override;
 
     // Lays out the log text at once (on this thread), as a read would.
     void loadedScreen(const QString &logText, bool onlyNewestText = false);

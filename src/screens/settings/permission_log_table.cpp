@@ -6,6 +6,7 @@
 #include "widgets/shared_controls.h"
 #include "widgets/text_table_model.h"
 
+#include <models/common/background_work.h>
 #include <models/rdf/readers.h>
 
 #include <QEvent>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace plovar {
 
@@ -109,10 +111,14 @@ QList<PermissionLogRow> permissionLogRows(const models::PermissionLogByDate &ent
     return rows;
 }
 
+PermissionLogModel::~PermissionLogModel() {
+    models::releaseInBackground(std::move(m_rows));
+}
+
 void PermissionLogModel::setRows(QList<PermissionLogRow> rows) {
     beginResetModel();
-    m_rows = std::move(rows);
-    m_tinted = QList<bool>(m_rows.size(), false);
+    models::releaseInBackground(std::exchange(m_rows, std::move(rows)));
+    m_tinted.clear();
     endResetModel();
 }
 
@@ -120,6 +126,8 @@ void PermissionLogModel::setMatches(const models::PermissionLogByDate &matchesBy
     // A day's records are looked up in a set only where the match holds a
     // part of that day; the search puts whole days in.
     QHash<QString, QSet<models::PermissionRecord>> partial;
+    if (m_tinted.size() != m_rows.size())
+        m_tinted = QList<bool>(m_rows.size(), false);
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const PermissionLogRow &row = m_rows.at(i);
         const QList<models::PermissionRecord> *matched = matchesByDate.find(row.date);

@@ -36,7 +36,12 @@ class PermissionLogModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
+    // The rows are freed on a worker: a long log's would keep the window
+    // waiting.
+    ~PermissionLogModel() override;
 
+    // Takes the rows in place of the ones it had (which go to a worker to be
+    // freed), without going through them.
     void setRows(QList<PermissionLogRow> rows);
     // Tints the rows whose record is among the records of its day there.
     void setMatches(const models::PermissionLogByDate &matchesByDate);
@@ -51,7 +56,7 @@ public:
 
 private:
     QList<PermissionLogRow> m_rows;
-    QList<bool> m_tinted;
+    QList<bool> m_tinted; // by row; none past its end
 };
 
 // The permission log as one table: a row per record with its date, time,

@@ -7,12 +7,15 @@
 #include "widgets/plain_label.h"
 #include "widgets/snack_bar.h"
 
+#include <models/common/background_work.h>
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPromise>
 #include <QSaveFile>
 
 #include <memory>
+#include <utility>
 
 namespace plovar {
 
@@ -102,8 +105,12 @@ ShareLogButton::ShareLogButton(models::PermissionLogByDate entriesByDate, QWidge
     connect(this, &QPushButton::clicked, this, &ShareLogButton::promptFileNameAndSave);
 }
 
+ShareLogButton::~ShareLogButton() {
+    models::releaseInBackground(std::move(m_entries));
+}
+
 void ShareLogButton::setEntries(models::PermissionLogByDate entriesByDate) {
-    m_entries = std::move(entriesByDate);
+    models::releaseInBackground(std::exchange(m_entries, std::move(entriesByDate)));
 }
 
 void ShareLogButton::promptFileNameAndSave() {

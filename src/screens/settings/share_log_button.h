@@ -41,6 +41,8 @@ class ShareLogButton : public QPushButton {
     Q_OBJECT
 public:
     explicit ShareLogButton(models::PermissionLogByDate entriesByDate, QWidget *parent = nullptr);
+    // A long log's copy is freed on a worker, not on the window's thread.
+    ~ShareLogButton() override;
 
     void setEntries(models::PermissionLogByDate entriesByDate);
 
