@@ -178,6 +178,13 @@ int MedicalTabBar::lastThatFits(int first) const {
     return last;
 }
 
+int MedicalTabBar::firstThatFits(int last) const {
+    int first = last;
+    while (first > 0 && widthOf(first - 1, last) <= room())
+        --first;
+    return first;
+}
+
 void MedicalTabBar::fit() {
     m_scrolls = screenWidth(this) < scrollBelow;
     m_overflows = m_scrolls && widthOf(0, int(m_tabs.size()) - 1) > width();
@@ -198,8 +205,8 @@ void MedicalTabBar::place() {
         m_first = qBound(0, m_first, count - 1);
         last = lastThatFits(m_first);
         // At the end, as many tabs as fit: no room is left that the tab before would fill.
-        while (last == count - 1 && m_first > 0 && widthOf(m_first - 1, last) <= room())
-            --m_first;
+        if (last == count - 1)
+            m_first = firstThatFits(last);
     } else {
         m_first = 0;
         m_wheel = 0;
@@ -225,10 +232,7 @@ void MedicalTabBar::page(bool forward) {
         // The tab before the first in view becomes the last in view.
         if (m_first == 0)
             return;
-        const int last = m_first - 1;
-        m_first = last;
-        while (m_first > 0 && widthOf(m_first - 1, last) <= room())
-            --m_first;
+        m_first = firstThatFits(m_first - 1);
     }
     place();
 }

@@ -54,6 +54,7 @@ private:
     // Brings in the tabs after (forward) or before those in view.
     void page(bool forward);
     int lastThatFits(int first) const;
+    int firstThatFits(int last) const;
     int widthOf(int first, int last) const;
     int room() const;
 

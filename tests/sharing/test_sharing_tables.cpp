@@ -439,7 +439,9 @@ private slots:
         QStringList read;
         try {
             for (const auto &[date, day] :
-                 models::groupPermissionLogUtf8(models::permissionLogTail(head, tail), -1, nullptr))
+                 models::groupPermissionLogValues(
+                     models::permissionLogTailValues(models::permissionLogDeclarations(head), tail),
+                     -1, nullptr))
                 for (const PermissionRecord &record : day)
                     read.append(record.last());
         } catch (const models::ReaderError &) {

@@ -59,24 +59,21 @@ QFuture<HttpReply> send(const solid_oidc::AuthData &authData, const QString &url
                              permissionLogReadMiB(), AnswerBody::InParts);
 }
 
-QByteArray joined(const QList<QByteArray> &parts) {
-    if (parts.size() == 1)
-        return parts.first();
-    qsizetype size = 0;
-    for (const QByteArray &part : parts)
-        size += part.size();
-    QByteArray all;
-    all.reserve(size);
-    for (const QByteArray &part : parts)
-        all += part;
-    return all;
-}
-
 qsizetype sizeOf(const QList<QByteArray> &parts) {
     qsizetype size = 0;
     for (const QByteArray &part : parts)
         size += part.size();
     return size;
+}
+
+QByteArray joined(const QList<QByteArray> &parts) {
+    if (parts.size() == 1)
+        return parts.first();
+    QByteArray all;
+    all.reserve(sizeOf(parts));
+    for (const QByteArray &part : parts)
+        all += part;
+    return all;
 }
 
 // The end of the log as read under the app's own declarations, or, when

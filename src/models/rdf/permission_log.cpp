@@ -101,10 +101,10 @@ QStringList logValues(const rdf::Graph &graph) {
 }
 
 // Reads the end of a log under the declarations, from the first line at
-// which a statement starts; answers the text read, parsed into `graph`.
-// The end is copied once: each line tried gets the declarations written
-// just before it, over the bytes of the lines before, which are not read.
-QByteArray readTail(const QByteArray &declarations, const QByteArray &tail, rdf::Graph &graph) {
+// which a statement starts, into a graph. The end is copied once: each line
+// tried gets the declarations written just before it, over the bytes of the
+// lines before, which are not read.
+rdf::Graph readTail(const QByteArray &declarations, const QByteArray &tail) {
     // The writer of the pod keeps line breaks inside strings escaped, so a
     // statement starts at some line start; a line that continues a statement
     // fails within its first tokens.
@@ -122,8 +122,7 @@ QByteArray readTail(const QByteArray &declarations, const QByteArray &tail, rdf:
             read.parseTurtle(
                 std::string_view(text.constData() + from, std::size_t(text.size() - from)), {},
                 logParseOptions());
-            graph = std::move(read);
-            return text.mid(from);
+            return read;
         } catch (const rdf::Error &) {
             start = tail.indexOf('\n', start + 1);
         }
@@ -306,15 +305,8 @@ QByteArray permissionLogDeclarations(const QByteArray &head) {
     return declarations;
 }
 
-QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail) {
-    rdf::Graph graph;
-    return readTail(permissionLogDeclarations(head), tail, graph);
-}
-
 QStringList permissionLogTailValues(const QByteArray &declarations, const QByteArray &tail) {
-    rdf::Graph graph;
-    readTail(declarations, tail, graph);
-    return logValues(graph);
+    return logValues(readTail(declarations, tail));
 }
 
 } // namespace models

@@ -103,16 +103,12 @@ PermissionLogByDate groupPermissionLogValues(QStringList values, qsizetype maxRe
 // The most records the permission log page shows: the newest ones.
 inline constexpr qsizetype maxShownPermissionRecords = 100000;
 
-// The Turtle text of a log's end, read apart from its head: the head's
-// prefix and base declarations, then the end from the first line at which a
-// statement starts (the end was cut at some byte, maybe inside a statement).
-// Raises ReaderError when no line of the end starts a readable text.
-QByteArray permissionLogTail(const QByteArray &head, const QByteArray &tail);
 // The prefix and base declarations that a log's head opens with, one a line.
 QByteArray permissionLogDeclarations(const QByteArray &head);
-// The "log" values (permissionLogValues) of a log's end read under the
-// declarations, as permissionLogTail reads it, parsed once. Raises
-// ReaderError when no line of the end starts a readable text.
+// The "log" values (permissionLogValues) of a log's end, read apart from its
+// head: under the declarations, from the first line at which a statement
+// starts (the end was cut at some byte, maybe inside a statement), parsed
+// once. Raises ReaderError when no line of the end starts a readable text.
 QStringList permissionLogTailValues(const QByteArray &declarations, const QByteArray &tail);
 
 } // namespace models
