@@ -3,10 +3,13 @@
 
 #include <plovar/settings.h>
 
+#include <models/rdf/iso_date_time.h>
+
 #include <QApplication>
 #include <QLocale>
 
 int main(int argc, char *argv[]) {
+    models::settleLocalTimeZone();
     plovar::silenceDebugPrint();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("plovar-patient"));

@@ -12,6 +12,8 @@
 #include "shell/shell_services.h"
 #include "utils/theme.h"
 
+#include <models/rdf/iso_date_time.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -124,6 +126,7 @@ double median(QList<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
+    models::settleLocalTimeZone(); // as the app does
     QApplication app(argc, argv);
     applyAppTheme(app);
     shellServices().writeLogData = {};

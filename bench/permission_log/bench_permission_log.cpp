@@ -25,6 +25,7 @@
 #include <models/common/initial_files.h>
 #include <models/common/permission_log_read.h>
 #include <models/common/pod_layout.h>
+#include <models/rdf/iso_date_time.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -316,6 +317,7 @@ double median(QList<double> values) {
 } // namespace
 
 int main(int argc, char **argv) {
+    models::settleLocalTimeZone(); // as the app does
     TimedApplication app(argc, argv);
     applyAppTheme(app);
     int runs = 5;

@@ -53,15 +53,24 @@ QFuture<MedicalTexts> loadMedicalTexts(const AuthDataPtr &authData, const QStrin
         });
 }
 
-MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo,
-                                      const std::optional<ChartsRequest> &charts) {
+namespace {
+
+// The clinic record's entries and, when asked for, its maps: the longest of
+// the reads.
+MedicalPageParts readClinicParts(const QString &communicare, bool withMedicalInfo) {
     MedicalPageParts parts;
-    parts.profileInfo = profileSummary(texts.profile);
     // One parse of the clinic record serves its entries and its maps.
-    models::ClinicRecord clinic = models::readClinicRecord(texts.communicare, withMedicalInfo);
+    models::ClinicRecord clinic = models::readClinicRecord(communicare, withMedicalInfo);
     parts.appointments = std::move(clinic.entries.appointments);
     parts.medications = std::move(clinic.entries.medications);
     parts.medicalInfo = std::move(clinic.info);
+    return parts;
+}
+
+// Everything but the clinic record.
+MedicalPageParts readOtherParts(const MedicalTexts &texts) {
+    MedicalPageParts parts;
+    parts.profileInfo = profileSummary(texts.profile);
     try {
         parts.observations = models::HealthData(texts.observations).getVcardInfo();
     } catch (const models::ReaderError &error) {
@@ -69,6 +78,17 @@ MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedica
     }
     parts.bloodGlucose = models::fetchBloodSugarData(texts.bloodGlucose);
     parts.bloodGlucoseText = texts.bloodGlucose;
+    return parts;
+}
+
+// The clinic record's parts joined to the others, then the Charts tab derived
+// from them when it was asked for.
+MedicalPageParts joinedParts(MedicalPageParts others, MedicalPageParts clinic,
+                             const std::optional<ChartsRequest> &charts) {
+    MedicalPageParts parts = std::move(others);
+    parts.appointments = std::move(clinic.appointments);
+    parts.medications = std::move(clinic.medications);
+    parts.medicalInfo = std::move(clinic.medicalInfo);
     if (charts) {
         parts.chartsSeries = parts.medicalInfo ? parts.medicalInfo->series : charts->series;
         // The tab shows its charts only with observations and clinic series.
@@ -81,12 +101,33 @@ MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedica
     return parts;
 }
 
+} // namespace
+
+MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedicalInfo,
+                                      const std::optional<ChartsRequest> &charts) {
+    return joinedParts(readOtherParts(texts), readClinicParts(texts.communicare, withMedicalInfo),
+                       charts);
+}
+
 QFuture<MedicalPageParts> readMedicalPagePartsInBackground(MedicalTexts texts, bool withMedicalInfo,
                                                            std::optional<ChartsRequest> charts) {
-    return models::runInBackground(
-        [texts = std::move(texts), withMedicalInfo, charts = std::move(charts)] {
-            return readMedicalPageParts(texts, withMedicalInfo, charts);
-        });
+    // The clinic record on one worker, the other files beside it on another.
+    QList<QFuture<MedicalPageParts>> reads = {
+        models::runInBackground([communicare = texts.communicare, withMedicalInfo] {
+            return readClinicParts(communicare, withMedicalInfo);
+        }),
+        models::runInBackground([texts = std::move(texts)] { return readOtherParts(texts); }),
+    };
+    return QtFuture::whenAll(reads.begin(), reads.end())
+        .then([charts = std::move(charts)](const QList<QFuture<MedicalPageParts>> &done) {
+            // A read that failed fails the whole (result() raises it). The
+            // join runs on a worker too, wherever the last read ended.
+            return models::runInBackground(
+                [clinic = done.at(0).result(), others = done.at(1).result(), charts]() mutable {
+                    return joinedParts(std::move(others), std::move(clinic), charts);
+                });
+        })
+        .unwrap();
 }
 
 MedicalPageData completeMedicalPageData(MedicalPageParts parts, models::AppState &state) {

@@ -115,6 +115,10 @@ private slots:
                                                 << "2023-04-12 09:30:15";
         QTest::newRow("lower-case t") << "2023-04-12t09:30:15"
                                       << "2023-04-12 09:30:15";
+        QTest::newRow("early year, single digits") << "0999-01-02T03:04:05"
+                                                   << "0999-01-02 03:04:05";
+        QTest::newRow("five-digit year") << "+10000-01-02T03:04:05"
+                                         << "10000-01-02 03:04:05";
     }
     void convertToDateTime() {
         QFETCH(QString, input);

@@ -1,11 +1,23 @@
 #include "models/rdf/iso_date_time.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <cstdio>
+
 namespace models {
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+namespace {
+
+// A date-time as written (its clock time) and as a moment.
+struct IsoDateTime {
+    QDate date;
+    QTime time;
+    QDateTime moment;
+};
+
+std::optional<IsoDateTime> readIsoDateTime(const QString &text) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d))"
                        R"((?:[Tt ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
@@ -38,14 +50,40 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     }
     if (!result.isValid())
         return std::nullopt;
-    return result;
+    return IsoDateTime{date, time, result};
+}
+
+} // namespace
+
+std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+    const std::optional<IsoDateTime> read = readIsoDateTime(text);
+    if (!read)
+        return std::nullopt;
+    return read->moment;
 }
 
 std::optional<QString> convertToDateTime(const QString &text) {
-    const std::optional<QDateTime> parsed = parseIsoDateTime(text);
-    if (!parsed)
+    const std::optional<IsoDateTime> read = readIsoDateTime(text);
+    if (!read)
         return std::nullopt;
-    return parsed->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const int year = read->date.year();
+    if (year < 1 || year > 9999)
+        return read->moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The clock time as written, without a pass through the locale's
+    // formatting (a clinic record has thousands of these).
+    char buffer[20];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year,
+                  read->date.month(), read->date.day(), read->time.hour(), read->time.minute(),
+                  read->time.second());
+    return QString::fromLatin1(buffer, 19);
+}
+
+void settleLocalTimeZone() {
+    // Without TZ every conversion checks the file again; naming the same file
+    // reads it once (the zone is the same, and Qt reads the same name).
+    static const char *const zoneFile = "/etc/localtime";
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QString::fromLatin1(zoneFile)))
+        qputenv("TZ", QByteArray(":") + zoneFile);
 }
 
 } // namespace models

@@ -19,4 +19,10 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text);
 // (no conversion to local time); nothing when the text does not parse.
 std::optional<QString> convertToDateTime(const QString &text);
 
+// Has the C library read the local time zone once for the process instead of
+// looking at /etc/localtime again for every local date-time (a file-system
+// call for each date read). Called first thing in main, before any thread
+// starts; a TZ already set is kept.
+void settleLocalTimeZone();
+
 } // namespace models
