@@ -622,8 +622,9 @@ private slots:
     }
 
     // The edit dialog on a phone and a desktop: the smoking status stays
-    // within the dialog; a status longer than its box ends with "…" and is
-    // whole in its tooltip, and the open list shows every status whole.
+    // within the dialog, under its label; a status longer than its box ends
+    // with "…" and is whole in its tooltip, and the open list shows every
+    // status whole.
     void theSmokingStatusFitsTheEditDialog_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("414") << 414;
@@ -651,8 +652,11 @@ private slots:
             box->rect().contains(inBox),
             qPrintable(QStringLiteral("%1 px wide at %2").arg(smoking->width()).arg(inBox.x())));
         QCOMPARE(closedTextFault(smoking, status), QString());
+        // A desktop's dialog shows the longest status whole.
         if (width == 414)
             QVERIFY(smoking->shownText().endsWith(u'…'));
+        else
+            QCOMPARE(smoking->shownText(), status);
         QCOMPARE(optionsCutInTheList(smoking), QStringList());
         const QImage image = withDialog(*road->app->window(), dialog);
         verifyNotBlank(image);

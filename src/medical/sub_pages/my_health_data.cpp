@@ -377,7 +377,10 @@ void MyHealthData::showEditDialog() {
     smoking->setPlaceholderText(QStringLiteral("Choose a status"));
     connect(smoking, &QComboBox::activated, this,
             [this, smoking](int index) { m_smokingStatus = smoking->itemText(index); });
-    form->addRow(QStringLiteral("Smoking Status"), smoking);
+    // Its statuses are sentences: the box takes the form's whole width, under
+    // its label.
+    form->addRow(new QLabel(QStringLiteral("Smoking Status"), content));
+    form->addRow(smoking);
 
     QLabel *title = plainLabel(QStringLiteral("Edit Health Data"), 20, QFont::Bold, Qt::black,
                                nullptr, QStringLiteral("editDialogTitle"));
