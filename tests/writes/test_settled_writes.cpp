@@ -3,7 +3,8 @@
 // answered oddly, and what the pod holds afterwards, read back by the test.
 // A write reported done is in the pod exactly once; a write reported refused
 // left the pod as it was (or, for a cut upload the server kept, is repaired
-// by the next try).
+// by the next try; a missing file made in steps is made by the next try
+// whichever step was refused).
 #include "clinic_update.h"
 #include "fault_proxy.h"
 #include "log_watch.h"
@@ -49,6 +50,8 @@ enum class Kind {
     Profile,      // updatePrivateProfile
     Diary,        // writeDiaryRecord
     Survey,       // updateSurveyAnswers
+    SurveyMade,   // updateSurveyAnswers making the missing public file
+    SurveyAcl,    // the same, the fault on the file's access list put before it
     Avatar,       // uploadPatientAvatar
     ClinicUpdate, // applyClinicUpdate
     DeleteFile,   // deleteItem (an update file)
@@ -63,6 +66,12 @@ struct KindInfo {
     const char *name;
     bool conditional; // sent on the version read: a refusal for a changed file is a conflict
     bool keepsCut;    // an upload of a file: the server keeps what reached it of a cut one
+    // A write of a missing file in steps: after any refusal the next try must
+    // make it whole.
+    bool madeInSteps = false;
+    // The first of those steps: when its outcome is unknown, the file is not
+    // made at all.
+    bool firstStep = false;
 };
 
 const KindInfo kinds[] = {
@@ -71,6 +80,8 @@ const KindInfo kinds[] = {
     {Kind::Profile, "profile", true, false},
     {Kind::Diary, "diary", true, false},
     {Kind::Survey, "survey", true, false},
+    {Kind::SurveyMade, "survey made", true, true, true},
+    {Kind::SurveyAcl, "survey access list", true, false, true, true},
     {Kind::Avatar, "avatar", false, true},
     {Kind::ClinicUpdate, "clinic update", true, false},
     {Kind::DeleteFile, "delete", false, false},
@@ -166,14 +177,16 @@ bool isSuccess(int status) {
     return status >= 200 && status < 300;
 }
 
-// Forwards every read; answers each write with the status: a success is the
-// server's own taking of the write answered with that status, any other is
-// answered without the server. Every request is noted as "METHOD name".
-HttpTransport answering(int status, QStringList *seen) {
-    return [status, seen](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
-                          const QByteArray &body, Credentials credentials) {
+// Forwards every read and every write to another path than `written`;
+// answers each write to it with the status: a success is the server's own
+// taking of the write answered with that status, any other is answered
+// without the server. Every request is noted as "METHOD name".
+HttpTransport answering(int status, const QRegularExpression &written, QStringList *seen) {
+    return [status, written, seen](const QByteArray &method, const QUrl &url,
+                                   const HttpHeaders &headers, const QByteArray &body,
+                                   Credentials credentials) {
         seen->append(QString::fromLatin1(method) + QLatin1Char(' ') + url.path());
-        if (method == "GET")
+        if (method == "GET" || !written.match(url.path()).hasMatch())
             return sendRequest(method, url, headers, body, credentials);
         if (isSuccess(status))
             return sendRequest(method, url, headers, body, credentials)
@@ -186,20 +199,21 @@ HttpTransport answering(int status, QStringList *seen) {
 }
 
 // Hands every request to the server, but loses the answer of the first write
-// (the server took it); every read after that write is answered with
-// readStatus without the server (0: no answer at all).
-HttpTransport readBackFailing(int readStatus) {
+// to a path that matches `written` (the server took it); every read after
+// that write is answered with readStatus without the server (0: no answer at
+// all).
+HttpTransport readBackFailing(int readStatus, const QRegularExpression &written) {
     auto wrote = std::make_shared<bool>(false);
-    return [readStatus, wrote](const QByteArray &method, const QUrl &url,
-                               const HttpHeaders &headers, const QByteArray &body,
-                               Credentials credentials) -> QFuture<HttpReply> {
+    return [readStatus, written, wrote](const QByteArray &method, const QUrl &url,
+                                        const HttpHeaders &headers, const QByteArray &body,
+                                        Credentials credentials) -> QFuture<HttpReply> {
         if (method == "GET" && *wrote) {
             if (readStatus == 0)
                 return QtFuture::makeExceptionalFuture<HttpReply>(
                     std::make_exception_ptr(TransportError(QStringLiteral("connection closed"))));
             return QtFuture::makeReadyFuture(HttpReply{readStatus, {}, {}});
         }
-        if (method == "GET" || *wrote)
+        if (method == "GET" || *wrote || !written.match(url.path()).hasMatch())
             return sendRequest(method, url, headers, body, credentials);
         *wrote = true;
         return sendRequest(method, url, headers, body, credentials)
@@ -294,6 +308,20 @@ class TestSettledWrites : public QObject {
             .getSurveyInfo()
             .value(QStringLiteral("contactMethod"));
     }
+    // The change of a survey round: the public answer becomes the marker.
+    SurveyChange surveyChange() {
+        SurveyChange change;
+        change.attribute = QStringLiteral("contactMethod");
+        change.isPublic = true;
+        change.oldValue = surveyAnswer();
+        change.newValue = change.storedValue = m_marker;
+        return change;
+    }
+    QString putSurveyFile() {
+        return owner.put(
+            QLatin1String(layout::surveyPublicPath),
+            QStringLiteral("<#me> <%1contactMethod> \"Phone\".").arg(ns::surveyPredicates()));
+    }
     static QString numbered(const char *prefix, int n) {
         return QStringLiteral("%1-%2-").arg(QLatin1String(prefix)).arg(n, 4, 10, QLatin1Char('0'));
     }
@@ -330,8 +358,23 @@ class TestSettledWrites : public QObject {
             break;
         case Kind::Survey:
             m_path = QLatin1String(layout::surveyPublicPath);
+            // The rounds that make the file may have left none, or a cut one.
+            if (surveyAnswer().isEmpty() && putSurveyFile() != "ok")
+                qFatal("the survey file was not written");
             m_before = text(m_path);
             m_marker = numbered("Method", round);
+            break;
+        case Kind::SurveyMade:
+        case Kind::SurveyAcl:
+            // The public file is missing, and so is its access list: the
+            // server removes it with its file (and not one left without it).
+            m_path = QLatin1String(layout::surveyPublicPath);
+            if (putSurveyFile() != "ok" || !owner.remove(m_path).isEmpty() ||
+                get(m_path + layout::file::aclSuffix).status != 404)
+                qFatal("the survey file is still there");
+            if (kind == Kind::SurveyAcl)
+                m_path += QLatin1String(layout::file::aclSuffix);
+            m_marker = numbered("Made", round);
             break;
         case Kind::Avatar:
             m_path = QLatin1String(layout::avatarPath);
@@ -411,14 +454,11 @@ class TestSettledWrites : public QObject {
         case Kind::Diary:
             return asVoid(
                 writeDiaryRecord(owner.auth, owner.webId(), m_marker, securityKey, transport));
-        case Kind::Survey: {
-            SurveyChange change;
-            change.attribute = QStringLiteral("contactMethod");
-            change.isPublic = true;
-            change.oldValue = surveyAnswer();
-            change.newValue = change.storedValue = m_marker;
-            return asVoid(updateSurveyAnswers(owner.auth, owner.webId(), {change}, transport));
-        }
+        case Kind::Survey:
+        case Kind::SurveyMade:
+        case Kind::SurveyAcl:
+            return asVoid(
+                updateSurveyAnswers(owner.auth, owner.webId(), {surveyChange()}, transport));
         case Kind::Avatar:
             return plovar::uploadPatientAvatar(
                 owner.webId(), std::make_shared<const solid_oidc::AuthData>(owner.auth), m_picture,
@@ -477,6 +517,26 @@ class TestSettledWrites : public QObject {
             return surveyAnswer() == m_marker && occurrences(now, m_marker) == 1 ? Held::Once
                                                                                  : Held::Other;
         }
+        case Kind::SurveyMade:
+        case Kind::SurveyAcl: {
+            // Made, the file is there once with its answer, and anyone reads
+            // it. Refused, it is still missing; the access list too when its
+            // own write was refused.
+            const QString file = QLatin1String(layout::surveyPublicPath);
+            const HttpReply now = get(file);
+            if (now.status == 404)
+                return m_kind == Kind::SurveyMade ||
+                               get(file + layout::file::aclSuffix).status == 404
+                           ? Held::Unchanged
+                           : Held::Other;
+            const HttpReply anyone =
+                valueOf(sendRequest("GET", QUrl(owner.url(file)), {}, {}, Credentials::None));
+            return surveyAnswer() == m_marker &&
+                           occurrences(QString::fromUtf8(now.body), m_marker) == 1 &&
+                           anyone.status == 200
+                       ? Held::Once
+                       : Held::Other;
+        }
         case Kind::Avatar: {
             const QByteArray now = get(m_path).body;
             return now == m_picture        ? Held::Once
@@ -525,6 +585,25 @@ class TestSettledWrites : public QObject {
         return Held::Other;
     }
 
+    // The path of the resource whose write this round judges: the faults
+    // and the odd answers go to its write alone.
+    QRegularExpression writtenPath() const {
+        if (m_kind == Kind::PostFolder || m_kind == Kind::PostFile)
+            return QRegularExpression(QRegularExpression::escape(madeFolder) + "/$");
+        return QRegularExpression(QRegularExpression::escape(m_path.section(QLatin1Char('/'), -2)) +
+                                  '$');
+    }
+
+    // After a refusal, the same write tried again is done and held once.
+    void nextTryHoldsIt() {
+        QString message;
+        const Ended again = endOf(write(sendRequest), &message);
+        const Held after = held();
+        QVERIFY2(again == Ended::Done && after == Held::Once,
+                 qPrintable(QStringLiteral("next try %1, pod %2 (%3)")
+                                .arg(nameOf(again), nameOf(after), message)));
+    }
+
     static void addKindRows(const std::function<void(const KindInfo &)> &rows) {
         for (const KindInfo &info : kinds)
             rows(info);
@@ -539,10 +618,7 @@ private slots:
         owner.auth = login(server, owner.account);
         QVERIFY(!owner.auth.accessToken.isEmpty());
         pod = seedPod(owner, securityKey);
-        QCOMPARE(owner.put(QLatin1String(layout::surveyPublicPath),
-                           QStringLiteral("<#me> <%1contactMethod> \"Phone\".")
-                               .arg(ns::surveyPredicates())),
-                 QStringLiteral("ok"));
+        QCOMPARE(putSurveyFile(), QStringLiteral("ok"));
         QCOMPARE(owner.put(madeFolder + QStringLiteral("/first.ttl"), QStringLiteral("<#a> <#b> <#c>.")),
                  QStringLiteral("ok"));
         QCOMPARE(owner.put(layout::activityLogPath(), QStringLiteral("<#a> <#b> \"c\".")),
@@ -580,10 +656,8 @@ private slots:
         QFETCH(int, status);
         const KindInfo &info = infoOf(Kind(kind));
         arrange(Kind(kind));
-        FaultRule rule = FaultRule::nthWrite(
-            1, Fault(fault), QRegularExpression::escape(m_path.section(QLatin1Char('/'), -2)) + '$');
-        if (Kind(kind) == Kind::PostFolder || Kind(kind) == Kind::PostFile)
-            rule.path = QRegularExpression(QRegularExpression::escape(madeFolder) + "/$");
+        FaultRule rule = FaultRule::nthWrite(1, Fault(fault));
+        rule.path = writtenPath();
         rule.status = status;
         rule.cutAfter = 10; // less than any write's body
         faults().setRules({rule});
@@ -629,11 +703,11 @@ private slots:
             break;
         }
         // What a cut left behind, the next try of the same write mends (a
-        // POST into a folder makes a file of its own instead).
-        if (Fault(fault) == Fault::CutBody && ended != Ended::Done && Kind(kind) != Kind::PostFile) {
-            const Ended again = endOf(write(sendRequest), &message);
-            QVERIFY2(again == Ended::Done && held() == Held::Once, qPrintable(message));
-        }
+        // POST into a folder makes a file of its own instead); a file made in
+        // steps is made by the next try whichever step was refused.
+        if (ended != Ended::Done &&
+            ((Fault(fault) == Fault::CutBody && Kind(kind) != Kind::PostFile) || info.madeInSteps))
+            nextTryHoldsIt();
     }
 
     void eachWriteJudgesEachAnswer_data() {
@@ -652,7 +726,7 @@ private slots:
         arrange(Kind(kind));
         QStringList seen;
         QString message;
-        const Ended ended = endOf(write(answering(status, &seen)), &message);
+        const Ended ended = endOf(write(answering(status, writtenPath(), &seen)), &message);
         const Held after = held();
         const QByteArray what =
             (QStringLiteral("%1, pod %2 (%3) after %4")
@@ -668,7 +742,9 @@ private slots:
         // An answer that leaves the outcome open is settled by reading the
         // resource again; a plain refusal is not.
         qsizetype written = 0;
-        while (written < seen.size() && seen.at(written).startsWith(QLatin1String("GET ")))
+        while (written < seen.size() &&
+               (seen.at(written).startsWith(QLatin1String("GET ")) ||
+                !writtenPath().match(seen.at(written).section(QLatin1Char(' '), 1)).hasMatch()))
             ++written;
         QVERIFY2(written < seen.size(), what.constData());
         const QString readBackPath =
@@ -678,15 +754,20 @@ private slots:
         const bool readBack = seen.mid(written + 1).contains(QStringLiteral("GET ") + readBackPath);
         const bool open = status == 401 || status == 412 || status >= 500;
         QVERIFY2(readBack == open, what.constData());
+        if (info.madeInSteps)
+            nextTryHoldsIt();
     }
 
     // A write whose answer was lost, and whose read-back then fails too, is
     // neither done nor refused: its outcome is unknown, and said so. It was
-    // sent once.
+    // sent once. (A first step left unsettled stops its write before the file
+    // is made.)
     void aWriteWhoseReadBackFailsIsUnsettled_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("readStatus");
         addKindRows([](const KindInfo &info) {
+            if (info.firstStep)
+                return;
             QTest::addRow("%s, read-back 500", info.name) << int(info.kind) << 500;
             QTest::addRow("%s, read-back without answer", info.name) << int(info.kind) << 0;
         });
@@ -696,7 +777,7 @@ private slots:
         QFETCH(int, readStatus);
         arrange(Kind(kind));
         QString message;
-        const Ended ended = endOf(write(readBackFailing(readStatus)), &message);
+        const Ended ended = endOf(write(readBackFailing(readStatus, writtenPath())), &message);
         const Held after = held();
         const QByteArray seen =
             (QStringLiteral("%1, pod %2 (%3)").arg(nameOf(ended), nameOf(after), message)).toUtf8();
@@ -749,6 +830,46 @@ private slots:
         QVERIFY(failureAs<WriteConflict>(
             writeDiaryRecord(owner.auth, owner.webId(), record, securityKey, transport)));
         QCOMPARE(text(path), elsewhere);
+    }
+
+    // A survey file is made only while it is missing, or holds the first part
+    // of what the update makes: one written elsewhere between the update's
+    // read and its write is not replaced.
+    void aSurveyFileIsMadeOnlyWhileItIsAsRead_data() {
+        QTest::addColumn<bool>("cut"); // the file holds the first bytes of what the update makes
+        QTest::newRow("missing") << false;
+        QTest::newRow("cut") << true;
+    }
+    void aSurveyFileIsMadeOnlyWhileItIsAsRead() {
+        QFETCH(bool, cut);
+        arrange(Kind::SurveyMade);
+        if (cut)
+            QCOMPARE(owner.put(m_path, newSurveyFileBody({surveyChange()}).left(10)),
+                     QStringLiteral("ok"));
+        const QString elsewhere =
+            QStringLiteral("<#me> <%1contactMethod> \"Elsewhere\".").arg(ns::surveyPredicates());
+        // Another device writes the file just before this update's PUT of it.
+        auto interposed = std::make_shared<bool>(false);
+        HttpTransport transport = [this, elsewhere, interposed](
+                                      const QByteArray &method, const QUrl &url,
+                                      const HttpHeaders &headers, const QByteArray &body,
+                                      Credentials credentials) {
+            if (method != "PUT" || !url.path().endsWith(QLatin1String(layout::surveyPublicPath)) ||
+                *interposed)
+                return sendRequest(method, url, headers, body, credentials);
+            *interposed = true;
+            return createItem(true, m_path.section(QLatin1Char('/'), -1), elsewhere, owner.webId(),
+                              owner.auth, m_path.section(QLatin1Char('/'), 0, -2), true,
+                              QStringLiteral("text/turtle"))
+                .then([=](const QString &) {
+                    return sendRequest(method, url, headers, body, credentials);
+                })
+                .unwrap();
+        };
+        QString message;
+        QCOMPARE(endOf(write(transport), &message), Ended::Conflict);
+        QVERIFY(*interposed);
+        QCOMPARE(text(m_path), elsewhere);
     }
 
     // On a server that sends no ETag a write cannot carry the version it was

@@ -2,6 +2,7 @@
 
 #include "common/models_logging.h"
 #include "common/pod_request.h"
+#include "models/common/first_run_repair.h"
 #include "models/common/initial_files.h"
 #include "models/common/link_header.h"
 #include "models/common/pod_error.h"
@@ -53,14 +54,18 @@ struct FileWrite {
     QString query;
     // A file that the read found missing is created with its answers
     // (body); the public one with an access list that lets anyone read it,
-    // at aclUrl, unless it has one already.
+    // at aclUrl, unless it has one already. One that holds only the first
+    // part of that body (what a cut upload of it left: the server keeps what
+    // reached it) is made again whole, on the version read.
     bool missing = false;
+    bool cut = false;
     QString body;
     QString aclUrl;
 };
 
 // Checks the file as read again against the form and builds its update; a
-// file that is not there holds no answers, and is made with them.
+// file that is not there holds no answers, and is made with them, as is one
+// that a cut upload of them left.
 void planFileWrite(FileWrite &write, const VersionedText &read) {
     write.missing = read.status == 404;
     if (read.status != 200 && !write.missing) {
@@ -68,13 +73,19 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
         throw PodError(QLatin1String(message::loadFailed));
     }
     write.etag = read.etag;
+    const QString made = newSurveyFileBody(write.changes);
+    write.cut = !write.missing && isBrokenCopy(read.text.toUtf8(), made);
+    if (write.cut)
+        qCInfo(lcModels) << write.url << "holds the first part of this write only: made again";
+    const bool makes = write.missing || write.cut;
     const OrderedMap<QString> stored = SurveyData(read.text).getSurveyInfo();
     rdf::Graph graph;
     try {
         // The app never writes these files; the statements about blank nodes
         // and collections in them are left alone.
-        graph.parseTurtle(read.text.toStdString(), write.url.toStdString(),
-                          {.skipBlankNodeStatements = true});
+        if (!makes)
+            graph.parseTurtle(read.text.toStdString(), write.url.toStdString(),
+                              {.skipBlankNodeStatements = true});
     } catch (const rdf::Error &error) {
         qCWarning(lcModels) << write.url << "is not Turtle:" << error.what();
         throw PodError(QLatin1String(unreplaceable));
@@ -89,7 +100,7 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
             qCInfo(lcModels) << "the survey answer" << change.attribute << "was changed elsewhere";
             throw WriteConflict();
         }
-        if (stored.contains(change.attribute)) {
+        if (!makes && stored.contains(change.attribute)) {
             // The answer is replaced: every value it holds goes, each in the
             // form it is stored in, so that no second value stays behind.
             const rdf::URIRef predicate((ns::surveyPredicates() + change.attribute).toStdString());
@@ -107,8 +118,8 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
         }
         inserted.append(newAnswerTerm(change));
     }
-    if (write.missing) {
-        write.body = newSurveyFileBody(write.changes);
+    if (makes) {
+        write.body = made;
         if (write.isPublic)
             write.aclUrl = aclAddress(read.link, write.url);
         return;
@@ -144,14 +155,15 @@ bool holdsChanges(const FileWrite &write, const HttpReply &readBack) {
 
 // The write of one file, settled by the pod: its answers changed in place on
 // the version read, or, for a file that was missing, the file made while it
-// still is. The public file's access list comes first, so that once the file
-// is there anyone may read it, as the survey page does.
+// still is (a cut one: while it is the version read). The public file's
+// access list comes first, so that once the file is there anyone may read
+// it, as the survey page does.
 QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthData &authData,
                                 const HttpTransport &transport) {
     const auto held = [write](const HttpReply &readBack) {
         return holdsChanges(write, readBack);
     };
-    if (!write.missing) {
+    if (!write.missing && !write.cut) {
         return settleWrite(authData,
                            {"PATCH", write.url,
                             [authData, write, transport] {
@@ -164,6 +176,9 @@ QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthDa
     }
     const PodWrite create{"PUT", write.url,
                           [authData, write, transport] {
+                              if (write.cut)
+                                  return sendIfMatch(authData, "PUT", write.url, "text/turtle",
+                                                     write.body, write.etag, transport);
                               return sendIfAbsent(authData, "PUT", write.url, "text/turtle",
                                                   write.body, transport);
                           },

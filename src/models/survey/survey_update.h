@@ -80,8 +80,10 @@ QString surveyFileUrl(const QString &webId, bool isPublic);
 // per file, sent on that read's version (If-Match). A file that is not there
 // (404) is made with its answers (newSurveyFileBody), only while it is still
 // not there (If-None-Match: *); the public one gets an access list beside it
-// first that lets anyone read it (publicReadAcl), unless it has one. Answers
-// the number of answers written.
+// first that lets anyone read it (publicReadAcl), unless it has one. A file
+// that holds only the first part of the one this update would make (what a
+// cut upload of it left) is made the same way, on that read's version
+// (If-Match). Answers the number of answers written.
 //
 // Fails with WriteConflict when an answer was changed elsewhere since the
 // form was filled (or a missing file was made meanwhile), and with PodError
