@@ -112,20 +112,24 @@ MedicalPageParts readMedicalPageParts(const MedicalTexts &texts, bool withMedica
 QFuture<MedicalPageParts> readMedicalPagePartsInBackground(MedicalTexts texts, bool withMedicalInfo,
                                                            std::optional<ChartsRequest> charts) {
     // The clinic record on one worker, the other files beside it on another.
-    QList<QFuture<MedicalPageParts>> reads = {
-        models::runInBackground([communicare = texts.communicare, withMedicalInfo] {
-            return readClinicParts(communicare, withMedicalInfo);
-        }),
-        models::runInBackground([texts = std::move(texts)] { return readOtherParts(texts); }),
-    };
-    return QtFuture::whenAll(reads.begin(), reads.end())
-        .then([charts = std::move(charts)](const QList<QFuture<MedicalPageParts>> &done) {
-            // A read that failed fails the whole (result() raises it). The
-            // join runs on a worker too, wherever the last read ended.
-            return models::runInBackground(
-                [clinic = done.at(0).result(), others = done.at(1).result(), charts]() mutable {
-                    return joinedParts(std::move(others), std::move(clinic), charts);
-                });
+    // The join waits for each through its own future, whose hand-over
+    // between threads is locked (whenAll's count does not order it), and
+    // runs on a worker too.
+    QFuture<MedicalPageParts> others =
+        models::runInBackground([texts] { return readOtherParts(texts); });
+    return models::runInBackground([communicare = std::move(texts.communicare), withMedicalInfo] {
+               return readClinicParts(communicare, withMedicalInfo);
+           })
+        .then([others, charts = std::move(charts)](MedicalPageParts clinic) mutable {
+            // A read that failed fails the whole.
+            return others
+                .then([clinic = std::move(clinic), charts](MedicalPageParts read) mutable {
+                    return models::runInBackground(
+                        [read = std::move(read), clinic = std::move(clinic), charts]() mutable {
+                            return joinedParts(std::move(read), std::move(clinic), charts);
+                        });
+                })
+                .unwrap();
         })
         .unwrap();
 }
