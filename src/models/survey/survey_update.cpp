@@ -59,6 +59,7 @@ struct FileWrite {
     // reached it) is made again whole, on the version read.
     bool missing = false;
     bool cut = false;
+    bool makes() const { return missing || cut; }
     QString body;
     QString aclUrl;
 };
@@ -77,7 +78,7 @@ void planFileWrite(FileWrite &write, const VersionedText &read) {
     write.cut = !write.missing && isBrokenCopy(read.text.toUtf8(), made);
     if (write.cut)
         qCInfo(lcModels) << write.url << "holds the first part of this write only: made again";
-    const bool makes = write.missing || write.cut;
+    const bool makes = write.makes();
     const OrderedMap<QString> stored = SurveyData(read.text).getSurveyInfo();
     rdf::Graph graph;
     try {
@@ -163,7 +164,7 @@ QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthDa
     const auto held = [write](const HttpReply &readBack) {
         return holdsChanges(write, readBack);
     };
-    if (!write.missing && !write.cut) {
+    if (!write.makes()) {
         return settleWrite(authData,
                            {"PATCH", write.url,
                             [authData, write, transport] {
