@@ -4,6 +4,8 @@
 #include "solid_server.h"
 #include "test_browser.h"
 
+#include <solid_oidc/authenticator.h>
+
 #include <plovar/settings.h>
 
 #include <QEventLoop>
@@ -37,7 +39,7 @@ QByteArray getBody(QNetworkAccessManager &network, const QUrl &url, int *status 
 class FakeListener : public QObject {
 public:
     FakeListener() {
-        QVERIFY(server.listen(QHostAddress::LocalHost, plovar::settings::redirectPort));
+        QVERIFY(server.listen(QHostAddress::LocalHost, solid_oidc::redirectPort()));
         connect(&server, &QTcpServer::newConnection, this, [this] {
             QTcpSocket *socket = server.nextPendingConnection();
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
@@ -71,7 +73,7 @@ private:
                 {"application_type", "web"},
                 {"redirect_uris",
                  QJsonArray{
-                     QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort)}},
+                     QStringLiteral("http://localhost:%1/").arg(solid_oidc::redirectPort())}},
                 {"grant_types", QJsonArray{"authorization_code", "refresh_token"}},
                 {"token_endpoint_auth_method", "client_secret_basic"}};
             QNetworkReply *reply = network.post(request, QJsonDocument(registration).toJson());
@@ -87,7 +89,7 @@ private:
         query.addQueryItem("client_id", clientId);
         query.addQueryItem(
             "redirect_uri",
-            QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort));
+            QStringLiteral("http://localhost:%1/").arg(solid_oidc::redirectPort()));
         query.addQueryItem("scope", "openid profile offline_access webid");
         query.addQueryItem("state", state);
         query.addQueryItem("code_challenge", "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");

@@ -71,7 +71,7 @@ bool linkWebId(const Account &account, const QString &webId) {
 
 bool portIsFree() {
     QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, quint16(settings::redirectPort));
+    return probe.listen(QHostAddress::LocalHost, quint16(solid_oidc::redirectPort()));
 }
 
 } // namespace
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(busy.count() >= 2);
         QCOMPARE(road->navigator()->depth(), 2);
         QCOMPARE(topAs<MainScreen>(road->navigator())->controller()->args().webId, account.webId);
-        QVERIFY(!solid_oidc::isRedirectListenerOpen(settings::redirectPort));
+        QVERIFY(!solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()));
     }
 
     // GET A POD opens the server's own sign-up page: the server answers it.
@@ -186,9 +186,9 @@ private slots:
         auto *busy = topAs<BusyDialog>(road->navigator());
         QVERIFY(busy && busy->cancelButton());
         // The road waits for the browser with its listener open.
-        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(settings::redirectPort), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()), 30000);
         QTest::mouseClick(busy->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(settings::redirectPort));
+        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()));
         QVERIFY(portIsFree());
         QCOMPARE(road->navigator()->depth(), 1);
         QCOMPARE(topAs<LoginScreen>(road->navigator()), login);
@@ -208,9 +208,9 @@ private slots:
         LoginScreen *login = road->openApp(account, TestBrowser::Mode::Ignore);
         login->serverField()->setText(account.webId);
         QTest::mouseClick(login->loginButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(settings::redirectPort), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()), 30000);
         road.reset(); // the sanitizer build sees a report to the half-destroyed screen
-        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(settings::redirectPort));
+        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()));
         QVERIFY(portIsFree());
         road = std::make_unique<RoadHarness>();
     }

@@ -31,7 +31,8 @@ using plovar::test::waitFor;
 
 namespace {
 
-constexpr int port = plovar::settings::redirectPort;
+// This executable's redirect port (support/free_redirect_port.cpp).
+int listenerPort() { return solid_oidc::redirectPort(); }
 
 // Notes the address and opens nothing, like a browser tab the patient ignores.
 class RecordingLauncher : public UrlLauncher {
@@ -52,7 +53,7 @@ struct Page {
 // One raw HTTP exchange with the listener over its own connection.
 Page request(const QByteArray &bytes, const QHostAddress &address = QHostAddress::LocalHost) {
     QTcpSocket socket;
-    socket.connectToHost(address, port);
+    socket.connectToHost(address, listenerPort());
     if (!socket.waitForConnected(5000))
         return {};
     socket.write(bytes);
@@ -74,7 +75,7 @@ Page redirect(const QString &query, const QHostAddress &address = QHostAddress::
 
 bool portIsFree() {
     QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
+    return probe.listen(QHostAddress::LocalHost, listenerPort());
 }
 
 QString stateOf(const QUrl &url) {
@@ -109,7 +110,7 @@ public:
         QUrlQuery redirect;
         redirect.addQueryItem("code", "code-1");
         redirect.addQueryItem("state", query.queryItemValue("state"));
-        QUrl target(QStringLiteral("http://localhost:%1/").arg(port));
+        QUrl target(QStringLiteral("http://localhost:%1/").arg(listenerPort()));
         target.setQuery(redirect);
         QNetworkReply *reply = network.get(QNetworkRequest(target));
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
@@ -152,27 +153,27 @@ private slots:
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
-        QVERIFY(isRedirectListenerOpen(port));
+        QVERIFY(isRedirectListenerOpen(listenerPort()));
         QCOMPARE(launcher.opened.size(), 1);
         QCOMPARE(QUrlQuery(launcher.opened[0]).queryItemValue("redirect_uri", QUrl::FullyDecoded),
-                 QStringLiteral("http://localhost:%1/").arg(port));
+                 QStringLiteral("http://localhost:%1/").arg(listenerPort()));
         for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
             if (address.isLoopback() || address.isLinkLocal())
                 continue;
             QTcpSocket socket;
-            socket.connectToHost(address, port);
+            socket.connectToHost(address, listenerPort());
             QVERIFY2(!socket.waitForConnected(1000), qPrintable(address.toString()));
         }
         // The IPv6 loopback answers too where the machine has one.
         QTcpSocket v6;
-        v6.connectToHost(QHostAddress::LocalHostIPv6, port);
+        v6.connectToHost(QHostAddress::LocalHostIPv6, listenerPort());
         const bool hasV6 = v6.waitForConnected(1000);
         v6.abort();
         const Page page = redirect("code=abc&state=" + stateOf(launcher.opened[0]),
                                    hasV6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost);
         QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
         QVERIFY(waitFor(login));
-        QVERIFY(!isRedirectListenerOpen(port));
+        QVERIFY(!isRedirectListenerOpen(listenerPort()));
     }
 
     void goodRedirectGetsTheSuccessPageAndReachesItsLogin() {
@@ -245,7 +246,7 @@ private slots:
         QVERIFY(page.body.contains("Login successful"));
         QTest::qWait(50);
         QVERIFY(!login.isFinished());
-        QVERIFY(isRedirectListenerOpen(port));
+        QVERIFY(isRedirectListenerOpen(listenerPort()));
         redirect("code=abc&state=" + stateOf(launcher.opened[0]));
         QVERIFY(waitFor(login));
     }
@@ -447,10 +448,10 @@ private slots:
 
         // A spare connection that never speaks, and one that stops halfway.
         QTcpSocket idle;
-        idle.connectToHost(QHostAddress::LocalHost, port);
+        idle.connectToHost(QHostAddress::LocalHost, listenerPort());
         QVERIFY(idle.waitForConnected(2000));
         QTcpSocket halfway;
-        halfway.connectToHost(QHostAddress::LocalHost, port);
+        halfway.connectToHost(QHostAddress::LocalHost, listenerPort());
         QVERIFY(halfway.waitForConnected(2000));
         halfway.write("GET /?state=");
         halfway.flush();
@@ -490,7 +491,7 @@ private slots:
                         if (raw->bytesToWrite() == 0)
                             ++written;
                     });
-            socket->connectToHost(QHostAddress::LocalHost, port);
+            socket->connectToHost(QHostAddress::LocalHost, listenerPort());
             sockets.push_back(std::move(socket));
             // A few at a time, so that the listen queue never overflows.
             if (i % 20 == 19)
@@ -521,7 +522,7 @@ private slots:
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
         QFuture<Credential> login = authenticator.authorize();
         QTcpSocket idle;
-        idle.connectToHost(QHostAddress::LocalHost, port);
+        idle.connectToHost(QHostAddress::LocalHost, listenerPort());
         QVERIFY(idle.waitForConnected(2000));
         QElapsedTimer opened;
         opened.start();
@@ -584,7 +585,7 @@ private slots:
     void takenPortIsAClearError() {
         QFETCH(QHostAddress, taken);
         QTcpServer squatter;
-        if (!squatter.listen(taken, port))
+        if (!squatter.listen(taken, listenerPort()))
             QSKIP("this machine cannot listen on that address");
         RecordingLauncher launcher;
         Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
@@ -594,12 +595,12 @@ private slots:
             login.result();
             QFAIL("no error");
         } catch (const LoginError &error) {
-            QVERIFY2(error.message().contains(QString::number(port)) &&
+            QVERIFY2(error.message().contains(QString::number(listenerPort())) &&
                          error.message().contains("in use"),
                      error.what());
         }
         QVERIFY(launcher.opened.isEmpty());
-        QVERIFY(!isRedirectListenerOpen(port));
+        QVERIFY(!isRedirectListenerOpen(listenerPort()));
         if (taken.protocol() == QAbstractSocket::IPv6Protocol)
             QVERIFY(portIsFree());
     }
@@ -644,10 +645,10 @@ private slots:
         redirect("code=abc&state=" + stateOf(launcher.opened[0]));
         QVERIFY(waitFor(one));
         QVERIFY(!two.isFinished());
-        QVERIFY(isRedirectListenerOpen(port));
+        QVERIFY(isRedirectListenerOpen(listenerPort()));
         redirect("code=abc&state=" + stateOf(launcher.opened[1]));
         QVERIFY(waitFor(two));
-        QVERIFY(!isRedirectListenerOpen(port));
+        QVERIFY(!isRedirectListenerOpen(listenerPort()));
         // A late repeat of a finished login's redirect reaches nobody.
         QVERIFY(portIsFree());
     }

@@ -16,7 +16,8 @@ using namespace solid_oidc;
 
 namespace {
 
-constexpr int port = plovar::settings::redirectPort;
+// This executable's redirect port (support/free_redirect_port.cpp).
+int listenerPort() { return solid_oidc::redirectPort(); }
 
 class SilentLauncher : public UrlLauncher {
 public:
@@ -50,11 +51,11 @@ private slots:
             authenticator.setCanceller(&canceller);
             authenticator.setClock(&clock);
             QFuture<Credential> login = authenticator.authorize();
-            QVERIFY2(isRedirectListenerOpen(port), qPrintable(QString::number(round)));
+            QVERIFY2(isRedirectListenerOpen(listenerPort()), qPrintable(QString::number(round)));
             canceller.cancel();
             QVERIFY(plovar::test::waitFor(login, 5000));
             QVERIFY_THROWS_EXCEPTION(LoginCancelled, login.result());
-            QVERIFY(!isRedirectListenerOpen(port));
+            QVERIFY(!isRedirectListenerOpen(listenerPort()));
         }
     }
 };

@@ -15,6 +15,8 @@
 #include <solid_oidc/jwt.h>
 #include <solid_oidc/solid_oidc.h>
 
+#include <solid_oidc/authenticator.h>
+
 #include <plovar/settings.h>
 
 #include <QJsonArray>
@@ -56,7 +58,7 @@ QString proofFor(const AuthData &auth, const QUrl &url, const QString &method) {
 
 bool portIsFree() {
     QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, plovar::settings::redirectPort);
+    return probe.listen(QHostAddress::LocalHost, solid_oidc::redirectPort());
 }
 
 // Every message of every category, while a test runs.

@@ -1,5 +1,7 @@
 #include "test_browser.h"
 
+#include <solid_oidc/authenticator.h>
+
 #include <plovar/settings.h>
 
 #include <QJsonDocument>
@@ -15,7 +17,7 @@ namespace {
 constexpr int maxSteps = 40;
 
 bool isListener(const QUrl &url) {
-    return url.host() == QLatin1String("localhost") && url.port() == settings::redirectPort;
+    return url.host() == QLatin1String("localhost") && url.port() == solid_oidc::redirectPort();
 }
 } // namespace
 

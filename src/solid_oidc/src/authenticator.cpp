@@ -9,10 +9,25 @@
 #include <QCoreApplication>
 #include <QUrlQuery>
 
+#include <atomic>
+
 namespace solid_oidc {
 
+namespace {
+std::atomic<int> chosenRedirectPort{0};
+} // namespace
+
+int redirectPort() {
+    const int port = chosenRedirectPort.load();
+    return port > 0 ? port : plovar::settings::redirectPort;
+}
+
+void setRedirectPort(int port) {
+    chosenRedirectPort.store(port > 0 && port < 65536 ? port : 0);
+}
+
 QUrl redirectUri() {
-    return QUrl(QStringLiteral("http://localhost:%1/").arg(plovar::settings::redirectPort));
+    return QUrl(QStringLiteral("http://localhost:%1/").arg(redirectPort()));
 }
 
 bool isRedirectListenerOpen(int port) {
@@ -23,7 +38,7 @@ Authenticator::Authenticator(std::shared_ptr<const Client> client, ProofMaker pr
                              const QUrl &redirect, const QStringList &scopes, UrlLauncher &launcher)
     : m_flow(Flow::authorizationCodeWithPKCE(std::move(client)))
     , m_launcher(&launcher)
-    , m_port(redirect.port(plovar::settings::redirectPort))
+    , m_port(redirect.port(redirectPort()))
     , m_clock(&SystemClock::instance()) {
     m_flow.addScopes(scopes);
     m_flow.setRedirectUri(redirect);

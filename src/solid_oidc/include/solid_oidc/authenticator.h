@@ -15,6 +15,14 @@
 
 namespace solid_oidc {
 
+// The loopback port of the login's redirect listener: the app's setting, unless
+// this process chose another with setRedirectPort().
+int redirectPort();
+// Makes the logins of this process listen on the port given, 0 for the app's
+// setting again. Programs that log in side by side on one machine (the tests)
+// each take a port of their own; the app keeps its setting.
+void setRedirectPort(int port);
+
 // The redirect address of the login's loopback listener: "http://localhost:<port>/".
 QUrl redirectUri();
 
