@@ -6,6 +6,14 @@ if(PLOVAR_WERROR)
     target_compile_options(plovar_warnings INTERFACE -Werror)
 endif()
 
+# mold links the many test executables, each holding the whole app with its
+# sanitizers and debug information, in a fraction of the time GNU ld takes.
+find_program(PLOVAR_MOLD mold)
+if(PLOVAR_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+    add_link_options(-fuse-ld=mold)
+endif()
+
 if(PLOVAR_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

@@ -4,7 +4,7 @@
 
 # Building and running the app.
 app_packages=(
-    cmake ninja-build g++ pkg-config curl ca-certificates
+    cmake ninja-build g++ mold pkg-config curl ca-certificates
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-multimedia-dev qt6-pdf-dev
     qt6-qpa-plugins qtkeychain-qt6-dev tao-pegtl-dev libssl-dev
     fonts-dejavu-core xdg-utils
@@ -25,7 +25,7 @@ test_packages=(
 )
 
 # The programs the scripts and tests start.
-test_commands="node npm serdi curl dbus-run-session dbus-send gnome-keyring-daemon Xvfb xvfb-run xauth"
+test_commands="mold node npm serdi curl dbus-run-session dbus-send gnome-keyring-daemon Xvfb xvfb-run xauth"
 
 # Only tools/make-audio.sh uses these: it speaks the audio explanations and
 # encodes them to the files under assets/audio/.

@@ -1,0 +1,50 @@
+# Precompiled headers: the Qt and standard headers that nearly every source
+# includes are compiled once for the whole build and reused by every target
+# (libraries and test executables alike), instead of once per target.
+#
+# Two headers are made, each by a target of its own that compiles nothing else:
+#   plovar_pch_core     cmake/pch/core.h     standard, Qt Core and Network
+#   plovar_pch_widgets  cmake/pch/widgets.h  the above, Qt Gui and Widgets
+#
+# The compiler takes a precompiled header only where the macros defined when
+# it was made are defined alike where it is used. The two makers therefore
+# define no macro at all (they see the Qt include folders, not the Qt targets'
+# QT_*_LIB definitions), and the headers leave out Qt Test, whose headers look
+# at those definitions: every target may then define what it likes. The flags
+# that do count (sanitizers, optimization, debug information, position-
+# independent code, the language level) are the build's global ones, and
+# -Wpedantic, which every target takes from plovar_warnings.
+# -Winvalid-pch is on wherever a header is reused, so with warnings as errors
+# a header that could not be taken fails the build instead of slowing it.
+#
+# plovar_use_pch(<target> core|widgets)
+
+option(PLOVAR_PCH "Compile the common headers once and reuse them in every target" ON)
+
+function(plovar_pch_maker name header)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+    file(GENERATE OUTPUT ${source} CONTENT "// The precompiled header's own object.\n")
+    add_library(${name} STATIC ${source})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF
+                                             AUTORCC OFF AUTOUIC OFF)
+    foreach(module ${ARGN})
+        target_include_directories(${name} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    # -Wpedantic changes what the compiler predefines, so the makers take the
+    # warnings every target of the project takes.
+    target_link_libraries(${name} PRIVATE plovar_warnings)
+    target_precompile_headers(${name} PRIVATE ${header})
+endfunction()
+
+if(PLOVAR_PCH AND PLOVAR_BUILD_APP)
+    plovar_pch_maker(plovar_pch_core ${CMAKE_CURRENT_LIST_DIR}/pch/core.h Core Network)
+    plovar_pch_maker(plovar_pch_widgets ${CMAKE_CURRENT_LIST_DIR}/pch/widgets.h
+                     Core Network Gui Widgets)
+endif()
+
+function(plovar_use_pch target kind)
+    if(PLOVAR_PCH AND PLOVAR_BUILD_APP)
+        target_precompile_headers(${target} REUSE_FROM plovar_pch_${kind})
+    endif()
+endfunction()
