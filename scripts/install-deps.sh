@@ -39,3 +39,29 @@ if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$lock_sum" ]]; then
     (cd "$server" && npm ci --no-audit --no-fund --loglevel=error)
     echo "$lock_sum" >"$stamp"
 fi
+
+# The tests start many servers: their configurations are compiled ahead once
+# (tests/server/compile-config.js), which saves each start some twenty seconds
+# of processor time. A server whose configuration has no compiled form starts
+# the usual way.
+if [[ "${1:-}" == "--test" ]]; then
+    compiled="$server/compiled"
+    compile_sum=$( (echo "$lock_sum"; sha256sum "$server/compile-config.js") | sha256sum | cut -d' ' -f1)
+    if [[ ! -f "$compiled/.stamp" || "$(cat "$compiled/.stamp")" != "$compile_sum" ]]; then
+        echo "Compiling the test server's configurations"
+        rm -rf "$compiled"
+        pids=()
+        for config in file file-acp; do
+            node "$server/compile-config.js" "@css:config/$config.json" "$compiled/$config" &
+            pids+=($!)
+        done
+        failed=0
+        for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+        if ((failed)); then
+            echo "warning: a configuration did not compile; the test servers start the usual (slower) way"
+            rm -rf "$compiled"
+        else
+            echo "$compile_sum" >"$compiled/.stamp"
+        fi
+    fi
+fi

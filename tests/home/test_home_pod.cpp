@@ -4,6 +4,7 @@
 // advice; profile edits change only the edited value and report refusals and
 // conflicts; the avatar is uploaded as PNG with its own proof.
 #include "home_fixture.h"
+#include "wait.h"
 #include "road_fixture.h"
 
 #include "home/avatar_name_widget.h"
@@ -92,7 +93,7 @@ class TestHomePod : public QObject {
         const QPointer<ProfilePage> previous(old);
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             auto *main = qobject_cast<MainScreen *>(road->navigator()->topPage());
             auto *home = main ? qobject_cast<SurveyScreen *>(main->pageScreen()) : nullptr;
             if (home && home->profilePage() && (!old || previous.isNull()) &&

@@ -3,6 +3,7 @@
 // version footer, GET A POD, "Login Again", and what the first run needs of
 // the key material for each kind of partly made pod.
 #include "road_fixture.h"
+#include "wait.h"
 #include "wheel.h"
 
 #include "constants/app_texts.h"
@@ -420,7 +421,7 @@ private slots:
         // The event loop keeps running while the pairs are made.
         int ticks = 0;
         while (!made.isFinished()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            plovar::test::waitForEvents(5);
             ++ticks;
         }
         QVERIFY(ticks > 1);
@@ -445,7 +446,7 @@ private slots:
         QSet<QByteArray> mainKeys;
         QSet<QByteArray> transferKeys;
         const auto note = [&] {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            plovar::test::waitForEvents(5);
             const models::FirstRunKeys &keys = submission.formKeys();
             if (!keys.mainKey.isNull())
                 mainKeys.insert(keys.mainKey.toPkcs1Pem().bytes());

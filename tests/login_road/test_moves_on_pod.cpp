@@ -4,6 +4,7 @@
 // the key input ("setting" with the key not valid), an expired token to the
 // login-again screen; a key check that cannot be made ends the tap.
 #include "road_fixture.h"
+#include "wait.h"
 
 #include "components/side_menu.h"
 #include "components/side_menu_item.h"
@@ -40,7 +41,7 @@ class TestMovesOnPod : public QObject {
     MainScreenArgs movedFrom(QPointer<MainScreen> from, int timeoutMs = 20000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             auto *top = qobject_cast<MainScreen *>(road->navigator()->topPage());
             if (top && top != from.data())
                 return top->controller()->args();

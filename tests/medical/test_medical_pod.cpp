@@ -3,6 +3,7 @@
 // glucose readings saved and read back, the observation edit, and saves that
 // cannot read or write their file.
 #include "choice_texts.h"
+#include "wait.h"
 #include "road_fixture.h"
 #include "wheel.h"
 
@@ -127,7 +128,7 @@ class TestMedicalPod : public QObject {
     MedicalScreen *loadedPage(int timeoutMs = 30000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             MedicalTabs *page = tabs();
             MedicalScreen *screen = page ? page->currentPage() : nullptr;
             if (screen && (screen->content() || screen->errorLabel()))
@@ -148,7 +149,7 @@ class TestMedicalPod : public QObject {
     MyHealthData *reloadedMyData(QPointer<MainScreen> from, int timeoutMs = 30000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             auto *top = qobject_cast<MainScreen *>(road->navigator()->topPage());
             if (top && top != from.data())
                 return myData();
@@ -158,7 +159,7 @@ class TestMedicalPod : public QObject {
     AlertDialog *waitForAlert(int timeoutMs = 30000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             if (auto *alert = topAs<AlertDialog>(road->navigator()))
                 return alert;
         }
@@ -204,7 +205,7 @@ class TestMedicalPod : public QObject {
         QTest::mouseClick(dialog->findChild<QPushButton *>("updateButton"), Qt::LeftButton);
         QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired() && (!sawBusy || topAs<BusyDialog>(road->navigator())))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
         disconnect(watch);
         return sawBusy && !topAs<BusyDialog>(road->navigator()) && !page->editDialog();
     }

@@ -1,4 +1,5 @@
 #include "log_watch.h"
+#include "wait.h"
 #include "secret_service.h"
 
 #include <models/common/enc_client.h>
@@ -26,7 +27,7 @@ template<typename T>
 bool settle(const QFuture<T> &future, int timeoutMs = 20000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!future.isFinished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        plovar::test::waitForEvents(20);
     return future.isFinished();
 }
 

@@ -6,6 +6,7 @@
 // the pod says so; an update older than the one applied asks first, and the
 // default keeps the newer record (judged by reading the pod).
 #include "clinic_update.h"
+#include "wait.h"
 #include "fault_proxy.h"
 #include "road_fixture.h"
 #include "screenshots.h"
@@ -411,7 +412,7 @@ private slots:
             show(screen);
             QDeadlineTimer deadline(60000);
             while (!screen->page() && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                plovar::test::waitForEvents(20);
             return screen->page();
         };
         const auto press = [this](DataUpdate *page, const QString &name) {

@@ -5,6 +5,7 @@
 // the patient's document, or says that there is none. Ends with pictures of
 // every tab at 414 and 1200 wide.
 #include "pod_fixture.h"
+#include "wait.h"
 #include "readable_texts.h"
 #include "road_fixture.h"
 #include "screenshots.h"
@@ -105,7 +106,7 @@ class TestSettingsOnPod : public QObject {
     MainScreenArgs movedFrom(QPointer<QWidget> from, int timeoutMs = 30000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             auto *top = qobject_cast<MainScreen *>(navigator()->topPage());
             if (top && top != from.data())
                 return top->controller()->args();
@@ -132,7 +133,7 @@ class TestSettingsOnPod : public QObject {
         while (!deadline.hasExpired()) {
             if (auto *dialog = topAs<Dialog>(navigator()))
                 return dialog;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
         }
         return nullptr;
     }
@@ -156,7 +157,7 @@ class TestSettingsOnPod : public QObject {
                 return dialog;
             if (deadline.hasExpired())
                 return nullptr;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
         }
     }
 

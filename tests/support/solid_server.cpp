@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
@@ -29,6 +30,20 @@ namespace {
 QString serverDir() {
     const QString fromEnv = qEnvironmentVariable("PLOVAR_SERVER_DIR");
     return fromEnv.isEmpty() ? QString::fromUtf8(PLOVAR_DEFAULT_SERVER_DIR) : fromEnv;
+}
+
+// The folder of the configuration's compiled form (tests/server/compiled/<name>
+// for "@css:config/<name>.json"), or empty when it has none.
+QString compiledConfigDir(const QString &dir, const QString &config) {
+    static const QRegularExpression shipped(QStringLiteral("^@css:config/([a-z0-9-]+)\\.json$"));
+    const QRegularExpressionMatch match = shipped.match(config);
+    if (!match.hasMatch())
+        return {};
+    const QString folder = dir + QStringLiteral("/compiled/") + match.captured(1);
+    const bool whole = QFile::exists(dir + QStringLiteral("/compiled/.stamp")) &&
+                       QFile::exists(folder + QStringLiteral("/app.js")) &&
+                       QFile::exists(folder + QStringLiteral("/cli.js"));
+    return whole ? folder : QString();
 }
 
 QString nodeProgram() {
@@ -143,17 +158,25 @@ bool SolidServer::start(QString *error) {
     QObject::connect(m_process.get(), &QProcess::readyRead, m_process.get(),
                      [this] { m_log += m_process->readAll(); });
     const QString base = baseUrl().toString();
-    m_process->start(nodeProgram(),
-                     {QStringLiteral("--require"), dir + QStringLiteral("/loopback.js"), main,
-                      QStringLiteral("-p"), QString::number(serverPort), QStringLiteral("-b"), base,
-                      QStringLiteral("-c"), m_config, QStringLiteral("-f"), m_dataDir->path(),
-                      QStringLiteral("-l"), QStringLiteral("warn")});
+    QStringList arguments{QStringLiteral("--require"), dir + QStringLiteral("/loopback.js")};
+    // A configuration compiled ahead (scripts/install-deps.sh --test) starts in
+    // a few seconds; any other is read anew by the server, which takes longer.
+    const QString compiled = compiledConfigDir(dir, m_config);
+    if (!compiled.isEmpty())
+        arguments << dir + QStringLiteral("/start-compiled.js") << compiled;
+    else
+        arguments << main << QStringLiteral("-c") << m_config;
+    arguments << QStringLiteral("-p") << QString::number(serverPort) << QStringLiteral("-b") << base
+              << QStringLiteral("-f") << m_dataDir->path() << QStringLiteral("-l")
+              << QStringLiteral("warn");
+    m_process->start(nodeProgram(), arguments);
     if (!m_process->waitForStarted(10000))
         return fail(QStringLiteral("node did not start: %1").arg(m_process->errorString()));
 
-    // The server answers after a few seconds; poll its discovery document.
+    // The server answers after a few seconds; poll its discovery document. The
+    // limit leaves room for a machine whose few cores start many at once.
     const QUrl probe = baseUrl().resolved(QUrl(QStringLiteral(".well-known/openid-configuration")));
-    QDeadlineTimer deadline(90000);
+    QDeadlineTimer deadline(180000);
     while (!deadline.hasExpired()) {
         if (m_process->state() != QProcess::Running)
             return fail(
@@ -165,7 +188,7 @@ bool SolidServer::start(QString *error) {
         loop.exec();
     }
     stop();
-    return fail(QStringLiteral("the server did not answer within 90 s"));
+    return fail(QStringLiteral("the server did not answer within 180 s"));
 }
 
 void SolidServer::stop() {

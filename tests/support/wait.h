@@ -16,14 +16,18 @@ namespace plovar::test {
 // Runs the event loop until the future is finished or the time is up; answers
 // whether it finished. Only tests wait like this; app code chains continuations.
 template<typename T>
-bool waitFor(const QFuture<T> &future, int timeoutMs = 60000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!future.isFinished() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (!future.isFinished())
-            QThread::msleep(1);
-    }
-    return future.isFinished();
+bool waitFor(const QFuture<T> &future, int timeoutMs = 60000);
+
+// Handles the events that are waiting, or sleeps until one comes, for at most
+// the time given. A test that waits for something in a loop calls this, not
+// processEvents(AllEvents, ms), which returns at once when no event is waiting
+// and so turns the loop into one that keeps a core busy: on a machine with few
+// cores that time is taken from the server and the other tests.
+inline void waitForEvents(int maxWaitMs) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(maxWaitMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // Runs the event loop until the condition holds or the time is up, the way
@@ -41,6 +45,13 @@ bool runEventsUntil(Condition done, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// A future that finishes on a worker wakes no event here: the loop looks at it
+// again every 20 ms.
+template<typename T>
+bool waitFor(const QFuture<T> &future, int timeoutMs) {
+    return runEventsUntil([&future] { return future.isFinished(); }, timeoutMs);
 }
 
 // The future's value; the test run stops when it does not finish or fails.

@@ -5,6 +5,7 @@
 // one PATCH, stops with "ERROR!" on a refused write, and treats an answer
 // changed elsewhere as a conflict. Screenshots of the view and the editor.
 #include "../models_enc/pod_fixture.h"
+#include "wait.h"
 #include "faulty_network.h"
 #include "readable_texts.h"
 #include "screenshots.h"
@@ -134,7 +135,7 @@ class TestSurveyPod : public QObject {
         SurveyDataScreen *screen = nullptr;
         QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             auto *main = qobject_cast<MainScreen *>(window.navigator->topPage());
             screen = main && main != other ? qobject_cast<SurveyDataScreen *>(main->pageScreen())
                                            : nullptr;
@@ -157,7 +158,7 @@ class TestSurveyPod : public QObject {
     static AlertDialog *waitForAlert(Window &window) {
         QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
             if (auto *alert = window.topAs<AlertDialog>())
                 return alert;
         }

@@ -2,6 +2,7 @@
 // clinic's update files, the viewer and its DECRYPT, applying an update to
 // the clinic record, deleting a file, and what every failure leaves behind.
 #include "clinic_update.h"
+#include "wait.h"
 #include "road_fixture.h"
 #include "screenshots.h"
 #include "updates_tab.h"
@@ -106,7 +107,7 @@ class TestDataUpdateOnPod : public QObject {
         while (!deadline.hasExpired()) {
             if (auto *viewer = topAs<UpdateFileViewer>(road->navigator()))
                 return viewer;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            plovar::test::waitForEvents(20);
         }
         return nullptr;
     }

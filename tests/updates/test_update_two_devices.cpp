@@ -6,6 +6,7 @@
 // in the future does not make the updates after it count as older. Judged by
 // reading the pod.
 #include "clinic_update.h"
+#include "wait.h"
 #include "fault_proxy.h"
 #include "road_fixture.h"
 #include "updates_tab.h"
@@ -88,7 +89,7 @@ class TestUpdateTwoDevices : public QObject {
         QDeadlineTimer quiet(1500);
         QDeadlineTimer limit(30000);
         while (!limit.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            plovar::test::waitForEvents(50);
             if (proxy().seen().size() != seen) {
                 seen = proxy().seen().size();
                 quiet.setRemainingTime(1500);
