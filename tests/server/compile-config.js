@@ -24,6 +24,7 @@ async function compile(config, iri, asFunction) {
     skipContextValidation: true,
     typeChecking: false,
     logLevel: 'warn',
+    dumpErrorState: false,
   });
   const name = await manager.instantiate(iri);
   // The module names the server's classes relative to the server's package.
