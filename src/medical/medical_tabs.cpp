@@ -1,5 +1,6 @@
 #include "medical/medical_tabs.h"
 
+#include "components/side_menu_drawer.h"
 #include "constants/colours.h"
 #include "medical/medical_screen.h"
 #include "utils/icons.h"
@@ -273,6 +274,7 @@ MedicalTabs::MedicalTabs(AuthDataPtr authData, QString webId, SecureKeyHolder se
         models::AppState::instance().setMedicalTabIndex(index);
         showTab(index);
     });
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("healthdata"), true, m_holder);
     showTab(current);
 }
 

@@ -72,7 +72,7 @@ private:
 // Medications, Metrics and Charts, over one page each. The page opens on the
 // tab kept in the app state and keeps a tab the patient taps there. Only the
 // tab shown has its page: a tab shown again gets a new page, which reads its
-// files again.
+// files again. The side menu is its drawer.
 class MedicalTabs : public QWidget {
     Q_OBJECT
 public:

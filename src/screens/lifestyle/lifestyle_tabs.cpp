@@ -1,5 +1,6 @@
 #include "screens/lifestyle/lifestyle_tabs.h"
 
+#include "components/side_menu_drawer.h"
 #include "screens/lifestyle/lifestyle_screen.h"
 #include "screens/lifestyle/personal_details.h"
 #include "constants/colours.h"
@@ -123,6 +124,7 @@ LifestyleTabs::LifestyleTabs(AuthDataPtr authData, QString webId, SecureKeyHolde
             m_tabBar->setCurrentIndex(index);
     });
     new WindowSizeWatcher(this, [this](const QSize &window) { fitTabBar(window.width()); });
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("lifestyle"), true, m_holder);
 }
 
 void LifestyleTabs::showTab(int index) {

@@ -12,7 +12,8 @@ namespace plovar {
 // The page "lifestyle": the tabs Personal, Diary and Social over their pages.
 // It opens on the tab chosen last in this run (kept in the app state, also
 // across a logout). Like the pages of a tab view, a tab's page is made each
-// time its tab is shown and let go when another is.
+// time its tab is shown and let go when another is. The side menu is its
+// drawer.
 class LifestyleTabs : public QWidget {
     Q_OBJECT
 public:
