@@ -292,10 +292,14 @@ MedicalTabs::MedicalTabs(AuthDataPtr authData, QString webId, SecureKeyHolder se
     column->addWidget(m_scroll, 1);
     connect(m_bar, &MedicalTabBar::tabChosen, this, &MedicalTabs::chooseTab);
     auto *swipe = new TabSwipe(m_scroll);
+    // A swipe shows the tab beside the current one; only a tap on the bar keeps
+    // the tab for the next visit of the page.
     connect(swipe, &TabSwipe::swiped, this, [this](int step) {
         const int index = m_bar->currentIndex() + step;
-        if (index >= 0 && index < tabKeys().size())
-            chooseTab(index);
+        if (index >= 0 && index < tabKeys().size()) {
+            m_bar->setCurrentIndex(index);
+            showTab(index);
+        }
     });
     carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("healthdata"), true, m_holder);
     showTab(current);

@@ -186,40 +186,40 @@ private slots:
     }
 
     // A sideways swipe across the tab's page moves to the next tab or the one
-    // before and keeps it for the next visit, as a tap does; a drag up the
-    // page or a short one keeps the tab, and there is no tab past the ends.
-    void aSwipeAcrossThePageChangesAndKeepsTheTab() {
+    // before; a drag up the page or a short one keeps the tab, and there is no
+    // tab past the ends. Only a tap keeps the tab for the next visit.
+    void aSwipeAcrossThePageChangesTheTab() {
         models::AppState &state = models::AppState::instance();
-        state.setMedicalTabIndex(0);
+        state.setMedicalTabIndex(3);
         const auto tabBack = qScopeGuard([&state] { state.setMedicalTabIndex(0); });
         Page page;
         QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
         QWidget *pages = page.tabs->pageScroll();
         const auto shown = [&page] {
             const int index = page.tabs->tabBar()->currentIndex();
-            return index == models::AppState::instance().medicalTabIndex() &&
-                           page.tabs->currentPage()->tabKey() == MedicalTabs::tabKeys().at(index)
-                       ? index
-                       : -1;
+            return page.tabs->currentPage()->tabKey() == MedicalTabs::tabKeys().at(index) ? index
+                                                                                           : -1;
         };
+        QCOMPARE(shown(), 3);
         test::dragOver(pages, QPoint(350, 300), QPoint(100, 320));
-        QCOMPARE(shown(), 1);
+        QCOMPARE(shown(), 4);
         test::dragOver(pages, QPoint(350, 300), QPoint(150, 300), test::Pointer::Touch);
-        QCOMPARE(shown(), 2);
+        QCOMPARE(shown(), 4);
         test::dragOver(pages, QPoint(100, 300), QPoint(350, 300));
-        QCOMPARE(shown(), 1);
+        QCOMPARE(shown(), 3);
         test::dragOver(pages, QPoint(200, 500), QPoint(260, 150));
         test::dragOver(pages, QPoint(300, 300), QPoint(250, 300));
-        QCOMPARE(shown(), 1);
-        test::dragOver(pages, QPoint(100, 300), QPoint(350, 300));
+        QCOMPARE(shown(), 3);
+        for (int step = 0; step < 4; ++step)
+            test::dragOver(pages, QPoint(100, 300), QPoint(350, 300), test::Pointer::Touch);
+        QCOMPARE(shown(), 0);
         test::dragOver(pages, QPoint(100, 300), QPoint(350, 300));
         QCOMPARE(shown(), 0);
 
-        // The next visit opens on the tab swiped to last.
-        test::dragOver(pages, QPoint(350, 300), QPoint(100, 300));
+        // The swipes kept nothing: the next visit opens on the tab last tapped.
+        QCOMPARE(state.medicalTabIndex(), 3);
         Page again;
-        QCOMPARE(again.tabs->tabBar()->currentIndex(), 1);
-        QCOMPARE(again.tabs->currentPage()->tabKey(), QStringLiteral("appointments"));
+        QCOMPARE(again.tabs->tabBar()->currentIndex(), 3);
     }
 
     // The tab's page stands in a vertical scroll view, in a box of the
