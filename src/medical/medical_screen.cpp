@@ -1,5 +1,6 @@
 #include "medical/medical_screen.h"
 
+#include "components/side_menu_drawer.h"
 #include "constants/colours.h"
 #include "medical/medical_log.h"
 #include "medical/sub_pages/appointments.h"
@@ -49,6 +50,7 @@ MedicalScreen::MedicalScreen(AuthDataPtr authData, QString webId, QString tabKey
     setObjectName(QStringLiteral("medicalScreen"));
     m_loading = loadingScreen(this);
     m_stack->addWidget(m_loading);
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("healthdata"), true, m_holder);
     load();
 }
 

@@ -17,7 +17,8 @@ namespace plovar {
 // The page of one medical tab: reads the four medical files once, when it is
 // made, showing the loading view meanwhile; then the tab's own screen, or
 // the read error card with the reason and "Try again" when the load fails
-// (the login-again screen when the login has expired).
+// (the login-again screen when the login has expired). The side menu is its
+// drawer, as the medical page's.
 class MedicalScreen : public QWidget {
     Q_OBJECT
 public:

@@ -1,14 +1,19 @@
 #include "medical/medical_tabs.h"
 
+#include "components/side_menu_drawer.h"
 #include "constants/colours.h"
 #include "medical/medical_screen.h"
 #include "utils/icons.h"
 #include "utils/responsive.h"
+#include "widgets/tab_swipe.h"
+#include "widgets/window_box.h"
 
 #include <models/providers/app_state.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -126,6 +131,11 @@ QSize MedicalTabBar::minimumSizeHint() const {
     for (QToolButton *tab : m_tabs)
         widest = qMax(widest, tab->sizeHint().width());
     return {2 * arrowWidth + widest, tabHeight};
+}
+
+void MedicalTabBar::setCurrentIndex(int index) {
+    if (index >= 0 && index < m_tabs.size() && index != m_current)
+        select(index);
 }
 
 void MedicalTabBar::select(int index) {
@@ -266,26 +276,47 @@ MedicalTabs::MedicalTabs(AuthDataPtr authData, QString webId, SecureKeyHolder se
     column->setSpacing(0);
     m_bar = new MedicalTabBar(current, this);
     column->addWidget(m_bar);
-    m_pages = new QVBoxLayout;
-    m_pages->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_pages, 1);
-    connect(m_bar, &MedicalTabBar::tabChosen, this, [this](int index) {
-        models::AppState::instance().setMedicalTabIndex(index);
-        showTab(index);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("medicalPageScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_box = new WindowHeightBox([](int windowHeight) { return windowHeight - pageBoxMargin; },
+                                WindowHeightBox::Fit::Exactly);
+    m_box->setObjectName(QStringLiteral("medicalPageBox"));
+    m_box->setAutoFillBackground(true);
+    m_box->setPalette(white);
+    m_scroll->setWidget(m_box);
+    m_scroll->viewport()->setAutoFillBackground(true);
+    m_scroll->viewport()->setPalette(white);
+    column->addWidget(m_scroll, 1);
+    connect(m_bar, &MedicalTabBar::tabChosen, this, &MedicalTabs::chooseTab);
+    auto *swipe = new TabSwipe(m_scroll);
+    // A swipe shows the tab beside the current one; only a tap on the bar keeps
+    // the tab for the next visit of the page.
+    connect(swipe, &TabSwipe::swiped, this, [this](int step) {
+        const int index = m_bar->currentIndex() + step;
+        if (index >= 0 && index < tabKeys().size()) {
+            m_bar->setCurrentIndex(index);
+            showTab(index);
+        }
     });
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("healthdata"), true, m_holder);
     showTab(current);
+}
+
+void MedicalTabs::chooseTab(int index) {
+    models::AppState::instance().setMedicalTabIndex(index);
+    m_bar->setCurrentIndex(index);
+    showTab(index);
 }
 
 void MedicalTabs::showTab(int index) {
     if (m_page && m_page->tabKey() == tabKeys().at(index))
         return;
-    if (m_page) {
-        m_pages->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
-    }
-    m_page = new MedicalScreen(m_authData, m_webId, tabKeys().at(index), m_holder, this);
-    m_pages->addWidget(m_page, 1);
+    m_page = new MedicalScreen(m_authData, m_webId, tabKeys().at(index), m_holder);
+    m_box->setContent(m_page);
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 } // namespace plovar

@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 
 namespace plovar {
+
+class WindowHeightBox;
 
 // The tab bar of the medical page: an icon above each label, the selected
 // tab underlined. On windows 650 logical pixels wide and over it spreads its
@@ -24,6 +26,8 @@ public:
     explicit MedicalTabBar(int current, QWidget *parent = nullptr);
 
     int currentIndex() const { return m_current; }
+    // Selects the tab as a tap does, without telling tabChosen.
+    void setCurrentIndex(int index);
     QToolButton *tab(int index) const { return m_tabs.value(index); }
     bool scrollsSideways() const { return m_scrolls; }
     // The arrows, shown while some tabs are out of view; each is enabled
@@ -70,9 +74,11 @@ private:
 
 // The medical page ("healthdata"): five tabs, My Data, Appointments,
 // Medications, Metrics and Charts, over one page each. The page opens on the
-// tab kept in the app state and keeps a tab the patient taps there. Only the
-// tab shown has its page: a tab shown again gets a new page, which reads its
-// files again.
+// tab kept in the app state and keeps a tab the patient taps there, or
+// reaches by a sideways swipe across the page. Only the tab shown has its
+// page: a tab shown again gets a new page, which reads its files again. The
+// page stands in a vertical scroll view, in a box of the window's height
+// less 190. The side menu is its drawer.
 class MedicalTabs : public QWidget {
     Q_OBJECT
 public:
@@ -84,15 +90,24 @@ public:
 
     MedicalTabBar *tabBar() const { return m_bar; }
     MedicalScreen *currentPage() const { return m_page; }
+    // The scroll view of the tab pages and the box in it that holds the page.
+    QScrollArea *pageScroll() const { return m_scroll; }
+    WindowHeightBox *pageBox() const { return m_box; }
+
+    // The box's height below the window's.
+    static constexpr int pageBoxMargin = 190;
 
 private:
     void showTab(int index);
+    // Stores the tab and shows it, as a tap on it does.
+    void chooseTab(int index);
 
     AuthDataPtr m_authData;
     QString m_webId;
     SecureKeyHolder m_holder;
     MedicalTabBar *m_bar;
-    QVBoxLayout *m_pages;
+    QScrollArea *m_scroll;
+    WindowHeightBox *m_box;
     QPointer<MedicalScreen> m_page;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/barrier_dialog.h"
 
 #include "constants/colours.h"
+#include "widgets/focus_ring.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -86,24 +87,11 @@ void BarrierDialog::hideEvent(QHideEvent *event) {
 }
 
 QList<QWidget *> BarrierDialog::tabControls() const {
-    QList<QWidget *> controls;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus))
-            controls.append(w);
-    }
-    return controls;
+    return tabControlsIn(this);
 }
 
 bool BarrierDialog::focusNextPrevChild(bool next) {
-    // Tab goes round the dialog's own controls, never to the page beneath.
-    const QList<QWidget *> controls = tabControls();
-    if (controls.isEmpty())
-        return true;
-    const qsizetype at = controls.indexOf(QApplication::focusWidget());
-    const qsizetype count = controls.size();
-    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    moveFocusWithin(this, next);
     return true;
 }
 

@@ -5,16 +5,24 @@
 #include "components/side_menu.h"
 #include "components/side_menu_item.h"
 #include "components/top_header.h"
+#include "drag.h"
 #include "screens/main/bottom_bar.h"
 #include "screens/main/main_screen.h"
 #include "screens/main/page_table.h"
 #include "shell/secure_storage.h"
 #include "utils/navigator.h"
 #include "utils/theme.h"
+#include "widgets/drawer.h"
 
+#include <models/providers/app_state.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -495,6 +503,136 @@ private slots:
                           Qt::LeftButton);
         QTRY_COMPARE(window.navigator->top()->objectName(), QStringLiteral("loginAgainScreen"));
         QCOMPARE(window.navigator->depth(), 1);
+    }
+
+    // Every page frame carries the side menu as its drawer: a drag from the
+    // page's left edge opens it over the whole page, named for the page (its
+    // entry highlighted, or none), its controls named for screen readers; a
+    // tap beside it closes it, and a drag across the middle of the page opens
+    // nothing. On the first-run setup the menu's entries are inert.
+    void everyPageCarriesTheSideMenuAsItsDrawer_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("keyValid");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("menuPage");
+        QTest::addColumn<QString>("highlighted");
+        QTest::addColumn<bool>("active");
+        const struct {
+            const char *row, *page;
+            int tab;
+            bool keyValid;
+            const char *menuPage, *highlighted;
+            bool active;
+        } pages[] = {
+            {"home", "home", -1, false, "home", "sideMenuHome", true},
+            {"medical", "healthdata", -1, false, "healthdata", "healthdataTa", true},
+            {"lifestyle", "lifestyle", 0, false, "lifestyle", "sideMenuLifestyle", true},
+            {"diary", "lifestyle", 1, false, "diary", "", true},
+            {"key input", "setting", -1, false, "setting", "sideMenuPrivacy", true},
+            {"data updates", "setting", 1, true, "dataUpdates", "", true},
+            {"survey", "survey", -1, false, "survey", "", true},
+            {"survey editor", "editSurvey", -1, false, "editSurvey", "", true},
+            {"shared resource", "viewOtherResource", -1, false, "enterOtherResource", "", true},
+            {"permission log", "showPermissionLog", -1, false, "showPermissionLog", "", true},
+            {"first-run setup", "initialSetup", -1, false, "home", "sideMenuHome", false},
+        };
+        for (const auto &p : pages) {
+            for (int width : {414, 1200})
+                QTest::addRow("%s at %d", p.row, width) << p.page << p.tab << p.keyValid << width
+                                                        << p.menuPage << p.highlighted << p.active;
+        }
+    }
+    void everyPageCarriesTheSideMenuAsItsDrawer() {
+        QFETCH(QString, page);
+        QFETCH(int, tab);
+        QFETCH(bool, keyValid);
+        QFETCH(int, width);
+        QFETCH(QString, menuPage);
+        QFETCH(QString, highlighted);
+        QFETCH(bool, active);
+        models::AppState &state = models::AppState::instance();
+        state.setLifestyleTabIndex(qMax(tab, 0));
+        state.setSettingTabIndex(qMax(tab, 0));
+        const auto tabsBack = qScopeGuard([&state] {
+            state.setLifestyleTabIndex(0);
+            state.setSettingTabIndex(0);
+        });
+        Window window;
+        window.resize(width);
+        MainScreenArgs args = signedIn(page, valid);
+        if (keyValid)
+            args.keyValid = true;
+        window.navigator->push(new MainScreen(args));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QWidget *screen = window.topMain()->pageScreen();
+        const int middle = screen->height() / 2;
+
+        test::dragOver(screen, QPoint(screen->width() / 2, middle),
+                       QPoint(screen->width() / 2 + 150, middle));
+        settle();
+        QVERIFY(!window.widget.findChild<Drawer *>());
+
+        test::dragOver(screen, QPoint(4, middle), QPoint(Drawer::maxWidth + 20, middle));
+        auto *drawer = window.widget.findChild<Drawer *>();
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->isOpen());
+        QCOMPARE(QRect(drawer->mapTo(screen, QPoint()), drawer->size()), screen->rect());
+        auto *menu = qobject_cast<SideMenu *>(drawer->panel());
+        QVERIFY(menu);
+        QCOMPARE(menu->width(), Drawer::maxWidth);
+        QCOMPARE(menu->controller()->page(), menuPage);
+        for (const auto &entry : SideMenuController::entries()) {
+            QCOMPARE(menu->item(entry.entry)->isHighlighted(), entry.objectName == highlighted);
+            QCOMPARE(menu->item(entry.entry)->isEnabled(), active);
+        }
+        // The logo and the close button head the menu below desktop widths.
+        QCOMPARE(menu->findChild<QWidget *>("sideMenuHead")->isVisible(), width < 1030);
+        QVERIFY(!drawer->accessibleName().isEmpty());
+        for (auto *control : drawer->findChildren<QAbstractButton *>()) {
+            if (control->isVisible())
+                QVERIFY2(!QAccessible::queryAccessibleInterface(control)
+                              ->text(QAccessible::Name)
+                              .isEmpty(),
+                         qPrintable(control->objectName()));
+        }
+
+        if (!active) {
+            QSignalSpy moves(menu->controller(), &SideMenuController::moveRequested);
+            for (const auto &entry : SideMenuController::entries()) {
+                QWidget *item = menu->item(entry.entry);
+                test::tapOver(item, item->rect().center());
+            }
+            settle();
+            QCOMPARE(moves.count(), 0);
+            QVERIFY(drawer->isOpen());
+        }
+
+        test::tapOver(screen, QPoint(screen->width() - 30, middle));
+        QTRY_VERIFY(!window.widget.findChild<Drawer *>());
+        QCOMPARE(window.navigator->depth(), 1);
+    }
+
+    // An entry of a page's drawer that replaces the route replaces the page
+    // beneath the drawer, with the drawer.
+    void aDrawerEntryReplacesThePageBeneath() {
+        Window window;
+        window.navigator->push(new MainScreen(signedIn("healthdata", valid)));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QPointer<MainScreen> medical = window.topMain();
+        QWidget *screen = medical->pageScreen();
+        test::dragOver(screen, QPoint(4, 300), QPoint(300, 300), test::Pointer::Touch);
+        auto *drawer = window.widget.findChild<Drawer *>();
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->isOpen());
+        auto *menu = qobject_cast<SideMenu *>(drawer->panel());
+        QWidget *lifestyle = menu->item(SideMenuController::Entry::Lifestyle);
+        test::tapOver(lifestyle, lifestyle->rect().center(), test::Pointer::Touch);
+        QTRY_VERIFY(window.topMain() && window.topMain()->controller()->args().page == "lifestyle");
+        QCOMPARE(window.navigator->depth(), 1);
+        QTRY_VERIFY(medical.isNull());
     }
 
     // The app's own services read the key and the remember flag from the

@@ -1,7 +1,8 @@
 // The busy dialog, the message boxes, the empty-state card, the loading panel
-// and the drawer.
+// and the drawer with the pointer's gestures.
 #include "components/profile_menu_item.h"
 #include "components/side_menu.h"
+#include "drag.h"
 #include "utils/navigator.h"
 #include "utils/theme.h"
 #include "widgets/alert_dialog.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidgetItem>
@@ -24,7 +26,31 @@
 
 using namespace plovar;
 
+Q_DECLARE_METATYPE(plovar::test::Pointer)
+
 namespace {
+
+// A window whose page frame carries the side menu as its drawer, with a
+// button at its left edge that counts its clicks.
+struct DrawerPage {
+    DrawerPage() {
+        window.resize(414, 873);
+        frame = new QWidget(&window);
+        frame->setGeometry(window.rect());
+        auto *button = new QPushButton(QStringLiteral("Edge"), frame);
+        button->setGeometry(0, 100, 200, 40);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        carryDrawer(frame, [] {
+            return new SideMenu(nullptr,
+                                QStringLiteral("http://localhost:3000/alice/profile/card#me"),
+                                QStringLiteral("lifestyle"), true, nullptr);
+        });
+        window.show();
+    }
+    QWidget window;
+    QWidget *frame;
+    int clicks = 0;
+};
 
 struct Window {
     Window(int width = 414, int height = 873) {
@@ -279,23 +305,116 @@ private slots:
         QCOMPARE(section.findChild<QLabel *>("sectionLabel")->text(), QStringLiteral("PERSONAL"));
     }
 
-    void drawerClosesByTheMenusCloseButtonAndByTheDimmedPage() {
-        QWidget page;
-        page.resize(414, 873);
-        auto *menu = new SideMenu(nullptr, "http://localhost:3000/alice/profile/card#me",
-                                  "lifestyle", true, nullptr);
-        auto *drawer = new Drawer(menu, &page);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY(!drawer->isOpen());
-        drawer->openDrawer();
-        QVERIFY(drawer->isOpen());
-        QVERIFY(menu->width() <= 304);
-        QTest::mouseClick(menu->findChild<QWidget *>("sideMenuClose"), Qt::LeftButton);
-        QVERIFY(!drawer->isOpen());
-        drawer->openDrawer();
-        QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(400, 400));
-        QVERIFY(!drawer->isOpen());
+    // A page frame's drawer follows the pointer from the frame's left edge,
+    // with the mouse and with a finger: let go past half its width it opens,
+    // before that it slides back; a drag from elsewhere, or down the edge,
+    // opens nothing and the control beneath is not clicked.
+    void theDrawerIsPulledFromTheEdge_data() {
+        QTest::addColumn<test::Pointer>("pointer");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("pulled");
+        using test::Pointer;
+        QTest::newRow("mouse, past half")
+            << Pointer::Mouse << QPoint(5, 400) << QPoint(200, 400) << true << true;
+        QTest::newRow("finger, past half")
+            << Pointer::Touch << QPoint(12, 400) << QPoint(200, 420) << true << true;
+        QTest::newRow("on a button, past half")
+            << Pointer::Mouse << QPoint(5, 120) << QPoint(240, 120) << true << true;
+        QTest::newRow("mouse, short of half")
+            << Pointer::Mouse << QPoint(5, 400) << QPoint(100, 400) << false << true;
+        QTest::newRow("finger, short of half")
+            << Pointer::Touch << QPoint(5, 400) << QPoint(110, 400) << false << true;
+        QTest::newRow("from beside the edge")
+            << Pointer::Mouse << QPoint(30, 400) << QPoint(300, 400) << false << false;
+        QTest::newRow("finger from the middle")
+            << Pointer::Touch << QPoint(200, 400) << QPoint(400, 400) << false << false;
+        QTest::newRow("down the edge")
+            << Pointer::Mouse << QPoint(5, 300) << QPoint(15, 600) << false << false;
+    }
+    void theDrawerIsPulledFromTheEdge() {
+        QFETCH(test::Pointer, pointer);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, opens);
+        QFETCH(bool, pulled);
+        DrawerPage page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+
+        test::dragOver(page.frame, from, to, pointer, false);
+        Drawer *drawer = shownDrawer(page.frame);
+        QCOMPARE(drawer != nullptr, pulled);
+        if (drawer) {
+            // The panel's edge is under the pointer, the page dimmed as far.
+            QCOMPARE(drawer->geometry(), page.frame->rect());
+            QVERIFY(qAbs(drawer->panel()->geometry().right() + 1 - to.x()) <= 1);
+            QCOMPARE(drawer->position(), to.x() / double(Drawer::maxWidth));
+            QVERIFY(!drawer->isOpen());
+        }
+        test::releaseOver(page.frame, to, pointer);
+        if (opens) {
+            QTRY_VERIFY(drawer->isOpen());
+            QCOMPARE(drawer->panel()->geometry(), QRect(0, 0, Drawer::maxWidth, 873));
+        } else {
+            QTRY_VERIFY(!shownDrawer(page.frame));
+        }
+        // Neither a pull nor a drag that did nothing clicks what it began on.
+        QCOMPARE(page.clicks, 0);
+    }
+
+    void aTapOnTheEdgeStillReachesTheControlThere() {
+        DrawerPage page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        for (const test::Pointer pointer : {test::Pointer::Mouse, test::Pointer::Touch})
+            test::tapOver(page.frame, QPoint(5, 120), pointer);
+        QCOMPARE(page.clicks, 2);
+        QVERIFY(!shownDrawer(page.frame));
+    }
+
+    // An open drawer closes by the menu's close button, a tap on the dimmed
+    // page, Escape, or a drag back to the left; a short drag back leaves it open.
+    void anOpenDrawerCloses_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("closes");
+        for (const char *how : {"close button", "tap on the page", "Escape", "drag back",
+                                "finger drag back", "drag back over the menu"})
+            QTest::newRow(how) << how << true;
+        QTest::newRow("short drag back") << "short drag back" << false;
+    }
+    void anOpenDrawerCloses() {
+        QFETCH(QString, how);
+        QFETCH(bool, closes);
+        DrawerPage page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.window));
+        test::dragOver(page.frame, QPoint(5, 400), QPoint(250, 400));
+        Drawer *drawer = shownDrawer(page.frame);
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->isOpen());
+        // Escape reaches the drawer: it has the keyboard focus.
+        QVERIFY(drawer->hasFocus());
+        QPointer<Drawer> watched(drawer);
+        if (how == "close button")
+            QTest::mouseClick(drawer->findChild<QWidget *>("sideMenuClose"), Qt::LeftButton);
+        else if (how == "tap on the page")
+            test::tapOver(page.frame, QPoint(330, 600));
+        else if (how == "Escape")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (how == "drag back")
+            test::dragOver(page.frame, QPoint(350, 400), QPoint(150, 400));
+        else if (how == "finger drag back")
+            test::dragOver(page.frame, QPoint(200, 400), QPoint(20, 380), test::Pointer::Touch);
+        else if (how == "drag back over the menu")
+            test::dragOver(page.frame, QPoint(200, 300), QPoint(40, 300));
+        else
+            test::dragOver(page.frame, QPoint(200, 400), QPoint(150, 400));
+        if (closes) {
+            QTRY_VERIFY(!watched);
+            QVERIFY(!shownDrawer(page.frame));
+        } else {
+            QTRY_VERIFY(drawer->isOpen());
+        }
+        QCOMPARE(page.clicks, 0);
     }
 };
 

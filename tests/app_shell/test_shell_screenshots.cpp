@@ -1,5 +1,6 @@
 // Renders the main screen and the shared dialogs to PNG files in the build
 // tree, for people to look at, and checks that the pictures are not blank.
+#include "drag.h"
 #include "readable_texts.h"
 #include "screenshots.h"
 #include "shell_fixture.h"
@@ -148,10 +149,11 @@ private slots:
         window.navigator->push(main);
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
-        auto *drawer = new Drawer(new SideMenu(main->controller()->args().authData, testWebId,
-                                               "lifestyle", true, nullptr),
-                                  main->pageScreen());
-        drawer->openDrawer();
+        QWidget *page = main->pageScreen();
+        dragOver(page, QPoint(4, 400), QPoint(300, 400));
+        auto *drawer = page->findChild<Drawer *>();
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->isOpen());
         auto *entries = drawer->findChild<QScrollArea *>("sideMenuEntries");
         QTRY_VERIFY(!entries->verticalScrollBar()->isVisible());
         const QImage image = window.widget.grab().toImage();

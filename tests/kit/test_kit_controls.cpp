@@ -1,7 +1,8 @@
 // The shared page controls: dates for display, address links, the no-data
 // notice, the popup, the explanation dialog, the new-updates notice, the data
-// table and the drop-down.
+// table, the drop-down and the swipe between tabs.
 #include "choice_texts.h"
+#include "drag.h"
 #include "kit_fixture.h"
 
 #include "medical/methods/convert_date.h"
@@ -15,8 +16,10 @@
 #include "widgets/choice_box.h"
 #include "widgets/data_table.h"
 #include "widgets/data_unavailable_icon.h"
+#include "widgets/drawer.h"
 #include "widgets/resource_creation_text.h"
 #include "widgets/show_popup.h"
+#include "widgets/tab_swipe.h"
 
 #include "models/providers/app_state.h"
 #include <plovar/settings.h>
@@ -25,15 +28,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 
 using namespace plovar;
 using namespace plovar::test;
+
+Q_DECLARE_METATYPE(plovar::test::Pointer)
 
 namespace {
 
@@ -568,6 +575,80 @@ private slots:
         settle();
         QCOMPARE(closedTextFault(box, whole), QString());
         QCOMPARE(box->toolTip().isEmpty(), box->shownText() == whole);
+    }
+
+    // A sideways drag across a tab's page asks for the next tab (to the left)
+    // or the one before (to the right). A drag that goes more up or down, a
+    // short one, one on a text field, or one from a drawer's edge asks for
+    // none; on a part that scrolls sideways the drag moves that part, and
+    // asks for a tab only where the part is at its end already.
+    void aSidewaysDragChangesTheTab_data() {
+        QTest::addColumn<Pointer>("pointer");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("wideAtItsEnd");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("scrolled");
+        QTest::newRow("left across the page")
+            << Pointer::Mouse << QPoint(300, 500) << QPoint(100, 500) << false << 1 << 0;
+        QTest::newRow("right across the page")
+            << Pointer::Mouse << QPoint(100, 520) << QPoint(300, 480) << false << -1 << 0;
+        QTest::newRow("finger to the left")
+            << Pointer::Touch << QPoint(350, 600) << QPoint(150, 630) << false << 1 << 0;
+        QTest::newRow("short") << Pointer::Mouse << QPoint(300, 500) << QPoint(240, 500) << false
+                               << 0 << 0;
+        QTest::newRow("up the page")
+            << Pointer::Mouse << QPoint(200, 750) << QPoint(320, 450) << false << 0 << 0;
+        QTest::newRow("on a text field")
+            << Pointer::Mouse << QPoint(300, 265) << QPoint(40, 265) << false << 0 << 0;
+        QTest::newRow("from the drawer's edge")
+            << Pointer::Mouse << QPoint(5, 500) << QPoint(300, 500) << false << 0 << 0;
+        QTest::newRow("left on the wide part")
+            << Pointer::Mouse << QPoint(300, 100) << QPoint(100, 100) << false << 0 << 200;
+        QTest::newRow("finger left on the wide part")
+            << Pointer::Touch << QPoint(300, 100) << QPoint(150, 100) << false << 0 << 150;
+        QTest::newRow("right on the wide part at its start")
+            << Pointer::Mouse << QPoint(100, 100) << QPoint(300, 100) << false << -1 << 0;
+        QTest::newRow("left on the wide part at its end")
+            << Pointer::Mouse << QPoint(300, 100) << QPoint(100, 100) << true << 1 << 0;
+    }
+    void aSidewaysDragChangesTheTab() {
+        QFETCH(Pointer, pointer);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, wideAtItsEnd);
+        QFETCH(int, step);
+        QFETCH(int, scrolled);
+        QWidget window;
+        window.resize(414, 873);
+        auto *frame = new QWidget(&window);
+        frame->setGeometry(window.rect());
+        carryDrawer(frame, [] { return new QWidget; });
+        auto *area = new QWidget(frame);
+        area->setGeometry(frame->rect());
+        auto *wide = new QScrollArea(area);
+        wide->setGeometry(0, 0, 414, 200);
+        auto *table = new QWidget;
+        table->resize(1400, 180);
+        wide->setWidget(table);
+        auto *field = new QLineEdit(QStringLiteral("a text"), area);
+        field->setGeometry(20, 250, 300, 30);
+        TabSwipe swipe(area);
+        QSignalSpy swiped(&swipe, &TabSwipe::swiped);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *bar = wide->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 400);
+        const int start = wideAtItsEnd ? bar->maximum() : 0;
+        bar->setValue(start);
+
+        dragOver(area, from, to, pointer);
+        QCOMPARE(swiped.count(), step == 0 ? 0 : 1);
+        if (step != 0)
+            QCOMPARE(swiped.first().first().toInt(), step);
+        QCOMPARE(bar->value(), start + scrolled);
+        QCOMPARE(field->text(), QStringLiteral("a text"));
+        QCOMPARE(shownDrawer(frame) != nullptr, from.x() < 20);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "utils/theme.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/data_table.h"
+#include "widgets/window_box.h"
 
 #include <models/common/key_store.h>
 #include <models/providers/app_state.h>
@@ -137,6 +138,35 @@ private slots:
         reopened->tabBar()->setCurrentIndex(1);
         QVERIFY(reopened->currentPage()->findChild<DiaryEntry *>());
         QCOMPARE(fake.logEntries.last(), QStringLiteral("Lifestyle|Diary|goto-new-page"));
+    }
+
+    // Each page stands in the vertical scroll view in a box 95% of the
+    // window's height at least, which follows the window; the diary form,
+    // which needs more, is as high as it needs and scrolls whole.
+    void eachPageStandsInABoxOfTheWindowsHeight() {
+        AppState::instance().setLifestyleTabIndex(0);
+        Window window;
+        auto *tabs = window.open(new LifestyleTabs(auth, testWebId, nullptr));
+        auto *scroll = tabs->findChild<QScrollArea *>("lifestylePageScroll");
+        QCOMPARE(scroll->widget(), tabs->pageBox());
+        QVERIFY(tabs->pageBox()->isAncestorOf(tabs->currentPage()));
+        for (int height : {873, 600, 1000}) {
+            window.widget.resize(414, height);
+            // As high as the view where that is higher.
+            QTRY_COMPARE(tabs->pageBox()->minimumHeight(), int(0.95 * height));
+            QTRY_COMPARE(tabs->pageBox()->height(),
+                         qMax(int(0.95 * height), scroll->viewport()->height()));
+            QCOMPARE(tabs->currentPage()->height(), tabs->pageBox()->height());
+        }
+        tabs->tabBar()->setCurrentIndex(1);
+        auto *form = tabs->currentPage()->findChild<DiaryEntry *>();
+        QVERIFY(form);
+        settle();
+        QVERIFY(form->height() > 1000);
+        QCOMPARE(tabs->pageBox()->height(), tabs->currentPage()->height());
+        QCOMPARE(scroll->verticalScrollBar()->maximum(),
+                 tabs->pageBox()->height() - scroll->viewport()->height());
+        AppState::instance().setLifestyleTabIndex(0);
     }
 
     void theTabBarScrollsOnNarrowWindows_data() {

@@ -3,12 +3,15 @@
 // display itself. A dialog's barrier must show the page beneath it, dimmed,
 // and a drop-down list must be readable; a translucent window would show
 // black there. The pictures go to screenshots/ for people to look at.
+#include "drag.h"
 #include "road_fixture.h"
 #include "screenshots.h"
+#include "shell_fixture.h"
 
 #include "constants/app_texts.h"
 #include "constants/colours.h"
 #include "utils/theme.h"
+#include "widgets/drawer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -262,6 +265,45 @@ private slots:
         QVERIFY2(cardWhite * 2 > placed.width(), qPrintable(QString::number(cardWhite)));
         QVERIFY2(whiteFromRight >= 12 && whiteFromRight < edge - placed.right(),
                  qPrintable(QString::number(whiteFromRight)));
+    }
+
+    // The side menu pulled out as a page's drawer at 414: beside the menu the
+    // page shows through dimmed, and the menu itself is drawn on its beige.
+    // The picture goes to screenshots/ for people to look at.
+    void theDrawerDimsThePageBesideIt() {
+        app = std::make_unique<MyApp>();
+        app->start();
+        QWidget *window = app->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->width(), 414);
+        auto *main = new MainScreen(
+            signedIn("lifestyle", makeAuth(QDateTime::currentDateTimeUtc().addSecs(3600))));
+        app->navigator()->push(main);
+        QTRY_VERIFY(main->isVisible());
+        QTest::qWait(300);
+        const QImage before = screenAt(onScreen(window));
+        QWidget *page = main->pageScreen();
+        dragOver(page, QPoint(4, 400), QPoint(300, 400));
+        auto *drawer = page->findChild<Drawer *>();
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->isOpen());
+        QTest::qWait(300);
+        const QImage after = screenAt(onScreen(window));
+        saveScreenshot(after, outputDir, QStringLiteral("display_drawer_414.png"));
+
+        // The drawer covers the page; the bottom bar beneath it is the main
+        // screen's and stays as it was.
+        const QRect area(page->mapTo(window, QPoint()), page->size());
+        const QRect panel(drawer->panel()->mapTo(window, QPoint()), drawer->panel()->size());
+        QCOMPARE(panel.width(), Drawer::maxWidth);
+        const Dimming d =
+            compare(before.copy(area), after.copy(area), panel.translated(-area.topLeft()));
+        QVERIFY2(d.before > 120, qPrintable(describe(d)));
+        QVERIFY2(d.dimmed * 100 >= d.sampled * 97, qPrintable(describe(d)));
+        // The menu's beige ground, and its dark letters on it.
+        const Tones menu = tonesOf(after.copy(panel));
+        QVERIFY2(menu.grey > 180 && menu.dark > 0.5, qPrintable(describe(menu)));
+        QCOMPARE(after.pixel(panel.left() + 5, panel.center().y()), panelBgColor().rgb());
     }
 
     // The Gender list of the setup form, open over the form.

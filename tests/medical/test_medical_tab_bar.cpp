@@ -1,13 +1,20 @@
 // The medical page's tab bar at the narrow and the wide window: every tab
 // can be brought into view by the bar's own arrows, and then shows its whole
-// label where a tap reaches it.
+// label where a tap reaches it. A swipe across the page changes the tab, and
+// the page stands in a box of the window's height.
 #include "medical/medical_tabs.h"
 #include "utils/theme.h"
+#include "widgets/window_box.h"
 
+#include <models/providers/app_state.h>
+
+#include "drag.h"
 #include "readable_texts.h"
 #include "screenshots.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -32,6 +39,23 @@ struct Window {
     }
     QWidget widget;
     MedicalTabBar *bar;
+};
+
+// The medical page alone in a window, not signed in: every tab's page says
+// it could not read its files.
+struct Page {
+    Page() {
+        widget.resize(414, 873);
+        auto *layout = new QVBoxLayout(&widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        tabs =
+            new MedicalTabs(nullptr, QStringLiteral("http://localhost:3000/alice/profile/card#me"),
+                            nullptr, &widget);
+        layout->addWidget(tabs);
+        widget.show();
+    }
+    QWidget widget;
+    MedicalTabs *tabs;
 };
 
 // The tabs whose label is drawn whole inside the window, each where a tap
@@ -158,6 +182,57 @@ private slots:
                 break;
             QTest::mouseClick(forward, Qt::LeftButton);
             QCoreApplication::processEvents();
+        }
+    }
+
+    // A sideways swipe across the tab's page moves to the next tab or the one
+    // before; a drag up the page or a short one keeps the tab, and there is no
+    // tab past the ends. Only a tap keeps the tab for the next visit.
+    void aSwipeAcrossThePageChangesTheTab() {
+        models::AppState &state = models::AppState::instance();
+        state.setMedicalTabIndex(3);
+        const auto tabBack = qScopeGuard([&state] { state.setMedicalTabIndex(0); });
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
+        QWidget *pages = page.tabs->pageScroll();
+        const auto shown = [&page] {
+            const int index = page.tabs->tabBar()->currentIndex();
+            return page.tabs->currentPage()->tabKey() == MedicalTabs::tabKeys().at(index) ? index
+                                                                                           : -1;
+        };
+        QCOMPARE(shown(), 3);
+        test::dragOver(pages, QPoint(350, 300), QPoint(100, 320));
+        QCOMPARE(shown(), 4);
+        test::dragOver(pages, QPoint(350, 300), QPoint(150, 300), test::Pointer::Touch);
+        QCOMPARE(shown(), 4);
+        test::dragOver(pages, QPoint(100, 300), QPoint(350, 300));
+        QCOMPARE(shown(), 3);
+        test::dragOver(pages, QPoint(200, 500), QPoint(260, 150));
+        test::dragOver(pages, QPoint(300, 300), QPoint(250, 300));
+        QCOMPARE(shown(), 3);
+        for (int step = 0; step < 4; ++step)
+            test::dragOver(pages, QPoint(100, 300), QPoint(350, 300), test::Pointer::Touch);
+        QCOMPARE(shown(), 0);
+        test::dragOver(pages, QPoint(100, 300), QPoint(350, 300));
+        QCOMPARE(shown(), 0);
+
+        // The swipes kept nothing: the next visit opens on the tab last tapped.
+        QCOMPARE(state.medicalTabIndex(), 3);
+        Page again;
+        QCOMPARE(again.tabs->tabBar()->currentIndex(), 3);
+    }
+
+    // The tab's page stands in a vertical scroll view, in a box of the
+    // window's height less 190, which follows the window.
+    void thePageBoxFollowsTheWindowHeight() {
+        Page page;
+        QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
+        QCOMPARE(page.tabs->pageScroll()->widget(), page.tabs->pageBox());
+        QVERIFY(page.tabs->pageBox()->isAncestorOf(page.tabs->currentPage()));
+        for (int height : {873, 640, 1000}) {
+            page.widget.resize(414, height);
+            QTRY_COMPARE(page.tabs->pageBox()->height(), height - 190);
+            QCOMPARE(page.tabs->currentPage()->height(), height - 190);
         }
     }
 };

@@ -548,6 +548,29 @@ private slots:
         QCOMPARE(Issuer::discoveryUrl(QUrl(issuer)).toString(), discovery);
     }
 
+    // One provider of the discovery cache is known before any discovery: its
+    // configuration is answered at once, with no request sent.
+    void theInlineProviderIsKnownWithoutARequest() {
+        QFuture<std::shared_ptr<const Issuer>> found =
+            Issuer::discover(QUrl(QStringLiteral("https://www.facebook.com")));
+        QVERIFY(found.isFinished());
+        const OpenIdProviderMetadata &metadata = found.result()->metadata();
+        QCOMPARE(metadata.issuer(), QStringLiteral("https://www.facebook.com"));
+        QCOMPARE(metadata.authorizationEndpoint(),
+                 QUrl(QStringLiteral("https://www.facebook.com/v19.0/dialog/oauth")));
+        QCOMPARE(found.result()->tokenEndpoint(),
+                 QUrl(QStringLiteral("https://graph.facebook.com/v19.0/oauth/access_token")));
+        QCOMPARE(metadata.toJson().value("userinfo_endpoint").toString(),
+                 QStringLiteral("https://graph.facebook.com/me"));
+        QCOMPARE(metadata.toJson().value("response_types_supported").toArray(),
+                 QJsonArray({"token", "code", "code token"}));
+        QCOMPARE(metadata.toJson().value("token_endpoint_auth_methods_supported").toArray(),
+                 QJsonArray({"client_secret_post"}));
+        const QJsonArray scopes = metadata.toJson().value("scopes_supported").toArray();
+        QCOMPARE(scopes.size(), 43);
+        QVERIFY(scopes.contains(QStringLiteral("email")));
+    }
+
     void issuersCompareOneTrailingSlashAside_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");

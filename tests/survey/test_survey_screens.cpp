@@ -3,6 +3,7 @@
 // the routes of the edit button, Cancel and an UPDATE that changes nothing.
 #include "../app_shell/shell_fixture.h"
 #include "choice_texts.h"
+#include "drag.h"
 #include "faulty_network.h"
 #include "screenshots.h"
 #include "survey_fixture.h"
@@ -14,6 +15,7 @@
 #include "screens/survey/survey_mobile.h"
 #include "utils/theme.h"
 #include "widgets/choice_box.h"
+#include "widgets/drawer.h"
 
 #include <solid_oidc/http_util.h>
 
@@ -388,6 +390,42 @@ private slots:
         EditSurveyMobile mobile(auth, testWebId, filledAnswers(), 0, holder);
         QVERIFY(!mobile.findChild<SideMenu *>());
         QVERIFY(!mobile.findChild<TopHeader *>());
+    }
+
+    // The editor carries the side menu as its drawer: the mobile variant at
+    // every width, the desktop variant on desktop-wide windows only (beside
+    // its menu column); each names its own page to the menu.
+    void theEditorsDrawer_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("menuPage");
+        QTest::newRow("desktop at 1200") << true << 1200 << "editSurvey";
+        QTest::newRow("desktop at 414") << true << 414 << "";
+        QTest::newRow("mobile at 414") << false << 414 << "survey";
+        QTest::newRow("mobile at 1200") << false << 1200 << "survey";
+    }
+    void theEditorsDrawer() {
+        QFETCH(bool, desktop);
+        QFETCH(int, width);
+        QFETCH(QString, menuPage);
+        Window window(width);
+        EditSurveyForm *editor =
+            desktop ? static_cast<EditSurveyForm *>(
+                          new EditSurveyDesktop(auth, testWebId, filledAnswers(), 0, holder))
+                    : new EditSurveyMobile(auth, testWebId, filledAnswers(), 0, holder);
+        window.navigator->push(editor);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        dragOver(editor, QPoint(4, 400), QPoint(300, 400));
+        auto *drawer = editor->findChild<Drawer *>();
+        QCOMPARE(drawer != nullptr, !menuPage.isEmpty());
+        if (!drawer)
+            return;
+        QTRY_VERIFY(drawer->isOpen());
+        QCOMPARE(drawer->geometry(), editor->rect());
+        auto *menu = qobject_cast<SideMenu *>(drawer->panel());
+        QVERIFY(menu);
+        QCOMPARE(menu->controller()->page(), menuPage);
     }
 
     void updateWithoutChangesOnlyOpensTheView() {

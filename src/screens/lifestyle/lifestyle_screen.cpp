@@ -1,5 +1,6 @@
 #include "screens/lifestyle/lifestyle_screen.h"
 
+#include "components/side_menu_drawer.h"
 #include "screens/diary/diary_entry.h"
 #include "screens/lifestyle/social.h"
 
@@ -21,6 +22,8 @@ LifestyleScreen::LifestyleScreen(AuthDataPtr authData, QString webId, QString pa
     layout->setContentsMargins(0, 0, 0, 0);
     m_content = loadedScreen(webId, authData, m_page);
     layout->addWidget(m_content);
+    // Both pages name the page "diary" to the menu, which highlights no entry for it.
+    carrySideMenuDrawer(this, authData, webId, QStringLiteral("diary"), true, m_holder);
 }
 
 QWidget *LifestyleScreen::loadedScreen(const QString &webId, const AuthDataPtr &authData,

@@ -1,16 +1,19 @@
 #include "screens/lifestyle/lifestyle_tabs.h"
 
+#include "components/side_menu_drawer.h"
+#include "constants/colours.h"
 #include "screens/lifestyle/lifestyle_screen.h"
 #include "screens/lifestyle/personal_details.h"
-#include "constants/colours.h"
 #include "utils/icons.h"
 #include "utils/window_size_watcher.h"
 #include "widgets/scroll_fit.h"
+#include "widgets/window_box.h"
 
 #include <models/providers/app_state.h>
 
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -102,6 +105,13 @@ LifestyleTabs::LifestyleTabs(AuthDataPtr authData, QString webId, SecureKeyHolde
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Each page in a box 95% of the window's height, or higher where it needs.
+    m_box = new WindowHeightBox([](int windowHeight) { return int(0.95 * windowHeight); },
+                                WindowHeightBox::Fit::AtLeast);
+    m_box->setObjectName(QStringLiteral("lifestylePageBox"));
+    m_box->setAutoFillBackground(true);
+    m_box->setPalette(white);
+    m_scroll->setWidget(m_box);
     fitScrolledHeight(m_scroll);
 
     auto *layout = new QVBoxLayout(this);
@@ -123,6 +133,7 @@ LifestyleTabs::LifestyleTabs(AuthDataPtr authData, QString webId, SecureKeyHolde
             m_tabBar->setCurrentIndex(index);
     });
     new WindowSizeWatcher(this, [this](const QSize &window) { fitTabBar(window.width()); });
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("lifestyle"), true, m_holder);
 }
 
 void LifestyleTabs::showTab(int index) {
@@ -138,9 +149,10 @@ void LifestyleTabs::showTab(int index) {
         page = new LifestyleScreen(m_authData, m_webId, QStringLiteral("social"), m_holder);
         break;
     }
-    // The scroll area deletes the page it held.
-    m_scroll->setWidget(page);
+    // The box deletes the page it held.
+    m_box->setContent(page);
     m_page = page;
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void LifestyleTabs::fitTabBar(int windowWidth) {

@@ -1,5 +1,6 @@
 #include "screens/profile/initial_setup_screen.h"
 
+#include "components/side_menu_drawer.h"
 #include "screens/main/page_table.h"
 #include "screens/profile/initial_setup_desktop.h"
 #include "screens/profile/setup_submission.h"
@@ -32,6 +33,8 @@ InitialSetupScreen::InitialSetupScreen(AuthDataPtr authData, QString webId,
     setObjectName(QStringLiteral("initialSetupScreen"));
     setAutoFillBackground(true);
     m_stack->addWidget(loadingScreen(this));
+    // The side menu as the drawer, every entry inert until the pod is set up.
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("home"), false, m_holder);
 
     const auto check = [this] {
         if (!m_authData)

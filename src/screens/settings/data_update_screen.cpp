@@ -1,5 +1,6 @@
 #include "screens/settings/data_update_screen.h"
 
+#include "components/side_menu_drawer.h"
 #include "screens/settings/data_update.h"
 #include "screens/settings/update_file_action.h"
 #include "utils/read_failure.h"
@@ -23,6 +24,8 @@ DataUpdateScreen::DataUpdateScreen(AuthDataPtr authData, QString webId,
     , m_secureKeyObject(std::move(secureKeyObject)) {
     setObjectName(QStringLiteral("dataUpdateScreen"));
     (new QVBoxLayout(this))->setContentsMargins(0, 0, 0, 0);
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("dataUpdates"), true,
+                        m_secureKeyObject);
     load();
 }
 

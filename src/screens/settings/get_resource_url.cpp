@@ -1,5 +1,6 @@
 #include "screens/settings/get_resource_url.h"
 
+#include "components/side_menu_drawer.h"
 #include "constants/colours.h"
 #include "utils/read_failure.h"
 #include "utils/shell_log.h"
@@ -42,6 +43,8 @@ GetResourceUrl::GetResourceUrl(AuthDataPtr authData, QString webId, SecureKeyHol
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("enterOtherResource"), true,
+                        m_secureKeyObject);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,6 @@
 #include "screens/settings/permission_log.h"
 
+#include "components/side_menu_drawer.h"
 #include "constants/app_texts.h"
 #include "screens/settings/share_log_button.h"
 #include "shell/shell_services.h"
@@ -82,6 +83,8 @@ PermissionLog::PermissionLog(AuthDataPtr authData, QString webId, SecureKeyHolde
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     m_stack->addWidget(m_loading);
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("showPermissionLog"), true,
+                        m_secureKeyObject);
     if (!m_authData)
         return;
     shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Privacy"),

@@ -1,5 +1,6 @@
 #include "screens/settings/setting_screen.h"
 
+#include "components/side_menu_drawer.h"
 #include "constants/colours.h"
 #include "screens/settings/consent.h"
 #include "screens/settings/data_update_screen.h"
@@ -96,6 +97,7 @@ SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    carrySideMenuDrawer(this, m_authData, m_webId, QStringLiteral("setting"), true, m_holder);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

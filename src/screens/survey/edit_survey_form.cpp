@@ -2,6 +2,7 @@
 
 #include "components/profile_menu_item.h"
 #include "components/side_menu.h"
+#include "components/side_menu_drawer.h"
 #include "components/top_header.h"
 #include "constants/colours.h"
 #include "shell/moves.h"
@@ -161,6 +162,16 @@ EditSurveyForm::EditSurveyForm(Variant variant, AuthDataPtr authData, QString we
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    // The side menu as the drawer: the mobile variant's always, the desktop
+    // variant's on desktop-wide windows (beside its menu column) only.
+    std::function<bool()> drawerShown;
+    if (desktop)
+        drawerShown = [this] {
+            return Responsive::isDesktop(this);
+        };
+    carrySideMenuDrawer(this, m_authData, m_webId,
+                        desktop ? QStringLiteral("editSurvey") : QStringLiteral("survey"), true,
+                        m_secureKeyObject, std::move(drawerShown));
 
     // The starting values, read once: later rebuilds keep what was entered.
     for (const SurveyQuestion &question : surveyQuestions()) {

@@ -52,6 +52,8 @@ const std::vector<SurveyQuestion> &surveyQuestions();
 // Cancel pops it, and the desktop variant brings the top header and the side
 // menu column at desktop widths. Route::Page: the editor is the page of a main
 // screen ("editSurvey"), which already frames it; Cancel opens the survey view.
+// The side menu is the drawer of the mobile variant, and of the desktop
+// variant on desktop-wide windows.
 class EditSurveyForm : public QWidget {
     Q_OBJECT
 public:

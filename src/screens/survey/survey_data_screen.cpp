@@ -1,5 +1,6 @@
 #include "screens/survey/survey_data_screen.h"
 
+#include "components/side_menu_drawer.h"
 #include "constants/colours.h"
 #include "screens/survey/edit_survey_desktop.h"
 #include "screens/survey/edit_survey_mobile.h"
@@ -39,6 +40,10 @@ SurveyDataScreen::SurveyDataScreen(AuthDataPtr authData, QString webId, QString 
     m_column->setSpacing(0);
     m_loading = loadingScreen(this);
     m_column->addWidget(m_loading, 1);
+    carrySideMenuDrawer(this, m_authData, m_webId,
+                        m_mode == QLatin1String("view") ? QStringLiteral("survey")
+                                                        : QStringLiteral("editSurvey"),
+                        true, m_secureKeyObject);
     new WindowSizeWatcher(this, [this](const QSize &window) { relayout(window); });
     load();
 }

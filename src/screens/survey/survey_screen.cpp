@@ -1,5 +1,6 @@
 #include "screens/survey/survey_screen.h"
 
+#include "components/side_menu_drawer.h"
 #include "screens/profile/profile_page.h"
 #include "screens/survey/home_loader.h"
 #include "utils/read_failure.h"
@@ -30,6 +31,8 @@ SurveyScreen::SurveyScreen(MainScreenArgs args, QWidget *parent)
     setPalette(white);
     m_loading = loadingScreen(this);
     m_stack->addWidget(m_loading);
+    carrySideMenuDrawer(this, m_args.authData, m_args.webId, QStringLiteral("home"), true,
+                        m_args.secureKeyObject);
     load();
 }
 

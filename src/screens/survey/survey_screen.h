@@ -18,7 +18,7 @@ class ProfilePage;
 // clinic's medical data list when it is still empty (once per login), builds
 // the profile map, and then shows the profile page. When a read fails it
 // shows the read error card with the reason and "Try again" (or, when the
-// login has expired, the login-again screen).
+// login has expired, the login-again screen). The side menu is its drawer.
 class SurveyScreen : public QWidget {
     Q_OBJECT
 public:

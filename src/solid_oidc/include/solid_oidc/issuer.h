@@ -20,8 +20,10 @@ public:
     QUrl tokenEndpoint() const;
 
     // The issuer at the address: fetched from its discovery document once per
-    // run and answered from memory afterwards. Fails when the document's
-    // "issuer" is not the address asked for (one trailing "/" aside).
+    // run and answered from memory afterwards (the memory starts with a few
+    // well-known public providers, one of them with its configuration given
+    // in the code). Fails when the document's "issuer" is not the address
+    // asked for (one trailing "/" aside).
     static QFuture<std::shared_ptr<const Issuer>> discover(const QUrl &issuerUri);
 
     // The address of the discovery document: the issuer's path without its
