@@ -84,6 +84,11 @@ MyApp::MyApp(QObject *parent)
     window->setWindowTitle(QString::fromUtf8(settings::appName));
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The pages' least widths do not bind the window: a page that is wider
+    // than the window asks (the side menu's frame, from a wide window) takes
+    // its narrow frame once it has the width, so a resize reaches its size in
+    // one go.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     auto *host = new QStackedWidget(window);
     host->setObjectName(QStringLiteral("routeHost"));
     layout->addWidget(host);
