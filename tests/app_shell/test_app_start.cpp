@@ -140,6 +140,23 @@ private slots:
         versions.noteUnconditionalWrite(url);
         QTest::qWait(100);
         QCOMPARE(navigator->depth(), 1);
+
+        // After a logout, the pod of the next login is on another server that
+        // names no versions either: it is told of in its turn, once.
+        navigator->resetAll(new QWidget);
+        const QString other = QStringLiteral("http://127.0.0.1:3001/bob/solid-health/diary.ttl");
+        versions.noteUnconditionalWrite(other);
+        versions.noteUnconditionalWrite(other);
+        QTRY_COMPARE(navigator->depth(), 2);
+        notice = qobject_cast<AlertDialog *>(navigator->top());
+        QVERIFY(notice && notice->isVisible());
+        notice->okButton()->click();
+        QTRY_COMPARE(navigator->depth(), 1);
+        QVERIFY(versions.wasTold(QStringLiteral("http://127.0.0.1:3001")));
+        versions.noteUnconditionalWrite(other);
+        versions.noteUnconditionalWrite(url);
+        QTest::qWait(100);
+        QCOMPARE(navigator->depth(), 1);
     }
 
     // The lines this process writes once start-up has silenced the debug
