@@ -104,11 +104,15 @@ SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<
     m_tabBar = new TabStrip(scrollingTabBarBelow, this);
     m_tabBar->setObjectName(QStringLiteral("settingTabBar"));
     const QString tabStyle =
-        QStringLiteral("QToolButton { border: none; border-bottom: 3px solid transparent; "
-                       "padding: 6px 14px 4px 14px; font-size: 14px; font-weight: 700; color: %1; "
+        // The tab with the keyboard focus is outlined: a tinted ground would
+        // take its text under a readable contrast.
+        QStringLiteral("QToolButton { border: 1px solid transparent; "
+                       "border-bottom: 3px solid transparent; "
+                       "padding: 5px 13px 4px 13px; font-size: 14px; font-weight: 700; color: %1; "
                        "background: transparent; }"
                        "QToolButton:checked { color: %2; border-bottom: 3px solid %2; }"
-                       "QToolButton:focus { background: #FAF5EC; }")
+                       "QToolButton:focus { border-top: 1px dashed %1; border-left: 1px dashed %1; "
+                       "border-right: 1px dashed %1; }")
             .arg(colour(otherColour).name(), colour(selectedColour).name());
     for (int index = 0; index < m_tabs.tabs.size(); ++index) {
         const SettingTab &tab = m_tabs.tabs.at(index);
