@@ -19,6 +19,10 @@ inline constexpr QRgb amber = 0xFFFFC107;
 inline constexpr QRgb green = 0xFF4CAF50;
 inline constexpr QRgb black87 = 0xDE000000; // black at 87%
 inline constexpr QRgb barrier = 0x8A000000; // the dimmed page behind dialogs and the drawer
+// Behind the busy dialog, whose white message stands on the page itself: dark
+// enough that no text of the page competes with it (black on white shows at
+// under 1.5:1 beneath it).
+inline constexpr QRgb busyBarrier = 0xD9000000;
 
 // Colours moved so that text reads on its ground: small text needs 4.5:1
 // contrast with its ground, large text (24 px, or 18.7 px bold) 3:1. Where a

@@ -13,6 +13,7 @@
 #include "widgets/loading_screen.h"
 #include "widgets/snack_bar.h"
 
+#include <models/common/update_files.h>
 #include <models/providers/app_state.h>
 
 #include <QFileDialog>
@@ -142,8 +143,10 @@ AvatarNameWidget::AvatarNameWidget(AuthDataPtr authData, QString webId,
         m_bell = new UpdatesBell(this);
         const models::ContainerList &listing = state.updateFiles();
         const bool anything = !listing.folders.isEmpty() || !listing.files.isEmpty();
+        // The update files as the updates tab lists them (not the folder's
+        // other files).
         if (anything)
-            m_bell->setBadge(int(listing.files.size()));
+            m_bell->setBadge(int(models::updateFileEntries(listing.files).size()));
         connect(m_bell, &QToolButton::clicked, this, [this] {
             if (m_bell->badge())
                 updateFileDialog(this, m_authData, m_webId, m_secureKeyObject);

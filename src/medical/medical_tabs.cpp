@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace plovar {
 
@@ -26,7 +25,6 @@ constexpr QRgb selectedColour = 0xFFBE4E0E;
 constexpr QRgb unselectedColour = argb::sandForText;
 constexpr double scrollBelow = 650;
 constexpr int tabHeight = 64;
-constexpr int arrowWidth = 24;
 
 const QStringList &tabIcons() {
     static const QStringList icons = {"assistant_outlined", "date_range", "liquid_medication",
@@ -79,172 +77,18 @@ private:
 } // namespace
 
 MedicalTabBar::MedicalTabBar(int current, QWidget *parent)
-    : QWidget(parent)
-    , m_back(new QToolButton(this))
-    , m_forward(new QToolButton(this))
-    , m_current(current) {
+    : TabStrip(scrollBelow, parent) {
     setObjectName(QStringLiteral("medicalTabBar"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    const auto arrow = [this, row](QToolButton *button, const char *name, const char *icon,
-                                   const QString &text, bool forward) {
-        button->setObjectName(QLatin1String(name));
-        button->setAccessibleName(text);
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setIcon(tintedIcon(QLatin1String(icon), colour(unselectedColour)));
-        button->setIconSize(QSize(24, 24));
-        button->setFixedSize(arrowWidth, tabHeight);
-        button->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; background: transparent; }"));
-        button->hide();
-        connect(button, &QToolButton::clicked, this, [this, forward] { page(forward); });
-        row->addWidget(button);
-    };
-    arrow(m_back, "tabsBack", "chevron_left", QStringLiteral("Earlier tabs"), false);
     for (int i = 0; i < MedicalTabs::tabKeys().size(); ++i) {
         auto *tab = new MedicalTab(MedicalTabs::tabLabels().at(i), tabIcons().at(i), this);
         tab->setObjectName(QStringLiteral("tab_") + MedicalTabs::tabKeys().at(i));
-        tab->setChecked(i == m_current);
         connect(tab, &QToolButton::clicked, this, [this, i] {
-            select(i);
+            setCurrentIndex(i);
             emit tabChosen(i);
         });
-        row->addWidget(tab);
-        m_tabs.append(tab);
+        addTab(tab);
     }
-    arrow(m_forward, "tabsForward", "chevron_right", QStringLiteral("Later tabs"), true);
-    setFixedHeight(tabHeight);
-}
-
-QSize MedicalTabBar::sizeHint() const {
-    return {widthOf(0, int(m_tabs.size()) - 1), tabHeight};
-}
-
-QSize MedicalTabBar::minimumSizeHint() const {
-    int widest = 0;
-    for (QToolButton *tab : m_tabs)
-        widest = qMax(widest, tab->sizeHint().width());
-    return {2 * arrowWidth + widest, tabHeight};
-}
-
-void MedicalTabBar::setCurrentIndex(int index) {
-    if (index >= 0 && index < m_tabs.size() && index != m_current)
-        select(index);
-}
-
-void MedicalTabBar::select(int index) {
-    m_current = index;
-    for (int i = 0; i < m_tabs.size(); ++i)
-        m_tabs.at(i)->setChecked(i == index);
-    fit();
-}
-
-void MedicalTabBar::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    fit();
-}
-
-void MedicalTabBar::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
-    fit();
-}
-
-void MedicalTabBar::wheelEvent(QWheelEvent *event) {
-    if (!m_overflows) {
-        event->ignore();
-        return;
-    }
-    const QPoint delta = event->angleDelta();
-    m_wheel += delta.x() != 0 ? delta.x() : delta.y();
-    // A notch of a wheel brings in the next tabs; a touchpad's small steps add up to one.
-    constexpr int notch = 120;
-    for (; m_wheel <= -notch; m_wheel += notch)
-        page(true);
-    for (; m_wheel >= notch; m_wheel -= notch)
-        page(false);
-}
-
-int MedicalTabBar::widthOf(int first, int last) const {
-    int sum = 0;
-    for (int i = first; i <= last; ++i)
-        sum += m_tabs.at(i)->sizeHint().width();
-    return sum;
-}
-
-int MedicalTabBar::room() const {
-    return width() - 2 * arrowWidth;
-}
-
-int MedicalTabBar::lastThatFits(int first) const {
-    int last = first;
-    while (last + 1 < m_tabs.size() && widthOf(first, last + 1) <= room())
-        ++last;
-    return last;
-}
-
-int MedicalTabBar::firstThatFits(int last) const {
-    int first = last;
-    while (first > 0 && widthOf(first - 1, last) <= room())
-        --first;
-    return first;
-}
-
-void MedicalTabBar::fit() {
-    m_scrolls = screenWidth(this) < scrollBelow;
-    m_overflows = m_scrolls && widthOf(0, int(m_tabs.size()) - 1) > width();
-    if (m_overflows) {
-        // The current tab in view, as far to the right as the tabs before it allow.
-        if (m_current < m_first)
-            m_first = m_current;
-        while (m_first < m_current && widthOf(m_first, m_current) > room())
-            ++m_first;
-    }
-    place();
-}
-
-void MedicalTabBar::place() {
-    const int count = int(m_tabs.size());
-    int last = count - 1;
-    if (m_overflows) {
-        m_first = qBound(0, m_first, count - 1);
-        last = lastThatFits(m_first);
-        // At the end, as many tabs as fit: no room is left that the tab before would fill.
-        if (last == count - 1)
-            m_first = firstThatFits(last);
-    } else {
-        m_first = 0;
-        m_wheel = 0;
-    }
-    for (int i = 0; i < count; ++i)
-        m_tabs.at(i)->setVisible(i >= m_first && i <= last);
-    m_back->setVisible(m_overflows);
-    m_forward->setVisible(m_overflows);
-    m_back->setEnabled(m_first > 0);
-    m_forward->setEnabled(last < count - 1);
-}
-
-void MedicalTabBar::page(bool forward) {
-    if (!m_overflows)
-        return;
-    if (forward) {
-        // The first tab out of view on the right becomes the first in view.
-        const int last = lastThatFits(m_first);
-        if (last + 1 >= m_tabs.size())
-            return;
-        m_first = last + 1;
-    } else {
-        // The tab before the first in view becomes the last in view.
-        if (m_first == 0)
-            return;
-        m_first = firstThatFits(m_first - 1);
-    }
-    place();
+    setCurrentIndex(current);
 }
 
 const QStringList &MedicalTabs::tabKeys() {

@@ -2,6 +2,7 @@
 
 #include "medical/medical_screen.h"
 #include "shell/signed_in.h"
+#include "widgets/tab_strip.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,61 +16,16 @@ namespace plovar {
 class WindowHeightBox;
 
 // The tab bar of the medical page: an icon above each label, the selected
-// tab underlined. On windows 650 logical pixels wide and over it spreads its
-// tabs over the width. On narrower windows it scrolls sideways a tab at a
-// time: the tabs that fit whole are shown, sharing the width between two
-// arrows, and the arrows (or the wheel) bring in those before and after, so
-// that every tab is shown whole and none is cut at an edge.
-class MedicalTabBar : public QWidget {
+// tab underlined; on narrow windows it scrolls sideways a whole tab at a time
+// by its arrows (TabStrip).
+class MedicalTabBar : public TabStrip {
     Q_OBJECT
 public:
     explicit MedicalTabBar(int current, QWidget *parent = nullptr);
 
-    int currentIndex() const { return m_current; }
-    // Selects the tab as a tap does, without telling tabChosen.
-    void setCurrentIndex(int index);
-    QToolButton *tab(int index) const { return m_tabs.value(index); }
-    bool scrollsSideways() const { return m_scrolls; }
-    // The arrows, shown while some tabs are out of view; each is enabled
-    // while there are tabs out of view on its side.
-    QToolButton *backArrow() const { return m_back; }
-    QToolButton *forwardArrow() const { return m_forward; }
-
-    // All tabs side by side; at the least, the arrows and the widest tab.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 signals:
     // The patient chose another tab.
     void tabChosen(int index);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-
-private:
-    void select(int index);
-    // Shows the tabs that fit from the first one, the current tab among them.
-    void fit();
-    // Shows the tabs from m_first on that fit whole; the last tab in view
-    // leaves no room that an earlier tab would fill.
-    void place();
-    // Brings in the tabs after (forward) or before those in view.
-    void page(bool forward);
-    int lastThatFits(int first) const;
-    int firstThatFits(int last) const;
-    int widthOf(int first, int last) const;
-    int room() const;
-
-    QList<QToolButton *> m_tabs;
-    QToolButton *m_back;
-    QToolButton *m_forward;
-    int m_current = 0;
-    int m_first = 0;
-    int m_wheel = 0;
-    bool m_scrolls = false;
-    bool m_overflows = false;
 };
 
 // The medical page ("healthdata"): five tabs, My Data, Appointments,

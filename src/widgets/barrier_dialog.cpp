@@ -10,7 +10,8 @@
 namespace plovar {
 
 BarrierDialog::BarrierDialog(QWidget *parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+    , m_barrier(colour(argb::barrier)) {
     // A child widget, not a window: a translucent window shows black where
     // no compositor blends it with what lies beneath.
     setWindowFlags(Qt::Widget);
@@ -105,9 +106,14 @@ void BarrierDialog::mousePressEvent(QMouseEvent *event) {
     QDialog::mousePressEvent(event);
 }
 
+void BarrierDialog::setBarrierColour(const QColor &colour) {
+    m_barrier = colour;
+    update();
+}
+
 void BarrierDialog::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), colour(argb::barrier));
+    painter.fillRect(rect(), m_barrier);
 }
 
 } // namespace plovar

@@ -22,6 +22,10 @@ public:
     // The control that takes the focus when the dialog shows (else its first one).
     void setFocusOnShow(QWidget *control) { m_focusOnShow = control; }
 
+    // The colour laid over the page beneath (argb::barrier unless set).
+    void setBarrierColour(const QColor &colour);
+    QColor barrierColour() const { return m_barrier; }
+
 public slots:
     // Shows the dialog over its parent (the window beneath is covered, so
     // nothing else needs blocking).
@@ -43,6 +47,7 @@ private:
     QList<QWidget *> tabControls() const;
 
     bool m_dismissible = false;
+    QColor m_barrier;
     QPointer<QWidget> m_watched;     // the parent whose size the barrier follows
     QPointer<QWidget> m_focusBefore; // had the focus before the dialog showed
     QPointer<QWidget> m_focusOnShow;

@@ -6,11 +6,14 @@
 #include "widgets/plain_label.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace plovar {
 
@@ -19,6 +22,9 @@ BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
     : BarrierDialog(parent)
     , m_updateStateCallback(std::move(updateStateCallback)) {
     setObjectName(QStringLiteral("busyDialog"));
+    // The message is white on the page itself: the page is dimmed until
+    // none of its own text competes with it.
+    setBarrierColour(colour(argb::busyBarrier));
 
     QList<QColor> colours;
     for (QRgb value : kDefaultQelColors)
@@ -28,7 +34,10 @@ BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
     outer->setContentsMargins(50, 50, 50, 50);
     auto *box = new QWidget(this);
     box->setObjectName(QStringLiteral("busyBox"));
-    box->setFixedSize(150, 250);
+    // 150 wide at the least, and as wide as the message on one line where
+    // the window has room (fitMessage).
+    box->setMinimumWidth(150);
+    box->setFixedHeight(250);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -39,9 +48,10 @@ BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
     column->addWidget(m_indicator, 0, Qt::AlignHCenter);
     column->addSpacing(12);
 
-    auto *text =
+    m_message =
         plainLabel(message, 20, QFont::Normal, Qt::white, box, QStringLiteral("busyMessage"));
-    column->addWidget(text);
+    m_message->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_message);
     column->addSpacing(20);
 
     if (m_updateStateCallback) {
@@ -60,6 +70,19 @@ BusyDialog::BusyDialog(int indicatorIndex, const QString &message,
     }
     column->addStretch(1);
     outer->addWidget(box, 0, Qt::AlignCenter);
+}
+
+void BusyDialog::resizeEvent(QResizeEvent *event) {
+    BarrierDialog::resizeEvent(event);
+    fitMessage();
+}
+
+void BusyDialog::fitMessage() {
+    // One line where it fits beside the margins; wrapped where it does not.
+    const int oneLine =
+        QFontMetrics(m_message->font()).horizontalAdvance(m_message->text()) + 2;
+    const int room = std::max(150, width() - 2 * 50 - 2 * 16);
+    m_message->setMinimumWidth(std::min(oneLine, room));
 }
 
 void BusyDialog::reject() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace plovar {
@@ -24,15 +25,20 @@ public:
 
     LoadingIndicator *indicator() const { return m_indicator; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QLabel *message() const { return m_message; }
 
 public slots:
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitMessage();
+
     LoadingIndicator *m_indicator;
+    QLabel *m_message;
     QPushButton *m_cancel = nullptr;
     std::function<void()> m_updateStateCallback;
     bool m_closing = false;

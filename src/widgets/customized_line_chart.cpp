@@ -2,9 +2,9 @@
 
 #include "constants/colours.h"
 #include "utils/icons.h"
-#include "utils/responsive.h"
 
 #include <QChart>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace plovar {
 
@@ -31,6 +33,7 @@ constexpr double leftRoom = 40;
 constexpr double bottomRoom = 45;
 constexpr double topRoom = 8;
 constexpr double rightRoom = 6;
+constexpr int switchSize = 36;
 
 QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
     QFont font;
@@ -186,12 +189,37 @@ QString LineChartView::tooltipText(int index) const {
            datePartText(m_model.pointDates()[index]) + u')';
 }
 
+QFont LineChartView::leftLabelFont() {
+    return pixelFont(14);
+}
+
+QList<std::pair<double, QString>> LineChartView::leftLabelsShown() const {
+    const QList<std::pair<double, QString>> all = m_model.leftLabels(m_input.isRatio);
+    if (all.size() < 2)
+        return all;
+    // The closest two neighbours set the step: every step-th value from the
+    // lowest, so that the values shown stay evenly spread.
+    double closest = std::numeric_limits<double>::max();
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        const double apart = std::abs(chart()->mapToPosition(QPointF(0, all[i].first), m_line).y() -
+                                      chart()->mapToPosition(QPointF(0, all[i - 1].first), m_line).y());
+        closest = std::min(closest, apart);
+    }
+    const double line = QFontMetricsF(leftLabelFont()).height();
+    const qsizetype step = closest >= line ? 1 : qsizetype(std::ceil(line / std::max(closest, 0.5)));
+    QList<std::pair<double, QString>> shown;
+    for (qsizetype i = 0; i < all.size(); i += step)
+        shown.append(all[i]);
+    return shown;
+}
+
 void LineChartView::resizeEvent(QResizeEvent *event) {
     QChartView::resizeEvent(event);
     chart()->resize(size());
     chart()->setPlotArea(QRectF(leftRoom, topRoom, std::max(1.0, width() - leftRoom - rightRoom),
                                 std::max(1.0, height() - topRoom - bottomRoom)));
     reduceToPlot();
+    emit plotAreaChanged();
 }
 
 void LineChartView::drawBackground(QPainter *painter, const QRectF &rect) {
@@ -267,8 +295,8 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
 
     // The values on the left.
     painter->setPen(Qt::black);
-    painter->setFont(pixelFont(14));
-    for (const auto &[value, text] : m_model.leftLabels(m_input.isRatio)) {
+    painter->setFont(leftLabelFont());
+    for (const auto &[value, text] : leftLabelsShown()) {
         const double y = chart()->mapToPosition(QPointF(0, value), m_line).y();
         painter->drawText(QRectF(0, y - 10, leftRoom - 2, 20), Qt::AlignRight | Qt::AlignVCenter,
                           text);
@@ -391,6 +419,23 @@ AutoFitLabel::AutoFitLabel(const QString &text, double pixelSize, QWidget *paren
     setMinimumWidth(0);
 }
 
+QSize AutoFitLabel::textSize(int pixels) const {
+    QFont sized = font();
+    sized.setPixelSize(pixels);
+    const QFontMetrics metrics(sized);
+    const QMargins room = contentsMargins();
+    return {metrics.horizontalAdvance(text()) + 1 + room.left() + room.right(),
+            metrics.height() + room.top() + room.bottom()};
+}
+
+QSize AutoFitLabel::sizeHint() const {
+    return textSize(std::max(12, int(std::lround(m_pixelSize))));
+}
+
+QSize AutoFitLabel::minimumSizeHint() const {
+    return textSize(12);
+}
+
 void AutoFitLabel::resizeEvent(QResizeEvent *event) {
     QLabel::resizeEvent(event);
     fit();
@@ -410,17 +455,17 @@ void AutoFitLabel::fit() {
 }
 
 CustomizedLineChart::CustomizedLineChart(const LineChartInput &input, double windowWidth,
-                                         double chartHeight, bool showDots, QWidget *header,
-                                         QWidget *infoIcon, QWidget *parent)
+                                         bool showDots, QWidget *header, QWidget *infoIcon,
+                                         QWidget *parent)
     : QWidget(parent)
-    , m_input(input)
-    , m_windowWidth(windowWidth)
-    , m_chartHeight(chartHeight) {
+    , m_input(input) {
     setObjectName(QStringLiteral("customizedLineChart"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 20, 0, 0);
     column->setSpacing(10);
     auto *titleRow = new QHBoxLayout;
+    // The view switch stands in the top-left corner: the row keeps clear of it.
+    titleRow->setContentsMargins(switchSize, 0, 0, 0);
     titleRow->setSpacing(10);
     titleRow->addStretch(1);
     auto *title = new AutoFitLabel(QStringLiteral("Over Time"), 0.017 * windowWidth, this);
@@ -437,6 +482,7 @@ CustomizedLineChart::CustomizedLineChart(const LineChartInput &input, double win
     m_view = new LineChartView(input, showDots, this);
     plotRow->addWidget(m_view);
     column->addLayout(plotRow, 1);
+    connect(m_view, &LineChartView::plotAreaChanged, this, &CustomizedLineChart::placeNames);
 
     m_switch = new QToolButton(this);
     m_switch->setObjectName(QStringLiteral("toggleDotLine"));
@@ -444,7 +490,7 @@ CustomizedLineChart::CustomizedLineChart(const LineChartInput &input, double win
     m_switch->setAutoRaise(true);
     m_switch->setCursor(Qt::PointingHandCursor);
     m_switch->setIconSize(QSize(24, 24));
-    m_switch->setFixedSize(36, 36);
+    m_switch->setFixedSize(switchSize, switchSize);
     m_switch->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                            "QToolButton:hover { background: rgba(96,125,139,60);"
                                            " border-radius: 18px; }"));
@@ -477,16 +523,45 @@ void CustomizedLineChart::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_switch->move(0, 0);
     m_switch->raise();
-    const bool small = Responsive::isSmallMobile(m_windowWidth);
-    // The dark edge under the plot starts here: no name runs onto it.
-    const int plotBottom = m_view->geometry().bottom() + 1 - int(bottomRoom);
-    for (int i = 0; i < m_names.size(); ++i) {
-        QLabel *name = m_names[i];
-        const double bottom =
-            categoryNameBottom(i, m_input.thresholds, m_input.yAxisValues, m_chartHeight, small);
-        const int top = int(std::lround(height() - bottom - name->height()));
-        name->move(60, std::min(top, plotBottom - name->height()));
-        name->raise();
+    placeNames();
+}
+
+void CustomizedLineChart::placeNames() {
+    if (m_names.isEmpty())
+        return;
+    // Inside the plot, between the line at its top and the dark edge under
+    // it; each name just above its bound (the highest, at the plot's top,
+    // just under it), pushed up or down where it would cover another.
+    const QRectF plot = m_view->plotArea().translated(m_view->pos());
+    const int top = int(std::ceil(plot.top())) + 1;
+    const int bottom = int(std::floor(plot.bottom())) - 1;
+    QList<qsizetype> order; // lowest bound first
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) {
+        return m_input.thresholds[a] < m_input.thresholds[b];
+    });
+    constexpr int nameGap = 2;
+    QList<int> tops(m_names.size());
+    int ceiling = bottom + 1 + nameGap; // the top of the name placed below
+    for (qsizetype i : order) {
+        const int height = m_names[i]->height();
+        const double line =
+            m_view->positionOf(QPointF(0, m_input.thresholds[i])).y() + m_view->y();
+        int nameBottom = std::min({int(std::floor(line)) - 1, bottom, ceiling - 1 - nameGap});
+        nameBottom = std::max(nameBottom, top + height - 1);
+        tops[i] = nameBottom - height + 1;
+        ceiling = tops[i];
+    }
+    // Names pushed under the plot's top come down again, below each other.
+    int floor = top;
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        tops[*it] = std::max(tops[*it], floor);
+        floor = tops[*it] + m_names[*it]->height() + nameGap;
+    }
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        m_names[i]->move(60, tops[i]);
+        m_names[i]->raise();
     }
 }
 

@@ -3,12 +3,14 @@
 #include "widgets/line_chart_model.h"
 
 #include <QChartView>
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QLabel>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QToolButton;
 class QLineSeries;
@@ -34,6 +36,11 @@ public:
     // The text of a point's tooltip in the line view: the value, a line
     // break and the date in brackets.
     QString tooltipText(int index) const;
+    // The values written on the left, with their texts: of the axis values,
+    // as many as stand a line apart at the plot's height, evenly spread.
+    QList<std::pair<double, QString>> leftLabelsShown() const;
+    // The font of those values.
+    static QFont leftLabelFont();
 
     // The points drawn: the model's points reduced to the plot's pixel width.
     const QList<QPointF> &drawnPoints() const { return m_drawn; }
@@ -41,6 +48,10 @@ public:
     // The colours of the line in the dot view, left to right, and their stops.
     static const QList<QColor> &lineColours();
     static const QList<double> &lineStops();
+
+signals:
+    // The plot area moved or changed its size.
+    void plotAreaChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -79,26 +90,32 @@ public:
 
     int fittedPixelSize() const { return font().pixelSize(); }
 
+    // The text at its pixel size, and at the least at 12: a row that is too
+    // narrow for it shrinks it before the widgets beside it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fit();
+    QSize textSize(int pixels) const;
     double m_pixelSize;
 };
 
 // One health measure over time: the title row ("Over Time", with the
 // header and the information icon when given), the plot, the switch
-// between the line and the dot view in the top-left corner, and the
-// category names over the plot at the heights of their bounds.
+// between the line and the dot view in the top-left corner, beside the
+// title row, and the category names over the plot, each just above its
+// bound and none over another.
 class CustomizedLineChart : public QWidget {
     Q_OBJECT
 public:
-    // windowWidth sizes the title; chartHeight is the height of the box the
-    // chart stands in, which places the category names.
-    CustomizedLineChart(const LineChartInput &input, double windowWidth, double chartHeight,
-                        bool showDots = false, QWidget *header = nullptr,
-                        QWidget *infoIcon = nullptr, QWidget *parent = nullptr);
+    // windowWidth sizes the title.
+    CustomizedLineChart(const LineChartInput &input, double windowWidth, bool showDots = false,
+                        QWidget *header = nullptr, QWidget *infoIcon = nullptr,
+                        QWidget *parent = nullptr);
 
     const LineChartInput &input() const { return m_input; }
     LineChartView *view() const { return m_view; }
@@ -115,10 +132,9 @@ protected:
 
 private:
     void updateSwitch();
+    void placeNames();
 
     LineChartInput m_input;
-    double m_windowWidth;
-    double m_chartHeight;
     LineChartView *m_view;
     QToolButton *m_switch;
     QList<QLabel *> m_names;

@@ -14,13 +14,24 @@
 
 namespace plovar {
 
+namespace {
+
+// The shadow's blur and its offset downwards.
+constexpr int shadowBlur = 20;
+constexpr int shadowDrop = 5;
+constexpr int shadowRoom = shadowBlur + shadowDrop;
+
+} // namespace
+
 ErrCard::ErrCard(const QString &iconName, const QColor &iconColour, const QString &title,
                  const QString &message, QWidget *parent)
     : QWidget(parent)
     , m_row(new QHBoxLayout(this))
     , m_card(new QWidget(this)) {
     setObjectName(QStringLiteral("errCard"));
-    m_row->setContentsMargins(60, 50, 60, 0);
+    // Room below the card for its shadow, which would be cut off at the
+    // card's own edge and leave its bottom corners square.
+    m_row->setContentsMargins(60, 50, 60, shadowRoom);
 
     QWidget *card = m_card;
     card->setObjectName(QStringLiteral("errCardPanel"));
@@ -33,8 +44,8 @@ ErrCard::ErrCard(const QString &iconName, const QColor &iconColour, const QStrin
     card->setMinimumHeight(160);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setColor(QColor(0, 0, 0, 110));
-    shadow->setBlurRadius(20);
-    shadow->setOffset(0, 5);
+    shadow->setBlurRadius(shadowBlur);
+    shadow->setOffset(0, shadowDrop);
     card->setGraphicsEffect(shadow);
 
     auto *column = new QVBoxLayout(card);

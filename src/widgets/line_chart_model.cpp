@@ -187,24 +187,6 @@ QList<std::pair<double, QString>> LineChartModel::leftLabels(bool isRatio) const
     return labels;
 }
 
-double categoryNameBottom(int index, const QList<double> &thresholds,
-                          const QList<double> &yAxisValues, double chartHeight, bool smallMobile) {
-    if (index < 0 || index >= thresholds.size() || yAxisValues.isEmpty())
-        return 0;
-    const double h = chartHeight;
-    const double t = thresholds[index];
-    const double t0 = thresholds.first();
-    const double y0 = yAxisValues.first();
-    const auto share = [](double part, double whole) {
-        return whole != 0 ? part / whole : 0;
-    };
-    if (y0 == 0)
-        return smallMobile ? 0.165 * h + share(t, t0) * 0.7 * h
-                           : 0.12 * h + share(t, t0) * 0.67 * h;
-    return smallMobile ? 0.19 * h + share(t - y0, t0 - y0) * 0.65 * h
-                       : 0.12 * h + share(t - y0, t0 - y0) * 0.67 * h;
-}
-
 QColor lerpGradient(const QList<QColor> &colors, const QList<double> &stops, double t) {
     if (colors.isEmpty())
         throw std::invalid_argument("\"colors\" is empty.");

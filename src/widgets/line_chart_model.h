@@ -98,11 +98,6 @@ private:
 // as they are.
 QList<QPointF> reduceToColumns(const QList<QPointF> &points, double minX, double maxX, int columns);
 
-// Distance from the chart's bottom edge of the i-th category name, for a box
-// of the given height.
-double categoryNameBottom(int index, const QList<double> &thresholds,
-                          const QList<double> &yAxisValues, double chartHeight, bool smallMobile);
-
 // The colour of a gradient at t (0 to 1). Stops that do not match the
 // colours in number are spread evenly. Throws std::invalid_argument
 // ("\"colors\" is empty.") for no colours.

@@ -1,4 +1,5 @@
-// Start-up: the window set-up and the silenced debug channel.
+// Start-up: the window set-up, the silenced debug channel and the notice of
+// a server without versions.
 #include "screens/main/my_app.h"
 #include "utils/navigator.h"
 #include "widgets/alert_dialog.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLoggingCategory>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -17,10 +20,7 @@ using namespace plovar;
 
 namespace {
 
-QStringList captured;
-void capture(QtMsgType type, const QMessageLogContext &, const QString &message) {
-    captured.append(QString::number(type) + QLatin1Char(':') + message);
-}
+Q_LOGGING_CATEGORY(lcStartTest, "plovar.starttest")
 
 // Counts how often a widget is shown and hidden.
 class ShowCounter : public QObject {
@@ -140,19 +140,75 @@ private slots:
         versions.noteUnconditionalWrite(url);
         QTest::qWait(100);
         QCOMPARE(navigator->depth(), 1);
+
+        // After a logout, the pod of the next login is on another server that
+        // names no versions either: it is told of in its turn, once.
+        navigator->resetAll(new QWidget);
+        const QString other = QStringLiteral("http://127.0.0.1:3001/bob/solid-health/diary.ttl");
+        versions.noteUnconditionalWrite(other);
+        versions.noteUnconditionalWrite(other);
+        QTRY_COMPARE(navigator->depth(), 2);
+        notice = qobject_cast<AlertDialog *>(navigator->top());
+        QVERIFY(notice && notice->isVisible());
+        notice->okButton()->click();
+        QTRY_COMPARE(navigator->depth(), 1);
+        QVERIFY(versions.wasTold(QStringLiteral("http://127.0.0.1:3001")));
+        versions.noteUnconditionalWrite(other);
+        versions.noteUnconditionalWrite(url);
+        QTest::qWait(100);
+        QCOMPARE(navigator->depth(), 1);
     }
 
-    void debugChannelIsSilenced() {
-        captured.clear();
-        qInstallMessageHandler(capture);
+    // The lines this process writes once start-up has silenced the debug
+    // channel: run as a child, whose environment the parent sets.
+    void linesOfASilencedStart() {
+        if (!qEnvironmentVariableIsSet("PLOVAR_SILENCED_CHILD"))
+            QSKIP("run by debugLinesAreOffUnlessTheRulesTurnThemOn");
         silenceDebugPrint();
-        qDebug("a debug print");
-        qInfo("an info line");
-        qWarning("a warning");
-        qInstallMessageHandler(nullptr);
-        QCOMPARE(captured.size(), 2);
-        QVERIFY(captured[0].endsWith(QStringLiteral("an info line")));
-        QVERIFY(captured[1].endsWith(QStringLiteral("a warning")));
+        qCDebug(lcStartTest) << "a debug line";
+        qCInfo(lcStartTest) << "an info line";
+        qCWarning(lcStartTest) << "a warning line";
+        qDebug("a plain debug print");
+    }
+
+    // Start-up turns debug lines off; the environment's logging rules turn
+    // them on again, as they do for any Qt program.
+    void debugLinesAreOffUnlessTheRulesTurnThemOn_data() {
+        QTest::addColumn<QString>("rules"); // "-": none set
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("no rules") << "-" << QStringList{"an info line", "a warning line"};
+        QTest::newRow("debug of the app on")
+            << "plovar.*.debug=true"
+            << QStringList{"a debug line", "an info line", "a warning line"};
+        QTest::newRow("everything on")
+            << "*=true"
+            << QStringList{"a debug line", "an info line", "a warning line", "a plain debug print"};
+    }
+    void debugLinesAreOffUnlessTheRulesTurnThemOn() {
+        QFETCH(QString, rules);
+        QFETCH(QStringList, shown);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PLOVAR_SILENCED_CHILD"), QStringLiteral("1"));
+        env.remove(QStringLiteral("QT_LOGGING_CONF"));
+        if (rules == QLatin1String("-"))
+            env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        else
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"linesOfASilencedStart"});
+        QVERIFY(child.waitForFinished(60000));
+        const QString output = QString::fromUtf8(child.readAll());
+        QCOMPARE(child.exitCode(), 0);
+        QStringList written;
+        for (const char *line :
+             {"a debug line", "an info line", "a warning line", "a plain debug print"}) {
+            if (output.contains(QLatin1String(line)))
+                written.append(QLatin1String(line));
+        }
+        QCOMPARE(written, shown);
     }
 };
 

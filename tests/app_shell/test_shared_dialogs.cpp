@@ -1,6 +1,7 @@
 // The busy dialog, the message boxes, the empty-state card, the loading panel
 // and the drawer with the pointer's gestures.
 #include "components/profile_menu_item.h"
+#include "constants/colours.h"
 #include "components/side_menu.h"
 #include "drag.h"
 #include "utils/navigator.h"
@@ -280,6 +281,51 @@ private slots:
             QCOMPARE(card->findChild<QLabel *>("errCardTitle")->text(),
                      QStringLiteral("No Update Data!"));
         }
+    }
+
+    // The card's shadow falls below it as it does beside it, round its
+    // rounded bottom corners: nothing of it is cut off at the card's edge.
+    void errCardsShadowRunsRoundItsBottom() {
+        QWidget window;
+        window.resize(414, 400);
+        window.setAutoFillBackground(true);
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        window.setPalette(white);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ErrCard *card = buildErrCard(&window, "info", Qt::darkYellow, "No Update Data!",
+                                     "Updates appear here when available.");
+        layout->addWidget(card);
+        layout->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QWidget *panel = card->findChild<QWidget *>("errCardPanel");
+        const QRect r(panel->mapTo(&window, QPoint()), panel->size());
+        const auto grey = [&](int x, int y) { return qGray(image.pixel(x, y)); };
+        const auto describe = [&](int x, int y) {
+            return QStringLiteral("grey %1 at %2,%3").arg(grey(x, y)).arg(x).arg(y);
+        };
+        // Shadow beside the card and under it.
+        QVERIFY2(grey(r.right() + 3, r.center().y()) < 245,
+                 qPrintable(describe(r.right() + 3, r.center().y())));
+        for (int below : {2, 6})
+            QVERIFY2(grey(r.center().x(), r.bottom() + below) < 235,
+                     qPrintable(describe(r.center().x(), r.bottom() + below)));
+        // Round corners, at the bottom as at the top: their very corner is
+        // not the card's colour.
+        const QRgb panelColour = panelBgColor().rgb();
+        const auto isPanel = [&](int x, int y) {
+            const QRgb p = image.pixel(x, y);
+            return std::abs(qRed(p) - qRed(panelColour)) + std::abs(qGreen(p) - qGreen(panelColour)) +
+                       std::abs(qBlue(p) - qBlue(panelColour)) <
+                   12;
+        };
+        QVERIFY(isPanel(r.center().x(), r.bottom() - 2));
+        for (const QPoint &corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+            QVERIFY2(!isPanel(corner.x(), corner.y()), qPrintable(describe(corner.x(), corner.y())));
     }
 
     void loadingPanelAndSmallParts() {

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -79,14 +80,21 @@ inline ChartsInput chartsInput(int n, const QString &gender = QStringLiteral("Fe
 // A window of the given size holding the charts page.
 struct ChartsWindow {
     // derived: what the page is given as made beforehand, or nothing.
+    // sideMenu: the width of a side menu the page stands beside (0: none).
     ChartsWindow(const ChartsInput &input, int width, int height = 873,
-                 std::optional<HealthProgressData> derived = std::nullopt) {
+                 std::optional<HealthProgressData> derived = std::nullopt, int sideMenu = 0) {
         widget.resize(width, height);
-        auto *layout = new QVBoxLayout(&widget);
+        auto *layout = new QHBoxLayout(&widget);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        if (sideMenu > 0) {
+            auto *menu = new QWidget(&widget);
+            menu->setFixedWidth(sideMenu);
+            layout->addWidget(menu);
+        }
         page = new HealthProgress(chartsAuth(), chartsWebId, input.profile, input.series,
                                   input.observations, std::move(derived), &widget);
-        layout->addWidget(page);
+        layout->addWidget(page, 1);
     }
     QWidget widget;
     HealthProgress *page;

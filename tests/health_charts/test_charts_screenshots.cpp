@@ -67,23 +67,31 @@ private slots:
 
     void pageAtEachWidth_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("414") << 414;
-        QTest::newRow("1030") << 1030;
-        QTest::newRow("1200") << 1200;
+        QTest::addColumn<int>("sideMenu");
+        QTest::newRow("414") << 414 << 0;
+        QTest::newRow("1030") << 1030 << 0;
+        QTest::newRow("1200") << 1200 << 0;
+        QTest::newRow("1200-menu") << 1200 << 250;
     }
     void pageAtEachWidth() {
         QFETCH(int, width);
-        ChartsWindow window(chartsInput(12), width);
+        QFETCH(int, sideMenu);
+        ChartsWindow window(chartsInput(12), width, 873, std::nullopt, sideMenu);
         settle(window.widget);
         QTRY_VERIFY(window.page->chartsBuilt());
         QCOMPARE(window.page->laidOutFor().width(), width);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
         const QImage visible = window.widget.grab().toImage();
         verifyNotBlank(visible);
-        save(visible, QString::number(width));
+        save(visible, name);
         PLOVAR_VERIFY_READABLE(window.page);
         const QImage whole = wholePage(window.page);
         verifyNotBlank(whole);
-        saveInParts(whole, QString::number(width) + "-whole");
+        saveInParts(whole, name + "-whole");
+        // The HbA1c card alone, its chart the one with the most in its title row.
+        ChartsCard *hba1c = window.page->card(Measure::HbA1c);
+        QVERIFY(hba1c);
+        save(hba1c->grab().toImage(), name + "-hba1c");
     }
 
     // The metrics tab of the medical page, which reads the same clinic record.
@@ -132,9 +140,10 @@ private slots:
     void dialTextsStayReadableAndClear_data() { pageAtEachWidth_data(); }
     void dialTextsStayReadableAndClear() {
         QFETCH(int, width);
+        QFETCH(int, sideMenu);
         if (width == 1030)
             return;
-        ChartsWindow window(chartsInput(12), width);
+        ChartsWindow window(chartsInput(12), width, 873, std::nullopt, sideMenu);
         settle(window.widget);
         int dials = 0;
         for (int m = 0; m < measureCount; ++m) {

@@ -23,6 +23,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBarSet>
+#include <QChart>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -200,7 +202,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, desktop);
         const ChartCard card = cardWith(count);
-        QPointer<CustomizedLineChart> chart = new CustomizedLineChart(card.chart, 1200, 300);
+        QPointer<CustomizedLineChart> chart = new CustomizedLineChart(card.chart, 1200);
         AudioExplanation audio(card.audioAsset);
         ChartsCard widget(desktop ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
                           chart, &audio, {}, desktop ? 1200 : 414, 873);
@@ -228,7 +230,7 @@ private slots:
         for (const auto &[w, h] :
              {std::pair{1029, 873}, std::pair{1030, 873}, std::pair{1100, 480}}) {
             ChartsCard widget(ChartsCard::Layout::Mobile, card,
-                              new CustomizedLineChart(card.chart, w, 300), nullptr, {}, w, h);
+                              new CustomizedLineChart(card.chart, w), nullptr, {}, w, h);
             QCOMPARE(widget.findChild<QWidget *>("dialPanel")->width(),
                      int(std::lround(dialSingleRowSize(w, h).width())));
             QCOMPARE(widget.findChild<QWidget *>("chartBox")->size(),
@@ -241,7 +243,7 @@ private slots:
 
     void lineChartViewSwitchAndNames() {
         const ChartCard card = cardWith(3);
-        CustomizedLineChart chart(card.chart, 1200, 300);
+        CustomizedLineChart chart(card.chart, 1200);
         chart.resize(369, 300);
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
@@ -261,16 +263,111 @@ private slots:
             QCOMPARE(label->x(), 60);
         }
         QCOMPARE(names, card.chart.categoryNames);
-        QLabel *top = chart.categoryLabels().first();
-        QCOMPARE(chart.height() - top->geometry().bottom() - 1,
-                 int(std::lround(categoryNameBottom(0, card.chart.thresholds,
-                                                    card.chart.yAxisValues, 300, false))));
 
         // The tooltip of a point: its value and, under it, its date.
         QCOMPARE(chart.view()->tooltipText(1), QStringLiteral("6.0 \n (2023-01-02)"));
         const QPointF at = chart.view()->positionOf(chart.view()->model().points()[1]);
         QTest::mouseMove(chart.view()->viewport(), (at + QPointF(6, 0)).toPoint());
         QTRY_COMPARE(chart.view()->hoveredPoint(), std::optional<int>(1));
+    }
+
+    // However small the chart, its parts keep apart: the view switch from
+    // the title row, each category name inside the plot from the others
+    // and just above its bound where there is room, the values on the left
+    // a line from each other.
+    void chartPartsStandApart_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("sideMenu");
+        QTest::addColumn<bool>("percent");
+        QTest::newRow("414") << 414 << 0 << false;
+        QTest::newRow("1200") << 1200 << 0 << false;
+        QTest::newRow("1200 beside the menu") << 1200 << 250 << false;
+        QTest::newRow("1200 beside the menu, HbA1c in %") << 1200 << 250 << true;
+    }
+    void chartPartsStandApart() {
+        QFETCH(int, width);
+        QFETCH(int, sideMenu);
+        QFETCH(bool, percent);
+        models::AppState::instance().setShowHbA1cPercent(percent);
+        ChartsWindow window(chartsInput(12), width, 873, std::nullopt, sideMenu);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QTRY_VERIFY(window.page->chartsBuilt());
+        QCoreApplication::processEvents();
+        int charts = 0;
+        for (ChartsCard *card : window.page->cards()) {
+            auto *chart = qobject_cast<CustomizedLineChart *>(card->lineChart());
+            if (!chart)
+                continue;
+            ++charts;
+            const QString measure = card->card().title;
+            const auto in = [chart](const QWidget *part) {
+                return QRect(part->mapTo(chart, QPoint()), part->size());
+            };
+            // The title row: the title, the unit switch, the information icon.
+            QList<QRect> titleRow;
+            for (QWidget *part : chart->findChildren<QWidget *>()) {
+                if (part->isVisible() && part->parentWidget() == chart && part != chart->view() &&
+                    part != chart->viewSwitch() && part->objectName() != "categoryName")
+                    titleRow.append(in(part));
+            }
+            QVERIFY2(!titleRow.isEmpty(), qPrintable(measure));
+            const QRect switchRect = in(chart->viewSwitch());
+            const QRectF plot = chart->view()->plotArea().translated(chart->view()->pos());
+            for (qsizetype i = 0; i < titleRow.size(); ++i) {
+                QVERIFY2(!titleRow[i].intersects(switchRect), qPrintable(measure));
+                QVERIFY2(chart->rect().contains(titleRow[i]), qPrintable(measure));
+                for (qsizetype j = i + 1; j < titleRow.size(); ++j)
+                    QVERIFY2(!titleRow[i].intersects(titleRow[j]), qPrintable(measure));
+            }
+            // Every text of the row fits its label: none is squeezed.
+            for (QLabel *label : chart->findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->objectName() == "categoryName" ||
+                    label->text().isEmpty())
+                    continue;
+                const int advance = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(advance <= label->contentsRect().width(),
+                         qPrintable(measure + QStringLiteral(": \"%1\" %2 in %3")
+                                                  .arg(label->text())
+                                                  .arg(advance)
+                                                  .arg(label->contentsRect().width())));
+            }
+            const QList<QLabel *> &names = chart->categoryLabels();
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const QRect name = in(names[i]);
+                const QString which = measure + ": " + names[i]->text();
+                QVERIFY2(name.top() > plot.top() && name.bottom() < plot.bottom(),
+                         qPrintable(which));
+                for (const QRect &part : titleRow)
+                    QVERIFY2(!name.intersects(part), qPrintable(which));
+                // A pixel of space at least between two names.
+                for (qsizetype j = i + 1; j < names.size(); ++j)
+                    QVERIFY2(!name.adjusted(0, -1, 0, 1).intersects(in(names[j])),
+                             qPrintable(which + " / " + names[j]->text()));
+                // The lowest bound's name stands right on it, where all the
+                // names fit above it.
+                const double line =
+                    chart->view()->positionOf(QPointF(0, card->card().chart.thresholds[i])).y() +
+                    chart->view()->y();
+                int stacked = 0;
+                for (const QLabel *other : names)
+                    stacked += other->height() + 2;
+                if (i + 1 == names.size() && line - stacked > plot.top() + 1 &&
+                    line < plot.bottom() - 1)
+                    QVERIFY2(std::abs(name.bottom() + 1 - line) <= 2, qPrintable(which));
+            }
+            const double lineHeight = QFontMetricsF(LineChartView::leftLabelFont()).height();
+            const auto shown = chart->view()->leftLabelsShown();
+            QVERIFY2(shown.size() >= 2, qPrintable(measure));
+            for (qsizetype i = 1; i < shown.size(); ++i) {
+                QChart *plotted = chart->view()->chart();
+                const double apart = plotted->mapToPosition(QPointF(0, shown[i - 1].first)).y() -
+                                     plotted->mapToPosition(QPointF(0, shown[i].first)).y();
+                QVERIFY2(apart >= lineHeight, qPrintable(measure + ": " + shown[i].second));
+            }
+        }
+        QCOMPARE(charts, 7);
+        models::AppState::instance().setShowHbA1cPercent(false);
     }
 
     // ---- Blood pressure ----------------------------------------------------------

@@ -520,20 +520,6 @@ private slots:
         QCOMPARE(standardDecimalText(6.54), QStringLiteral("6.54"));
     }
 
-    void categoryNamePositions() {
-        const QList<double> bmiBounds{50, 40, 35, 30, 25, 18.5};
-        const QList<double> bmiAxis{10, 15, 20, 25, 30, 35, 40, 45, 50};
-        QVERIFY(qFuzzyCompare(categoryNameBottom(0, bmiBounds, bmiAxis, 100, false), 79));
-        QVERIFY(qFuzzyCompare(categoryNameBottom(5, bmiBounds, bmiAxis, 100, false), 26.2375));
-        QVERIFY(qFuzzyCompare(categoryNameBottom(0, bmiBounds, bmiAxis, 100, true), 84));
-        const QList<double> glucose{25, 7, 5.5, 4.4};
-        const QList<double> glucoseAxis{0, 5, 10, 15, 20, 25};
-        QVERIFY(qFuzzyCompare(categoryNameBottom(0, glucose, glucoseAxis, 100, true), 86.5));
-        QVERIFY(qFuzzyCompare(categoryNameBottom(1, glucose, glucoseAxis, 100, false),
-                              12 + 7.0 / 25 * 67));
-        QCOMPARE(categoryNameBottom(9, glucose, glucoseAxis, 100, false), 0.0);
-    }
-
     void gradientColours() {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, lerpGradient({}, {}, 0.5));
         try {

@@ -6,6 +6,7 @@
 #include "home_fixture.h"
 #include "wait.h"
 #include "road_fixture.h"
+#include "screenshots.h"
 
 #include "home/avatar_name_widget.h"
 #include "home/details_info.h"
@@ -21,6 +22,7 @@
 #include "utils/theme.h"
 
 #include <models/common/enc_requests.h>
+#include <models/common/update_apply.h>
 #include <models/common/pod_error.h>
 #include <models/main/ontology.h>
 #include <pod_crypto/pod_crypto.h>
@@ -104,6 +106,33 @@ class TestHomePod : public QObject {
         }
         return nullptr;
     }
+    // The public key the clinic encrypts update files for.
+    std::optional<pod_crypto::RsaPublicKey> fileTransferKey() {
+        const auto publicKeys = models::getFileContent(
+            readAs(*signedIn.authData,
+                   models::layout::podUrl(account.webId,
+                                          "solid-health/sharing/file-transfer-public-key.ttl")));
+        const QString body = publicKeys.value("fileTransPubKey").value;
+        if (body.isEmpty())
+            return std::nullopt;
+        auto key = pod_crypto::RsaPublicKey::fromPem(
+            ("-----BEGIN PUBLIC KEY-----\n" + body + "\n-----END PUBLIC KEY-----\n").toUtf8());
+        if (!key)
+            key = pod_crypto::RsaPublicKey::fromPem(
+                ("-----BEGIN RSA PUBLIC KEY-----\n" + body + "\n-----END RSA PUBLIC KEY-----\n")
+                    .toUtf8());
+        if (!key)
+            return std::nullopt;
+        return key.value();
+    }
+    QString updateUrl(const QString &name) {
+        return models::layout::podUrl(account.webId, "solid-health/updates/" + name);
+    }
+    bool putUpdate(const QString &name, const pod_crypto::RsaPublicKey &key,
+                   const QString &content) {
+        return requestAs(signedIn.authData.get(), "PUT", updateUrl(name),
+                         updateFileText(key, content.toUtf8()).toUtf8()) == 201;
+    }
     QString shownValue(ProfilePage *page, const char *name) {
         auto *label = page->findChild<QLabel *>(QLatin1String(name));
         return label ? label->text() : QStringLiteral("<none>");
@@ -177,18 +206,7 @@ private slots:
                  QStringLiteral("ok"));
 
         // The newest update file holds the appointments.
-        const auto publicKeys = models::getFileContent(
-            readAs(*signedIn.authData,
-                   models::layout::podUrl(account.webId,
-                                          "solid-health/sharing/file-transfer-public-key.ttl")));
-        const QString body = publicKeys.value("fileTransPubKey").value;
-        QVERIFY(!body.isEmpty());
-        auto key = pod_crypto::RsaPublicKey::fromPem(
-            ("-----BEGIN PUBLIC KEY-----\n" + body + "\n-----END PUBLIC KEY-----\n").toUtf8());
-        if (!key)
-            key = pod_crypto::RsaPublicKey::fromPem(
-                ("-----BEGIN RSA PUBLIC KEY-----\n" + body + "\n-----END RSA PUBLIC KEY-----\n")
-                    .toUtf8());
+        const std::optional<pod_crypto::RsaPublicKey> key = fileTransferKey();
         QVERIFY(key);
         appointmentTime = clinicDateTime(3 * 24 * 3600 + 3600);
         const QString content =
@@ -199,11 +217,7 @@ private slots:
                 "\"Room 4, Corlin Street\".\n"
                 "sh-data:AppointmentEntry-6 med:dateTime \"%2\"; med:location \"Old\".\n")
                 .arg(appointmentTime, clinicDateTime(-3600));
-        QCOMPARE(requestAs(signedIn.authData.get(), "PUT",
-                           models::layout::podUrl(
-                               account.webId, "solid-health/updates/clinic_20240101T090000.ttl"),
-                           updateFileText(key.value(), content.toUtf8()).toUtf8()),
-                 201);
+        QVERIFY(putUpdate("clinic_20240101T090000.ttl", *key, content));
 
         // Parsed once per login: the list is empty again as after a logout.
         models::AppState::instance().setMedicalDataInfo({});
@@ -212,6 +226,9 @@ private slots:
         QCOMPARE(shownValue(page, "profileName"), input.name);
         QVERIFY(page->nextAppointment());
         QCOMPARE(page->nextAppointment()->appointment()->id, QStringLiteral("AppointmentEntry-7"));
+        // The bell counts the folder as this visit listed it.
+        QVERIFY(page->avatar()->bell());
+        QCOMPARE(page->avatar()->bell()->badge(), std::optional<int>(1));
         const auto [date, time] = NextAppointment::dateAndTime(appointmentTime);
         QVERIFY(shownValue(page, "appointmentDate").endsWith(date));
         QVERIFY(shownValue(page, "appointmentTime").endsWith(time));
@@ -235,6 +252,69 @@ private slots:
         QVERIFY(tabs);
         QCOMPARE(tabs->tabBar()->currentIndex(), 1);
         QCOMPARE(main->controller()->args().plainKey, std::optional<QString>(input.key));
+    }
+
+    // An update file older than the one the clinic record holds is one the
+    // patient kept the newer record over: home shows the record's
+    // appointment, as the medical page does. A newer one not yet applied
+    // shows.
+    void anUpdateOlderThanTheAppliedOneGivesWayToTheRecord() {
+        const std::optional<pod_crypto::RsaPublicKey> key = fileTransferKey();
+        QVERIFY(key);
+        const QString mainClinic = clinicDateTime(5 * 24 * 3600);
+        const QString applied =
+            QStringLiteral("@prefix sh-data: <https://clinic.example/data#>.\n"
+                           "@prefix med: <https://clinic.example/medical#>.\n"
+                           "sh-data:Record-1 med:commentPatAdvice \"Rest.\".\n"
+                           "sh-data:AppointmentEntry-9 med:dateTime \"%1\"; med:location "
+                           "\"Main clinic\".\n")
+                .arg(mainClinic);
+        // The newer update applied (it marks the record) and gone from the
+        // folder; the older one of the earlier case stays there.
+        QVERIFY(putUpdate("clinic_20240201T090000.ttl", *key, applied));
+        QCOMPARE(valueOf(models::applyClinicUpdate(*signedIn.authData, account.webId,
+                                                   updateUrl("clinic_20240201T090000.ttl"),
+                                                   input.key)),
+                 applied);
+        QCOMPARE(valueOf(models::deleteItem(*signedIn.authData,
+                                            updateUrl("clinic_20240201T090000.ttl"))),
+                 QStringLiteral("ok"));
+
+        models::AppState::instance().setMedicalDataInfo({});
+        ProfilePage *page = openHome();
+        QVERIFY(page);
+        QVERIFY(page->nextAppointment());
+        QCOMPARE(page->nextAppointment()->appointment()->id, QStringLiteral("AppointmentEntry-9"));
+        QVERIFY(shownValue(page, "appointmentLocation").contains("Main clinic"));
+        QCOMPARE(page->doctorAdvice()->content().otherAdvice, std::optional<QString>("Rest."));
+        QCOMPARE(page->avatar()->bell()->badge(), std::optional<int>(1));
+        // Pictures of it for people to look at, narrow and wide.
+        QWidget *window = road->app->window();
+        for (const int width : {414, 1200}) {
+            window->resize(width, 873);
+            QTest::qWait(300);
+            test::saveScreenshot(window->grab().toImage(), QStringLiteral(PLOVAR_SCREENSHOT_DIR),
+                                 QStringLiteral("home_after_keep_newer_%1.png").arg(width));
+        }
+        window->resize(414, 873);
+
+        // A newer update, not yet applied, is what the clinic sent last.
+        const QString newer = clinicDateTime(6 * 24 * 3600);
+        QVERIFY(putUpdate("clinic_20240301T090000.ttl", *key,
+                          QStringLiteral("@prefix sh-data: <https://clinic.example/data#>.\n"
+                                         "@prefix med: <https://clinic.example/medical#>.\n"
+                                         "sh-data:AppointmentEntry-10 med:dateTime \"%1\"; "
+                                         "med:location \"New clinic\".\n")
+                              .arg(newer)));
+        page = openHome();
+        QVERIFY(page);
+        QVERIFY(page->nextAppointment());
+        QCOMPARE(page->nextAppointment()->appointment()->id,
+                 QStringLiteral("AppointmentEntry-10"));
+        QCOMPARE(page->avatar()->bell()->badge(), std::optional<int>(2));
+        QCOMPARE(valueOf(models::deleteItem(*signedIn.authData,
+                                            updateUrl("clinic_20240301T090000.ttl"))),
+                 QStringLiteral("ok"));
     }
 
     void editingTheAddressKeepsEveryOtherStoredValue() {

@@ -4,6 +4,7 @@
 // and a drop-down list must be readable; a translucent window would show
 // black there. The pictures go to screenshots/ for people to look at.
 #include "drag.h"
+#include "readable_texts.h"
 #include "road_fixture.h"
 #include "screenshots.h"
 #include "shell_fixture.h"
@@ -11,6 +12,8 @@
 #include "constants/app_texts.h"
 #include "constants/colours.h"
 #include "utils/theme.h"
+#include "widgets/barrier_dialog.h"
+#include "widgets/busy_dialog.h"
 #include "widgets/drawer.h"
 
 #include <QAbstractItemView>
@@ -20,6 +23,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <plovar/settings.h>
 
@@ -54,8 +58,9 @@ struct Dimming {
 
 // Compares the points of two pictures of the same area outside `keep`: how
 // many show the first picture darkened by the barrier's opacity.
-Dimming compare(const QImage &before, const QImage &after, const QRect &keep) {
-    const double factor = 1.0 - qAlpha(argb::barrier) / 255.0;
+Dimming compare(const QImage &before, const QImage &after, const QRect &keep,
+                const QColor &barrier) {
+    const double factor = 1.0 - barrier.alphaF();
     Dimming d;
     for (int y = 2; y < before.height(); y += 6) {
         for (int x = 2; x < before.width(); x += 6) {
@@ -160,11 +165,12 @@ class TestDisplayOverlays : public QObject {
         QVERIFY(box);
         const QRect keep = QRect(box->mapTo(window, QPoint()), box->size())
                                .adjusted(-shadow, -shadow, shadow, shadow);
-        const Dimming d = compare(before, after, keep);
+        const QColor barrier = qobject_cast<BarrierDialog *>(dialog)->barrierColour();
+        const Dimming d = compare(before, after, keep, barrier);
         // The card and the picture beneath are bright; shown through the
         // barrier they are dimmed, not black.
         QVERIFY2(d.before > 120, qPrintable(describe(d)));
-        QVERIFY2(d.after > 40, qPrintable(describe(d)));
+        QVERIFY2(d.after > 0.8 * d.before * (1.0 - barrier.alphaF()), qPrintable(describe(d)));
         QVERIFY2(d.dimmed * 100 >= d.sampled * 97, qPrintable(describe(d)));
         // The dialog's own content is drawn: light text or a white card.
         const Tones content = tonesOf(after.copy(QRect(box->mapTo(window, QPoint()), box->size())));
@@ -216,6 +222,98 @@ private slots:
                     LoginRoad::failureText("Could not reach localhost: Connection refused"), true);
             },
             "actionDialogBox", 40, QStringLiteral("display_login_error.png"));
+    }
+
+    // The busy texts over a page of text, on a phone's and a desktop's
+    // window, as the display shows them: each on one line, and the page
+    // beneath dimmed so far that none of its own text competes with the
+    // white message.
+    void busyTextsStandAloneOverThePage_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void busyTextsStandAloneOverThePage() {
+        QFETCH(int, width);
+        QWidget window;
+        window.resize(width, 873);
+        window.setAutoFillBackground(true);
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        white.setColor(QPalette::WindowText, Qt::black);
+        window.setPalette(white);
+        auto *column = new QVBoxLayout(&window);
+        // The lines run under the whole width, cut at its edge at 414.
+        column->setSizeConstraint(QLayout::SetNoConstraint);
+        for (int line = 0; line < 24; ++line) {
+            auto *text = new QLabel(QStringLiteral("Next appointment: Date Fri 15 Jan 2027, "
+                                                   "Where: Main clinic, Time 10am"),
+                                    &window);
+            QFont font = text->font();
+            font.setPixelSize(20);
+            font.setBold(true);
+            text->setFont(font);
+            column->addWidget(text);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        QCOMPARE(window.width(), width);
+        const QImage before = screenAt(onScreen(&window));
+        for (const QString &message :
+             {QStringLiteral("Logging in..."), QStringLiteral("Logging out..."),
+              QStringLiteral("Creating resources!"), QStringLiteral("Updating data!")}) {
+            auto *dialog = new BusyDialog(message == QLatin1String("Logging in...") ? 7 : 17,
+                                          message, {}, &window);
+            dialog->open();
+            QTRY_VERIFY(dialog->isVisible());
+            QTest::qWait(300);
+            const QImage after = screenAt(onScreen(&window));
+            if (message == QLatin1String("Updating data!"))
+                saveScreenshot(after, outputDir,
+                               QStringLiteral("display_busy_updating_%1.png").arg(width));
+            QLabel *text = dialog->message();
+            QVERIFY2(text->height() < 2 * text->fontMetrics().lineSpacing(),
+                     qPrintable(message + QStringLiteral(": %1 high").arg(text->height())));
+            const QRect box(dialog->findChild<QWidget *>("busyBox")->mapTo(&window, QPoint()),
+                            dialog->findChild<QWidget *>("busyBox")->size());
+            // The page's letters and their ground as shown beneath the barrier.
+            double letters = 0;
+            double ground = 0;
+            int letterCount = 0;
+            int groundCount = 0;
+            for (int y = 0; y < before.height(); ++y) {
+                for (int x = 0; x < before.width(); ++x) {
+                    const int beneath = qGray(before.pixel(x, y));
+                    if (beneath < 60) {
+                        letters += luminance(after.pixel(x, y));
+                        ++letterCount;
+                    } else if (beneath > 250) {
+                        ground += luminance(after.pixel(x, y));
+                        ++groundCount;
+                    }
+                }
+            }
+            QVERIFY(letterCount > 1000 && groundCount > 1000);
+            letters /= letterCount;
+            ground /= groundCount;
+            const double page = (ground + 0.05) / (letters + 0.05);
+            QVERIFY2(page < 1.5, qPrintable(message + QStringLiteral(": the page's text at %1:1")
+                                                          .arg(page, 0, 'f', 2)));
+            // The message's letters against that ground.
+            const QRect shown(text->mapTo(&window, QPoint()), text->size());
+            double brightest = 0;
+            for (int y = shown.top(); y <= shown.bottom(); ++y) {
+                for (int x = shown.left(); x <= shown.right(); ++x)
+                    brightest = std::max(brightest, luminance(after.pixel(x, y)));
+            }
+            const double own = (brightest + 0.05) / (ground + 0.05);
+            QVERIFY2(own >= 7, qPrintable(message + QStringLiteral(": the message at %1:1")
+                                                        .arg(own, 0, 'f', 2)));
+            QVERIFY(box.contains(shown));
+            delete dialog;
+            QTest::qWait(50);
+        }
     }
 
     // The login card on a wide window, as the display shows it: clear of the

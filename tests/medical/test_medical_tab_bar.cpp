@@ -1,8 +1,15 @@
 // The medical page's tab bar at the narrow and the wide window: every tab
 // can be brought into view by the bar's own arrows, and then shows its whole
 // label where a tap reaches it. A swipe across the page changes the tab, and
-// the page stands in a box of the window's height.
+// the page stands in a box of the window's height. The page in the app's
+// window as it is resized: the size asked for at once, and the page as the
+// patient left it.
+#include "shell_fixture.h"
+
 #include "medical/medical_tabs.h"
+#include "screens/main/main_screen.h"
+#include "screens/main/my_app.h"
+#include "utils/navigator.h"
 #include "utils/theme.h"
 #include "widgets/window_box.h"
 
@@ -20,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <models/providers/app_state.h>
 
 #include <set>
 
@@ -111,6 +120,9 @@ private slots:
         std::set<int> reached = tabsShownWhole(window);
         QVERIFY(reached.count(current));
         PLOVAR_VERIFY_READABLE(&window.widget);
+        // The arrows name what they do, as tooltips too.
+        QCOMPARE(window.bar->backArrow()->toolTip(), QStringLiteral("Earlier tabs"));
+        QCOMPARE(window.bar->forwardArrow()->toolTip(), QStringLiteral("Later tabs"));
         // Back to the start, then on to the end, by the arrows alone.
         const int tabs = int(MedicalTabs::tabKeys().size());
         for (const char *name : {"tabsBack", "tabsForward"}) {
@@ -159,6 +171,63 @@ private slots:
         QVERIFY(tabsShownWhole(window).count(4));
         turn(120);
         QCOMPARE(tabsShownWhole(window), start);
+    }
+
+    // The app's window made narrower in one go, as a window manager does,
+    // is at once as narrow as asked, and wider again at once; the sections
+    // the patient opened stay open.
+    void aResizeReachesItsSizeAndLeavesTheSectionsOpen() {
+        models::AppState::instance().setMedicalTabIndex(1);
+        MyApp app;
+        app.start();
+        QWidget *window = app.window();
+        window->resize(1200, 873);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        app.navigator()->resetAll(new MainScreen(
+            test::signedIn("healthdata", test::makeAuth(QDateTime::currentDateTimeUtc().addSecs(3600)))));
+        auto *main = qobject_cast<MainScreen *>(app.navigator()->top());
+        QVERIFY(main);
+        auto *tabs = qobject_cast<MedicalTabs *>(main->pageScreen());
+        QVERIFY(tabs);
+        MedicalScreen *page = tabs->currentPage();
+        QVERIFY(page);
+        QTRY_VERIFY(page->errorLabel()); // no pod behind this login: its read fails
+        const auto at = [](int days) {
+            return QDateTime::currentDateTimeUtc().addDays(days).toString("yyyy-MM-ddTHH:mm:ss");
+        };
+        page->loadedScreen({QStringLiteral("@prefix c: <https://clinic.example/data#>.\n"
+                                           "@prefix o: <https://clinic.example/onto#>.\n") +
+                                "c:AppointmentEntry-1 o:dateTime \"" + at(10) +
+                                "\"; o:location \"Main clinic\".\n"
+                                "c:AppointmentEntry-2 o:dateTime \"" + at(90) +
+                                "\"; o:location \"Main clinic\".\n"
+                                "c:AppointmentEntry-3 o:dateTime \"" + at(-30) +
+                                "\"; o:location \"Old clinic\".\n",
+                            {}, {}, {}});
+        QTRY_VERIFY(page->content());
+        const QList<QToolButton *> toggles = page->findChildren<QToolButton *>("sectionToggle");
+        QCOMPARE(toggles.size(), 2);
+        for (QToolButton *toggle : toggles)
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const auto sectionsOpen = [&] {
+            for (QToolButton *toggle : toggles) {
+                if (!toggle->isChecked())
+                    return false;
+            }
+            return page->findChild<QWidget *>("appointment_AppointmentEntry-2")->isVisible() &&
+                   page->findChild<QWidget *>("pastAppointment_AppointmentEntry-3")->isVisible();
+        };
+        QVERIFY(sectionsOpen());
+        for (const int width : {414, 1200, 414}) {
+            window->resize(width, 873);
+            QCOMPARE(window->width(), width);
+            QCoreApplication::processEvents();
+            QCOMPARE(window->width(), width);
+            QCOMPARE(tabs->currentPage(), page);
+            QVERIFY2(sectionsOpen(), qPrintable(QString::number(width)));
+        }
+        models::AppState::instance().setMedicalTabIndex(0);
     }
 
     // Pictures of the bar for people to look at: at 414 one for each tap of

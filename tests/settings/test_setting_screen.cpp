@@ -11,6 +11,8 @@
 #include "screens/main/main_screen.h"
 #include "screens/settings/enc_key_input.h"
 #include "screens/settings/key_submission.h"
+#include "screens/settings/permission_log.h"
+#include "screens/settings/permission_log_table.h"
 #include "screens/settings/setting_screen.h"
 #include "screens/settings/settings.h"
 #include "shell/secure_storage.h"
@@ -19,6 +21,7 @@
 #include "utils/theme.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/audio_icon_with_tooltip.h"
+#include "widgets/tab_strip.h"
 
 #include <models/common/key_store.h>
 #include <models/providers/app_state.h>
@@ -26,11 +29,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,6 +71,25 @@ private:
     bool m_opens;
 };
 
+// The tabs shown whole, between the arrows where they show.
+QList<int> shownWhole(const SettingScreen &screen) {
+    TabStrip *bar = screen.tabBar();
+    int left = 0;
+    int right = bar->width();
+    if (bar->backArrow()->isVisible())
+        left = bar->backArrow()->geometry().right() + 1;
+    if (bar->forwardArrow()->isVisible())
+        right = bar->forwardArrow()->geometry().left();
+    QList<int> shown;
+    for (int index = 0; index < bar->count(); ++index) {
+        QToolButton *tab = bar->tab(index);
+        const QRect at(tab->mapTo(bar, QPoint()), tab->size());
+        if (tab->isVisible() && at.left() >= left && at.right() < right)
+            shown.append(index);
+    }
+    return shown;
+}
+
 std::shared_ptr<solid_oidc::Clock> borrowedClock(solid_oidc::Clock *clock) {
     return std::shared_ptr<solid_oidc::Clock>(clock, [](solid_oidc::Clock *) {});
 }
@@ -79,9 +105,10 @@ class TestSettingScreen : public QObject {
     models::MemoryKeyStore *store = nullptr;
 
     std::unique_ptr<SettingScreen> open(std::optional<bool> keyValid,
-                                        std::optional<bool> remember = {}, int width = 414) {
+                                        std::optional<bool> remember = {}, int width = 414,
+                                        int height = 873) {
         auto screen = std::make_unique<SettingScreen>(auth, webId, keyValid, holder, remember);
-        screen->resize(width, 873);
+        screen->resize(width, height);
         screen->show();
         QCoreApplication::processEvents();
         return screen;
@@ -185,11 +212,123 @@ private slots:
         QFETCH(bool, scrolls);
         auto screen = open(true, {}, width);
         QCOMPARE(screen->tabBarScrolls(), scrolls);
+        TabStrip *bar = screen->tabBar();
+        const int tabs = screen->tabs().tabs.size();
         if (!scrolls) {
             // The tabs share the whole width.
-            const int tabs = screen->tabs().tabs.size();
             QVERIFY(screen->tabButton(0)->width() >= width / tabs - 2);
+            QCOMPARE(shownWhole(*screen).size(), tabs);
+            QVERIFY(!bar->backArrow()->isVisible() && !bar->forwardArrow()->isVisible());
+            return;
         }
+        // Whole tabs between the arrows, which say what they do.
+        QCOMPARE(bar->backArrow()->toolTip(), QStringLiteral("Earlier tabs"));
+        QCOMPARE(bar->forwardArrow()->toolTip(), QStringLiteral("Later tabs"));
+        QCOMPARE(bar->backArrow()->accessibleName(), QStringLiteral("Earlier tabs"));
+        QCOMPARE(bar->forwardArrow()->accessibleName(), QStringLiteral("Later tabs"));
+        QList<int> reached = shownWhole(*screen);
+        if (reached.size() == tabs) {
+            // All fit whole: no arrow is needed.
+            QVERIFY(!bar->backArrow()->isVisible() && !bar->forwardArrow()->isVisible());
+            return;
+        }
+        QVERIFY(bar->forwardArrow()->isVisible());
+        QVERIFY(reached.size() < tabs);
+        for (int tap = 0; tap < tabs && bar->forwardArrow()->isEnabled(); ++tap) {
+            const QList<int> before = shownWhole(*screen);
+            QTest::mouseClick(bar->forwardArrow(), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(shownWhole(*screen) != before);
+            reached += shownWhole(*screen);
+        }
+        for (int index = 0; index < tabs; ++index)
+            QVERIFY2(reached.contains(index), qPrintable(QString::number(index)));
+        // The tab chosen is in view whole, with its neighbours where they fit.
+        for (int index : {1, 0, tabs - 1, 2}) {
+            QTest::mouseClick(screen->tabButton(index), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QCOMPARE(screen->currentIndex(), index);
+            QVERIFY2(shownWhole(*screen).contains(index), qPrintable(QString::number(index)));
+        }
+    }
+
+    // The Log tab: one scroll area, the table's, whose bars are at the
+    // window's right and bottom edges, the heading row above the rows.
+    void theLogScrollsFromWhereverThePatientIs_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideways");
+        QTest::newRow("414") << 414 << true;
+        QTest::newRow("1200") << 1200 << false;
+    }
+    void theLogScrollsFromWhereverThePatientIs() {
+        QFETCH(int, width);
+        QFETCH(bool, sideways);
+        models::AppState::instance().setSettingTabIndex(5);
+        auto screen = open(true, {}, width);
+        auto *log = qobject_cast<PermissionLog *>(screen->currentPage());
+        QVERIFY(log);
+        QTRY_VERIFY(log->isLoaded()); // the read of the made-up pod fails first
+        QString text = QStringLiteral("@prefix l: <https://app.example/logid#> .\n");
+        const QString pod = QStringLiteral("http://localhost:9/");
+        for (int entry = 0; entry < 300; ++entry)
+            text += QStringLiteral("<#e%1> l:log \"2024%2T101500;%3ava/solid-health/medical/"
+                                   "diary-%1.ttl;%3ava/profile/card#me;Read;%3gp/profile/card#me;"
+                                   "%3nurse/profile/card#me;Looked at the readings of the week\" .\n")
+                        .arg(entry)
+                        .arg(QStringLiteral("0%1%2").arg(1 + entry % 9).arg(10 + entry % 18))
+                        .arg(pod);
+        log->loadedScreen(text);
+        PermissionLogTable *table = log->logTable();
+        QVERIFY(table);
+        QTRY_COMPARE(table->model()->rowCount(), 300);
+        QTest::qWait(50);
+        auto *pageScroll = screen->findChild<QScrollArea *>("settingPageScroll");
+        QVERIFY(!pageScroll->verticalScrollBar()->isVisible());
+        const QRect inScreen(table->mapTo(screen.get(), QPoint()), table->size());
+        QCOMPARE(inScreen.right() + 1, width);
+        QCOMPARE(inScreen.bottom() + 1, screen->height());
+        QTableView *view = table->table();
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        QCOMPARE(view->horizontalScrollBar()->isVisible(), sideways);
+        if (sideways) {
+            QScrollBar *bar = view->horizontalScrollBar();
+            QCOMPARE(bar->mapTo(screen.get(), QPoint(0, bar->height())).y(), screen->height());
+        }
+        // From the last row, the heading row is still in view above it.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QHeaderView *heading = view->horizontalHeader();
+        QVERIFY(heading->isVisible());
+        QCOMPARE(heading->mapTo(table, QPoint()).y(), view->frameWidth());
+        QVERIFY(view->rowAt(view->viewport()->height() - 1) == 299 ||
+                view->rowAt(view->viewport()->height() - 1) == -1);
+        models::AppState::instance().setSettingTabIndex(0);
+    }
+
+    // Pages whose content fits under the tab bar do not scroll; one that
+    // does not fit does.
+    void onlyAPageThatDoesNotFitScrolls_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("scrolls");
+        for (int width : {414, 1200}) {
+            for (int tab : {1, 2, 4})
+                QTest::addRow("tab %d at %d", tab, width) << tab << width << 873 << false;
+        }
+        QTest::newRow("Settings in a low window") << 3 << 414 << 260 << true;
+    }
+    void onlyAPageThatDoesNotFitScrolls() {
+        QFETCH(int, tab);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, scrolls);
+        models::AppState::instance().setSettingTabIndex(tab);
+        auto screen = open(true, {}, width, height);
+        QTest::qWait(100); // the page's failed read shows its card
+        auto *pageScroll = screen->findChild<QScrollArea *>("settingPageScroll");
+        QCOMPARE(pageScroll->verticalScrollBar()->isVisible(), scrolls);
+        models::AppState::instance().setSettingTabIndex(0);
     }
 
     void theTypedKeySurvivesATabSwitchAndTheRestStartsAfresh() {

@@ -232,9 +232,11 @@ private slots:
             QSignalSpy loaded(log.get(), &PermissionLog::loaded);
             return loaded.wait(30000);
         };
+        // The reason stands in the card, with Try again.
         const auto cardText = [](PermissionLog &log) {
-            auto *reason = log.findChild<QLabel *>("permissionLogReason");
-            if (!log.findChild<QWidget *>("permissionLogUnreadable") || !reason)
+            auto *card = log.findChild<ReadErrorCard *>("permissionLogUnreadable");
+            auto *reason = card ? card->findChild<QLabel *>("errCardMessage") : nullptr;
+            if (!reason || !card->tryAgainButton()->isVisibleTo(card))
                 return QStringLiteral("<no card>");
             return reason->text();
         };
@@ -249,7 +251,7 @@ private slots:
                  qPrintable(cardText(*log)));
         QVERIFY(!log->logTable() && !log->findChild<QWidget *>("dataUnavailableIcon"));
         network.refuse = nullptr;
-        auto *again = log->findChild<QPushButton *>("permissionLogTryAgain");
+        auto *again = log->findChild<QPushButton *>("tryAgainButton");
         QVERIFY(again);
         QSignalSpy loadedAgain(log.get(), &PermissionLog::loaded);
         again->click();

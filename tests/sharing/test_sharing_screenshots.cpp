@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -159,7 +160,7 @@ private slots:
         auto *scrolled = new PermissionLog(nullptr, kitWebId, {});
         scrolled->loadedScreen(permissionLogText());
         shoot(scrolled, width, QStringLiteral("permission_log_scrolled"), true, [scrolled] {
-            QScrollBar *bar = scrolled->logTable()->box()->horizontalScrollBar();
+            QScrollBar *bar = scrolled->logTable()->table()->horizontalScrollBar();
             bar->setValue(bar->maximum());
             QTest::qWait(50);
         });

@@ -14,6 +14,7 @@
 #include "widgets/action_dialog.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/data_table.h"
+#include "widgets/err_card.h"
 #include "widgets/shared_controls.h"
 #include "widgets/snack_bar.h"
 #include "widgets/text_table_model.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
@@ -112,11 +114,12 @@ void fill(KitWindow &window, QWidget *screen) {
 // A table as a patient sees it in `room` pixels: every heading whole on one
 // line, the columns in `whole` (dates, times) never cut short, a scroll bar
 // only when `scrolls`, and, while a text is cut short, no strip left empty:
-// the box takes all the room, the columns fill it, and no column whose texts
-// are whole is wider than they need. Answers whether a text is cut short.
-bool verifyColumnsShareTheWidth(const ScrollingTable *box, int room, bool scrolls,
-                                const QList<int> &whole) {
-    const QTableView *view = box->table();
+// the room is all shown, the columns fill it, and no column whose texts are
+// whole is wider than they need. `shown` is the width the table is shown in
+// (the scroll area's viewport) and `bar` its sideways scroll bar. Answers
+// whether a text is cut short.
+bool verifyColumnsShareTheWidth(const QTableView *view, const QScrollBar *bar, int shown, int room,
+                                bool scrolls, const QList<int> &whole) {
     const QHeaderView *heading = view->horizontalHeader();
     const QAbstractItemModel *model = view->model();
     int used = 0;
@@ -146,14 +149,14 @@ bool verifyColumnsShareTheWidth(const ScrollingTable *box, int room, bool scroll
     }
     [&] {
         QCOMPARE(heading->height(), heading->sizeHint().height()); // one line
-        QCOMPARE(box->horizontalScrollBar()->isVisible(), scrolls);
-        QCOMPARE(view->width(), std::max(used, box->viewport()->width()));
+        QCOMPARE(bar->isVisible(), scrolls);
         if (scrolls)
-            QVERIFY(used > box->viewport()->width());
+            QVERIFY(used > shown);
+        else
+            QCOMPARE(used, shown); // the last column takes the rest
         if (!cut)
             return;
-        QCOMPARE(box->width(), room);
-        QCOMPARE(used, view->width());
+        QCOMPARE(shown, room);
         for (int column = 0; column < needs.size(); ++column)
             QVERIFY2(needs.at(column) < 0 || view->columnWidth(column) <= needs.at(column) + 16,
                      qPrintable(QStringLiteral("column %1 holds %2 beside a cut text: needs %3")
@@ -162,6 +165,30 @@ bool verifyColumnsShareTheWidth(const ScrollingTable *box, int room, bool scroll
                                     .arg(needs.at(column))));
     }();
     return cut;
+}
+
+// The same for a table in its box, which is as wide as the table's columns
+// or the box.
+bool verifyColumnsShareTheWidth(const ScrollingTable *box, int room, bool scrolls,
+                                const QList<int> &whole) {
+    const QTableView *view = box->table();
+    const bool cut = verifyColumnsShareTheWidth(view, box->horizontalScrollBar(), box->viewport()->width(),
+                                                room, scrolls, whole);
+    if (QTest::currentTestFailed())
+        return cut;
+    [&] {
+        QCOMPARE(view->width(), std::max(view->horizontalHeader()->length(), box->viewport()->width()));
+        if (cut)
+            QCOMPARE(box->width(), room);
+    }();
+    return cut;
+}
+
+// The same for the log's table, which scrolls itself.
+bool verifyColumnsShareTheWidth(const PermissionLogTable *table, int room, bool scrolls) {
+    const QTableView *view = table->table();
+    return verifyColumnsShareTheWidth(view, view->horizontalScrollBar(), view->viewport()->width(),
+                                      room, scrolls, {0, 1});
 }
 
 QString joined(const QList<models::SharedResource> &members) {
@@ -506,6 +533,77 @@ private slots:
             QCOMPARE(matches.value(day), twoDays().value(day));
     }
 
+    // A log that cannot be shown says why inside its card, and Try again
+    // stands in the card too; it reads the log again.
+    void anUnreadableLogSaysWhyInsideItsCard_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("414") << 414;
+        QTest::newRow("1200") << 1200;
+    }
+    void anUnreadableLogSaysWhyInsideItsCard() {
+        QFETCH(int, width);
+        KitWindow window(width);
+        // A login without keys: every read fails before it is sent.
+        auto *log = new PermissionLog(kitAuth(), kitWebId, {});
+        fill(window, log);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QTRY_VERIFY(log->isLoaded());
+        log->showUnreadable(QStringLiteral("Connection closed"));
+        // The card of the failed read goes; this one stays.
+        QTRY_COMPARE(log->findChildren<ReadErrorCard *>().size(), 1);
+        auto *card = log->findChild<ReadErrorCard *>("permissionLogUnreadable");
+        QVERIFY(card);
+        auto *panel = card->findChild<QWidget *>("errCardPanel");
+        QVERIFY(panel);
+        const auto insidePanel = [panel](QWidget *part) {
+            return part && part->isVisible() &&
+                   panel->rect().contains(QRect(part->mapTo(panel, QPoint()), part->size()));
+        };
+        auto *reason = panel->findChild<QLabel *>("errCardMessage");
+        QVERIFY(reason);
+        QCOMPARE(reason->text(), QStringLiteral("Connection closed"));
+        QVERIFY(insidePanel(reason));
+        QVERIFY(insidePanel(card->tryAgainButton()));
+        // Nothing of it stands outside the card.
+        for (QLabel *label : log->findChildren<QLabel *>())
+            QVERIFY(!label->isVisible() || label->text() != reason->text() || label == reason);
+        QSignalSpy loaded(log, &PermissionLog::loaded);
+        card->tryAgainButton()->click();
+        QVERIFY(loaded.wait(10000));
+    }
+
+    // White space that a writer put in an entry hides nothing of its text: a
+    // cell shows it on one line without the blanks at its ends, where its
+    // column has room for it; the tooltip keeps it as written.
+    void cellsShowTheirTextWhateverItsWhiteSpace_data() {
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a tab first") << "\tShared the file" << "Shared the file";
+        QTest::newRow("blanks at both ends") << "   Shared   " << "Shared";
+        QTest::newRow("lines") << "Shared\r\nthe\nfile" << "Shared the file";
+        QTest::newRow("tabs between") << "Shared\t\tthe file" << "Shared the file";
+    }
+    void cellsShowTheirTextWhateverItsWhiteSpace() {
+        QFETCH(QString, details);
+        QFETCH(QString, shown);
+        PermissionLogByDate days;
+        days.insert("05 March 2024",
+                    {{"20240305T101500", srv + "ava/x.ttl", srv + "ava/profile/card#me", "Read",
+                      srv + "gp/profile/card#me", srv + "cy/profile/card#me", details}});
+        PermissionLogTable table;
+        table.setRecords({}, days);
+        table.resize(1200 - 250 - 30, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QTest::qWait(50);
+        const QModelIndex cell = table.model()->index(0, 7);
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), plainToolTip(details));
+        QTableView *view = table.table();
+        QVERIFY(view->sizeHintForIndex(cell).width() <= view->columnWidth(7));
+    }
+
     void tableRowsComeNewestDayFirstAndMatchingDaysAreTinted() {
         PermissionLogByDate days = twoDays();
         // A later record of 05 March joins its day, on top of that day's rows.
@@ -602,14 +700,14 @@ private slots:
         QFETCH(QList<int>, floors);
         QFETCH(int, available);
         QFETCH(QList<int>, widths);
-        QCOMPARE(ScrollingTable::fitColumns(needed, available, floors), widths);
+        QCOMPARE(TableColumns::fitColumns(needed, available, floors), widths);
     }
 
     // A 300-character file name, a long WebID and long details: at a
-    // desktop's width every column still shows in the table's box, the long
-    // texts cut short and whole in their tooltips; at a phone's width no
-    // column is cut below a readable width (a date and a time never), and
-    // the table scrolls sideways as a whole instead.
+    // desktop's width every column still shows in the table, the long texts
+    // cut short and whole in their tooltips; at a phone's width no column is
+    // cut below a readable width (a date and a time never), and the table
+    // scrolls sideways instead.
     void longCellsLeaveEveryColumnReadable_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("scrolls");
@@ -630,38 +728,36 @@ private slots:
                       srv + "gp/profile/card#me", srv + "cy/profile/card#me", "x"}});
         PermissionLogTable table;
         table.setRecords({}, days);
-        table.resize(width - 60, 400);
+        table.resize(width - 30, 400);
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
         QTest::qWait(50);
         QTableView *view = table.table();
-        const int box = table.box()->width();
-        // Texts cut short take the margin beside the box.
-        QCOMPARE(box, width - 60);
+        const int shown = view->viewport()->width();
         int right = 0;
         for (int column = 0; column < 8; ++column) {
             int widest = 0;
             for (int row = 0; row < table.model()->rowCount(); ++row)
                 widest = std::max(
                     widest, view->sizeHintForIndex(table.model()->index(row, column)).width());
-            const int least = column < 2 ? widest : std::min(widest, table.box()->readableWidth());
+            const int least =
+                column < 2 ? widest : std::min(widest, table.columns().readableWidth());
             QVERIFY2(view->columnWidth(column) >= least,
                      qPrintable(QStringLiteral("column %1: %2 < %3")
                                     .arg(column)
                                     .arg(view->columnWidth(column))
                                     .arg(least)));
-            QVERIFY(view->columnWidth(column) <= ScrollingTable::maxColumnWidth);
+            QVERIFY(view->columnWidth(column) <= TableColumns::maxColumnWidth);
             right += view->columnWidth(column);
         }
-        QVERIFY(table.box()->readableWidth() >= view->fontMetrics().horizontalAdvance("pharmacy"));
+        QVERIFY(table.columns().readableWidth() >=
+                view->fontMetrics().horizontalAdvance("pharmacy"));
         if (scrolls) {
-            QVERIFY2(right > box, qPrintable(QStringLiteral("%1 <= %2").arg(right).arg(box)));
-            QCOMPARE(view->width(), right);
-            QVERIFY(table.box()->horizontalScrollBar()->isVisible());
+            QVERIFY2(right > shown, qPrintable(QStringLiteral("%1 <= %2").arg(right).arg(shown)));
+            QVERIFY(view->horizontalScrollBar()->isVisible());
         } else {
-            QVERIFY2(right <= box, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(box)));
-            QCOMPARE(view->width(), box);
-            QVERIFY(!table.box()->horizontalScrollBar()->isVisible());
+            QCOMPARE(right, shown);
+            QVERIFY(!view->horizontalScrollBar()->isVisible());
         }
         // Row 0 is the last day's; the long entry is the first below it.
         const QModelIndex file = table.model()->index(1, 2);
@@ -699,8 +795,10 @@ private slots:
             PermissionLogTable *table = log->logTable();
             QTRY_COMPARE(table->model()->rowCount(), 2);
             QTest::qWait(50);
-            const bool cut =
-                verifyColumnsShareTheWidth(table->box(), table->width(), scrolls, {0, 1});
+            // The table runs from the page's margin to its right edge.
+            QCOMPARE(table->mapTo(&window.widget, QPoint(table->width(), 0)).x(), width);
+            const bool cut = verifyColumnsShareTheWidth(table, table->table()->viewport()->width(),
+                                                        scrolls);
             if (QTest::currentTestFailed())
                 return;
             QVERIFY(cut);
@@ -738,35 +836,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QTest::qWait(50);
         verifyColumnsShareTheWidth(&box, 200, true, {});
-    }
-
-    void tableBoxWidth_data() {
-        QTest::addColumn<double>("available");
-        QTest::addColumn<double>("box");
-        QTest::newRow("phone") << 414.0 << 414.0;
-        QTest::newRow("600") << 600.0 << 600.0;
-        QTest::newRow("601") << 601.0 << 510.85;
-        QTest::newRow("1200") << 1200.0 << 1020.0;
-    }
-    void tableBoxWidth() {
-        QFETCH(double, available);
-        QFETCH(double, box);
-        QCOMPARE(PermissionLogTable::boxWidth(available), box);
-        PermissionLogTable table;
-        table.setRecords({}, twoDays());
-        table.resize(int(available), table.height());
-        table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
-        QTest::qWait(50);
-        // Wider only where the table's texts would be cut short in its share,
-        // and then just as wide as they need, at most all of the width.
-        const int shown = table.box()->width();
-        QVERIFY2(shown >= qRound(box) && shown <= int(available),
-                 qPrintable(QString::number(shown)));
-        if (shown > qRound(box))
-            QCOMPARE(shown, std::min(table.box()->wholeWidth(), int(available)));
-        if (available >= 1200)
-            QCOMPARE(shown, qRound(box));
     }
 
     void csvText_data() {

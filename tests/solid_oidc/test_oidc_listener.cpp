@@ -14,6 +14,7 @@
 #include <plovar/settings.h>
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -71,6 +72,16 @@ Page request(const QByteArray &bytes, const QHostAddress &address = QHostAddress
 
 Page redirect(const QString &query, const QHostAddress &address = QHostAddress::LocalHost) {
     return request("GET /?" + query.toUtf8() + " HTTP/1.1\r\nHost: localhost\r\n\r\n", address);
+}
+
+// The types of the "server started" lines written while a handler is in.
+QList<QtMsgType> &startLineTypes() {
+    static QList<QtMsgType> types;
+    return types;
+}
+void keepStartLines(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (text.contains(QLatin1String("server started")))
+        startLineTypes().append(type);
 }
 
 bool portIsFree() {
@@ -303,6 +314,23 @@ private slots:
             QCOMPARE(error.error(), QStringLiteral("access_denied"));
             QCOMPARE(error.errorDescription().value(), text);
         }
+    }
+
+    // The listener's start is a debug line, off unless the logging rules ask
+    // for it.
+    void theListenerTellsItsStartOnTheDebugChannelOnly() {
+        QVERIFY(portIsFree());
+        startLineTypes().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("plovar.oidc.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(keepStartLines);
+        RecordingLauncher launcher;
+        Authenticator authenticator(testClient(), {}, redirectUri(), {"openid"}, launcher);
+        QFuture<Credential> login = authenticator.authorize();
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        redirect("error=access_denied&state=" + stateOf(launcher.opened[0]));
+        QVERIFY(waitFor(login));
+        QCOMPARE(startLineTypes(), QList<QtMsgType>{QtDebugMsg});
     }
 
     void outsideTextReachesTheLogQuoted() {

@@ -83,36 +83,43 @@ QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const 
 // megabytes to read, to decode and to decrypt. A file that is not there (404)
 // or holds no value yet opens as "". The answer comes back on the event-loop
 // thread.
-QFuture<QString> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
-                                const QString &fileName, const QString &securityKey,
-                                const IndKeysRead &keys, const HttpTransport &transport) {
-    using Envelope = std::optional<EncEnvelope>;
+QFuture<OpenedEncFile> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
+                                      const QString &fileName, const QString &securityKey,
+                                      const IndKeysRead &keys, const HttpTransport &transport) {
+    struct Read {
+        QString stored;
+        std::optional<EncEnvelope> envelope;
+    };
     return fetchVersioned(authData, fileUrl, transport)
         .then([fileUrl](const VersionedText &data) {
             if (data.status == 404)
-                return QtFuture::makeReadyFuture(Envelope());
+                return QtFuture::makeReadyFuture(Read());
             const QString dataText = readText(data, fileUrl);
-            return runInBackground([dataText] { return Envelope(readEnvelope(dataText)); });
+            return runInBackground(
+                [dataText] { return Read{dataText, readEnvelope(dataText)}; });
         })
         .unwrap()
         // The key file's read is shared on the event-loop thread.
         .then(lastingContext(),
-              [keys, fileName, securityKey](const Envelope &envelope) {
-                  if (!envelope || !envelope->hasValue())
-                      return QtFuture::makeReadyFuture(QString());
+              [keys, fileName, securityKey](const Read &read) {
+                  if (!read.envelope || !read.envelope->hasValue())
+                      return QtFuture::makeReadyFuture(OpenedEncFile{read.stored, QString()});
                   return keys.answer()
                       .then([=](const VersionedText &keysRead) {
                           const QString keysText =
                               readText(keysRead, QLatin1String(layout::file::indKeys));
                           return runInBackground([=] {
-                              return decryptIndKeyFile(
-                                  *envelope, readIndKeyEntry(keysText, fileName), securityKey);
+                              return OpenedEncFile{
+                                  read.stored,
+                                  decryptIndKeyFile(*read.envelope,
+                                                    readIndKeyEntry(keysText, fileName),
+                                                    securityKey)};
                           });
                       })
                       .unwrap();
               })
         .unwrap()
-        .then(lastingContext(), [](const QString &text) { return text; });
+        .then(lastingContext(), [](const OpenedEncFile &file) { return file; });
 }
 
 } // namespace
@@ -184,7 +191,18 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                                 const solid_oidc::AuthData &authData, const QString &webId,
                                 const SecureKey &holder, const IndKeysRead &keys,
                                 const HttpTransport &transport) {
-    return guarded<QString>([&] {
+    return readIndEncFileAsStored(store, fileUrl, fileName, authData, webId, holder, keys,
+                                  transport)
+        .then([](const OpenedEncFile &file) { return file.record; });
+}
+
+QFuture<OpenedEncFile> readIndEncFileAsStored(KeyStore &store, const QString &fileUrl,
+                                              const QString &fileName,
+                                              const solid_oidc::AuthData &authData,
+                                              const QString &webId, const SecureKey &holder,
+                                              const IndKeysRead &keys,
+                                              const HttpTransport &transport) {
+    return guarded<OpenedEncFile>([&] {
                return getSecureKeyPlain(store, holder, webId)
                    .then([authData, fileUrl, fileName, keys, transport](const QString &key) {
                        return openIndEncFile(authData, fileUrl, fileName, key, keys, transport);
@@ -192,8 +210,8 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                    .unwrap();
            })
         // A read ended by the app's shutdown answers "" (a failure goes on to onFailed).
-        .onCanceled([] { return QString(); })
-        .onFailed([fileUrl](const std::exception &error) -> QString {
+        .onCanceled([] { return OpenedEncFile(); })
+        .onFailed([fileUrl](const std::exception &error) -> OpenedEncFile {
             qCWarning(lcModels).noquote()
                 << "could not read" << logText(fileUrl) << ":" << logText(error.what());
             throw;

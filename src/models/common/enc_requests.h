@@ -63,6 +63,21 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                                 const SecureKey &holder, const IndKeysRead &keys,
                                 const HttpTransport &transport = sendRequest);
 
+// An encrypted data file as read: the text the pod holds ("" when it is not
+// there) and its record opened, as readIndEncFile answers it.
+struct OpenedEncFile {
+    QString stored;
+    QString record;
+};
+// readIndEncFile that answers the stored text too, for the plain statements
+// kept beside the record (the clinic record's applied update).
+QFuture<OpenedEncFile> readIndEncFileAsStored(KeyStore &store, const QString &fileUrl,
+                                              const QString &fileName,
+                                              const solid_oidc::AuthData &authData,
+                                              const QString &webId, const SecureKey &holder,
+                                              const IndKeysRead &keys,
+                                              const HttpTransport &transport = sendRequest);
+
 // An encrypted data file as read for a replacement of its record.
 struct EncFileState {
     QString webId;

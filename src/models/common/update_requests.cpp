@@ -79,17 +79,17 @@ QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData 
         .then([](const ContainerList &listing) { return updateFileEntries(listing.files); });
 }
 
-QFuture<std::optional<ApptMedData>>
-fetchLatestApptMedicalData(KeyStore &store, const QString &webId,
-                           const solid_oidc::AuthData &authData, const SecureKey &holder,
-                           const std::optional<ContainerList> &listing) {
+QFuture<LatestUpdate> fetchLatestUpdate(KeyStore &store, const QString &webId,
+                                        const solid_oidc::AuthData &authData,
+                                        const SecureKey &holder,
+                                        const std::optional<ContainerList> &listing) {
     const QString folderUrl = layout::podUrl(webId, layout::updatesFolderPath());
     using Latest = std::optional<ApptMedData>;
     return (listing ? QtFuture::makeReadyFuture(*listing) : getContainerList(authData, folderUrl))
         .then([=, &store](const ContainerList &listing) {
             const std::optional<QString> latest = latestUpdateFile(listing.files);
             if (!latest)
-                return QtFuture::makeReadyFuture(Latest());
+                return QtFuture::makeReadyFuture(LatestUpdate{listing, {}, {}});
             return fetchUpdateFileData(store, authData, folderUrl + *latest, webId, holder)
                 .then([](const ApptMedData &data) { return Latest(data); })
                 // A file that was read but does not open is no appointment data;
@@ -103,17 +103,28 @@ fetchLatestApptMedicalData(KeyStore &store, const QString &webId,
                     qCWarning(lcModels).noquote()
                         << "the newest update file does not open:" << logText(error.what());
                     return Latest();
+                })
+                .then([listing, name = *latest](const Latest &data) {
+                    return LatestUpdate{listing, name, data};
                 });
         })
         .unwrap()
         // A read ended by the app's shutdown answers nothing too.
-        .onCanceled([] { return Latest(); })
-        .onFailed([](const ReadError &error) -> Latest {
+        .onCanceled([] { return LatestUpdate(); })
+        .onFailed([](const ReadError &error) -> LatestUpdate {
             // No updates folder yet: no update file either.
             if (error.status() == 404)
-                return Latest();
+                return LatestUpdate();
             throw;
         });
+}
+
+QFuture<std::optional<ApptMedData>>
+fetchLatestApptMedicalData(KeyStore &store, const QString &webId,
+                           const solid_oidc::AuthData &authData, const SecureKey &holder,
+                           const std::optional<ContainerList> &listing) {
+    return fetchLatestUpdate(store, webId, authData, holder, listing)
+        .then([](const LatestUpdate &latest) { return latest.data; });
 }
 
 } // namespace models

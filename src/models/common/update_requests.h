@@ -44,11 +44,26 @@ QFuture<QString> fetchUpdateFileContent(const solid_oidc::AuthData &authData, co
 QFuture<QList<UpdateFileEntry>> fetchDataUpdateFiles(const solid_oidc::AuthData &authData,
                                                      const QString &webId);
 
-// The appointments and medications of the newest update file (the first
-// listed of equal ones); nothing when there is no updates folder, the folder
-// holds none, or the newest does not open or is not Turtle. Fails when a read
-// fails (ReadError, TransportError). listing, when given, is the folder's
-// listing read just now, which is not read again.
+// The updates folder as the home page reads it: its listing and its newest
+// update file with that file's appointments and medications.
+struct LatestUpdate {
+    ContainerList listing;           // empty when there is no updates folder
+    QString fileName;                // the newest update file; "" when the folder holds none
+    std::optional<ApptMedData> data; // nothing when it does not open or is not Turtle
+};
+
+// Lists the updates folder and opens its newest update file (the first
+// listed of equal ones). Fails when a read fails (ReadError, TransportError);
+// a folder that is not there answers an empty listing. listing, when given,
+// is the folder's listing read just now, which is not read again.
+QFuture<LatestUpdate> fetchLatestUpdate(KeyStore &store, const QString &webId,
+                                        const solid_oidc::AuthData &authData,
+                                        const SecureKey &holder,
+                                        const std::optional<ContainerList> &listing = std::nullopt);
+
+// The appointments and medications of the newest update file; nothing when
+// there is no updates folder, the folder holds none, or the newest does not
+// open or is not Turtle. Fails as fetchLatestUpdate.
 QFuture<std::optional<ApptMedData>>
 fetchLatestApptMedicalData(KeyStore &store, const QString &webId,
                            const solid_oidc::AuthData &authData, const SecureKey &holder,

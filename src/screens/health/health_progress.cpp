@@ -171,10 +171,7 @@ void HealthProgress::layOut() {
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const double chartHeight =
-        large ? chartHeightCombinedRow(A) : chartHeightSingleRow(W) / W * A;
     m_chartWindowWidth = W;
-    m_chartHeight = chartHeight;
     const int layoutCount = ++m_layoutCount;
     m_pendingCharts.clear();
     QList<ChartsCard *> cards;
@@ -186,7 +183,7 @@ void HealthProgress::layOut() {
         const bool later = card.values.size() > 1 && !firstChart;
         if (card.values.size() > 1)
             firstChart = false;
-        QWidget *chart = later ? new QWidget : makeLineChart(i, W, chartHeight);
+        QWidget *chart = later ? new QWidget : makeLineChart(i, W);
         auto *widget =
             new ChartsCard(large ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
                            chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, A, column);
@@ -228,7 +225,7 @@ void HealthProgress::layOut() {
         QTimer::singleShot(0, this, [this, layoutCount] { buildNextChart(layoutCount); });
 }
 
-QWidget *HealthProgress::makeLineChart(qsizetype cardIndex, double W, double chartHeight) {
+QWidget *HealthProgress::makeLineChart(qsizetype cardIndex, double W) {
     const ChartCard &card = m_data.cards.at(cardIndex);
     LineChartInput input = card.chart;
     if (!input.model) {
@@ -248,8 +245,7 @@ QWidget *HealthProgress::makeLineChart(qsizetype cardIndex, double W, double cha
     } else if (card.measure == Measure::WaistToHeight) {
         infoIcon = touchFingerOval(m_data.classificationHint);
     }
-    auto *chart =
-        new CustomizedLineChart(input, W, chartHeight, m_showDots[index], header, infoIcon);
+    auto *chart = new CustomizedLineChart(input, W, m_showDots[index], header, infoIcon);
     connect(chart, &CustomizedLineChart::showingDotChanged, this,
             [this, index](bool on) { m_showDots[index] = on; });
     return chart;
@@ -260,7 +256,7 @@ void HealthProgress::buildNextChart(int layout) {
     if (layout != m_layoutCount || m_pendingCharts.isEmpty())
         return;
     const PendingChart next = m_pendingCharts.takeFirst();
-    next.card->setLineChart(makeLineChart(next.index, m_chartWindowWidth, m_chartHeight));
+    next.card->setLineChart(makeLineChart(next.index, m_chartWindowWidth));
     if (m_pendingCharts.isEmpty())
         emit allChartsBuilt();
     else

@@ -72,7 +72,7 @@ private:
         qsizetype index; // in m_data.cards
     };
     void scheduleLayout();
-    QWidget *makeLineChart(qsizetype index, double W, double chartHeight);
+    QWidget *makeLineChart(qsizetype index, double W);
     void buildNextChart(int layout);
     void layOut();
     AudioExplanation *audioFor(const QString &asset);
@@ -105,7 +105,6 @@ private:
     QList<PendingChart> m_pendingCharts;
     int m_layoutCount = 0; // which layout the pending charts belong to
     double m_chartWindowWidth = 0;
-    double m_chartHeight = 0;
     bool m_layoutPending = false;
 };
 

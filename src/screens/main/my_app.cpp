@@ -11,28 +11,14 @@
 #include <plovar/settings.h>
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <cstdio>
-
 namespace plovar {
 
 namespace {
-
-QtMessageHandler previousHandler = nullptr;
-
-void dropDebugMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (type == QtDebugMsg)
-        return;
-    if (previousHandler) {
-        previousHandler(type, context, message);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-    std::fflush(stderr);
-}
 
 // Finishes the set-up once the window system has shown the window: gives it
 // the focus and takes it off always-on-top.
@@ -74,9 +60,9 @@ private:
 } // namespace
 
 void silenceDebugPrint() {
-    QtMessageHandler previous = qInstallMessageHandler(dropDebugMessages);
-    if (previous != dropDebugMessages)
-        previousHandler = previous;
+    // Rules set here give way to those of the environment (QT_LOGGING_RULES,
+    // QT_LOGGING_CONF), which can turn the lines on again.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
 void setUpWindow(QWidget *window) {
@@ -98,6 +84,11 @@ MyApp::MyApp(QObject *parent)
     window->setWindowTitle(QString::fromUtf8(settings::appName));
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The pages' least widths do not bind the window: a page that is wider
+    // than the window asks (the side menu's frame, from a wide window) takes
+    // its narrow frame once it has the width, so a resize reaches its size in
+    // one go.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     auto *host = new QStackedWidget(window);
     host->setObjectName(QStringLiteral("routeHost"));
     layout->addWidget(host);

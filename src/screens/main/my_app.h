@@ -8,8 +8,9 @@ namespace plovar {
 
 class Navigator;
 
-// From now on messages written to the debug channel (qDebug) are dropped;
-// warnings and the other channels still reach the console.
+// From now on the debug lines of every logging category are off, unless the
+// usual logging rules of the environment (QT_LOGGING_RULES, QT_LOGGING_CONF)
+// turn them on; info lines, warnings and errors still reach the console.
 void silenceDebugPrint();
 
 // The window set-up: out of full screen, maximised or minimised, 414 by 873,

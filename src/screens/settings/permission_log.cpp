@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -191,9 +190,21 @@ void PermissionLog::showPrepared(PreparedPermissionLog log) {
     models::releaseInBackground(std::exchange(m_searchNames, std::move(log.searchNames)));
     models::releaseInBackground(std::exchange(m_matchesByDate, {}));
 
-    QWidget *content = nullptr;
-    QVBoxLayout *column = nullptr;
-    QWidget *page = newPage(content, column);
+    // The page does not scroll: its table does, both ways, its heading row
+    // in view and its scroll bars at the page's right and bottom edges.
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("permissionLogContent"));
+    page->setAutoFillBackground(true);
+    page->setPalette(palette());
+    auto *pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    auto *head = new QWidget(page);
+    auto *column = new QVBoxLayout(head);
+    column->setContentsMargins(30, 30, 30, 0);
+    column->setSpacing(0);
+    pageColumn->addWidget(head);
+    QWidget *content = head;
 
     auto *titleRow = new QHBoxLayout;
     // A gap between the title and the buttons however narrow the window; the
@@ -243,15 +254,28 @@ void PermissionLog::showPrepared(PreparedPermissionLog log) {
         column->addWidget(standardHeight(content));
     }
 
-    m_table = new PermissionLogTable(content);
+    // The table from the page's left margin to its right and bottom edges.
+    m_table = new PermissionLogTable(page);
     m_table->setRows(std::move(log.rows));
-    column->addWidget(m_table);
-    column->addWidget(standardHeight(content));
-    if (m_entriesByDate.isEmpty())
-        column->addWidget(dataUnavailableIcon(QStringLiteral("permission"), content), 0,
-                          Qt::AlignHCenter);
-    column->addWidget(bottomHeight(content));
-    column->addStretch(1);
+    auto *tableRow = new QHBoxLayout;
+    tableRow->setContentsMargins(30, 0, 0, 0);
+    tableRow->addWidget(m_table);
+    if (m_entriesByDate.isEmpty()) {
+        // Only its heading row, with the notice under it.
+        m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        pageColumn->addLayout(tableRow);
+        auto *foot = new QVBoxLayout;
+        foot->setContentsMargins(30, 0, 30, 0);
+        foot->setSpacing(0);
+        foot->addWidget(standardHeight(page));
+        foot->addWidget(dataUnavailableIcon(QStringLiteral("permission"), page), 0,
+                        Qt::AlignHCenter);
+        foot->addWidget(bottomHeight(page));
+        pageColumn->addLayout(foot);
+        pageColumn->addStretch(1);
+    } else {
+        pageColumn->addLayout(tableRow, 1);
+    }
     showPage(page);
 }
 
@@ -274,28 +298,14 @@ void PermissionLog::showUnreadable(const QString &reason) {
     titleRow->addStretch(1);
     column->addLayout(titleRow);
     column->addSpacing(20);
-    ErrCard *card = buildErrCard(content, QStringLiteral("error"), QColor(0xC6, 0x28, 0x28),
-                                 QStringLiteral("The permission log cannot be shown"), {});
+    // The reason and the way to read again inside the card, as on every page.
+    auto *card = new ReadErrorCard(
+        QStringLiteral("The permission log cannot be shown"), reason,
+        [this] { QMetaObject::invokeMethod(this, &PermissionLog::read, Qt::QueuedConnection); },
+        content);
     card->setObjectName(QStringLiteral("permissionLogUnreadable"));
+    card->tryAgainButton()->setVisible(m_authData != nullptr);
     column->addWidget(card);
-    column->addSpacing(16);
-    // The reason under the card, where a long one has room to wrap.
-    QLabel *why = plainLabel(reason, 16, QFont::Normal, Qt::black, content,
-                             QStringLiteral("permissionLogReason"), Qt::AlignCenter);
-    why->setWordWrap(true);
-    column->addWidget(why);
-    if (m_authData) {
-        column->addSpacing(20);
-        auto *again = new QPushButton(QStringLiteral("Try again"), content);
-        again->setObjectName(QStringLiteral("permissionLogTryAgain"));
-        again->setCursor(Qt::PointingHandCursor);
-        again->setStyleSheet(QStringLiteral("QPushButton { background: #BE4E0E; color: white; "
-                                            "font-weight: bold; font-size: 14px; padding: 10px "
-                                            "20px; border: none; border-radius: 4px; }"
-                                            "QPushButton:focus { border: 2px solid #7A3108; }"));
-        connect(again, &QPushButton::clicked, this, &PermissionLog::read);
-        column->addWidget(again, 0, Qt::AlignHCenter);
-    }
     column->addWidget(bottomHeight(content));
     column->addStretch(1);
     showPage(page);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QSet>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -96,8 +97,11 @@ QList<PermissionLogRow> permissionLogRows(const models::PermissionLogByDate &ent
             row.date = date;
             row.record = record;
             const QStringList shown = rowCells(date, record, forms);
+            // A cell is one line: white space at its ends (a tab the writer
+            // put first) is left out and every run within it is one blank,
+            // so that it shows the text instead of blank room and "…".
             for (int column = 0; column < 8; ++column)
-                row.cells[column] = shortened(shown.at(column), maxCellText);
+                row.cells[column] = shortened(shown.at(column).simplified(), maxCellText);
             row.tips[fileColumn] = shortened(record.at(1), maxTipText);
             row.tips[ownerColumn] = shortened(record.at(2), maxTipText);
             row.tips[actionColumn] = shortened(record.at(3), maxTipText);
@@ -190,7 +194,7 @@ QVariant PermissionLogModel::headerData(int section, Qt::Orientation orientation
 PermissionLogTable::PermissionLogTable(QWidget *parent)
     : QWidget(parent)
     , m_model(new PermissionLogModel(this))
-    , m_table(new QTableView) {
+    , m_table(new QTableView(this)) {
     setObjectName(QStringLiteral("permissionLogTable"));
     m_table->setObjectName(QStringLiteral("permissionTable"));
     m_table->setModel(m_model);
@@ -201,19 +205,61 @@ PermissionLogTable::PermissionLogTable(QWidget *parent)
                                           "padding-right: 8px; }"
                                           "QHeaderView::section { padding-left: 7px; }"));
     setRowsOfOneHeight(m_table, rowHeight);
-    m_box = new ScrollingTable(m_table, this);
+    // It fills the room it is given, and scrolls in it.
+    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_columns = std::make_unique<TableColumns>(m_table);
     // A date or a time cut short cannot be read.
-    m_box->setWholeColumns({dateColumn, timeColumn});
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setMinimumWidth(0);
-    m_box->installEventFilter(this);
-    connect(m_box, &ScrollingTable::measured, this, &PermissionLogTable::placeBox);
+    m_columns->setWholeColumns({dateColumn, timeColumn});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The new rows are measured when the event loop next turns, before they
+    // are drawn: a long log's page is laid out in one turn and measured in
+    // the next, not both in one.
+    refitOnModelChanges(m_table, this, [this] { refit(); });
+    m_table->viewport()->installEventFilter(this);
+    refit();
+}
+
+PermissionLogTable::~PermissionLogTable() {
+    // The model goes after this widget's parts: its last signals must not reach them.
+    disconnect(m_model, nullptr, this, nullptr);
+}
+
+QSize PermissionLogTable::sizeHint() const {
+    const QHeaderView *heading = m_table->horizontalHeader();
+    return {m_columns->contentWidth(),
+            std::max(heading->sizeHint().height(), heading->minimumHeight()) +
+                std::min(m_model->rowCount(), hintedRows) * rowHeight +
+                2 * m_table->frameWidth()};
+}
+
+void PermissionLogTable::refit() {
+    m_columns->measure();
+    layOutColumns();
+    updateGeometry();
+}
+
+void PermissionLogTable::layOutColumns() {
+    // A scroll bar that comes or goes changes the room: laid out once more.
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        const int room = m_table->viewport()->width();
+        m_columns->layOut(std::max(0, room));
+        if (m_table->viewport()->width() == room)
+            break;
+    }
+    m_layingOut = false;
 }
 
 bool PermissionLogTable::eventFilter(QObject *watched, QEvent *event) {
-    // The box is as high as its rows; this widget follows it.
-    if (watched == m_box && event->type() == QEvent::Resize && height() != m_box->height())
-        setFixedHeight(m_box->height());
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        layOutColumns();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -227,10 +273,6 @@ QColor PermissionLogTable::highlightColour() {
     QColor colour = QColor::fromRgba(0xFFBE830E);
     colour.setAlphaF(0.3f);
     return colour;
-}
-
-double PermissionLogTable::boxWidth(double available) {
-    return available > 600 ? 0.85 * available : available;
 }
 
 QStringList PermissionLogTable::cells(const QString &dateLabel,
@@ -254,19 +296,6 @@ void PermissionLogTable::setRows(QList<PermissionLogRow> rows) {
 
 void PermissionLogTable::setMatches(const models::PermissionLogByDate &matchesByDate) {
     m_model->setMatches(matchesByDate);
-}
-
-void PermissionLogTable::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    placeBox();
-}
-
-void PermissionLogTable::placeBox() {
-    // The margin beside the box is given to the columns before a text in
-    // them is cut short.
-    const int width = std::clamp(m_box->wholeWidth(), int(std::lround(boxWidth(this->width()))),
-                                 std::max(this->width(), 0));
-    m_box->setGeometry(0, 0, width, m_box->height());
 }
 
 QLabel *titleText(QWidget *parent) {

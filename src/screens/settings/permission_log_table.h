@@ -7,13 +7,14 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QTableView;
 
 namespace plovar {
 
-class ScrollingTable;
+class TableColumns;
 
 // One row of the permission log table, made once per log (off the window's
 // thread for a large one): its day, its record, the eight texts it shows and
@@ -64,12 +65,16 @@ private:
 // and every row of a day that matches the search tinted. The file and the
 // three WebIDs show their last piece and pod names, with the full text as
 // tooltip; a text too long for its column is cut short, whole in its tooltip.
-// Entries are written by anyone: "Action by" is who the entry names, and its
-// heading and tooltips say that this is not checked.
+// The columns share the table's width as TableColumns lays them out. The
+// table scrolls both ways itself, its heading row staying in view and its
+// scroll bars at its own edges, so that a long log is read from wherever the
+// patient is in it. Entries are written by anyone: "Action by" is who the
+// entry names, and its heading and tooltips say that this is not checked.
 class PermissionLogTable : public QWidget {
     Q_OBJECT
 public:
     explicit PermissionLogTable(QWidget *parent = nullptr);
+    ~PermissionLogTable() override;
 
     // Shows the log's records, tinted by the matches.
     void setRecords(const models::PermissionLogByDate &matchesByDate,
@@ -80,11 +85,12 @@ public:
 
     QTableView *table() const { return m_table; }
     PermissionLogModel *model() const { return m_model; }
-    // The box that holds the table: 0.85 of the width given above 600, else
-    // all of it; wider, up to all of it, where the table's texts would be cut
-    // short in that.
-    ScrollingTable *box() const { return m_box; }
-    static double boxWidth(double available);
+    const TableColumns &columns() const { return *m_columns; }
+
+    // The heading row and the first rows (up to hintedRows): a page that
+    // holds the table gives it the rest of its height, and the table scrolls.
+    QSize sizeHint() const override;
+    static constexpr int hintedRows = 5;
 
     static QColor highlightColour();
     static QStringList headings();
@@ -95,14 +101,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void placeBox();
+    void refit();
+    void layOutColumns();
 
     PermissionLogModel *m_model;
     QTableView *m_table;
-    ScrollingTable *m_box;
+    std::unique_ptr<TableColumns> m_columns;
+    bool m_layingOut = false;
 };
 
 // "Permission log" in bold 25, the permission log's title.

@@ -13,7 +13,9 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <utility>
 
 namespace plovar {
 
@@ -32,15 +34,8 @@ int sum(const QList<int> &widths) {
 
 } // namespace
 
-ScrollingTable::ScrollingTable(QTableView *table, QWidget *parent)
-    : QScrollArea(parent)
-    , m_table(table) {
-    setObjectName(QStringLiteral("scrollingTable"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(false);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+TableColumns::TableColumns(QTableView *table)
+    : m_table(table) {
     QHeaderView *heading = m_table->horizontalHeader();
     heading->setSectionResizeMode(QHeaderView::Fixed);
     heading->setStretchLastSection(false);
@@ -52,34 +47,10 @@ ScrollingTable::ScrollingTable(QTableView *table, QWidget *parent)
     m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->setItemDelegate(new TableCellDelegate(m_table));
-    // This area scrolls sideways, never the table inside it.
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fitHeight();
-    if (QAbstractItemModel *model = m_table->model()) {
-        connect(model, &QAbstractItemModel::rowsInserted, this, &ScrollingTable::scheduleRefit);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &ScrollingTable::scheduleRefit);
-        connect(model, &QAbstractItemModel::modelReset, this, &ScrollingTable::scheduleRefit);
-        // A new tint needs no new widths; new texts may.
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                    if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                        scheduleRefit();
-                });
-    }
-    setWidget(m_table);
-    m_table->installEventFilter(this);
-    refit();
 }
 
-ScrollingTable::~ScrollingTable() {
-    // The table goes after this part of it: its model's last signals must
-    // not reach it.
-    if (QAbstractItemModel *model = m_table->model())
-        disconnect(model, nullptr, this, nullptr);
-}
-
-QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available,
-                                      const QList<int> &floors) {
+QList<int> TableColumns::fitColumns(const QList<int> &needed, int available,
+                                    const QList<int> &floors) {
     const auto widthsAt = [&](int level) {
         QList<int> widths;
         widths.reserve(needed.size());
@@ -115,59 +86,22 @@ QList<int> ScrollingTable::fitColumns(const QList<int> &needed, int available,
     return widths;
 }
 
-void ScrollingTable::setWholeColumns(const QList<int> &columns) {
-    m_whole = columns;
-    refit();
-}
-
-int ScrollingTable::readableWidth() const {
+int TableColumns::readableWidth() const {
     return 12 * m_table->fontMetrics().averageCharWidth() + cellPadding;
 }
 
-int ScrollingTable::contentWidth() const {
+int TableColumns::contentWidth() const {
     int width = 2 * m_table->frameWidth();
     for (int column : m_needed)
         width += std::min(column, maxColumnWidth);
     return width;
 }
 
-int ScrollingTable::wholeWidth() const {
+int TableColumns::wholeWidth() const {
     return 2 * m_table->frameWidth() + sum(m_needed);
 }
 
-void ScrollingTable::scheduleRefit() {
-    if (m_refitPending)
-        return;
-    m_refitPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_refitPending)
-                refit();
-        },
-        Qt::QueuedConnection);
-}
-
-void ScrollingTable::fitHeight() {
-    if (auto *data = qobject_cast<DataTable *>(m_table)) {
-        data->fitToContents();
-        return;
-    }
-    // Rows of one height: the height is counted, not measured.
-    const QHeaderView *heading = m_table->horizontalHeader();
-    const int rows = m_table->model() ? m_table->model()->rowCount() : 0;
-    const int height = (heading->isHidden()
-                            ? 0
-                            : std::max(heading->sizeHint().height(), heading->minimumHeight())) +
-                       rows * m_table->verticalHeader()->defaultSectionSize() +
-                       2 * m_table->frameWidth();
-    if (m_table->height() != height)
-        m_table->setFixedHeight(height);
-}
-
-void ScrollingTable::refit() {
-    m_refitPending = false;
-    fitHeight();
+void TableColumns::measure() {
     m_needed.clear();
     m_floors.clear();
     QHeaderView *heading = m_table->horizontalHeader();
@@ -198,6 +132,106 @@ void ScrollingTable::refit() {
                 ? needed
                 : std::max(std::min(needed, readable), std::min(headingWidth, maxColumnWidth)));
     }
+}
+
+int TableColumns::layOut(int available) {
+    QList<int> widths = fitColumns(m_needed, available, m_floors);
+    const int used = sum(widths);
+    if (!widths.isEmpty() && used < available)
+        widths.last() += available - used;
+    QHeaderView *heading = m_table->horizontalHeader();
+    bool wrapped = false;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        heading->resizeSection(int(column), widths.at(column));
+        wrapped = wrapped || widths.at(column) < heading->sectionSizeHint(int(column));
+    }
+    // Two lines of heading where one does not fit.
+    const int headingHeight =
+        heading->sizeHint().height() + (wrapped ? heading->fontMetrics().lineSpacing() : 0);
+    if (heading->minimumHeight() != headingHeight && !heading->isHidden())
+        heading->setFixedHeight(headingHeight);
+    return sum(widths);
+}
+
+void refitOnModelChanges(QTableView *table, QObject *context, std::function<void()> refit) {
+    QAbstractItemModel *model = table->model();
+    if (!model)
+        return;
+    auto pending = std::make_shared<bool>(false);
+    const auto schedule = [context, pending, refit] {
+        if (*pending)
+            return;
+        *pending = true;
+        QMetaObject::invokeMethod(
+            context,
+            [pending, refit] {
+                if (std::exchange(*pending, false))
+                    refit();
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, context, schedule);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, schedule);
+    QObject::connect(model, &QAbstractItemModel::modelReset, context, schedule);
+    // A new tint needs no new widths; new texts may.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, context,
+                     [schedule](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                         if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                             schedule();
+                     });
+}
+
+ScrollingTable::ScrollingTable(QTableView *table, QWidget *parent)
+    : QScrollArea(parent)
+    , m_table(table)
+    , m_columns(table) {
+    setObjectName(QStringLiteral("scrollingTable"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // This area scrolls sideways, never the table inside it.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitHeight();
+    refitOnModelChanges(m_table, this, [this] { refit(); });
+    setWidget(m_table);
+    m_table->installEventFilter(this);
+    refit();
+}
+
+ScrollingTable::~ScrollingTable() {
+    // The table goes after this part of it: its model's last signals must
+    // not reach it.
+    if (QAbstractItemModel *model = m_table->model())
+        disconnect(model, nullptr, this, nullptr);
+}
+
+void ScrollingTable::setWholeColumns(const QList<int> &columns) {
+    m_columns.setWholeColumns(columns);
+    refit();
+}
+
+void ScrollingTable::fitHeight() {
+    if (auto *data = qobject_cast<DataTable *>(m_table)) {
+        data->fitToContents();
+        return;
+    }
+    // Rows of one height: the height is counted, not measured.
+    const QHeaderView *heading = m_table->horizontalHeader();
+    const int rows = m_table->model() ? m_table->model()->rowCount() : 0;
+    const int height = (heading->isHidden()
+                            ? 0
+                            : std::max(heading->sizeHint().height(), heading->minimumHeight())) +
+                       rows * m_table->verticalHeader()->defaultSectionSize() +
+                       2 * m_table->frameWidth();
+    if (m_table->height() != height)
+        m_table->setFixedHeight(height);
+}
+
+void ScrollingTable::refit() {
+    fitHeight();
+    m_columns.measure();
     layoutColumns();
     emit measured();
 }
@@ -221,24 +255,12 @@ void ScrollingTable::layoutColumns() {
 
 void ScrollingTable::layoutOnce() {
     const int frame = 2 * m_table->frameWidth();
-    const int available = std::max(0, (viewport()->width() > 0 ? width() : contentWidth()) - frame);
-    QList<int> widths = fitColumns(m_needed, available, m_floors);
-    const int used = sum(widths);
-    if (!widths.isEmpty() && used < available)
-        widths.last() += available - used;
-    QHeaderView *heading = m_table->horizontalHeader();
-    bool wrapped = false;
-    for (qsizetype column = 0; column < widths.size(); ++column) {
-        heading->resizeSection(int(column), widths.at(column));
-        wrapped = wrapped || widths.at(column) < heading->sectionSizeHint(int(column));
-    }
-    // Two lines of heading where one does not fit.
-    const int headingHeight =
-        heading->sizeHint().height() + (wrapped ? heading->fontMetrics().lineSpacing() : 0);
-    if (heading->minimumHeight() != headingHeight && !heading->isHidden()) {
-        heading->setFixedHeight(headingHeight);
+    const int available =
+        std::max(0, (viewport()->width() > 0 ? width() : contentWidth()) - frame);
+    const int headingHeight = m_table->horizontalHeader()->minimumHeight();
+    const int used = m_columns.layOut(available);
+    if (m_table->horizontalHeader()->minimumHeight() != headingHeight)
         fitHeight();
-    }
     const int tableWidth = std::max(available, used) + frame;
     m_table->setFixedWidth(tableWidth);
     const int bar = tableWidth > width() ? horizontalScrollBar()->sizeHint().height() : 0;

@@ -10,12 +10,11 @@
 #include "screens/settings/view_resources.h"
 #include "shell/secure_storage.h"
 #include "utils/icons.h"
-#include "utils/responsive.h"
+#include "widgets/tab_strip.h"
 
 #include <models/providers/app_state.h>
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -103,22 +102,23 @@ SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The tab bar: spread over the width, or scrolling sideways on narrow windows.
-    m_tabRow = new QWidget;
-    m_tabRow->setObjectName(QStringLiteral("settingTabRow"));
-    m_tabRowLayout = new QHBoxLayout(m_tabRow);
-    m_tabRowLayout->setContentsMargins(0, 0, 0, 0);
-    m_tabRowLayout->setSpacing(0);
+    // The tab bar: spread over the width, or a whole tab at a time on narrow windows.
+    m_tabBar = new TabStrip(scrollingTabBarBelow, this);
+    m_tabBar->setObjectName(QStringLiteral("settingTabBar"));
     const QString tabStyle =
-        QStringLiteral("QToolButton { border: none; border-bottom: 3px solid transparent; "
-                       "padding: 6px 14px 4px 14px; font-size: 14px; font-weight: 700; color: %1; "
+        // The tab with the keyboard focus is outlined: a tinted ground would
+        // take its text under a readable contrast.
+        QStringLiteral("QToolButton { border: 1px solid transparent; "
+                       "border-bottom: 3px solid transparent; "
+                       "padding: 5px 13px 4px 13px; font-size: 14px; font-weight: 700; color: %1; "
                        "background: transparent; }"
                        "QToolButton:checked { color: %2; border-bottom: 3px solid %2; }"
-                       "QToolButton:focus { background: #FAF5EC; }")
+                       "QToolButton:focus { border-top: 1px dashed %1; border-left: 1px dashed %1; "
+                       "border-right: 1px dashed %1; }")
             .arg(colour(otherColour).name(), colour(selectedColour).name());
     for (int index = 0; index < m_tabs.tabs.size(); ++index) {
         const SettingTab &tab = m_tabs.tabs.at(index);
-        auto *button = new QToolButton(m_tabRow);
+        auto *button = new QToolButton(m_tabBar);
         button->setObjectName(QStringLiteral("settingTab") + tab.label);
         button->setText(tab.label);
         button->setIcon(tabIcon(tab.icon));
@@ -129,26 +129,13 @@ SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<
         button->setStyleSheet(tabStyle);
         m_group->addButton(button, index);
         m_buttons.append(button);
-        m_tabRowLayout->addWidget(button);
+        m_tabBar->addTab(button);
     }
     connect(m_group, &QButtonGroup::idClicked, this, &SettingScreen::selectTab);
+    column->addWidget(m_tabBar);
 
-    m_tabScroll = new QScrollArea(this);
-    m_tabScroll->setObjectName(QStringLiteral("settingTabBar"));
-    m_tabScroll->setFrameShape(QFrame::NoFrame);
-    m_tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tabScroll->setWidget(m_tabRow);
-    m_tabScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_tabScroll->horizontalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:horizontal { height: 4px; background: transparent; margin: 0; }"
-                       "QScrollBar::handle:horizontal { background: #DBBA78; border-radius: 2px; "
-                       "min-width: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
-    column->addWidget(m_tabScroll);
-
-    // The tab pages, each as high as 0.95 of the window, scrolling when the
-    // area under the tab bar is lower.
+    // The tab pages, each filling the area under the tab bar; it scrolls only
+    // where a page does not fit (the pages with long content scroll themselves).
     m_pageScroll = new QScrollArea(this);
     m_pageScroll->setObjectName(QStringLiteral("settingPageScroll"));
     m_pageScroll->setFrameShape(QFrame::NoFrame);
@@ -162,8 +149,11 @@ SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<
     m_pageScroll->setWidget(m_pageHolder);
     column->addWidget(m_pageScroll, 1);
 
-    layOutTabBar();
     showTab(m_tabs.initialIndex);
+}
+
+bool SettingScreen::tabBarScrolls() const {
+    return m_tabBar->scrollsSideways();
 }
 
 void SettingScreen::selectTab(int index) {
@@ -184,11 +174,9 @@ void SettingScreen::showTab(int index) {
         m_pageLayout->removeWidget(m_page);
         delete m_page;
     }
-    if (m_scrolls)
-        m_tabScroll->ensureWidgetVisible(m_buttons.at(index), 0, 0);
+    m_tabBar->setCurrentIndex(index);
     m_page = makePage(m_tabs.tabs.at(index));
     m_pageLayout->addWidget(m_page);
-    fitPageHeight();
     m_pageScroll->verticalScrollBar()->setValue(0);
 }
 
@@ -206,35 +194,6 @@ QWidget *SettingScreen::makePage(const SettingTab &tab) {
         return new PermissionLog(m_authData, m_webId, m_holder, m_pageHolder);
     return new EncryptionKeyInput(m_keyValid, m_keyText, m_webId, m_authData, m_holder,
                                   m_rememberKey, m_keyAttemptFailed, m_pageHolder);
-}
-
-void SettingScreen::layOutTabBar() {
-    m_scrolls = screenWidth(this) < scrollingTabBarBelow;
-    const int barHeight = m_tabRow->sizeHint().height();
-    // A thin bar under the tabs shows that they scroll.
-    m_tabScroll->setHorizontalScrollBarPolicy(m_scrolls ? Qt::ScrollBarAsNeeded
-                                                        : Qt::ScrollBarAlwaysOff);
-    m_tabScroll->setFixedHeight(barHeight + (m_scrolls ? 4 : 0));
-    for (QToolButton *button : std::as_const(m_buttons))
-        button->setSizePolicy(m_scrolls ? QSizePolicy::Fixed : QSizePolicy::Expanding,
-                              QSizePolicy::Fixed);
-    m_tabScroll->setWidgetResizable(!m_scrolls);
-    if (m_scrolls) {
-        m_tabRow->adjustSize();
-        if (QToolButton *selected = m_buttons.value(m_current))
-            m_tabScroll->ensureWidgetVisible(selected, 0, 0);
-    }
-}
-
-void SettingScreen::fitPageHeight() {
-    if (m_page)
-        m_page->setMinimumHeight(int(0.95 * screenHeight(this)));
-}
-
-void SettingScreen::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    layOutTabBar();
-    fitPageHeight();
 }
 
 } // namespace plovar

@@ -12,12 +12,13 @@
 #include <optional>
 
 class QButtonGroup;
-class QHBoxLayout;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
 namespace plovar {
+
+class TabStrip;
 
 // The text of the security key field. The settings screen keeps it, so that
 // what was typed survives a switch to another tab and back.
@@ -80,8 +81,9 @@ public:
     QToolButton *tabButton(int index) const { return m_buttons.value(index); }
     KeyValidNotifier *keyValidNotifier() const { return m_keyValid; }
     KeyTextController keyText() const { return m_keyText; }
-    // Whether the tab bar scrolls (narrow windows) instead of spreading its tabs.
-    bool tabBarScrolls() const { return m_scrolls; }
+    // The tab bar: it scrolls a tab at a time (narrow windows) or spreads its tabs.
+    TabStrip *tabBar() const { return m_tabBar; }
+    bool tabBarScrolls() const;
 
     static constexpr int scrollingTabBarBelow = 650;
 
@@ -89,14 +91,9 @@ public slots:
     // Shows the tab as a tap on it does, storing its index.
     void selectTab(int index);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void showTab(int index);
     QWidget *makePage(const SettingTab &tab);
-    void layOutTabBar();
-    void fitPageHeight();
 
     AuthDataPtr m_authData;
     QString m_webId;
@@ -109,15 +106,12 @@ private:
 
     QList<QToolButton *> m_buttons;
     QButtonGroup *m_group;
-    QWidget *m_tabRow;
-    QHBoxLayout *m_tabRowLayout;
-    QScrollArea *m_tabScroll;
+    TabStrip *m_tabBar;
     QScrollArea *m_pageScroll;
     QWidget *m_pageHolder;
     QVBoxLayout *m_pageLayout;
     QPointer<QWidget> m_page;
     int m_current = -1;
-    bool m_scrolls = false;
 };
 
 } // namespace plovar

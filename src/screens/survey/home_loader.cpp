@@ -4,6 +4,7 @@
 #include "shell/secure_storage.h"
 #include "utils/shell_log.h"
 
+#include <models/common/applied_update.h>
 #include <models/common/enc_requests.h>
 #include <models/common/pod_error.h>
 #include <models/common/pod_layout.h>
@@ -11,6 +12,7 @@
 #include <models/common/rest_api.h>
 #include <models/common/update_requests.h>
 #include <models/main/ontology.h>
+#include <models/providers/app_state.h>
 #include <models/rdf/readers.h>
 #include <models/rdf/turtle_access.h>
 #include <plovar/settings.h>
@@ -42,6 +44,9 @@ struct Join {
     AuthDataPtr authData; // kept alive until every read has answered
     QPromise<HomeData> promise;
     HomeData data;
+    std::optional<QDateTime> updateTime;  // the stamp of the newest update file
+    std::optional<QDateTime> appliedTime; // the update the clinic record holds
+    std::optional<models::ContainerList> listing;
     std::exception_ptr failure;
     int pending = 4;
 
@@ -57,13 +62,19 @@ struct Join {
         if (failure) {
             promise.setException(failure);
         } else {
+            if (listing)
+                models::AppState::instance().setUpdateFiles(*listing);
+            // An update file no newer than the one the record holds is no
+            // newer data: one the patient chose not to apply, say.
+            if (updateTime && appliedTime && *updateTime <= *appliedTime)
+                data.appointmentData.reset();
             useClinicRecord(data);
             promise.addResult(std::move(data));
         }
         promise.finish();
     }
 
-    // With no update file pending, the applied clinic record holds the
+    // With no newer update file pending, the applied clinic record holds the
     // appointments and medications.
     static void useClinicRecord(HomeData &data) {
         if (data.appointmentData || data.clinicText.trimmed().isEmpty())
@@ -76,6 +87,18 @@ struct Join {
         }
     }
 };
+
+// The update the clinic record holds, from the record as stored; nothing
+// when it names none or is not Turtle (its record then does not open either).
+std::optional<QDateTime> appliedUpdate(const QString &stored, const QString &recordUrl) {
+    if (stored.isEmpty())
+        return std::nullopt;
+    try {
+        return models::appliedUpdateTime(models::appliedUpdateMarks(stored, recordUrl));
+    } catch (const models::ReaderError &) {
+        return std::nullopt;
+    }
+}
 
 // The WebID profile document: its text, "" when it is not there (404).
 QFuture<QString> readProfileDocument(const solid_oidc::AuthData &auth, const QString &url) {
@@ -152,21 +175,24 @@ QFuture<HomeData> loadHomeData(const MainScreenArgs &args) {
     const QString clinicUrl =
         models::layout::podUrl(webId, models::layout::path(models::layout::folder::medical,
                                                            models::layout::file::communicare));
-    models::readIndEncFile(secureStorage(), clinicUrl,
-                           QLatin1String(models::layout::file::communicare), auth, webId, holder,
-                           keys, transport)
+    models::readIndEncFileAsStored(secureStorage(), clinicUrl,
+                                   QLatin1String(models::layout::file::communicare), auth, webId,
+                                   holder, keys, transport)
         .then(context,
-              [join](const QString &text) {
-                  join->data.clinicText = text;
+              [join, clinicUrl](const models::OpenedEncFile &file) {
+                  join->data.clinicText = file.record;
+                  join->appliedTime = appliedUpdate(file.stored, clinicUrl);
                   join->done();
               })
         .onFailed(context, failed);
 
-    models::fetchLatestApptMedicalData(secureStorage(), webId, auth, holder,
-                                       road ? road->updateFiles : std::nullopt)
+    models::fetchLatestUpdate(secureStorage(), webId, auth, holder,
+                              road ? road->updateFiles : std::nullopt)
         .then(context,
-              [join](const std::optional<models::ApptMedData> &data) {
-                  join->data.appointmentData = data;
+              [join](const models::LatestUpdate &latest) {
+                  join->data.appointmentData = latest.data;
+                  join->updateTime = models::updateFileTime(latest.fileName);
+                  join->listing = latest.listing;
                   join->done();
               })
         .onFailed(context, failed);

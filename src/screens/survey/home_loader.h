@@ -19,7 +19,7 @@ struct HomeData {
     models::OrderedMap<QString> privateProfile; // vCard local name -> value (empty when none)
     QString clinicText;                         // communicare.ttl opened ("" when none)
     // The newest update file's appointments and medications; with no update
-    // file pending, the clinic record's.
+    // file newer than the one the clinic record holds, the clinic record's.
     std::optional<models::ApptMedData> appointmentData;
 };
 
@@ -31,7 +31,8 @@ QString homePodName(const QString &webId);
 // Starts the four reads at once and answers when all have answered. A file
 // that is not there (404) reads as its empty value; any other failure of a
 // read fails the whole load with that read's failure (models::ReadError,
-// TransportError, ...), so that the page can say why and read again.
+// TransportError, ...), so that the page can say why and read again. The
+// updates folder's listing read here becomes the app state's (the bell).
 QFuture<HomeData> loadHomeData(const MainScreenArgs &args);
 
 // The patient ID of a name in the deployment's table, exact match, or the

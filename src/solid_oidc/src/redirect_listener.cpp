@@ -102,7 +102,7 @@ void RedirectListener::open() {
         m_servers.append(v6.release());
     for (QTcpServer *server : std::as_const(m_servers))
         connect(server, &QTcpServer::newConnection, this, [this, server] { onConnection(server); });
-    qCInfo(lcOidc).noquote() << "server started" << m_port;
+    qCDebug(lcOidc).noquote() << "server started" << m_port;
 }
 
 QFuture<RedirectListener::Parameters>
