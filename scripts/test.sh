@@ -26,5 +26,7 @@ else
     echo "note: $check not found; the check of the install list is skipped"
 fi
 
+# Most tests spend their time waiting on a server, a held request or a time-out
+# rather than on a core, so a few more run at once than there are cores.
 dbus-run-session -- "$root/tests/support/with-keyring.sh" \
-    ctest --test-dir "$build" --output-on-failure --timeout 1200 -j "$((jobs > 2 ? jobs : 3))" "$@"
+    ctest --test-dir "$build" --output-on-failure --timeout 1200 -j "$((jobs + 2))" "$@"
