@@ -17,17 +17,28 @@
 # -Winvalid-pch is on wherever a header is reused, so with warnings as errors
 # a header that could not be taken fails the build instead of slowing it.
 #
-# plovar_use_pch(<target> core|widgets)
+# The tests' own code is compiled without optimization (test_code_options), so
+# it takes headers of its own made alike: plovar_pch_test_core and
+# plovar_pch_test_widgets.
+#
+# plovar_use_pch(<target> core|widgets|test_core|test_widgets)
 
 option(PLOVAR_PCH "Compile the common headers once and reuse them in every target" ON)
 
+# The test executables' own sources do little work of their own at run time
+# (the code under test is the libraries'), so in the test command's Debug build
+# they are compiled without optimization, which takes a quarter less time.
+set(PLOVAR_TEST_CODE_OPTIONS $<$<CONFIG:Debug>:-O0>)
+
 function(plovar_pch_maker name header)
+    cmake_parse_arguments(ARG "" "" "OPTIONS" ${ARGN})
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
     file(GENERATE OUTPUT ${source} CONTENT "// The precompiled header's own object.\n")
     add_library(${name} STATIC ${source})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF
                                              AUTORCC OFF AUTOUIC OFF)
-    foreach(module ${ARGN})
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    foreach(module ${ARG_UNPARSED_ARGUMENTS})
         target_include_directories(${name} SYSTEM PRIVATE
             $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
     endforeach()
@@ -41,6 +52,12 @@ if(PLOVAR_PCH AND PLOVAR_BUILD_APP)
     plovar_pch_maker(plovar_pch_core ${CMAKE_CURRENT_LIST_DIR}/pch/core.h Core Network)
     plovar_pch_maker(plovar_pch_widgets ${CMAKE_CURRENT_LIST_DIR}/pch/widgets.h
                      Core Network Gui Widgets)
+    if(PLOVAR_BUILD_TESTS)
+        plovar_pch_maker(plovar_pch_test_core ${CMAKE_CURRENT_LIST_DIR}/pch/core.h Core Network
+                         OPTIONS ${PLOVAR_TEST_CODE_OPTIONS})
+        plovar_pch_maker(plovar_pch_test_widgets ${CMAKE_CURRENT_LIST_DIR}/pch/widgets.h
+                         Core Network Gui Widgets OPTIONS ${PLOVAR_TEST_CODE_OPTIONS})
+    endif()
 endif()
 
 function(plovar_use_pch target kind)

@@ -10,8 +10,10 @@ scripts/install-deps.sh --test
 
 build=${PLOVAR_TEST_BUILD_DIR:-$root/build-test}
 jobs=$(nproc)
+# -Og: the optimizations that cost little to compile, so the sanitizers' checks
+# still run fast; the tests' own code is compiled without any (cmake/PlovarPch.cmake).
 cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
     -DPLOVAR_SANITIZE=ON -DPLOVAR_WERROR=ON -DPLOVAR_BUILD_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
@@ -26,5 +28,7 @@ else
     echo "note: $check not found; the check of the install list is skipped"
 fi
 
+# Most tests spend their time waiting on a server, a held request or a time-out
+# rather than on a core, so a few more run at once than there are cores.
 dbus-run-session -- "$root/tests/support/with-keyring.sh" \
-    ctest --test-dir "$build" --output-on-failure --timeout 1200 -j "$((jobs > 2 ? jobs : 3))" "$@"
+    ctest --test-dir "$build" --output-on-failure --timeout 1200 -j "$((jobs + 2))" "$@"
