@@ -1015,6 +1015,30 @@ private slots:
 
     // On a server that sends no ETag a write cannot carry the version it was
     // built on: it is logged each time, and told once.
+    // On a server that names no versions a write goes without a condition,
+    // and nothing can keep a late copy of it out: held past the limit and not
+    // found by its read-back, it is neither done nor refused, and said to be
+    // one that may still arrive. It does arrive, once.
+    void aLateWriteWithoutAVersionIsSaidToMayArrive() {
+        arrange(Kind::Profile);
+        faults().setRules({FaultRule::nthWrite(1, Fault::HoldThenForward, writtenPath().pattern())});
+        const int timeout = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(2000);
+        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+        QList<HttpHeaders> writes;
+        QString message;
+        QCOMPARE(endOf(write(withoutEtags(&writes)), &message), Ended::Unsettled);
+        QCOMPARE(message, QLatin1String(message::writeMayArriveUnversioned));
+        QCOMPARE(faults().faultsApplied(), 1);
+        faults().clearRules();
+        // No fence was sent: there is no version to make stale.
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(held(), Held::Unchanged);
+        const QString late = faults().forwardHeldAndAwait();
+        QVERIFY2(isSuccess(late.section(QLatin1Char(' '), -1).toInt()), qPrintable(late));
+        QCOMPARE(held(), Held::Once);
+    }
+
     void writesWithoutAVersionAreLoggedAndToldOnce() {
         VersionNotice::instance().reset();
         QSignalSpy told(&VersionNotice::instance(), &VersionNotice::unversionedServer);
