@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <models/common/lasting_context.h>
+#include <models/common/pod_error.h>
 
 #include <QPointer>
 
@@ -164,11 +165,13 @@ AvatarNameWidget::AvatarNameWidget(AuthDataPtr authData, QString webId,
 
     loadPatientAvatar(m_webId, m_authData)
         .then(models::lastingContext(),
-              [this, self = QPointer<QObject>(this)](const std::optional<LoadedAvatar> &loaded) {
+              [this, self = QPointer<QObject>(this)](const AvatarLoad &load) {
                   if (!self)
                       return;
-                  if (loaded && m_avatar.isNull())
-                      m_avatar = loaded->image;
+                  if (load.picture && m_avatar.isNull())
+                      m_avatar = load.picture->image;
+                  if (!m_uploading)
+                      m_version = load.version;
                   m_loaded = true;
                   showPicture();
               });
@@ -225,44 +228,49 @@ void AvatarNameWidget::uploadChosenFile(const QString &path) {
     m_loaded = true;
     showPicture();
     m_uploading = true;
-    uploadPatientAvatar(m_webId, m_authData, png)
+    uploadPatientAvatar(m_webId, m_authData, png, m_version)
         .then(models::lastingContext(),
               [this, self = QPointer<QObject>(this)] {
                   if (!self)
                       return;
                   m_uploading = false;
+                  m_version.reset();
                   showSnackBar(this, QLatin1String(avatarSavedText));
                   emit uploadFinished(true, {});
               })
-        .onFailed(models::lastingContext(),
-                  [this, previous, self = QPointer<QObject>(this)](const std::exception &error) {
-                      if (!self)
-                          return;
-                      const QString message = QString::fromUtf8(error.what());
-                      showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
-                      if (saveOutcomeUnknown(error)) {
-                          // The picture may be stored: no upload before it is read again.
-                          readPictureAgain(previous, message);
-                          return;
-                      }
-                      m_uploading = false;
-                      m_avatar = previous;
-                      showPicture();
-                      emit uploadFinished(false, message);
-                  });
+        .onFailed(models::lastingContext(), [this, previous, self = QPointer<QObject>(this)](
+                                                const std::exception &error) {
+            if (!self)
+                return;
+            const QString message = QString::fromUtf8(error.what());
+            showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
+            // The picture may be stored, or was replaced elsewhere: no
+            // upload before it is read again.
+            if (saveOutcomeUnknown(error) || dynamic_cast<const models::WriteConflict *>(&error)) {
+                readPictureAgain(previous, message);
+                return;
+            }
+            // Not stored: the version it was sent on is stale now.
+            m_version.reset();
+            m_uploading = false;
+            m_avatar = previous;
+            showPicture();
+            emit uploadFinished(false, message);
+        });
 }
 
 void AvatarNameWidget::readPictureAgain(const QImage &previous, const QString &message) {
     loadPatientAvatar(m_webId, m_authData)
-        .then(models::lastingContext(), [this, previous, message, self = QPointer<QObject>(this)](
-                                            const std::optional<LoadedAvatar> &loaded) {
-            if (!self)
-                return;
-            m_uploading = false;
-            m_avatar = loaded ? loaded->image : previous;
-            showPicture();
-            emit uploadFinished(false, message);
-        });
+        .then(models::lastingContext(),
+              [this, previous, message, self = QPointer<QObject>(this)](const AvatarLoad &load) {
+                  if (!self)
+                      return;
+                  m_uploading = false;
+                  m_version = load.version;
+                  m_avatar = load.picture ? load.picture->image : previous;
+                  showPicture();
+                  emit uploadFinished(false, message);
+              });
 }
 
 } // namespace plovar

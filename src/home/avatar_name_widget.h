@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/patient_avatar.h"
 #include "shell/signed_in.h"
 
 #include <QImage>
@@ -79,6 +80,9 @@ private:
     QImage m_avatar; // the pod's picture or the chosen one (null: the default)
     bool m_loaded = false;
     bool m_uploading = false;
+    // The pod's picture's version as last read, which an upload replaces
+    // (nothing once an upload took it: the answer names none).
+    std::optional<AvatarVersion> m_version;
     QWidget *m_placeholder;
     CirclePicture *m_picture;
     QLabel *m_name;

@@ -5,6 +5,7 @@
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
 #include <models/common/settled_write.h>
+#include <models/common/version_notice.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -103,36 +104,40 @@ void removeAvatarCopy(const QString &webId) {
         qCWarning(lcShell) << "the avatar's local copy could not be removed";
 }
 
-QFuture<std::optional<LoadedAvatar>> loadPatientAvatar(const QString &webId,
-                                                       const AuthDataPtr &authData,
-                                                       const models::HttpTransport &transport) {
-    using Answer = std::optional<LoadedAvatar>;
+QFuture<AvatarLoad> loadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
+                                      const models::HttpTransport &transport) {
     if (!authData)
-        return QtFuture::makeReadyFuture(Answer());
+        return QtFuture::makeReadyFuture(AvatarLoad());
     models::RsaInfoAccessToken credentials;
     try {
         credentials = models::getRsaInfoAccessToken(*authData);
     } catch (const std::exception &) {
-        return QtFuture::makeReadyFuture(Answer());
+        return QtFuture::makeReadyFuture(AvatarLoad());
     }
     const QString url = avatarUrl(webId);
     QObject *context = QCoreApplication::instance();
     return transport("GET", QUrl(url), podHeaders(credentials, url, "GET"), {},
                      models::Credentials::Attached)
         .then(context,
-              [webId](const models::HttpReply &reply) -> Answer {
+              [webId](const models::HttpReply &reply) {
+                  AvatarLoad load;
+                  if (reply.status == 404)
+                      load.version = AvatarVersion{true, {}};
+                  else if (reply.status == 200)
+                      load.version = AvatarVersion{false, reply.etag};
                   if (!accepted(reply.status))
-                      return std::nullopt;
+                      return load;
                   // Read as PNG only: a format guessed from the bytes (an SVG
                   // can name files on this disk) could draw what is not in them.
                   QImage image;
                   if (!image.loadFromData(reply.body, "PNG"))
-                      return std::nullopt;
+                      return load;
                   // The copy is the decoded picture written again, nothing else
                   // that the bytes held.
-                  return LoadedAvatar{image, writeLocalCopy(webId, pngBytes(image))};
+                  load.picture = LoadedAvatar{image, writeLocalCopy(webId, pngBytes(image))};
+                  return load;
               })
-        .onFailed(context, [] { return Answer(); });
+        .onFailed(context, [] { return AvatarLoad(); });
 }
 
 QByteArray avatarPngFromFile(const QString &path) {
@@ -159,8 +164,30 @@ QByteArray avatarPngFromFile(const QString &path) {
     return png;
 }
 
+namespace {
+
+// The picture's version as a HEAD finds it, for an upload that has none.
+QFuture<AvatarVersion> askVersion(const models::RsaInfoAccessToken &credentials, const QString &url,
+                                  const models::HttpTransport &transport) {
+    return transport("HEAD", QUrl(url), podHeaders(credentials, url, "HEAD"), {},
+                     models::Credentials::Attached)
+        .then([](const models::HttpReply &reply) {
+            if (reply.status == 404)
+                return AvatarVersion{true, {}};
+            if (reply.status != 200) {
+                qCWarning(lcShell) << "the picture's version could not be read:" << reply.status;
+                throw AvatarError("Failed to update resource! Try again in a while.");
+            }
+            return AvatarVersion{false, reply.etag};
+        });
+}
+
+} // namespace
+
 QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
-                                  const QByteArray &png, const models::HttpTransport &transport) {
+                                  const QByteArray &png,
+                                  const std::optional<AvatarVersion> &version,
+                                  const models::HttpTransport &transport) {
     const char *refused = "Failed to update resource! Try again in a while.";
     if (!authData || png.isEmpty())
         return QtFuture::makeExceptionalFuture(std::make_exception_ptr(AvatarError(refused)));
@@ -171,26 +198,44 @@ QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authD
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
     const QString url = avatarUrl(webId);
-    const models::PodWrite write{"PUT", url,
-                                 [credentials, url, png, transport] {
-                                     models::HttpHeaders headers =
-                                         podHeaders(credentials, url, "PUT");
-                                     // The proof goes last, as the pod's other requests send it.
-                                     const auto proof = headers.takeLast();
-                                     headers.append({QByteArray("Content-Type"),
-                                                     QByteArray("image/png")});
-                                     headers.append({QByteArray("Content-Length"),
-                                                     QByteArray::number(png.size())});
-                                     headers.append(proof);
-                                     return transport("PUT", QUrl(url), headers, png,
-                                                      models::Credentials::Attached);
-                                 },
-                                 models::holdsBytes(png)};
     QObject *context = QCoreApplication::instance();
-    return models::settleWrite(*authData, write, transport)
+    QFuture<AvatarVersion> sentOn =
+        version ? QtFuture::makeReadyFuture(*version) : askVersion(credentials, url, transport);
+    return sentOn
+        .then(context,
+              [authData, credentials, url, png, transport](const AvatarVersion &on) {
+                  if (!on.missing && on.etag.isEmpty())
+                      models::VersionNotice::instance().noteUnconditionalWrite(url);
+                  models::PodWrite write{
+                      "PUT",
+                      url,
+                      [credentials, url, png, transport, on] {
+                          models::HttpHeaders headers = podHeaders(credentials, url, "PUT");
+                          // The proof goes last, as the pod's other requests send it.
+                          const auto proof = headers.takeLast();
+                          headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
+                          headers.append(
+                              {QByteArray("Content-Length"), QByteArray::number(png.size())});
+                          headers.append(proof);
+                          if (on.missing)
+                              headers.append({QByteArray("If-None-Match"), QByteArray("*")});
+                          else if (!on.etag.isEmpty())
+                              headers.append({QByteArray("If-Match"), on.etag});
+                          return transport("PUT", QUrl(url), headers, png,
+                                           models::Credentials::Attached);
+                      },
+                      models::holdsBytes(png),
+                      on.missing ? models::Precondition::IfNoneMatch
+                                 : models::Precondition::IfMatch,
+                      on.etag};
+                  return models::settleWrite(*authData, write, transport);
+              })
+        .unwrap()
         .then(context, [refused](const models::WriteOutcome &outcome) {
             if (!outcome.done) {
                 qCWarning(lcShell) << "Failed to upload image. Status code:" << outcome.status;
+                if (outcome.status == 412 || outcome.fenced)
+                    models::throwNotDone(outcome, refused);
                 throw AvatarError(refused);
             }
             qCInfo(lcShell) << "Image uploaded successfully.";

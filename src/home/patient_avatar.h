@@ -49,24 +49,41 @@ struct LoadedAvatar {
     QString localFile; // the copy written ("" when none could be)
 };
 
+// The picture's version as a read of it found it: the upload that replaces
+// it is sent on it.
+struct AvatarVersion {
+    bool missing = false; // the pod holds no picture (404)
+    QByteArray etag;      // otherwise its ETag ("" when the server sent none)
+};
+
+struct AvatarLoad {
+    std::optional<LoadedAvatar> picture;
+    // Nothing when the read got no answer, or another than 200 or 404.
+    std::optional<AvatarVersion> version;
+};
+
 // Reads the picture from the pod (200, 201 or 205) and stores the local copy,
-// the picture encoded again as PNG; nothing for any other answer, a failed
+// the picture encoded again as PNG; no picture for any other answer, a failed
 // request or bytes that are no PNG picture. Never fails.
-QFuture<std::optional<LoadedAvatar>>
-loadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
-                  const models::HttpTransport &transport = models::sendRequest);
+QFuture<AvatarLoad> loadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
+                                      const models::HttpTransport &transport = models::sendRequest);
 
 // The chosen file as PNG bytes: read (at most 10 MB), decoded and encoded
 // again as PNG. Throws AvatarError with the patient's message.
 QByteArray avatarPngFromFile(const QString &path);
 
-// Uploads PNG bytes as the picture (PUT, "image/png"), settled by the pod
-// (models/common/settled_write.h: a PUT without a clear answer is done when
-// the picture read back is these bytes). Fails with AvatarError "Failed to
-// update resource! Try again in a while." when the pod did not take it, and
-// with models::UnsettledWrite when that cannot be told.
+// Uploads PNG bytes as the picture (PUT, "image/png") on the version given,
+// the picture as the card read it (If-Match its ETag, or If-None-Match: *
+// where there was none); without one, the version is asked first (HEAD).
+// Settled by the pod (models/common/settled_write.h: a PUT without a clear
+// answer is done when the picture read back is these bytes). Fails with
+// AvatarError "Failed to update resource! Try again in a while." when the pod
+// refused it, models::WriteConflict when the picture was replaced elsewhere
+// since that read, models::WriteNotStored when it was not stored and can no
+// longer be, and models::UnsettledWrite when that cannot be told.
 QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
                                   const QByteArray &png,
+                                  const std::optional<AvatarVersion> &version,
                                   const models::HttpTransport &transport = models::sendRequest);
 
 } // namespace plovar

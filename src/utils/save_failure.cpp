@@ -20,8 +20,11 @@ QString saveFailureReason(const std::exception &error) {
                               "so nothing was saved.");
     if (dynamic_cast<const models::ReaderError *>(&error))
         return QStringLiteral("Your stored record could not be read, so nothing was saved.");
-    if (dynamic_cast<const models::UnsettledWrite *>(&error))
-        return QLatin1String(models::message::writeUnsettled);
+    // Each says what the pod holds now: not known yet, or not stored.
+    if (const auto *unsettled = dynamic_cast<const models::UnsettledWrite *>(&error))
+        return unsettled->message();
+    if (const auto *notStored = dynamic_cast<const models::WriteNotStored *>(&error))
+        return notStored->message();
     if (dynamic_cast<const models::TransportError *>(&error))
         return QStringLiteral("Your pod could not be reached, so nothing was saved. Try again "
                               "in a while.");

@@ -14,7 +14,8 @@ struct Move;
 // stored record could not be read or opened (nothing was written), someone
 // else wrote first, the pod answered with a redirect (which names where it
 // pointed, the same on every save), it was not known afterwards whether the
-// pod holds the change, or the pod refused or could not be reached.
+// pod holds the change or will, it was not saved and cannot arrive late (so
+// saving again is safe), or the pod refused or could not be reached.
 QString saveFailureReason(const std::exception &error);
 
 // Whether the save may have landed unseen: its write got no clear answer and

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QUrl>
 
 using namespace models;
 using namespace plovar::test;
@@ -152,6 +153,56 @@ private slots:
         QVERIFY2(QString::fromUtf8(failure->what())
                      .endsWith(QLatin1String("did not answer within 2 s.")),
                  failure->what());
+    }
+
+    // A held request reaches the server only once the test lets go of it,
+    // on a connection of its own: the client, which gave up at its time
+    // limit, never sees its answer; the proxy names it.
+    void aHeldRequestArrivesLateAndLands() {
+        FaultProxy &proxy = *SolidServer::sharedWithFaults().faults();
+        const int before = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(1500);
+        const QString url = newFileUrl();
+        const QString body = bodyOf(300);
+        proxy.setRules({FaultRule::nthWrite(1, Fault::HoldThenForward)});
+        const std::optional<TransportError> failure = failureAs<TransportError>(
+            sendIfMatch(auth, "PUT", url, "text/turtle", body, {}), 20000);
+        solid_oidc::setTransferTimeoutMs(before);
+        QVERIFY(failure);
+        QCOMPARE(proxy.faultsApplied(), 1);
+        QCOMPARE(proxy.heldCount(), 1);
+        QCOMPARE(readBack(url).status, 404);
+
+        const qsizetype answered = proxy.lateAnswers().size();
+        proxy.forwardHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.lateAnswers().size(), answered + 1, 20000);
+        QCOMPARE(proxy.lateAnswers().constLast(),
+                 QStringLiteral("PUT %1 201").arg(QUrl(url).path()));
+        QCOMPARE(proxy.heldCount(), 0);
+        QCOMPARE(readBack(url).text, body);
+    }
+
+    // Its time past, a held request goes by itself, and meets what the server
+    // holds by then: a create made meanwhile refuses it.
+    void aHeldRequestGoesByItselfAndMeetsItsCondition() {
+        FaultProxy &proxy = *SolidServer::sharedWithFaults().faults();
+        const int before = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(1500);
+        const QString url = newFileUrl();
+        FaultRule rule = FaultRule::nthWrite(1, Fault::HoldThenForward);
+        rule.holdMs = 5000;
+        proxy.setRules({rule});
+        const qsizetype answered = proxy.lateAnswers().size();
+        const std::optional<TransportError> failure = failureAs<TransportError>(
+            sendIfAbsent(auth, "PUT", url, "text/turtle", bodyOf(200)), 20000);
+        solid_oidc::setTransferTimeoutMs(before);
+        QVERIFY(failure);
+        proxy.clearRules();
+        QCOMPARE(put(url, bodyOf(100)), 201);
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.lateAnswers().size(), answered + 1, 20000);
+        QCOMPARE(proxy.lateAnswers().constLast(),
+                 QStringLiteral("PUT %1 412").arg(QUrl(url).path()));
+        QCOMPARE(readBack(url).text, bodyOf(100));
     }
 
     // A server that trickles its answer: while data keeps moving, the request

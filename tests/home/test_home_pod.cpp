@@ -405,7 +405,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AlertDialog *>(road->navigator()->top()), 30000);
         auto *alert = qobject_cast<AlertDialog *>(road->navigator()->top());
         QCOMPARE(alert->title(), QStringLiteral("ERROR!"));
-        QCOMPARE(alert->message(), QString::fromLatin1(models::message::writeFailed));
+        // Refused (401), the write's outcome was open: its version was made
+        // stale, so it is not stored, and never will be.
+        QCOMPARE(alert->message(), QString::fromLatin1(models::message::writeNotStored));
         QCOMPARE(network.refused, 1);
         alert->okButton()->click();
         QCoreApplication::processEvents();
@@ -507,9 +509,16 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(picture.save(dir.filePath("me.jpg"), "JPEG"));
         const QByteArray png = avatarPngFromFile(dir.filePath("me.jpg"));
-        QCOMPARE(failureOf(uploadPatientAvatar(account.webId, signedIn.authData, png, recording)),
+        // Sent on the version the card read, as the card does: one request.
+        const std::optional<AvatarVersion> version =
+            valueOf(loadPatientAvatar(account.webId, signedIn.authData)).version;
+        QVERIFY(version);
+        QCOMPARE(failureOf(uploadPatientAvatar(account.webId, signedIn.authData, png, version,
+                                               recording)),
                  QString());
-        QCOMPARE(statuses, QList<int>{201});
+        QCOMPARE(statuses.size(), 1);
+        QVERIFY2(statuses.first() == 201 || statuses.first() == 205,
+                 qPrintable(QString::number(statuses.first())));
         const models::HttpHeaders &headers = sent.first();
         auto header = [&headers](const char *name) {
             for (const auto &[key, value] : headers) {
@@ -523,6 +532,10 @@ private slots:
         QCOMPARE(header("Connection"), QByteArray("keep-alive"));
         QCOMPARE(header("Content-Type"), QByteArray("image/png"));
         QCOMPARE(header("Content-Length"), QByteArray::number(png.size()));
+        if (version->missing)
+            QCOMPARE(header("If-None-Match"), QByteArray("*"));
+        else
+            QCOMPARE(header("If-Match"), version->etag);
         const std::optional<QJsonObject> proof =
             solid_oidc::decodeJwtClaims(QString::fromLatin1(header("DPoP")));
         QVERIFY(proof);
@@ -588,7 +601,7 @@ private slots:
         QVERIFY2(status == 201 || status == 205, qPrintable(QString::number(status)));
 
         const std::optional<LoadedAvatar> loaded =
-            valueOf(loadPatientAvatar(account.webId, signedIn.authData));
+            valueOf(loadPatientAvatar(account.webId, signedIn.authData)).picture;
         QCOMPARE(loaded.has_value(), drawn);
         QCOMPARE(QFile::exists(copyPath), drawn);
         if (!drawn)
@@ -611,8 +624,14 @@ private slots:
         picture.fill(Qt::magenta);
         QTemporaryDir dir;
         QVERIFY(picture.save(dir.filePath("new.png"), "PNG"));
-        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
-            return method == "PUT" && request.url().path().endsWith("/patient-avatar.png");
+        // The upload is refused (401); the fence that follows it passes.
+        auto refused = std::make_shared<bool>(false);
+        network.refuse = [refused](const QByteArray &method, const QNetworkRequest &request) {
+            if (*refused || method != "PUT" ||
+                !request.url().path().endsWith("/patient-avatar.png"))
+                return false;
+            *refused = true;
+            return true;
         };
         QSignalSpy finished(card, &AvatarNameWidget::uploadFinished);
         card->uploadChosenFile(dir.filePath("new.png"));
@@ -621,12 +640,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(finished.first().at(0).toBool(), false);
         QCOMPARE(finished.first().at(1).toString(),
-                 QStringLiteral("Failed to update resource! Try again in a while."));
+                 QString::fromLatin1(models::message::writeNotStored));
         QCOMPARE(card->shownImage().size(), previous);
         auto *alert = qobject_cast<AlertDialog *>(road->navigator()->top());
         QVERIFY(alert);
-        QCOMPARE(alert->message(),
-                 QStringLiteral("Failed to update resource! Try again in a while."));
+        QCOMPARE(alert->message(), QString::fromLatin1(models::message::writeNotStored));
         alert->okButton()->click();
     }
 };

@@ -10,6 +10,7 @@
 #include "widgets/err_card.h"
 
 #include <models/common/pod_layout.h>
+#include <models/common/rest_api.h>
 #include <models/rdf/diary_record.h>
 #include <rdf_graph/graph.h>
 
@@ -334,9 +335,11 @@ private slots:
         const QString before = plainDiary();
         const DiarySaveOutcome outcome = save(form);
         QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Failed);
+        // Refused (401), the write's outcome was open: its version was made
+        // stale, so it is not stored, and never will be.
         QCOMPARE(takePopup(outcome),
-                 QStringLiteral("Error: Failing to save diary data to server.\n\nYour pod did "
-                                "not take the change. Try again in a while."));
+                 QStringLiteral("Error: Failing to save diary data to server.\n\n") +
+                     QLatin1String(models::message::writeNotStored));
         QCOMPARE(network.refused, 1);
         QCOMPARE(plainDiary(), before);
     }
@@ -356,7 +359,9 @@ private slots:
                  QStringLiteral("Error: Failing to save diary data to server.\n\nYour pod did "
                                 "not take the change. Try again in a while."));
         for (const QString &request : podRequestsSince(mark))
-            QVERIFY2(!request.startsWith(QLatin1String("POST")), qPrintable(request));
+            QVERIFY2(!request.startsWith(QLatin1String("POST")) &&
+                         !request.startsWith(QLatin1String("PUT")),
+                     qPrintable(request));
         network.refuse = nullptr;
         QCOMPARE(solidHealth(), folders);
     }
@@ -371,16 +376,25 @@ private slots:
         DiaryEntry *form = openDiary();
         QVERIFY(form);
         choose(form, "frequency_BushMed_Green Ants_tea_1");
+        const qsizetype first = network.seen.size();
         const DiarySaveOutcome outcome = save(form);
         QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Saved);
         QCOMPARE(solidHealth(), folders);
+        // The folder is made by a PUT of its own address, not POSTed.
+        const QStringList made = podRequestsSince(first);
+        QVERIFY2(made.filter(QRegularExpression("^PUT .*/solid-health/diary/$")).size() == 1 &&
+                     made.filter(QRegularExpression("^POST ")).isEmpty(),
+                 qPrintable(made.join(", ")));
         QVERIFY(plainDiary().contains(QLatin1String("sh-onto1:Green_Ants_Tea")));
 
         // The next save finds it there and makes nothing more.
         const qsizetype mark = network.seen.size();
         QCOMPARE(save(form).kind, DiarySaveOutcome::Kind::Saved);
         for (const QString &request : podRequestsSince(mark))
-            QVERIFY2(!request.startsWith(QLatin1String("POST")), qPrintable(request));
+            QVERIFY2(!request.startsWith(QLatin1String("POST")) &&
+                         !(request.startsWith(QLatin1String("PUT")) &&
+                           request.endsWith(QLatin1String("/solid-health/diary/"))),
+                     qPrintable(request));
         QCOMPARE(solidHealth(), folders);
     }
 };

@@ -18,6 +18,7 @@
 #include "widgets/err_card.h"
 
 #include <models/common/enc_values.h>
+#include <models/common/key_store.h>
 #include <models/common/update_decryption.h>
 
 #include <QBuffer>
@@ -256,7 +257,8 @@ private slots:
 
     // The login expires and the patient logs in again without a logout: as
     // the same account everything is kept; as another, nothing of the first
-    // is left. Runs after the test above, in the second account's session.
+    // is left, nor its master key in the key store's shared entry. Runs after
+    // the test above, in the second account's session.
     void aLoginAsAnotherAccountAfterExpiryFindsNothingOfTheFirst() {
         AppState &state = AppState::instance();
         const QStringList start = valuesOf(AppState());
@@ -269,11 +271,14 @@ private slots:
         };
 
         // The same account again: its values stay.
+        const QString masterKey = QStringLiteral("0a1b2c3d");
+        road->store->set(QLatin1String(models::encKeyEntry), masterKey);
         state.setMedicalTabIndex(3);
         state.setSeaFoodOther(QStringLiteral("Mud crab"));
         QVERIFY(expire());
         browseAs(second);
         QVERIFY(road->logIn(second.webId) != QLatin1String("<timeout>"));
+        QVERIFY(road->store->value(QLatin1String(models::encKeyEntry)).has_value());
         QCOMPARE(state.medicalTabIndex(), 3);
         QCOMPARE(state.seaFoodOther(), QStringLiteral("Mud crab"));
         QCOMPARE(state.profData().value("name"), QStringLiteral("Kim Tran"));
@@ -286,6 +291,7 @@ private slots:
         QCOMPARE(valuesOf(state), start);
         QVERIFY(!takeRoadReads(second.webId));
         QCOMPARE(state.accountWebId(), third.webId);
+        QCOMPARE(road->store->value(QLatin1String(models::encKeyEntry)), std::nullopt);
     }
 };
 

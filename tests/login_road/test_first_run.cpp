@@ -107,9 +107,13 @@ private slots:
         fillSetupForm(form, ownerInput);
         QSignalSpy creating(form->submission(), &SetupSubmission::creating);
         const int before = network.requests;
+        network.seen.clear();
         QCOMPARE(road->submit(form), QStringLiteral("home"));
         QCOMPARE(creating.count(), 1);
         qInfo("first run: %d requests", network.requests - before);
+        // Each folder and file is made at its own address, none by POST.
+        QVERIFY2(network.seen.filter(QRegularExpression("^POST .*/solid-health/")).isEmpty(),
+                 qPrintable(network.seen.join(", ")));
         // Home stands alone on the stack.
         QCOMPARE(navigator->depth(), 1);
         ownerState = topAs<MainScreen>(navigator)->controller()->args();
@@ -264,62 +268,46 @@ private slots:
     }
 
     void refusedWriteLeavesNothingHalfMade_data() {
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("refusedPath"); // the path the refused request goes to
-        QTest::addColumn<QString>("slug");        // and its Slug, for a POST
+        QTest::addColumn<QString>("refusedPath"); // the resource whose every write is refused
         QTest::addColumn<QStringList>("missingAfter");
         QTest::addColumn<bool>("newForm"); // the second SUBMIT after logging in again
         // A refused key file: what depends on its keys is not made either, so that
         // a new login, which makes new keys, still sets up a consistent pod.
         QTest::newRow("per-file key file")
-            << "POST"
-            << "solid-health/encryption/"
-            << "ind-keys.ttl" << QStringList{"communicare.ttl",   "communicare.ttl.acl",
-                                             "observations.ttl",  "observations.ttl.acl",
-                                             "blood-glucose.ttl", "blood-glucose.ttl.acl",
-                                             "ind-keys.ttl",      "profile.ttl",
-                                             "profile.ttl.acl",   "diary.ttl",
-                                             "diary.ttl.acl"}
+            << "solid-health/encryption/ind-keys.ttl"
+            << QStringList{"communicare.ttl",   "communicare.ttl.acl",
+                           "observations.ttl",  "observations.ttl.acl",
+                           "blood-glucose.ttl", "blood-glucose.ttl.acl",
+                           "ind-keys.ttl",      "profile.ttl",
+                           "profile.ttl.acl",   "diary.ttl",
+                           "diary.ttl.acl"}
             << true;
         QTest::newRow("key check file")
-            << "POST"
-            << "solid-health/encryption/"
-            << "enc-keys.ttl"
+            << "solid-health/encryption/enc-keys.ttl"
             << QStringList{"public-key.ttl", "public-key.ttl.acl", "file-transfer-public-key.ttl",
                            "file-transfer-public-key.ttl.acl", "enc-keys.ttl"}
             << true;
         QTest::newRow("a data file")
-            << "POST"
-            << "solid-health/medical/"
-            << "communicare.ttl" << QStringList{"communicare.ttl"} << false;
-        QTest::newRow("an access list") << "PUT"
-                                        << "solid-health/personal/profile.ttl.acl"
-                                        << "" << QStringList{"profile.ttl.acl"} << false;
+            << "solid-health/medical/communicare.ttl" << QStringList{"communicare.ttl"} << false;
+        QTest::newRow("an access list")
+            << "solid-health/personal/profile.ttl.acl" << QStringList{"profile.ttl.acl"} << false;
         // The server makes the missing folder on the way when a file inside it is
-        // PUT (the setup's second try of the file POSTed into it), so nothing is
-        // missing after all; the SUBMIT still told of the refusal.
-        QTest::newRow("a folder") << "POST"
-                                  << "solid-health/"
-                                  << "medical" << QStringList{} << false;
+        // PUT, so nothing is missing after all; the SUBMIT still told of the
+        // refusal.
+        QTest::newRow("a folder") << "solid-health/medical/" << QStringList{} << false;
     }
 
     void refusedWriteLeavesNothingHalfMade() {
-        QFETCH(QString, method);
         QFETCH(QString, refusedPath);
-        QFETCH(QString, slug);
         QFETCH(QStringList, missingAfter);
         QFETCH(bool, newForm);
         static int count = 0;
         const Account account = newAccount(QStringLiteral("retry%1").arg(++count));
         const QString refusedUrl = models::layout::podUrl(account.webId, refusedPath);
-        // The server refuses the resource: its first write, and the setup's
-        // second try of a file, a PUT at its own address.
-        const QString ownUrl = refusedUrl + slug;
+        // The server refuses every write of the resource, each a PUT at its
+        // own address.
         network.refuse = [=](const QByteArray &m, const QNetworkRequest &request) {
-            const QString url = request.url().toString();
-            return (m == method.toLatin1() && url == refusedUrl &&
-                    request.rawHeader("Slug") == slug.toUtf8()) ||
-                   (m == "PUT" && url == ownUrl);
+            return m != "GET" && m != "HEAD" && request.url().toString() == refusedUrl;
         };
 
         road->openApp(account);

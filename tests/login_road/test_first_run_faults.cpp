@@ -2,7 +2,9 @@
 // whose answer is lost, or whose upload is cut, at any point of the setup
 // still ends in a whole pod (read by the test); files that an unfinished
 // setup left broken are moved aside and made again, and nothing else is
-// touched. The submission runs without its window, on one login and one form,
+// touched; a create held past the time limit that reaches the server after
+// the setup made the file meets 412, and leaves no second copy. The
+// submission runs without its window, on one login and one form,
 // whose key material is made once; the pod is emptied between the cases.
 #include "pod_checks.h"
 #include "road_fixture.h"
@@ -15,7 +17,10 @@
 #include <models/common/first_run_repair.h>
 #include <models/common/link_header.h>
 
+#include <solid_oidc/http_util.h>
+
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(QList<plovar::test::FaultRule>)
@@ -47,7 +52,7 @@ setup::SetupFormValues formValues(const FormInput &input) {
     return values;
 }
 
-// Every write (PUT, POST, PATCH, DELETE) whose path ends in the pattern gets
+// Every write (PUT, PATCH, DELETE) whose path ends in the pattern gets
 // the fault, after the first `skip` of them; `times` of them (-1: all).
 FaultRule writesTo(const QString &pathEnd, Fault fault, int times = -1, qint64 cutAfter = 100) {
     FaultRule rule = FaultRule::nthWrite(1, fault, QRegularExpression::escape(pathEnd) + "$");
@@ -56,19 +61,13 @@ FaultRule writesTo(const QString &pathEnd, Fault fault, int times = -1, qint64 c
     return rule;
 }
 
-// The first upload of each file is cut: the file POSTed into its folder, an
-// access list PUT where it goes. (The proxy takes a moment over each cut; the
-// folders, made without a body, are left alone.)
+// The first upload of each file is cut, each PUT where the file goes. (The
+// proxy takes a moment over each cut; the folders, made without a body, are
+// left alone.)
 QList<FaultRule> everyFirstUploadCut() {
-    FaultRule posts = FaultRule::nthWrite(1, Fault::CutBody, "/solid-health/[^/]+/$");
-    posts.methods = {"POST"};
-    posts.times = -1;
-    posts.cutAfter = 100;
-    QList<FaultRule> rules{posts};
-    for (const models::layout::LayoutFile &file : models::layout::files()) {
-        if (file.isAcl())
-            rules.append(writesTo(file.path(), Fault::CutBody, 1));
-    }
+    QList<FaultRule> rules;
+    for (const models::layout::LayoutFile &file : models::layout::files())
+        rules.append(writesTo(file.path(), Fault::CutBody, 1));
     return rules;
 }
 
@@ -186,6 +185,27 @@ private slots:
         podWhole = !QTest::currentTestFailed();
     }
 
+    // The create of enc-keys.ttl is held past the time limit: the setup makes
+    // the file by sending the create again, and the held one, reaching the
+    // server after that, meets 412. The pod is whole, with one key file at
+    // its own address.
+    void aCreateThatArrivesLateMakesNoSecondCopy() {
+        emptyPod();
+        const int timeout = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(2000);
+        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+        proxy().setRules({writesTo(models::layout::encKeysPath(), Fault::HoldThenForward, 1)});
+        QCOMPARE(submit(*form), QStringLiteral("done"));
+        QCOMPARE(proxy().faultsApplied(), 1);
+        QCOMPARE(proxy().heldCount(), 1);
+        const QString late = proxy().forwardHeldAndAwait();
+        QVERIFY2(late.endsWith(QLatin1String("enc-keys.ttl 412")), qPrintable(late));
+        proxy().clearRules();
+        QVERIFY(!models::hasFirstRunJournal(account.webId));
+        verifyWholePod(*auth, account.webId, input);
+        podWhole = !QTest::currentTestFailed();
+    }
+
     // Only a journal's own broken copies move: a file of another text stays as
     // it is, whole or not.
     void filesNotLeftBrokenByThisDeviceAreNotTouched() {
@@ -277,17 +297,11 @@ private slots:
         const auto cutAlways = [](const QString &path, qint64 cutAfter = 100) {
             return writesTo(path, Fault::CutBody, -1, cutAfter);
         };
-        // The first POST into a folder: the first file's there.
-        const auto firstPost = [](const QString &folder, qint64 cutAfter = 100) {
-            return writesTo(folder, Fault::CutBody, 1, cutAfter);
-        };
         const QString encKeys = models::layout::encKeysPath();
         const QString indKeys = models::layout::indKeysPath();
-        const QString encryption = QStringLiteral("solid-health/encryption/");
         // Both key files: what depends on them is not tried.
-        QTest::newRow("key files")
-            << QList<FaultRule>{cutAlways(encKeys), cutAlways(indKeys), cutAlways(encryption)}
-            << QStringList{encKeys, indKeys} << false;
+        QTest::newRow("key files") << QList<FaultRule>{cutAlways(encKeys), cutAlways(indKeys)}
+                                   << QStringList{encKeys, indKeys} << false;
         // A data file cut mid-way, and a log cut after its prefixes: what is left
         // of it still reads as Turtle, only less of it.
         const QString data = QStringLiteral("solid-health/medical/communicare.ttl");
@@ -296,9 +310,7 @@ private slots:
         const qint64 afterPrefixes = logBody.indexOf(":me");
         QVERIFY(afterPrefixes > 0 && isTurtle(logBody.left(afterPrefixes)));
         QTest::newRow("data file, log cut after its prefixes")
-            << QList<FaultRule>{cutAlways(data), firstPost("solid-health/medical/"),
-                                cutAlways(log, afterPrefixes),
-                                firstPost("solid-health/logs/", afterPrefixes)}
+            << QList<FaultRule>{cutAlways(data), cutAlways(log, afterPrefixes)}
             << QStringList{data, log} << true;
     }
 

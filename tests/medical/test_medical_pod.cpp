@@ -598,7 +598,9 @@ private slots:
         AlertDialog *alert = waitForAlert();
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("Error"));
-        QVERIFY2(alert->message().contains("Your pod did not take the change"),
+        // Refused (401), the write's outcome was open: its version was made
+        // stale, so it is not stored, and never will be.
+        QVERIFY2(alert->message().contains(QLatin1String(models::message::writeNotStored)),
                  qPrintable(alert->message()));
         road->takeAlert();
         network.refuse = nullptr;

@@ -1,12 +1,18 @@
 // The update-file entries: the time stamp rewritten, the order, and the names
-// that are skipped; the clinic record's mark of the update it holds.
+// that are skipped; the clinic record's mark of the update it holds. The
+// stamps are zone-less wall-clock values: each reads as itself in every zone
+// of the machine, in a daylight-saving gap or repeated hour too.
 #include <models/common/applied_update.h>
 #include <models/common/pod_error.h>
 #include <models/common/rest_api.h>
 #include <models/common/update_files.h>
 #include <models/main/namespaces.h>
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
+#include <ctime>
 
 using namespace models;
 
@@ -59,7 +65,7 @@ private slots:
         QCOMPARE(entry->fileFrom, QStringLiteral("Communicare"));
         const std::optional<QDateTime> parsed = parseFileDateTime(entry->fileDateTime);
         QVERIFY(parsed);
-        QCOMPARE(parsed->timeSpec(), Qt::LocalTime);
+        QCOMPARE(parsed->timeSpec(), Qt::UTC); // a wall-clock value, not an instant here
         QCOMPARE(parsed->toString("yyyyMMddTHHmmss"), name.section('_', 1, 1).left(15));
     }
 
@@ -181,9 +187,90 @@ private slots:
     void theMarkOfAnUpdateIsItsStampUntilADayAhead() {
         QFETCH(QString, stamp);
         QFETCH(QString, mark);
-        const QDateTime now = *updateFileTime("x_20250601T100000.ttl");
+        const QDateTime now(QDate(2025, 6, 1), QTime(10, 0)); // on this machine's clock
         const QDateTime mine = appliedUpdateMark(*updateFileTime("x_" + stamp + ".ttl"), now);
         QCOMPARE(markText(mine), mark);
+    }
+
+    // In a zone whose clocks skip an hour (a gap) and repeat one (a fold), a
+    // stamp in either reads as itself: the entry lists it, the mark of it is
+    // itself, and the stamps compare as the wall-clock values they write.
+    void aStampInADaylightSavingGapOrFoldReadsAsItself_data() {
+        QTest::addColumn<QByteArray>("zone"); // POSIX form: needs no zone files
+        QTest::addColumn<QString>("gap");     // a stamp the clocks skip
+        QTest::addColumn<QString>("fold");    // a stamp the clocks show twice
+        QTest::newRow("Berlin") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << "20240331T023000"
+                                << "20241027T023000";
+        QTest::newRow("New York") << QByteArray("EST5EDT,M3.2.0,M11.1.0") << "20240310T023000"
+                                  << "20241103T013000";
+        QTest::newRow("Lord Howe, half an hour")
+            << QByteArray("<+1030>-10:30<+11>-11,M10.1.0,M4.1.0") << "20241006T021500"
+            << "20240407T014500";
+    }
+    void aStampInADaylightSavingGapOrFoldReadsAsItself() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, gap);
+        QFETCH(QString, fold);
+        const QByteArray before = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", before);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        // The machine's clock does skip it.
+        const auto local = [](const QString &stamp) {
+            return QDateTime(QDate::fromString(stamp.left(8), "yyyyMMdd"),
+                             QTime::fromString(stamp.mid(9), "HHmmss"), Qt::LocalTime);
+        };
+        QVERIFY(local(gap).toString("yyyyMMddTHHmmss") != gap);
+
+        for (const QString &stamp : {gap, fold}) {
+            const QString name = "clinic_" + stamp + ".ttl";
+            const std::optional<QDateTime> time = updateFileTime(name);
+            QVERIFY2(time, qPrintable(stamp));
+            QCOMPARE(markText(*time), stamp);
+            const std::optional<UpdateFileEntry> entry = updateFileEntry(name);
+            QVERIFY(entry);
+            const std::optional<QDateTime> parsed = parseFileDateTime(entry->fileDateTime);
+            QVERIFY(parsed);
+            QCOMPARE(*parsed, *time);
+            // Applied now, an old stamp is its own mark.
+            QCOMPARE(markText(appliedUpdateMark(*time, QDateTime::currentDateTime())), stamp);
+            // A minute before it is older, a minute after it newer.
+            const QDateTime held = *time;
+            QVERIFY(isOlderThanApplied(held.addSecs(-60), held));
+            QVERIFY(!isOlderThanApplied(held.addSecs(60), held));
+            QVERIFY(!isOlderThanApplied(held, held));
+            // The record's mark of it reads as itself too.
+            const QString record =
+                "<#me> <" + ns::shOnto() + "appliedUpdateTime> \"" + stamp + "\".";
+            const QStringList marks =
+                appliedUpdateMarks(record, "https://pod.example/a/solid-health/medical/x.ttl");
+            QCOMPARE(marks, QStringList{stamp});
+            QCOMPARE(appliedUpdateTime(marks), time);
+        }
+        // As the clinic wrote them: a quarter hour apart, in their order.
+        const QString early = markText(updateFileTime("x_" + gap + ".ttl")->addSecs(-900));
+        QVERIFY(isOlderThanApplied(*updateFileTime("a_" + early + ".ttl"),
+                                   *updateFileTime("b_" + gap + ".ttl")));
+        const QStringList names{"a_" + early + ".ttl", "b_" + gap + ".ttl", "c_" + fold + ".ttl"};
+        QStringList newestFirst = names;
+        std::sort(newestFirst.begin(), newestFirst.end(), [](const QString &x, const QString &y) {
+            return x.section('_', 1) > y.section('_', 1);
+        });
+        QStringList order;
+        for (const UpdateFileEntry &entry : updateFileEntries(names))
+            order << entry.fileName;
+        QCOMPARE(order, newestFirst);
+        // The mark of a stamp more than a day ahead is the machine's wall clock.
+        const QDateTime now = local(fold).addSecs(3600 * 2); // two hours after the fold began
+        QCOMPARE(markText(appliedUpdateMark(*updateFileTime("x_99991231T235959.ttl"), now)),
+                 now.toString("yyyyMMddTHHmmss"));
     }
 
     void onlyAnUpdateBeforeTheOneHeldIsOlder() {

@@ -52,12 +52,14 @@ struct PodOwner {
         const QString fileUrl = url(path);
         return valueOf(models::fetchPrvData(fileUrl, auth.accessToken, proof(fileUrl, "GET")));
     }
-    // Writes a whole Turtle file by PUT (missing folders are made); "ok"
-    // when the server took it.
+    // Writes a whole Turtle file by PUT, over what is there, as another
+    // writer would (missing folders are made); "ok" when the server took it.
+    QFuture<QString> overwrite(const QString &path, const QString &body) const {
+        const QString fileUrl = url(path);
+        return models::updatePodFile(fileUrl, proof(fileUrl, "PUT"), auth.accessToken, body);
+    }
     QString put(const QString &path, const QString &body) const {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        return valueOf(models::createItem(true, path.mid(slash + 1), body, account.webId, auth,
-                                          path.left(slash), true, QStringLiteral("text/turtle")));
+        return valueOf(overwrite(path, body));
     }
     QString remove(const QString &path) const {
         return failureOf(models::deleteItem(auth, url(path)));

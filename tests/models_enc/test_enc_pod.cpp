@@ -308,20 +308,25 @@ private slots:
         QCOMPARE(read(fileName, securityKey), pod.records.value(fileName));
     }
 
+    // A 500 leaves open whether the server took it: read back and not there,
+    // its version is made stale, so it is not stored and can no longer be.
     void aRefusedWriteIsAFailure_data() {
         QTest::addColumn<int>("status");
-        QTest::newRow("400") << 400;
-        QTest::newRow("403") << 403;
-        QTest::newRow("409") << 409;
-        QTest::newRow("500") << 500;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("400") << 400 << QString::fromLatin1(message::writeFailed);
+        QTest::newRow("403") << 403 << QString::fromLatin1(message::writeFailed);
+        QTest::newRow("409") << 409 << QString::fromLatin1(message::writeFailed);
+        QTest::newRow("500") << 500 << QString::fromLatin1(message::writeNotStored);
     }
     void aRefusedWriteIsAFailure() {
         QFETCH(int, status);
+        QFETCH(QString, message);
         const QString fileName = QStringLiteral("diary.ttl");
         QCOMPARE(failureOf(updatePrivateEncFile(store, "changed", owner.auth, owner.webId(),
                                                 owner.url(SeededPod::pathOf(fileName)), fileName,
                                                 SecureKey{securityKey}, refusingPatches(status))),
-                 QLatin1String(message::writeFailed));
+                 message);
+        QCOMPARE(read(fileName, securityKey), pod.records.value(fileName));
     }
 
     void twoEditsFromOneReadConflict() {
@@ -399,9 +404,7 @@ private slots:
                                                 Credentials credentials) {
             if (method != "PATCH")
                 return sendRequest(method, url, headers, body, credentials);
-            const qsizetype slash = path.lastIndexOf(u'/');
-            return createItem(true, path.mid(slash + 1), other + "\n", writer->webId(),
-                              writer->auth, path.left(slash), true, QStringLiteral("text/turtle"))
+            return writer->overwrite(path, other + "\n")
                 .then([=](const QString &) {
                     return sendRequest(method, url, headers, body, credentials);
                 })
@@ -470,13 +473,16 @@ private slots:
         QTest::addColumn<QStringList>("puts");
         const QString enc = "PUT enc-keys.ttl", ind = "PUT ind-keys.ttl",
                       consent = "PUT consent_pdf.ttl";
+        // A write whose answer leaves it open (500, none) is fenced by a
+        // rewrite of the file as read before anything is put back.
         QTest::newRow("first write, 412") << "enc-keys.ttl" << 412 << QStringList{enc};
-        QTest::newRow("second write, 500") << "ind-keys.ttl" << 500 << QStringList{enc, ind, enc};
+        QTest::newRow("second write, 500")
+            << "ind-keys.ttl" << 500 << QStringList{enc, ind, ind, enc};
         QTest::newRow("second write, 403") << "ind-keys.ttl" << 403 << QStringList{enc, ind, enc};
         QTest::newRow("second write, no answer")
-            << "ind-keys.ttl" << 0 << QStringList{enc, ind, enc};
+            << "ind-keys.ttl" << 0 << QStringList{enc, ind, ind, enc};
         QTest::newRow("consent, 500")
-            << "consent_pdf.ttl" << 500 << QStringList{enc, ind, consent, ind, enc};
+            << "consent_pdf.ttl" << 500 << QStringList{enc, ind, consent, consent, ind, enc};
     }
     void keyChangeWithARefusedWritePutsTheFilesBack() {
         QFETCH(QString, refusedFile);

@@ -126,8 +126,10 @@ private slots:
             << QStringLiteral("PodError:") + message::noIndividualKey;
         QTest::newRow("write refused") << good << securityKey << false << 403
                                        << QStringLiteral("PodError:") + message::writeFailed;
+        // A 500 leaves it open: read back and not there, the record's version
+        // is made stale, so the update is not applied and can no longer be.
         QTest::newRow("write failed") << good << securityKey << false << 500
-                                      << QStringLiteral("PodError:") + message::writeFailed;
+                                      << QStringLiteral("WriteNotStored:") + message::writeNotStored;
     }
     void aFailedApplyLeavesThePodAsItWas() {
         QFETCH(QString, update);
@@ -163,6 +165,8 @@ private slots:
             typed = bool(failureAs<KeyError>(applied));
         else if (type == "ReaderError")
             typed = bool(failureAs<ReaderError>(applied));
+        else if (type == "WriteNotStored")
+            typed = bool(failureAs<WriteNotStored>(applied));
         else
             typed = bool(failureAs<PodError>(applied));
         QVERIFY(typed);
@@ -186,9 +190,7 @@ private slots:
                                                         Credentials credentials) {
             if (method != "PATCH")
                 return sendRequest(method, url, headers, body, credentials);
-            const qsizetype slash = recordPath.lastIndexOf(u'/');
-            return createItem(true, recordPath.mid(slash + 1), other, writer->webId(), writer->auth,
-                              recordPath.left(slash), true, QStringLiteral("text/turtle"))
+            return writer->overwrite(recordPath, other)
                 .then([=](const QString &) {
                     return sendRequest(method, url, headers, body, credentials);
                 })

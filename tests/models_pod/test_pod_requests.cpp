@@ -110,7 +110,7 @@ private slots:
         QVERIFY(check.unanswered.isEmpty());
         QVERIFY(check.missing.folders.isEmpty() && check.missing.files.isEmpty());
         QVERIFY(check.missing.folderNames.isEmpty() && check.missing.fileNames.isEmpty());
-        // The files were posted under their Slug names.
+        // The files were made at their own addresses, under their names.
         QVERIFY(read(ownerUrl("solid-health/sharing/public-key.ttl")).contains("public-key.ttl"));
     }
 
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(failureOf(deleteItem(otherAuth, created)),
                  QString::fromLatin1(message::deleteFailed));
         QVERIFY(read(created).contains("\"3\""));
-        // POST into another account's pod.
+        // A folder made in another account's pod.
         QCOMPARE(failureOf(createItem(false, "intruder", QString(), owner.webId, otherAuth,
                                       "solid-health/")),
                  QString::fromLatin1(message::createFailed));
@@ -426,6 +426,37 @@ private slots:
                  QString::fromLatin1(message::loadFailed));
         QCOMPARE(failureOf(getContainerList(ownerAuth, QString::fromLatin1(pod.url("/empty/")))),
                  QString::fromLatin1(message::loadFailed));
+    }
+
+    // Each folder and file is made by PUT at its own address, only while
+    // there is none there; a folder goes as an octet stream, a file with its
+    // type and body. Nothing is POSTed, and one request each on a clear answer.
+    void eachResourceIsMadeAtItsOwnAddress() {
+        CaptureServer pod;
+        pod.answerOthers({201, {}, {}});
+        const QString webId = QString::fromLatin1(pod.url("/p/profile/card#me"));
+        QCOMPARE(valueOf(createItem(false, "made", QString(), webId, ownerAuth, "solid-health/")),
+                 QStringLiteral("ok"));
+        QCOMPARE(valueOf(createItem(true, "x.ttl", "<#a> <#b> <#c>.", webId, ownerAuth,
+                                    "solid-health/made", false, QStringLiteral("text/turtle"))),
+                 QStringLiteral("ok"));
+        QCOMPARE(valueOf(createItem(true, ".acl", "<#a> <#b> <#c>.", webId, ownerAuth,
+                                    "solid-health/made", true, QStringLiteral("text/turtle"))),
+                 QStringLiteral("ok"));
+        const QList<CapturedRequest> &sent = pod.requests();
+        QCOMPARE(sent.size(), 3);
+        const QList<QByteArray> paths{"/p/solid-health/made/", "/p/solid-health/made/x.ttl",
+                                      "/p/solid-health/made/.acl"};
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            QCOMPARE(sent.at(i).method, QByteArray("PUT"));
+            QCOMPARE(sent.at(i).path, paths.at(i));
+            QCOMPARE(sent.at(i).header("If-None-Match"), QByteArray("*"));
+            QVERIFY(!sent.at(i).hasHeader("Slug"));
+        }
+        QCOMPARE(sent.at(0).header("Content-Type"), QByteArray("application/octet-stream"));
+        QVERIFY(sent.at(0).body.isEmpty());
+        QCOMPARE(sent.at(1).header("Content-Type"), QByteArray("text/turtle; charset=utf-8"));
+        QCOMPARE(sent.at(1).body, QByteArray("<#a> <#b> <#c>."));
     }
 
     void badInputFailsBeforeAnyRequest() {

@@ -1,10 +1,13 @@
 // The security key change under faults, against the real server behind the
 // fault proxy: each file of the change meets each fault (an answer lost after
 // the server stored the write, an upload cut short, 500, 412, a write that
-// hangs), and the app is killed between writes (a child process of this test
-// runs the change). Every case is judged by reading the pod back and opening
-// it with the old key and with the new one: exactly one opens everything,
-// and the journal on the device and what the patient is told agree with it.
+// hangs, a write held past the time limit that reaches the server after the
+// change ended), and the app is killed between writes (a child process of
+// this test runs the change). Every case is judged by reading the pod back
+// (once a late write reached the server) and opening it with the old key and
+// with the new one: exactly one opens everything, and the journal on the
+// device and what the patient is told agree with it. Two devices, each with a
+// data folder of its own, meet one pod where a change of one is unfinished.
 #include "fault_proxy.h"
 #include "log_watch.h"
 #include "pod_fixture.h"
@@ -37,6 +40,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,7 +179,7 @@ class TestKeyChangeFaults : public QObject {
     }
 
     // Starts the change in a child process and kills it once the proxy holds
-    // the request the rule hangs.
+    // the request the rule hangs (or holds whole, to send it on later).
     void killTheChangeAt(const FaultRule &rule) {
         QTemporaryDir dir;
         const QString given = dir.filePath(QStringLiteral("login.json"));
@@ -198,7 +202,12 @@ class TestKeyChangeFaults : public QObject {
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted(10000));
-        const bool held = runEventsUntil([] { return proxy().faultsApplied() > 0; }, 60000);
+        const bool held = runEventsUntil(
+            [&rule] {
+                return rule.fault == Fault::HoldThenForward ? proxy().heldCount() > 0
+                                                            : proxy().faultsApplied() > 0;
+            },
+            60000);
         child.kill();
         QVERIFY(child.waitForFinished(10000));
         proxy().releaseHangs();
@@ -248,9 +257,10 @@ class TestKeyChangeFaults : public QObject {
     void leaveAnUnfinishedChange(const QStringList &written) {
         models::writeKeyChangeJournal(unfinishedChange(written));
     }
-    KeyChangeJournal unfinishedChange(const QStringList &written) {
+    KeyChangeJournal unfinishedChange(const QStringList &written, const QString &from = oldKey,
+                                      const QString &to = newKey) {
         const models::KeyChangePlan plan =
-            valueOf(models::prepareKeyChange(oldKey, newKey, owner.auth, owner.webId()));
+            valueOf(models::prepareKeyChange(from, to, owner.auth, owner.webId()));
         KeyChangeJournal journal{owner.webId(), QDateTime::currentDateTimeUtc(), {}};
         for (const models::KeyChangeFile &file : plan.files()) {
             journal.files.append({file.url, file.original, file.replacement});
@@ -272,6 +282,11 @@ class TestKeyChangeFaults : public QObject {
                 return seen.mid(i);
         }
         return {};
+    }
+
+    // The app's data folder from now on: another device's, or (none) this one's.
+    void onDevice(const QTemporaryDir *other = nullptr) {
+        qputenv("XDG_DATA_HOME", (other ? other->path() : dataHome.path()).toLocal8Bit());
     }
 
     // A device that remembers the key logs in on a pod that the key opens
@@ -369,6 +384,9 @@ private slots:
             QTest::addRow("%s, 500", file) << file << int(Fault::Status) << 500 << false;
             QTest::addRow("%s, 412", file) << file << int(Fault::Status) << 412 << false;
             QTest::addRow("%s, hangs", file) << file << int(Fault::Hang) << 0 << false;
+            // The write is fenced: when it arrives, it meets 412.
+            QTest::addRow("%s, held, then late", file)
+                << file << int(Fault::HoldThenForward) << 0 << false;
         }
     }
     void aFaultAtAnyWriteLeavesThePodWithOneKey() {
@@ -382,7 +400,8 @@ private slots:
         rule.status = status;
         rule.cutAfter = 100; // each file is longer
         proxy().setRules({rule});
-        if (Fault(fault) == Fault::Hang)
+        const bool late = Fault(fault) == Fault::HoldThenForward;
+        if (Fault(fault) == Fault::Hang || late)
             solid_oidc::setTransferTimeoutMs(1500);
         auto holder = std::make_shared<models::SecureKey>();
         const QString told = changeThroughTheFlow(holder);
@@ -391,6 +410,12 @@ private slots:
         proxy().releaseHangs();
         proxy().clearRules();
         QCOMPARE(faults, 1);
+        if (late) {
+            // Only now the write the change gave up on reaches the server.
+            QCOMPARE(proxy().heldCount(), 1);
+            const QString lateAnswer = proxy().forwardHeldAndAwait();
+            QVERIFY2(lateAnswer.endsWith(QLatin1String(" 412")), qPrintable(lateAnswer));
+        }
 
         QCOMPARE(keyInForce(), changed ? newKey : oldKey);
         QCOMPARE(told, changed ? QStringLiteral("SUCCESS")
@@ -534,6 +559,29 @@ private slots:
         }
     }
 
+    // Killed while its write of ind-keys.ttl is held on the way: the next
+    // login finishes the journal (enc-keys.ttl put back), and the write that
+    // arrives after that meets 412: the old key still opens everything.
+    void aWriteOfAKilledChangeThatArrivesLateMeets412() {
+        resetPodAndDevice();
+        killTheChangeAt(
+            FaultRule{{"PUT"}, QRegularExpression(keyFiles), 1, 1, Fault::HoldThenForward});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(journalKept());
+        QCOMPARE(proxy().heldCount(), 1);
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString::fromLatin1(keyChangeUndoneNotice));
+        QCOMPARE(keyInForce(), oldKey);
+        QVERIFY(!journalKept());
+
+        const QString lateAnswer = proxy().forwardHeldAndAwait();
+        QVERIFY2(lateAnswer.endsWith(QLatin1String("ind-keys.ttl 412")), qPrintable(lateAnswer));
+        QCOMPARE(keyInForce(), oldKey);
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+    }
+
     void aJournalFoundIsFinishedFirst() {
         // At login, every file written and the new key already remembered:
         // it stays, and opens the data.
@@ -644,41 +692,74 @@ private slots:
         QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
     }
 
-    // A file that a read found missing is put back only while it still is:
-    // on no version, not as a write that a version was missing for.
-    void aMissingFileIsPutBackOnlyWhileMissing() {
+    // A stale journal (every write landed, the app killed before the journal
+    // went) meets a file of the change deleted since: it was removed
+    // elsewhere (each file of a journal was there when its change began, and
+    // the change only replaces). Nothing is made again or put back, the key
+    // in force stays stored, and the patient is told as for a change made
+    // elsewhere.
+    void aFileGoneSinceTheJournalIsNotMadeAgain() {
         resetPodAndDevice();
-        leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl"});
+        leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl", "consent_pdf.ttl"});
+        store->set(models::secureKeyEntry(owner.webId()), newKey);
+        const std::optional<KeyChangeJournal> stale = models::readKeyChangeJournal(owner.webId());
+        QVERIFY(stale);
         QCOMPARE(owner.remove(models::layout::consentPath()), QString());
-        QList<std::pair<QString, models::HttpHeaders>> puts;
+        const PodTexts before = readPodTexts(owner);
+        QStringList writes;
         const models::HttpTransport noting =
-            [&puts](const QByteArray &method, const QUrl &url, const models::HttpHeaders &headers,
-                    const QByteArray &body, models::Credentials credentials) {
-                if (method == "PUT")
-                    puts.append({url.fileName(), headers});
+            [&writes](const QByteArray &method, const QUrl &url, const models::HttpHeaders &headers,
+                      const QByteArray &body, models::Credentials credentials) {
+                if (method != "GET")
+                    writes.append(QString::fromLatin1(method) + u' ' + url.fileName());
                 return models::sendRequest(method, url, headers, body, credentials);
             };
-        const qsizetype unversioned = LogWatch::lines().filter("goes without a version").size();
         const models::KeyChangeRecovery recovery =
             valueOf(models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId(), noting));
         QVERIFY(recovery.found);
-        QCOMPARE(recovery.inForce, models::KeyInForce::Old);
-        QCOMPARE(keyInForce(), oldKey);
+        QCOMPARE(recovery.inForce, models::KeyInForce::Elsewhere);
+        QVERIFY(recovery.keyKept);
+        QCOMPARE(writes, QStringList());
         QVERIFY(!journalKept());
-        const auto header = [](const models::HttpHeaders &headers, const QByteArray &name) {
-            for (const auto &[key, value] : headers) {
-                if (key.compare(name, Qt::CaseInsensitive) == 0)
-                    return value;
-            }
-            return QByteArray("<none>");
-        };
-        QCOMPARE(puts.size(), 3);
-        for (const auto &[file, headers] : puts) {
-            const bool missing = file == QLatin1String("consent_pdf.ttl");
-            QCOMPARE(header(headers, "If-None-Match"), missing ? "*" : "<none>");
-            QCOMPARE(header(headers, "If-Match") == "<none>", missing);
-        }
-        QCOMPARE(LogWatch::lines().filter("goes without a version").size(), unversioned);
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
+        const PodTexts after = readPodTexts(owner);
+        QCOMPARE(after.encKeys, before.encKeys);
+        QCOMPARE(after.indKeys, before.indKeys);
+        QCOMPARE(valueOf(models::fetchFresh(owner.auth, owner.url(models::layout::consentPath())))
+                     .status,
+                 404);
+
+        // The same at login: told as for a change made elsewhere, the key kept.
+        models::writeKeyChangeJournal(*stale);
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString::fromLatin1(keyChangedElsewhereNotice));
+        QVERIFY(!settled.podWritten);
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
+        QCOMPARE(valueOf(models::fetchFresh(owner.auth, owner.url(models::layout::consentPath())))
+                     .status,
+                 404);
+        QVERIFY(!journalKept());
+    }
+
+    // A journal of another WebID is never acted on, even when it lies where
+    // this WebID's journal would.
+    void aJournalOfAnotherWebIdIsNotActedOn() {
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"enc-keys.ttl"});
+        const QString other = QStringLiteral("http://localhost:1/other/profile/card#me");
+        QVERIFY(QFile::copy(models::keyChangeJournalPath(owner.webId()),
+                            models::keyChangeJournalPath(other)));
+        models::removeKeyChangeJournal(owner.webId());
+        const PodTexts before = readPodTexts(owner);
+        QVERIFY(failureAs<models::JournalError>(
+            models::recoverKeyChange(*store, nullptr, owner.auth, other)));
+        const PodTexts after = readPodTexts(owner);
+        QCOMPARE(after.encKeys, before.encKeys);
+        QCOMPARE(after.indKeys, before.indKeys);
+        QCOMPARE(after.consent, before.consent);
+        QVERIFY(QFile::exists(models::keyChangeJournalPath(other)));
+        QFile::remove(models::keyChangeJournalPath(other));
     }
 
     // A file whose read gets no answer ends the finishing there: nothing
@@ -743,6 +824,80 @@ private slots:
         submission.submit(oldKey, false);
         QVERIFY(runEventsUntil([&] { return !checked.isEmpty(); }, 30000));
         QCOMPARE(checked.first().first().toBool(), true);
+    }
+
+    // Device A's change stopped after its write of enc-keys.ttl (its journal
+    // on A). Device B, with a data folder of its own, checks the right current
+    // key for a change of its own: it is told that a change made on another
+    // device has not finished, not that the key is wrong (a wrong key still
+    // is). Once A finished its journal at its next login, B's check passes.
+    void aChangeUnfinishedOnOneDeviceIsToldOnTheOther() {
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"enc-keys.ttl"});
+        QTemporaryDir deviceB;
+        const auto backOnA = qScopeGuard([this] { onDevice(); });
+        ShellServices services = defaultShellServices();
+        services.writeLogData = [](const QString &, const solid_oidc::AuthData &, const QString &,
+                                   const QString &, const QString &) {
+        };
+        models::MemoryKeyStore storeB;
+        storeB.set(models::secureKeyEntry(owner.webId()), oldKey);
+        const auto checkOnB = [&](const QString &current) {
+            onDevice(&deviceB);
+            KeyChangeFlow flow(storeB, owner.webId(), authPtr(),
+                               std::make_shared<models::SecureKey>(), services);
+            QSignalSpy refused(&flow, &KeyChangeFlow::refused);
+            QSignalSpy asked(&flow, &KeyChangeFlow::confirmationNeeded);
+            flow.check(current, laterKey, laterKey);
+            if (!runEventsUntil([&] { return !refused.isEmpty() || !asked.isEmpty(); }, 30000))
+                return QStringLiteral("<no answer>");
+            flow.cancel();
+            return refused.isEmpty() ? QStringLiteral("ASKED") : refused.first().first().toString();
+        };
+        QCOMPARE(checkOnB(oldKey), QString::fromLatin1(fileKeysClosedNotice));
+        QCOMPARE(checkOnB(QStringLiteral("Not-Either-Key")),
+                 QString::fromLatin1(KeyChangeFlow::verificationFailed));
+        QVERIFY(!journalKept());
+
+        onDevice();
+        QCOMPARE(valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true)).notice,
+                 QString::fromLatin1(keyChangeUndoneNotice));
+        QCOMPARE(keyInForce(), oldKey);
+        QCOMPARE(checkOnB(oldKey), QStringLiteral("ASKED"));
+    }
+
+    // Device A keeps the journal of a change old -> new whose writes all
+    // landed; device B's change new -> later then stopped after its write of
+    // enc-keys.ttl (its journal on B). A's next login writes nothing, and
+    // does not say that B's change stands: it has not finished, and B's next
+    // login undoes it.
+    void aChangeElsewhereThatIsUnfinishedIsNotSaidToStand() {
+        resetPodAndDevice();
+        leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl", "consent_pdf.ttl"});
+        QTemporaryDir deviceB;
+        const auto backOnA = qScopeGuard([this] { onDevice(); });
+        onDevice(&deviceB);
+        models::writeKeyChangeJournal(unfinishedChange({"enc-keys.ttl"}, newKey, laterKey));
+        onDevice();
+        const PodTexts half = readPodTexts(owner);
+
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
+        QCOMPARE(settled.notice, QString::fromLatin1(keyChangeElsewhereUnfinishedNotice));
+        QVERIFY(!settled.podWritten);
+        QVERIFY(!journalKept());
+        const PodTexts after = readPodTexts(owner);
+        QCOMPARE(after.encKeys, half.encKeys);
+        QCOMPARE(after.indKeys, half.indKeys);
+        QCOMPARE(after.consent, half.consent);
+
+        onDevice(&deviceB);
+        models::MemoryKeyStore storeB;
+        storeB.set(models::secureKeyEntry(owner.webId()), newKey);
+        QCOMPARE(valueOf(settleKeyChangeAtLogin(storeB, authPtr(), owner.webId(), true)).notice,
+                 QString::fromLatin1(keyChangeUndoneNotice));
+        QCOMPARE(keyInForce({oldKey, newKey, laterKey}), newKey);
+        QVERIFY(!journalKept());
     }
 
     // Which of the key files and the consent document open with a key, as a

@@ -420,9 +420,14 @@ private slots:
         putConsent(consentPdf(), key);
         road->store->set(account.webId, key);
         const auto storedBefore = road->store->names();
-        // The server refuses the second key file; the first is put back.
-        network.refuse = [](const QByteArray &method, const QNetworkRequest &request) {
-            return method == "PUT" && request.url().path().endsWith("ind-keys.ttl");
+        // The server refuses the write of the second key file (the fence that
+        // follows it passes); the first is put back.
+        auto refused = std::make_shared<bool>(false);
+        network.refuse = [refused](const QByteArray &method, const QNetworkRequest &request) {
+            if (*refused || method != "PUT" || !request.url().path().endsWith("ind-keys.ttl"))
+                return false;
+            *refused = true;
+            return true;
         };
         QVERIFY(openSettings(3));
         changeKey(key, "Harbour-Lights-2", "Harbour-Lights-2");

@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace plovar::test {
 
@@ -33,6 +36,13 @@ struct FaultProxy::Shared {
     QList<Counted> rules;
     QStringList seen;
     int applied = 0;
+    int held = 0;            // requests held by HoldThenForward, not yet sent on
+    QStringList lateAnswers; // of those sent on, once answered
+
+    void noteLateAnswer(const QString &line, int status) {
+        QMutexLocker lock(&mutex);
+        lateAnswers.append(line + QLatin1Char(' ') + QString::number(status));
+    }
 
     // The fault for a request, counting it against the first rule it matches.
     FaultRule decide(const QByteArray &method, const QByteArray &path) {
@@ -140,16 +150,78 @@ QByteArray reasonOf(int status) {
     }
 }
 
+// A request held whole, sent to the server on a connection of its own once
+// its time has come or the test lets go of it; its answer is noted, then
+// dropped.
+class LateRequest : public QObject {
+public:
+    LateRequest(QByteArray request, QString line, quint16 targetPort, int holdMs,
+                FaultProxy::Shared *shared, QObject *parent)
+        : QObject(parent)
+        , m_request(std::move(request))
+        , m_line(std::move(line))
+        , m_targetPort(targetPort)
+        , m_shared(shared) {
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            ++m_shared->held;
+        }
+        QTimer::singleShot(holdMs, this, [this] { send(); });
+    }
+
+    void send() {
+        if (m_socket)
+            return;
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            --m_shared->held;
+        }
+        m_socket = new QTcpSocket(this);
+        connect(m_socket, &QTcpSocket::connected, this, [this] { m_socket->write(m_request); });
+        connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+            m_answer.append(m_socket->readAll());
+            if (answerEnd(m_answer))
+                finish(m_answer.mid(9, 3).toInt());
+        });
+        connect(m_socket, &QTcpSocket::disconnected, this, [this] { finish(0); });
+        connect(m_socket, &QTcpSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError) { finish(0); });
+        m_socket->connectToHost(QHostAddress::LocalHost, m_targetPort);
+    }
+
+private:
+    void finish(int status) {
+        if (m_done)
+            return;
+        m_done = true;
+        m_shared->noteLateAnswer(m_line, status);
+        m_socket->abort();
+        deleteLater();
+    }
+
+    QByteArray m_request;
+    QString m_line;
+    quint16 m_targetPort;
+    FaultProxy::Shared *m_shared;
+    QTcpSocket *m_socket = nullptr;
+    QByteArray m_answer;
+    bool m_done = false;
+};
+
+// Where a Pipe hands a request it holds.
+using HoldRequest = std::function<void(QByteArray request, QString line, int holdMs)>;
+
 // One client connection and its connection to the server.
 class Pipe : public QObject {
 public:
     Pipe(QTcpSocket *client, quint16 targetPort, FaultProxy::Shared *shared,
-         QList<QPointer<Pipe>> *hanging, QObject *parent)
+         QList<QPointer<Pipe>> *hanging, HoldRequest hold, QObject *parent)
         : QObject(parent)
         , m_client(client)
         , m_upstream(new QTcpSocket(this))
         , m_shared(shared)
-        , m_hanging(hanging) {
+        , m_hanging(hanging)
+        , m_hold(std::move(hold)) {
         m_client->setParent(this);
         connect(m_client, &QTcpSocket::readyRead, this, [this] {
             m_in.append(m_client->readAll());
@@ -218,6 +290,7 @@ private:
         CutSent, // the cut is made: waiting for the server to take what it got
         Swallow, // the request went whole; the answer is held back
         Hung,    // held without an answer
+        Holding, // reading the body of a request held whole, to go late
         Closing, // the proxy answered and closes
     };
 
@@ -235,6 +308,7 @@ private:
             }
             case Mode::Forward:
             case Mode::Discard:
+            case Mode::Holding:
             case Mode::Cut: {
                 const qsizetype take = std::min<qsizetype>(m_bodyLeft, m_in.size());
                 const QByteArray part = m_in.left(take);
@@ -242,6 +316,8 @@ private:
                 m_bodyLeft -= take;
                 if (m_mode == Mode::Forward) {
                     m_upstream->write(part);
+                } else if (m_mode == Mode::Holding) {
+                    m_heldRequest.append(part);
                 } else if (m_mode == Mode::Cut) {
                     const qsizetype pass = std::min<qsizetype>(m_cutLeft, part.size());
                     m_upstream->write(part.left(pass));
@@ -263,7 +339,8 @@ private:
                 return;
             }
         }
-        if ((m_mode == Mode::Forward || m_mode == Mode::Discard || m_mode == Mode::Cut) &&
+        if ((m_mode == Mode::Forward || m_mode == Mode::Discard || m_mode == Mode::Cut ||
+             m_mode == Mode::Holding) &&
             m_bodyLeft == 0)
             bodyDone();
     }
@@ -282,6 +359,7 @@ private:
                 m_bodyLeft = lower.mid(15).trimmed().toLongLong();
         }
         m_rule = m_shared->decide(method, path);
+        m_line = QString::fromLatin1(method) + QLatin1Char(' ') + QString::fromUtf8(path);
         m_shaping = m_rule.fault == Fault::Drip || m_rule.fault == Fault::RewriteAnswerHead ||
                     m_rule.fault == Fault::NoEtag;
         m_answerHeadPassed = false;
@@ -304,6 +382,10 @@ private:
         case Fault::Status:
         case Fault::Hang:
             m_mode = Mode::Discard;
+            break;
+        case Fault::HoldThenForward:
+            m_heldRequest = head;
+            m_mode = Mode::Holding;
             break;
         }
     }
@@ -337,6 +419,11 @@ private:
         case Fault::Hang:
             m_mode = Mode::Hung;
             m_hanging->append(this);
+            break;
+        case Fault::HoldThenForward:
+            // Nothing comes back on this connection; the request goes later on one of its own.
+            m_mode = Mode::Hung;
+            m_hold(std::exchange(m_heldRequest, {}), m_line, m_rule.holdMs);
             break;
         }
     }
@@ -426,6 +513,9 @@ private:
     QTcpSocket *m_upstream;
     FaultProxy::Shared *m_shared;
     QList<QPointer<Pipe>> *m_hanging;
+    HoldRequest m_hold;
+    QString m_line;           // "METHOD /path" of the request being read
+    QByteArray m_heldRequest; // the request held whole (Holding)
     QByteArray m_in;     // client bytes not handled yet
     QByteArray m_answer; // the server's answer held back (Swallow)
     Mode m_mode = Mode::Head;
@@ -452,7 +542,13 @@ public:
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *client = m_server->nextPendingConnection())
-                new Pipe(client, m_targetPort, m_shared.get(), &m_hanging, this);
+                new Pipe(
+                    client, m_targetPort, m_shared.get(), &m_hanging,
+                    [this](QByteArray request, QString line, int holdMs) {
+                        m_late.append(new LateRequest(std::move(request), std::move(line),
+                                                      m_targetPort, holdMs, m_shared.get(), this));
+                    },
+                    this);
         });
         if (!m_server->listen(QHostAddress::LocalHost, port))
             return 0;
@@ -467,11 +563,20 @@ public:
         }
     }
 
+    void forwardHeld() {
+        const QList<QPointer<LateRequest>> late = std::exchange(m_late, {});
+        for (const QPointer<LateRequest> &request : late) {
+            if (request)
+                request->send();
+        }
+    }
+
 private:
     quint16 m_targetPort;
     std::shared_ptr<Shared> m_shared;
     QTcpServer *m_server = nullptr;
     QList<QPointer<Pipe>> m_hanging;
+    QList<QPointer<LateRequest>> m_late;
 };
 
 FaultProxy::FaultProxy(quint16 targetPort)
@@ -518,6 +623,31 @@ QStringList FaultProxy::seen() const {
 void FaultProxy::releaseHangs() {
     QMetaObject::invokeMethod(
         m_worker, [this] { m_worker->releaseHangs(); }, Qt::BlockingQueuedConnection);
+}
+
+void FaultProxy::forwardHeld() {
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_worker->forwardHeld(); }, Qt::BlockingQueuedConnection);
+}
+
+int FaultProxy::heldCount() const {
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->held;
+}
+
+QStringList FaultProxy::lateAnswers() const {
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->lateAnswers;
+}
+
+QString FaultProxy::forwardHeldAndAwait(int timeoutMs) {
+    if (heldCount() == 0)
+        return {};
+    const qsizetype before = lateAnswers().size();
+    forwardHeld();
+    if (!QTest::qWaitFor([&] { return lateAnswers().size() > before; }, timeoutMs))
+        return {};
+    return lateAnswers().at(before);
 }
 
 } // namespace plovar::test

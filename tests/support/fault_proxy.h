@@ -36,6 +36,13 @@ enum class Fault {
     // The request passes; its answer comes back without its ETag header, as
     // from a server that names no versions.
     NoEtag,
+    // The request is held whole: nothing reaches the server, nothing comes
+    // back (the client gives up at its time limit), until `holdMs` has passed
+    // or the test lets go of it (forwardHeld); then it goes to the server on
+    // a connection of its own, as sent, a request that arrives late (a
+    // stalled server, a buffering proxy, a line that comes back). Its answer
+    // goes to nobody; lateAnswers() names it.
+    HoldThenForward,
 };
 
 // Picks requests by method and path. Of the requests it matches, the first
@@ -50,6 +57,7 @@ struct FaultRule {
     int status = 500;    // for Fault::Status
     qint64 cutAfter = 0; // body bytes that reach the server, for Fault::CutBody
     int dripMs = 100;    // for Fault::Drip
+    int holdMs = 60000;  // for Fault::HoldThenForward
     // The head of the answer (status line to the blank line) as passed on,
     // from the server's; for Fault::RewriteAnswerHead. It runs on the proxy's
     // thread.
@@ -89,6 +97,20 @@ public:
     // Closes the connections of the requests held by Fault::Hang (the client
     // then sees its connection end without an answer).
     void releaseHangs();
+
+    // Sends every request held by Fault::HoldThenForward on to the server now.
+    void forwardHeld();
+    // How many requests Fault::HoldThenForward holds now, not yet sent on.
+    int heldCount() const;
+    // "METHOD /path STATUS" of each held request that reached the server
+    // after it was let go, once the server answered it (STATUS 0: the server
+    // closed without an answer), in the order of the answers. Kept until the
+    // proxy ends (setRules does not clear it).
+    QStringList lateAnswers() const;
+    // Sends the requests held on (forwardHeld) and waits, events running, for
+    // the server's answer to the first: its line of lateAnswers(), or "" when
+    // none was held or no answer came within timeoutMs.
+    QString forwardHeldAndAwait(int timeoutMs = 20000);
 
     struct Shared; // the rules and counts, shared with the proxy's thread
 

@@ -365,8 +365,7 @@ private slots:
                 if (method != "PATCH")
                     return models::sendRequest(method, url, headers, body, credentials);
                 ++interposed;
-                return models::createItem(true, "survey-pub.ttl", other, owner.webId(), owner.auth,
-                                          "survey", true, QStringLiteral("text/turtle"))
+                return owner.overwrite(QStringLiteral("survey/survey-pub.ttl"), other)
                     .then([=](const QString &) {
                         return models::sendRequest(method, url, headers, body, credentials);
                     })

@@ -395,8 +395,9 @@ private slots:
             << "entry" << QString::fromLatin1(models::message::noIndividualKey);
         QTest::newRow("update not Turtle")
             << "turtle" << QString::fromLatin1(update_text::updateUnreadable);
-        QTest::newRow("write refused")
-            << "write" << QString::fromLatin1(models::message::writeFailed);
+        // Refused (401), the write's outcome was open: the record's version
+        // was made stale, so the update is not in it, and never will be.
+        QTest::newRow("write refused") << "write" << QString::fromLatin1(update_text::notApplied);
     }
     void aFailedApplyShowsWhyAndKeepsThePod() {
         QFETCH(QString, fault);
@@ -451,6 +452,31 @@ private slots:
         // The patient is told that the update was applied, and that its file stays.
         QCOMPARE(road->takeAlert(), QString::fromLatin1(update_text::appliedNotRemoved));
         // The record already holds the update; the file is still there to apply again.
+        QCOMPARE(record(), content);
+        QCOMPARE(updateFiles(), QStringList{name});
+    }
+
+    // The record's write is taken, but the record cannot be read back to
+    // check it: the patient is told that the update was applied (the record
+    // holds it), and its file stays listed.
+    void anApplyWhoseReadBackFailsSaysItWasApplied() {
+        const QString name = QStringLiteral("medical_20240304T121500.ttl");
+        const QString content = clinicContent(QStringLiteral("Room 12"));
+        putUpdate(name, "sixteen-byte-key", content);
+        auto written = std::make_shared<bool>(false);
+        network.refuse = [written](const QByteArray &method, const QNetworkRequest &request) {
+            if (isOn(method, request, "PATCH", "communicare.ttl") ||
+                isOn(method, request, "PUT", "communicare.ttl")) {
+                *written = true;
+                return false;
+            }
+            return *written && isOn(method, request, "GET", "communicare.ttl");
+        };
+        DataUpdate *page = openUpdates();
+        QVERIFY(page);
+        confirmAndWait(page, "update", name);
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(models::message::appliedNotReadBack));
+        network.refuse = nullptr;
         QCOMPARE(record(), content);
         QCOMPARE(updateFiles(), QStringList{name});
     }

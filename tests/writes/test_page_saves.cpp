@@ -5,7 +5,10 @@
 // again, so that saving again adds nothing the first save stored; a save
 // answered with a redirect says so in the same words on every page; and the
 // notice of a server that names no versions, shown while the first run sets
-// the pod up, stays over the home page until the patient closes it.
+// the pod up, stays over the home page until the patient closes it. A save
+// whose write is held past the time limit and reaches the server only after
+// the page told the patient says that it was not saved, and is not: the late
+// write meets 412; saved again, the pod holds it once.
 #include "fault_proxy.h"
 #include "road_fixture.h"
 #include "survey_fixture.h"
@@ -27,15 +30,19 @@
 #include "utils/theme.h"
 #include "widgets/data_table.h"
 
+#include <models/common/rest_api.h>
 #include <models/common/version_notice.h>
 #include <models/main/namespaces.h>
 #include <models/rdf/readers.h>
+
+#include <solid_oidc/http_util.h>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace plovar;
@@ -96,6 +103,12 @@ QByteArray pictureOf(int round) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// The diary's answer that a round picks.
+QString diaryOption(int round) {
+    const QStringList options{"1 time per week", "2-3 times per week", "4 times per week"};
+    return options.at(round % 3);
 }
 
 // The texts of a table's column.
@@ -239,9 +252,11 @@ class TestPageSaves : public QObject {
                 .size());
     }
 
-    // Opens the save's page, fills it in and presses its save.
-    bool startSave(Save save) {
-        ++round;
+    // Opens the save's page, fills it in and presses its save; `again`, with
+    // what the last one entered.
+    bool startSave(Save save, bool again = false) {
+        if (!again)
+            ++round;
         switch (save) {
         case Save::Glucose: {
             MyHealthData *data = openMyData();
@@ -291,13 +306,12 @@ class TestPageSaves : public QObject {
             if (!form)
                 return false;
             m_page = road->navigator()->topPage();
-            const QStringList options{"1 time per week", "2-3 times per week", "4 times per week"};
             auto *radio = form->findChild<QRadioButton *>(
                 QStringLiteral("frequency_FruitVeg_Taro_meat_%1").arg(round % 3));
             if (!radio)
                 return false;
             radio->click();
-            m_marker = options.at(round % 3);
+            m_marker = diaryOption(round);
             proxy().setRules(m_rules);
             form->saveButton()->click();
             return true;
@@ -334,6 +348,13 @@ class TestPageSaves : public QObject {
         }
         }
         return false;
+    }
+
+    // A row for each save.
+    static void addSaveRows() {
+        QTest::addColumn<int>("save");
+        for (const SaveInfo &info : saves)
+            QTest::newRow(info.name) << int(info.save);
     }
 
 private slots:
@@ -374,11 +395,7 @@ private slots:
     // A write whose answer was lost and whose read-back failed too: the
     // patient is told that it could not be read afterwards, and the page
     // reads the record again before it offers the save again.
-    void aSaveThatCannotBeReadBackIsReadAgain_data() {
-        QTest::addColumn<int>("save");
-        for (const SaveInfo &info : saves)
-            QTest::newRow(info.name) << int(info.save);
-    }
+    void aSaveThatCannotBeReadBackIsReadAgain_data() { addSaveRows(); }
     void aSaveThatCannotBeReadBackIsReadAgain() {
         QFETCH(int, save);
         const SaveInfo &info = infoOf(Save(save));
@@ -485,6 +502,41 @@ private slots:
         QByteArray after;
         requestAs(signedIn.authData.get(), "GET", url(QLatin1String(info.path)), {}, {}, &after);
         QCOMPARE(after, before);
+    }
+
+    // A save whose write is held past the time limit, then sent on: the page
+    // says that it was not saved and may be saved again, and the late write
+    // meets 412; saved again, the pod holds it once.
+    void aSaveHeldPastTheLimitIsNotStored_data() { addSaveRows(); }
+    void aSaveHeldPastTheLimitIsNotStored() {
+        QFETCH(int, save);
+        const SaveInfo &info = infoOf(Save(save));
+        const QString path = QLatin1String(info.path);
+        const int timeout = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(2000);
+        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+        // A choice of the diary that the pod holds already would change nothing.
+        if (Save(save) == Save::Diary &&
+            record("solid-health/diary", "diary.ttl").contains(diaryOption(round + 1)))
+            ++round;
+        m_rules = {
+            FaultRule::nthWrite(1, Fault::HoldThenForward, QRegularExpression::escape(path) + '$')};
+        QVERIFY(startSave(Save(save)));
+        AlertDialog *alert = shownAlert();
+        QVERIFY(alert);
+        QVERIFY2(alert->message().contains(QLatin1String(models::message::writeNotStored)),
+                 qPrintable(alert->message()));
+        QCOMPARE(proxy().faultsApplied(), 1);
+        // Only now the write reaches the server.
+        QCOMPARE(proxy().heldCount(), 1);
+        const QString late = proxy().forwardHeldAndAwait(30000);
+        QVERIFY2(late.endsWith(QLatin1String(" 412")), qPrintable(late));
+        QCOMPARE(held(Save(save)), 0);
+        alert->okButton()->click();
+        // Saved again, as the message invites.
+        m_rules = {};
+        QVERIFY(startSave(Save(save), true));
+        QTRY_COMPARE_WITH_TIMEOUT(held(Save(save)), 1, 30000);
     }
 
     // The first run on a server that names no versions: the notice shown

@@ -4,7 +4,9 @@
 // A write reported done is in the pod exactly once; a write reported refused
 // left the pod as it was (or, for a cut upload the server kept, is repaired
 // by the next try; a missing file made in steps is made by the next try
-// whichever step was refused).
+// whichever step was refused). A write held past the app's time limit and
+// sent on afterwards is judged once that late copy reached the server: it
+// meets 412, or it is the one that made the file.
 #include "clinic_update.h"
 #include "fault_proxy.h"
 #include "log_watch.h"
@@ -31,9 +33,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPromise>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace models;
 using namespace plovar::test;
@@ -56,16 +60,24 @@ enum class Kind {
     ClinicUpdate, // applyClinicUpdate
     DeleteFile,   // deleteItem (an update file)
     ActivityLog,  // addActivityLogLine
-    PutFile,      // createItem by PUT
-    PostFolder,   // createItem by POST (the diary folder)
-    PostFile,     // createItem by POST
+    PutFile,      // createItem of an access-control document
+    MakeFolder,   // createItem of a folder (the diary folder)
+    MakeFile,     // createItem of a file
+};
+
+// How a copy of the write that comes late is kept from landing.
+enum class Guard {
+    Version, // sent on the version read (If-Match): the fence makes it stale
+    Create,  // a create (If-None-Match: *): the first copy to land makes it
+    None,    // nothing keeps it out (an append to the log, a DELETE)
 };
 
 struct KindInfo {
     Kind kind;
     const char *name;
-    bool conditional; // sent on the version read: a refusal for a changed file is a conflict
+    bool conditional; // a refusal on its precondition is told as a conflict
     bool keepsCut;    // an upload of a file: the server keeps what reached it of a cut one
+    Guard guard;
     // A write of a missing file in steps: after any refusal the next try must
     // make it whole.
     bool madeInSteps = false;
@@ -75,20 +87,20 @@ struct KindInfo {
 };
 
 const KindInfo kinds[] = {
-    {Kind::Glucose, "glucose", true, false},
-    {Kind::Observation, "observation", true, false},
-    {Kind::Profile, "profile", true, false},
-    {Kind::Diary, "diary", true, false},
-    {Kind::Survey, "survey", true, false},
-    {Kind::SurveyMade, "survey made", true, true, true},
-    {Kind::SurveyAcl, "survey access list", true, false, true, true},
-    {Kind::Avatar, "avatar", false, true},
-    {Kind::ClinicUpdate, "clinic update", true, false},
-    {Kind::DeleteFile, "delete", false, false},
-    {Kind::ActivityLog, "activity log", false, false},
-    {Kind::PutFile, "put file", false, true},
-    {Kind::PostFolder, "post folder", false, false},
-    {Kind::PostFile, "post file", false, true},
+    {Kind::Glucose, "glucose", true, false, Guard::Version},
+    {Kind::Observation, "observation", true, false, Guard::Version},
+    {Kind::Profile, "profile", true, false, Guard::Version},
+    {Kind::Diary, "diary", true, false, Guard::Version},
+    {Kind::Survey, "survey", true, false, Guard::Version},
+    {Kind::SurveyMade, "survey made", true, true, Guard::Create, true},
+    {Kind::SurveyAcl, "survey access list", true, false, Guard::Create, true, true},
+    {Kind::Avatar, "avatar", true, true, Guard::Version},
+    {Kind::ClinicUpdate, "clinic update", true, false, Guard::Version},
+    {Kind::DeleteFile, "delete", false, false, Guard::None},
+    {Kind::ActivityLog, "activity log", false, false, Guard::None},
+    {Kind::PutFile, "put file", false, true, Guard::Create},
+    {Kind::MakeFolder, "make folder", false, false, Guard::Create},
+    {Kind::MakeFile, "make file", false, true, Guard::Create},
 };
 
 const KindInfo &infoOf(Kind kind) {
@@ -103,7 +115,7 @@ const KindInfo &infoOf(Kind kind) {
 enum class Held { Once, Unchanged, Other };
 
 // How a write function ended.
-enum class Ended { Done, Refused, Conflict, Unsettled };
+enum class Ended { Done, Refused, Conflict, NotStored, Unsettled };
 
 const char *nameOf(Held held) {
     switch (held) {
@@ -125,6 +137,8 @@ const char *nameOf(Ended ended) {
         return "refused";
     case Ended::Conflict:
         return "conflict";
+    case Ended::NotStored:
+        return "not stored";
     case Ended::Unsettled:
         return "unsettled";
     }
@@ -152,6 +166,9 @@ Ended endOf(QFuture<void> write, QString *message) {
     } catch (const UnsettledWrite &error) {
         *message = error.message();
         return Ended::Unsettled;
+    } catch (const WriteNotStored &error) {
+        *message = error.message();
+        return Ended::NotStored;
     } catch (const std::exception &error) {
         *message = QString::fromUtf8(error.what());
         return Ended::Refused;
@@ -186,7 +203,7 @@ HttpTransport answering(int status, const QRegularExpression &written, QStringLi
                                    const HttpHeaders &headers, const QByteArray &body,
                                    Credentials credentials) {
         seen->append(QString::fromLatin1(method) + QLatin1Char(' ') + url.path());
-        if (method == "GET" || !written.match(url.path()).hasMatch())
+        if (method == "GET" || method == "HEAD" || !written.match(url.path()).hasMatch())
             return sendRequest(method, url, headers, body, credentials);
         if (isSuccess(status))
             return sendRequest(method, url, headers, body, credentials)
@@ -213,7 +230,7 @@ HttpTransport readBackFailing(int readStatus, const QRegularExpression &written)
                     std::make_exception_ptr(TransportError(QStringLiteral("connection closed"))));
             return QtFuture::makeReadyFuture(HttpReply{readStatus, {}, {}});
         }
-        if (method == "GET" || *wrote || !written.match(url.path()).hasMatch())
+        if (method == "GET" || method == "HEAD" || *wrote || !written.match(url.path()).hasMatch())
             return sendRequest(method, url, headers, body, credentials);
         *wrote = true;
         return sendRequest(method, url, headers, body, credentials)
@@ -234,6 +251,22 @@ HttpTransport withoutEtags(QList<HttpHeaders> *writes) {
             return reply;
         });
     };
+}
+
+// Ready once the proxy has seen `count` late answers.
+QFuture<void> whenLateAnswered(FaultProxy &proxy, qsizetype count) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, promise, &proxy, count] {
+        if (proxy.lateAnswers().size() < count)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        promise->finish();
+    });
+    timer->start(20);
+    return promise->future();
 }
 
 bool hasHeader(const HttpHeaders &headers, const QByteArray &name) {
@@ -378,6 +411,14 @@ class TestSettledWrites : public QObject {
             break;
         case Kind::Avatar:
             m_path = QLatin1String(layout::avatarPath);
+            // A picture to replace, whichever round comes first.
+            if (get(m_path).status == 404 &&
+                !failureOf(plovar::uploadPatientAvatar(
+                               owner.webId(),
+                               std::make_shared<const solid_oidc::AuthData>(owner.auth),
+                               pictureOf(0), std::nullopt))
+                     .isEmpty())
+                qFatal("the first picture was not written");
             m_beforeBytes = get(m_path).body;
             m_picture = pictureOf(round);
             break;
@@ -416,11 +457,11 @@ class TestSettledWrites : public QObject {
             m_path = madeFolder + QStringLiteral("/put-%1.ttl").arg(round);
             m_marker = QStringLiteral("<#me> <#v> \"%1\".").arg(numbered("Put", round));
             break;
-        case Kind::PostFolder:
+        case Kind::MakeFolder:
             m_path = madeFolder + QStringLiteral("/folder-%1/").arg(round);
             m_beforeCount = madeCount(true);
             break;
-        case Kind::PostFile:
+        case Kind::MakeFile:
             m_path = madeFolder + QStringLiteral("/posted-%1.ttl").arg(round);
             m_marker = QStringLiteral("<#me> <#v> \"%1\".").arg(numbered("Posted", round));
             m_beforeCount = madeCount(false);
@@ -462,7 +503,7 @@ class TestSettledWrites : public QObject {
         case Kind::Avatar:
             return plovar::uploadPatientAvatar(
                 owner.webId(), std::make_shared<const solid_oidc::AuthData>(owner.auth), m_picture,
-                transport);
+                std::nullopt, transport);
         case Kind::ClinicUpdate:
             return asVoid(applyClinicUpdate(owner.auth, owner.webId(), owner.url(m_updatePath),
                                             securityKey, transport));
@@ -475,11 +516,11 @@ class TestSettledWrites : public QObject {
             return asVoid(createItem(true, m_path.section(QLatin1Char('/'), -1), m_marker,
                                      owner.webId(), owner.auth, madeFolder, true,
                                      QStringLiteral("text/turtle"), transport));
-        case Kind::PostFolder:
+        case Kind::MakeFolder:
             return asVoid(createItem(false, QStringLiteral("folder-%1").arg(round), QString(),
                                      owner.webId(), owner.auth, madeFolder + QLatin1Char('/'),
                                      false, std::nullopt, transport));
-        case Kind::PostFile:
+        case Kind::MakeFile:
             return asVoid(createItem(true, m_path.section(QLatin1Char('/'), -1), m_marker,
                                      owner.webId(), owner.auth, madeFolder + QLatin1Char('/'),
                                      false, QStringLiteral("text/turtle"), transport));
@@ -566,14 +607,14 @@ class TestSettledWrites : public QObject {
                    : QString::fromUtf8(now.body) == m_marker ? Held::Once
                                                              : Held::Other;
         }
-        case Kind::PostFolder: {
+        case Kind::MakeFolder: {
             const int count = madeCount(true);
             if (count == m_beforeCount)
                 return Held::Unchanged;
             return count == m_beforeCount + 1 && get(m_path).status == 200 ? Held::Once
                                                                             : Held::Other;
         }
-        case Kind::PostFile: {
+        case Kind::MakeFile: {
             const int count = madeCount(false);
             if (count == m_beforeCount)
                 return Held::Unchanged;
@@ -588,8 +629,6 @@ class TestSettledWrites : public QObject {
     // The path of the resource whose write this round judges: the faults
     // and the odd answers go to its write alone.
     QRegularExpression writtenPath() const {
-        if (m_kind == Kind::PostFolder || m_kind == Kind::PostFile)
-            return QRegularExpression(QRegularExpression::escape(madeFolder) + "/$");
         return QRegularExpression(QRegularExpression::escape(m_path.section(QLatin1Char('/'), -2)) +
                                   '$');
     }
@@ -607,6 +646,87 @@ class TestSettledWrites : public QObject {
     static void addKindRows(const std::function<void(const KindInfo &)> &rows) {
         for (const KindInfo &info : kinds)
             rows(info);
+    }
+
+    static void addAnswerRows(std::initializer_list<int> statuses) {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        addKindRows([statuses](const KindInfo &info) {
+            for (const int status : statuses)
+                QTest::addRow("%s, %d", info.name, status) << int(info.kind) << status;
+        });
+    }
+
+    // The write of the row answered with its status (a clear one: taken or
+    // refused; an unclear one: 401, 412, 5xx), judged by the pod.
+    void judgeTheAnswer() {
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        const KindInfo &info = infoOf(Kind(kind));
+        arrange(Kind(kind));
+        QStringList seen;
+        QString message;
+        const Ended ended = endOf(write(answering(status, writtenPath(), &seen)), &message);
+        const Held after = held();
+        const QByteArray what =
+            (QStringLiteral("%1, pod %2 (%3) after %4")
+                 .arg(nameOf(ended), nameOf(after), message, seen.join(QStringLiteral(", "))))
+                .toUtf8();
+        if (isSuccess(status)) {
+            QVERIFY2(ended == Ended::Done && after == Held::Once, what.constData());
+            return;
+        }
+        const bool open = status == 401 || status == 412 || status >= 500;
+        // A write that can be kept from landing late, whose fences all get
+        // the same unclear answer, is neither done nor refused: its outcome
+        // is said to be unknown.
+        const bool neverSettled = open && status != 412 && info.guard != Guard::None;
+        QVERIFY2(ended == (neverSettled                        ? Ended::Unsettled
+                           : status == 412 && info.conditional ? Ended::Conflict
+                                                               : Ended::Refused),
+                 what.constData());
+        QVERIFY2(after == Held::Unchanged, what.constData());
+        // An answer that leaves the outcome open is settled by reading the
+        // resource again; a plain refusal is not.
+        qsizetype written = 0;
+        const auto isRead = [](const QString &line) {
+            return line.startsWith(QLatin1String("GET ")) ||
+                   line.startsWith(QLatin1String("HEAD "));
+        };
+        while (written < seen.size() &&
+               (isRead(seen.at(written)) ||
+                !writtenPath().match(seen.at(written).section(QLatin1Char(' '), 1)).hasMatch()))
+            ++written;
+        QVERIFY2(written < seen.size(), what.constData());
+        const QString readBackPath = seen.at(written).section(QLatin1Char(' '), 1);
+        const bool readBack = seen.mid(written + 1).contains(QStringLiteral("GET ") + readBackPath);
+        QVERIFY2(readBack == open, what.constData());
+        // Each fence is a write of its own, a few at most.
+        const qsizetype writes =
+            std::count_if(seen.cbegin() + written, seen.cend(), [&](const QString &line) {
+                return !isRead(line) && line.endsWith(readBackPath);
+            });
+        QVERIFY2(writes == (neverSettled ? 4 : 1), what.constData());
+        if (info.madeInSteps)
+            nextTryHoldsIt();
+    }
+
+    struct Broken {
+        const char *name;
+        Fault fault;
+        int status;
+    };
+
+    // A row for each write under each fault.
+    static void addFaultRows(std::initializer_list<Broken> broken) {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("status");
+        addKindRows([broken](const KindInfo &info) {
+            for (const Broken &b : broken)
+                QTest::addRow("%s, %s", info.name, b.name)
+                    << int(info.kind) << int(b.fault) << b.status;
+        });
     }
 
 private slots:
@@ -631,23 +751,10 @@ private slots:
     }
 
     void eachWriteUnderEachFault_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("fault");
-        QTest::addColumn<int>("status");
-        const struct {
-            const char *name;
-            Fault fault;
-            int status;
-        } broken[] = {
-            {"answer lost", Fault::LoseAnswer, 0}, {"body cut", Fault::CutBody, 0},
-            {"500", Fault::Status, 500},           {"412", Fault::Status, 412},
-            {"hang", Fault::Hang, 0},
-        };
-        addKindRows([&](const KindInfo &info) {
-            for (const auto &b : broken)
-                QTest::addRow("%s, %s", info.name, b.name)
-                    << int(info.kind) << int(b.fault) << b.status;
-        });
+        addFaultRows({{"answer lost", Fault::LoseAnswer, 0},
+                      {"body cut", Fault::CutBody, 0},
+                      {"500", Fault::Status, 500},
+                      {"412", Fault::Status, 412}});
     }
 
     void eachWriteUnderEachFault() {
@@ -661,9 +768,10 @@ private slots:
         rule.status = status;
         rule.cutAfter = 10; // less than any write's body
         faults().setRules({rule});
-        // A hang ends at the transfer time-out, made short here.
+        // A hang, and a request held, end at the transfer time-out, made short here.
+        const bool late = Fault(fault) == Fault::HoldThenForward;
         const int timeout = solid_oidc::transferTimeoutMs();
-        if (Fault(fault) == Fault::Hang)
+        if (Fault(fault) == Fault::Hang || late)
             solid_oidc::setTransferTimeoutMs(2000);
         const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
 
@@ -672,13 +780,22 @@ private slots:
         QCOMPARE(faults().faultsApplied(), 1);
         faults().clearRules();
         faults().releaseHangs();
+        QString lateAnswer;
+        if (late) {
+            // The request the app gave up on reaches the server only now.
+            QCOMPARE(faults().heldCount(), 1);
+            lateAnswer = faults().forwardHeldAndAwait();
+            QVERIFY(!lateAnswer.isEmpty());
+        }
         const Held after = held();
-        const QByteArray seen =
-            (QStringLiteral("%1, pod %2 (%3)").arg(nameOf(ended), nameOf(after), message))
-                .toUtf8();
+        const QByteArray seen = (QStringLiteral("%1, pod %2 (%3) %4")
+                                     .arg(nameOf(ended), nameOf(after), message, lateAnswer))
+                                    .toUtf8();
 
-        // Reported done exactly when the pod holds the write once.
-        QVERIFY2((ended == Ended::Done) == (after == Held::Once), seen.constData());
+        // Reported done exactly when the pod holds the write once, but for
+        // a late copy of a write that nothing can keep out.
+        if (!(late && info.guard == Guard::None))
+            QVERIFY2((ended == Ended::Done) == (after == Held::Once), seen.constData());
         QVERIFY2(ended != Ended::Unsettled, seen.constData());
         switch (Fault(fault)) {
         case Fault::LoseAnswer:
@@ -693,70 +810,61 @@ private slots:
                 QVERIFY2(after == Held::Unchanged, seen.constData());
             break;
         case Fault::Status:
-            QVERIFY2(ended == (status == 412 && info.conditional ? Ended::Conflict : Ended::Refused),
-                     seen.constData());
-            QVERIFY2(after == Held::Unchanged, seen.constData());
-            break;
-        default: // a hang ended by the transfer time-out
-            QVERIFY2(ended == Ended::Refused, seen.constData());
-            QVERIFY2(after == Held::Unchanged, seen.constData());
+            if (status == 412) {
+                // Refused on its precondition: no copy of it can land.
+                QVERIFY2(ended == (info.conditional ? Ended::Conflict : Ended::Refused),
+                         seen.constData());
+                QVERIFY2(after == Held::Unchanged, seen.constData());
+                break;
+            }
+            [[fallthrough]];
+        default: {
+            // The server did not take it (500 answered in its place, a hang
+            // ended by the transfer time-out), or not yet (held). A write on
+            // a version is fenced: not stored, and a late copy meets 412. A
+            // create is sent again: the first copy to land makes the file.
+            // Nothing keeps a late append or delete out: it lands once.
+            switch (info.guard) {
+            case Guard::Version:
+                QVERIFY2(ended == Ended::NotStored && after == Held::Unchanged, seen.constData());
+                break;
+            case Guard::Create:
+                QVERIFY2(ended == Ended::Done && after == Held::Once, seen.constData());
+                break;
+            case Guard::None:
+                QVERIFY2(ended == Ended::Refused, seen.constData());
+                QVERIFY2(after == (late ? Held::Once : Held::Unchanged), seen.constData());
+                break;
+            }
+            if (late && info.guard != Guard::None) {
+                const int lateStatus = lateAnswer.section(QLatin1Char(' '), -1).toInt();
+                // A folder that is there answers a PUT of it with 409.
+                QVERIFY2(lateStatus == 412 || (Kind(kind) == Kind::MakeFolder && lateStatus == 409),
+                         seen.constData());
+            }
             break;
         }
-        // What a cut left behind, the next try of the same write mends (a
-        // POST into a folder makes a file of its own instead); a file made in
-        // steps is made by the next try whichever step was refused.
+        }
+        // What a cut left behind, the next try of the same write mends; a
+        // file made in steps is made by the next try whichever step was
+        // refused; a write not stored is stored by the next try, once.
         if (ended != Ended::Done &&
-            ((Fault(fault) == Fault::CutBody && Kind(kind) != Kind::PostFile) || info.madeInSteps))
+            (Fault(fault) == Fault::CutBody || info.madeInSteps || ended == Ended::NotStored))
             nextTryHoldsIt();
     }
 
-    void eachWriteJudgesEachAnswer_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("status");
-        addKindRows([](const KindInfo &info) {
-            for (const int status : {200, 201, 204, 205, 307, 401, 403, 412, 500})
-                QTest::addRow("%s, %d", info.name, status) << int(info.kind) << status;
-        });
+    // The same for a write that hangs, and one held past the time limit that
+    // reaches the server afterwards (each waits for the time-out).
+    void eachWriteThatHangsOrArrivesLate_data() {
+        addFaultRows({{"hang", Fault::Hang, 0}, {"held, then late", Fault::HoldThenForward, 0}});
     }
+    void eachWriteThatHangsOrArrivesLate() { eachWriteUnderEachFault(); }
 
-    void eachWriteJudgesEachAnswer() {
-        QFETCH(int, kind);
-        QFETCH(int, status);
-        const KindInfo &info = infoOf(Kind(kind));
-        arrange(Kind(kind));
-        QStringList seen;
-        QString message;
-        const Ended ended = endOf(write(answering(status, writtenPath(), &seen)), &message);
-        const Held after = held();
-        const QByteArray what =
-            (QStringLiteral("%1, pod %2 (%3) after %4")
-                 .arg(nameOf(ended), nameOf(after), message, seen.join(QStringLiteral(", "))))
-                .toUtf8();
-        if (isSuccess(status)) {
-            QVERIFY2(ended == Ended::Done && after == Held::Once, what.constData());
-            return;
-        }
-        QVERIFY2(ended == (status == 412 && info.conditional ? Ended::Conflict : Ended::Refused),
-                 what.constData());
-        QVERIFY2(after == Held::Unchanged, what.constData());
-        // An answer that leaves the outcome open is settled by reading the
-        // resource again; a plain refusal is not.
-        qsizetype written = 0;
-        while (written < seen.size() &&
-               (seen.at(written).startsWith(QLatin1String("GET ")) ||
-                !writtenPath().match(seen.at(written).section(QLatin1Char(' '), 1)).hasMatch()))
-            ++written;
-        QVERIFY2(written < seen.size(), what.constData());
-        const QString readBackPath =
-            (Kind(kind) == Kind::PostFolder || Kind(kind) == Kind::PostFile)
-                ? QUrl(owner.url(m_path)).path()
-                : seen.at(written).section(QLatin1Char(' '), 1);
-        const bool readBack = seen.mid(written + 1).contains(QStringLiteral("GET ") + readBackPath);
-        const bool open = status == 401 || status == 412 || status >= 500;
-        QVERIFY2(readBack == open, what.constData());
-        if (info.madeInSteps)
-            nextTryHoldsIt();
-    }
+    // The answers of each group, for each write.
+    void eachWriteJudgesEachClearAnswer_data() { addAnswerRows({200, 201, 204, 205, 307, 403}); }
+    void eachWriteJudgesEachClearAnswer() { judgeTheAnswer(); }
+    void eachWriteJudgesEachUnclearAnswer_data() { addAnswerRows({401, 412, 500}); }
+    void eachWriteJudgesEachUnclearAnswer() { judgeTheAnswer(); }
 
     // A write whose answer was lost, and whose read-back then fails too, is
     // neither done nor refused: its outcome is unknown, and said so. It was
@@ -783,6 +891,41 @@ private slots:
             (QStringLiteral("%1, pod %2 (%3)").arg(nameOf(ended), nameOf(after), message)).toUtf8();
         QVERIFY2(ended == Ended::Unsettled, seen.constData());
         QVERIFY2(after == Held::Once, seen.constData());
+    }
+
+    // A write held past the limit that reaches the server after the read-back
+    // but before the fence: the fence meets 412, the pod read again holds the
+    // write, and it is done, once.
+    void aLateWriteThatLandsBeforeItsFenceIsDone() {
+        arrange(Kind::Glucose);
+        faults().setRules({FaultRule::nthWrite(1, Fault::HoldThenForward, "blood-glucose\\.ttl$")});
+        const int timeout = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(2000);
+        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+        const qsizetype lateBefore = faults().lateAnswers().size();
+        auto writes = std::make_shared<QStringList>();
+        HttpTransport transport = [this, writes,
+                                   lateBefore](const QByteArray &method, const QUrl &url,
+                                               const HttpHeaders &headers, const QByteArray &body,
+                                               Credentials credentials) {
+            if (method == "GET" || !url.path().endsWith(QLatin1String("blood-glucose.ttl")))
+                return sendRequest(method, url, headers, body, credentials);
+            writes->append(QString::fromLatin1(method));
+            if (writes->size() != 2)
+                return sendRequest(method, url, headers, body, credentials);
+            // The fence: the held write goes first.
+            faults().forwardHeld();
+            return whenLateAnswered(faults(), lateBefore + 1)
+                .then([=] { return sendRequest(method, url, headers, body, credentials); })
+                .unwrap();
+        };
+        QString message;
+        QCOMPARE(endOf(write(transport), &message), Ended::Done);
+        QCOMPARE(writes->size(), 2);
+        const QString lateAnswer = faults().lateAnswers().constLast();
+        QVERIFY2(isSuccess(lateAnswer.section(QLatin1Char(' '), -1).toInt()),
+                 qPrintable(lateAnswer));
+        QCOMPARE(held(), Held::Once);
     }
 
     // A reading whose answer was lost is saved, once; saving it again stores
@@ -858,9 +1001,7 @@ private slots:
                 *interposed)
                 return sendRequest(method, url, headers, body, credentials);
             *interposed = true;
-            return createItem(true, m_path.section(QLatin1Char('/'), -1), elsewhere, owner.webId(),
-                              owner.auth, m_path.section(QLatin1Char('/'), 0, -2), true,
-                              QStringLiteral("text/turtle"))
+            return owner.overwrite(m_path, elsewhere)
                 .then([=](const QString &) {
                     return sendRequest(method, url, headers, body, credentials);
                 })
@@ -874,6 +1015,30 @@ private slots:
 
     // On a server that sends no ETag a write cannot carry the version it was
     // built on: it is logged each time, and told once.
+    // On a server that names no versions a write goes without a condition,
+    // and nothing can keep a late copy of it out: held past the limit and not
+    // found by its read-back, it is neither done nor refused, and said to be
+    // one that may still arrive. It does arrive, once.
+    void aLateWriteWithoutAVersionIsSaidToMayArrive() {
+        arrange(Kind::Profile);
+        faults().setRules({FaultRule::nthWrite(1, Fault::HoldThenForward, writtenPath().pattern())});
+        const int timeout = solid_oidc::transferTimeoutMs();
+        solid_oidc::setTransferTimeoutMs(2000);
+        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+        QList<HttpHeaders> writes;
+        QString message;
+        QCOMPARE(endOf(write(withoutEtags(&writes)), &message), Ended::Unsettled);
+        QCOMPARE(message, QLatin1String(message::writeMayArriveUnversioned));
+        QCOMPARE(faults().faultsApplied(), 1);
+        faults().clearRules();
+        // No fence was sent: there is no version to make stale.
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(held(), Held::Unchanged);
+        const QString late = faults().forwardHeldAndAwait();
+        QVERIFY2(isSuccess(late.section(QLatin1Char(' '), -1).toInt()), qPrintable(late));
+        QCOMPARE(held(), Held::Once);
+    }
+
     void writesWithoutAVersionAreLoggedAndToldOnce() {
         VersionNotice::instance().reset();
         QSignalSpy told(&VersionNotice::instance(), &VersionNotice::unversionedServer);

@@ -16,14 +16,17 @@ namespace {
 
 constexpr const char *stampFormat = "yyyyMMddTHHmmss";
 
+// A stamp as the wall-clock value it writes, zone-less: carried in UTC, so
+// that no zone's gap or repeated hour moves or drops it.
 std::optional<QDateTime> parseMark(const QString &text) {
     static const QRegularExpression form(QStringLiteral(R"(^\d{8}T\d{6}$)"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
-    const QDateTime time = QDateTime::fromString(text, QLatin1String(stampFormat));
-    if (!time.isValid())
+    const QDate date = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(text.mid(9), QStringLiteral("HHmmss"));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return time;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace
@@ -36,7 +39,9 @@ std::optional<QDateTime> updateFileTime(const QString &fileName) {
 }
 
 QDateTime appliedUpdateMark(const QDateTime &stamp, const QDateTime &now) {
-    return stamp > now.addDays(1) ? now : stamp;
+    const QDateTime local = now.toLocalTime();
+    const QDateTime nowOnTheClock(local.date(), local.time(), Qt::UTC);
+    return stamp > nowOnTheClock.addDays(1) ? nowOnTheClock : stamp;
 }
 
 QString markText(const QDateTime &mark) {

@@ -23,15 +23,21 @@ namespace models {
 // The local name of the mark in the health ontology.
 inline constexpr const char *appliedUpdateName = "appliedUpdateTime";
 
+// The stamps ("yyyyMMddTHHmmss") carry no time zone: they are read and
+// compared as the wall-clock values they write, never through the machine's
+// zone (a stamp in a daylight-saving gap or repeated hour of that zone reads
+// as itself), as QDateTimes in UTC that stand for those values.
+
 // The time stamp of an update file name; nothing for a name that is no
 // update file.
 std::optional<QDateTime> updateFileTime(const QString &fileName);
 
-// The mark a record gets when the update stamped `stamp` is applied at `now`:
-// the stamp itself, unless it lies more than a day after `now`. The stamps
-// carry no time zone, so a clinic a few hours ahead still counts as on time;
-// a stamp beyond that (a file named ..._99991231T235959.ttl) would make every
-// later update look older, and the time of applying stands for it.
+// The mark a record gets when the update stamped `stamp` is applied at `now`
+// (an instant, read on this machine's clock): the stamp itself, unless it
+// lies more than a day after that clock. The stamps carry no time zone, so a
+// clinic a few hours ahead still counts as on time; a stamp beyond that (a
+// file named ..._99991231T235959.ttl) would make every later update look
+// older, and the time of applying stands for it.
 QDateTime appliedUpdateMark(const QDateTime &stamp, const QDateTime &now);
 
 // A mark as the record holds it: "yyyyMMddTHHmmss".

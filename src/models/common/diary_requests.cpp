@@ -26,7 +26,7 @@ QFuture<QString> ensureDiaryFolder(const solid_oidc::AuthData &authData, const Q
                     qCWarning(lcModels) << "the probe of" << folderUrl << "answered" << answer;
                     throw PodError(QLatin1String(message::createFailed));
                 }
-                // Into solid-health/, as "diary" (its container URL ends in "/").
+                // At its own address, solid-health/diary/, while there is none.
                 const QString parent = QLatin1String(layout::folder::root) + QLatin1Char('/');
                 return createItem(false, QStringLiteral("diary"), dirBody(), webId, authData,
                                   parent);

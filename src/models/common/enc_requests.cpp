@@ -65,7 +65,8 @@ QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const 
                                     bool missing, const HttpTransport &transport,
                                     const std::optional<EnvelopeMark> &mark = std::nullopt) {
     const EnvelopeWrite request = envelopeWrite(fileUrl, storedText, stored, updated, mark);
-    const PodWrite write{request.method, fileUrl,
+    const PodWrite write{request.method,
+                         fileUrl,
                          [=] {
                              if (missing)
                                  return sendIfAbsent(authData, request.method, fileUrl,
@@ -74,7 +75,9 @@ QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const 
                                                 request.contentType, request.body, etag,
                                                 transport);
                          },
-                         holdsEnvelope(updated)};
+                         holdsEnvelope(updated),
+                         missing ? Precondition::IfNoneMatch : Precondition::IfMatch,
+                         etag};
     return settleWrite(authData, write, transport);
 }
 
@@ -326,9 +329,9 @@ QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                 if (outcome.done)
                     return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
                 qCWarning(lcModels)
-                    << "the update of" << state.fileUrl << "was refused:" << outcome.status;
+                    << "the update of" << state.fileUrl << "was not done:" << outcome.status;
                 if (outcome.status != 412)
-                    throw PodError(QLatin1String(message::writeFailed));
+                    throwNotDone(outcome, message::writeFailed);
                 return latestRecord(authData, state, securityKey, transport)
                     .then([](const QString &latest) -> QString { throw WriteConflict(latest); });
             })
@@ -397,10 +400,8 @@ QFuture<QString> updateMedicalDataOnRead(const solid_oidc::AuthData &authData,
                 if (outcome.done)
                     return QString::fromLatin1(word::ok);
                 qCWarning(lcModels)
-                    << "the update of" << fileUrl << "was refused:" << outcome.status;
-                if (outcome.status == 412)
-                    throw WriteConflict();
-                throw PodError(QLatin1String(message::writeFailed));
+                    << "the update of" << fileUrl << "was not done:" << outcome.status;
+                throwNotDone(outcome, message::writeFailed);
             });
     });
 }

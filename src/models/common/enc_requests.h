@@ -127,16 +127,17 @@ QFuture<EncFileState> readEncFileStateForReplace(const solid_oidc::AuthData &aut
 
 // Replaces the record of the file read as `state` by body, encrypted under
 // its per-file key (the file's IV is kept; a file without a value gets a
-// The replace of a file's envelope values on the version read (If-Match), or, for a
-// file that was missing only while it still is (If-None-Match: *). Answers "ok"
-// when the pod took the update, or at once when the new value equals the
-// stored one (see envelopeWrite for the request). The outcome is settled by
-// the pod (settled_write.h): a write without a clear answer is "ok" when the
-// file read back holds the new value. Fails with KeyError when the security
-// key does not open the per-file key (nothing is sent), WriteConflict when
-// the file changed since the read (412), UnsettledWrite when the outcome
-// stays unknown, and PodError ("Failed to write profile data! ...") for any
-// other refusal.
+// fresh one): the file's envelope values replaced on the version read
+// (If-Match), or, for a file that was missing, only while it still is
+// (If-None-Match: *). Answers "ok" when the pod took the update, or at once
+// when the new value equals the stored one (see envelopeWrite for the
+// request). The outcome is settled by the pod (settled_write.h): a write
+// without a clear answer is "ok" when the file read back holds the new value.
+// Fails with KeyError when the security key does not open the per-file key
+// (nothing is sent), WriteConflict when the file changed since the read
+// (412), WriteNotStored when the write was not stored and no late copy of it
+// can be, UnsettledWrite when the outcome stays unknown, and PodError
+// ("Failed to write profile data! ...") for any other refusal.
 QFuture<QString> writeEncFile(const EncFileState &state, const QString &body,
                               const QString &securityKey, const solid_oidc::AuthData &authData,
                               const HttpTransport &transport = sendRequest);
@@ -153,8 +154,9 @@ QFuture<QString> updatePrivateEncFile(KeyStore &store, const QString &body,
 // ETag of the read, settled by the pod as writeEncFile is. Answers "ok";
 // fails before anything is sent when the file
 // cannot be read, holds no value, or a new value is not strict Base64 (the
-// IV must be 16 bytes), with WriteConflict on 412 and PodError ("Failed to
-// write profile data! ...") for any other refusal.
+// IV must be 16 bytes), with WriteConflict on 412, WriteNotStored and
+// UnsettledWrite as writeEncFile, and PodError ("Failed to write profile
+// data! ...") for any other refusal.
 QFuture<QString> updateMedicalData(const solid_oidc::AuthData &authData, const QString &fileUrl,
                                    const QString &newCiphertext, const QString &newIv,
                                    const HttpTransport &transport = sendRequest);

@@ -12,6 +12,8 @@
 #include "models/common/lasting_context.h"
 #include "models/common/pod_layout.h"
 #include "models/common/rest_api.h"
+#include "models/common/settled_write.h"
+#include "models/common/version_notice.h"
 #include "models/main/ontology.h"
 
 #include <QObject>
@@ -172,64 +174,83 @@ bool isAclName(const QString &name) {
     return name.endsWith(QLatin1String(layout::file::aclSuffix));
 }
 
-// The first write of a resource: a folder or a file POSTed into its folder
-// with its name as the Slug, an access-control document PUT where the server
-// names it. Answers whether a success answer came; for a file that decides
-// nothing, what it made is read afterwards.
+// The first write of a resource: a folder or a file made at its own address
+// while there is none (createItem). Answers whether it was made; for a file
+// that decides nothing, what it made is read afterwards.
 QFuture<bool> firstWrite(const Creation &run, const QString &url, const QString &name, bool isFile,
                          const QString &body) {
-    QFuture<bool> answered;
-    if (isFile && isAclName(name)) {
-        answered = sendIfMatch(run.authData, "PUT", url, "text/turtle", body, {})
-                       .then([url](const HttpReply &reply) {
-                           const bool success = reply.status >= 200 && reply.status <= 299;
-                           if (!success)
-                               qCWarning(lcModels)
-                                   << "writing" << url << "answered" << reply.status;
-                           return success;
-                       });
-    } else {
-        // The folder the resource goes into: it ends in "/", or is the pod root ("").
-        const QString folder = pathAndName(url, run.podRoot).first.chopped(name.size());
-        QFuture<QString> created =
-            isFile ? createItem(true, name, body, run.webId, run.authData, folder, false,
-                                initialFileContentType(name))
-                   : createItem(false, name, QString(), run.webId, run.authData, folder);
-        answered =
-            created.then([](const QString &answer) { return answer == QLatin1String(word::ok); });
-    }
-    return answered.onFailed([url] {
-        qCInfo(lcModels) << "no success answer for" << url;
-        return false;
-    });
+    // The folder the resource goes into: it ends in "/", or is the pod root ("").
+    const QString folder = pathAndName(url, run.podRoot).first.chopped(name.size());
+    QFuture<QString> created =
+        !isFile           ? createItem(false, name, QString(), run.webId, run.authData, folder)
+        : isAclName(name) ? createItem(true, name, body, run.webId, run.authData, folder, true,
+                                       QStringLiteral("text/turtle"))
+                          : createItem(true, name, body, run.webId, run.authData, folder, false,
+                                       initialFileContentType(name));
+    return created.then([](const QString &answer) { return answer == QLatin1String(word::ok); })
+        .onFailed([url] {
+            qCInfo(lcModels) << "not made at once:" << url;
+            return false;
+        });
 }
 
-// Whether a file holds its text once written: read it back; a file that does
-// not read back whole (cut, or not there at all) is written once more by PUT,
-// on the version read when there is one, and read back again.
+// Whether a file holds its text once written: read it back. A file that does
+// not read back whole is written once more, settled as every write is: one
+// that is not there while it still is not (If-None-Match: *), one cut short
+// on the version read. A file that holds another text was written by
+// someone else, and is left as it is.
 QFuture<bool> confirmFile(const solid_oidc::AuthData &authData, const QString &url,
                           const QString &name, const QString &body) {
     return fetchVersioned(authData, url)
         .then([authData, url, name, body](const VersionedText &read) {
+            // The server of a file made without a version to read back keeps none.
+            if (read.status == 200 && read.etag.isEmpty())
+                VersionNotice::instance().noteUnversionedFile(url);
             if (read.status == 200 && holdsSentText(read.text, body, url))
                 return QtFuture::makeReadyFuture(true);
             if (read.status != 200 && read.status != 404) {
                 qCWarning(lcModels) << "could not be read back:" << url << read.status;
                 return QtFuture::makeReadyFuture(false);
             }
+            const bool missing = read.status == 404;
+            if (!missing && !isBrokenCopy(read.text.toUtf8(), body)) {
+                qCWarning(lcModels) << "holds a text of someone else's, left as it is:" << url;
+                return QtFuture::makeReadyFuture(false);
+            }
             qCWarning(lcModels) << "not whole, written again:" << url << read.status;
-            return sendIfMatch(authData, "PUT", url, initialFileContentType(name).toUtf8(), body,
-                               read.status == 200 ? read.etag : QByteArray())
-                .then([](const HttpReply &) {})
-                .onFailed([] {})
-                .then([authData, url] { return fetchVersioned(authData, url); })
-                .unwrap()
-                .then([url, body](const VersionedText &again) {
-                    const bool whole = again.status == 200 && holdsSentText(again.text, body, url);
-                    if (!whole)
-                        qCWarning(lcModels) << "still not whole:" << url << again.status;
-                    return whole;
-                });
+            const QByteArray type =
+                (isAclName(name) ? QStringLiteral("text/turtle") : initialFileContentType(name))
+                    .toUtf8();
+            const PodWrite again{"PUT",
+                                 url,
+                                 [authData, url, type, body, missing, etag = read.etag] {
+                                     if (missing)
+                                         return sendIfAbsent(authData, "PUT", url, type, body);
+                                     return sendIfMatch(authData, "PUT", url, type, body, etag);
+                                 },
+                                 [url, body](const HttpReply &readBack) {
+                                     return readBack.status == 200 &&
+                                            holdsSentText(QString::fromUtf8(readBack.body), body,
+                                                          url);
+                                 },
+                                 missing ? Precondition::IfNoneMatch : Precondition::IfMatch,
+                                 read.etag};
+            return settleWrite(authData, again)
+                .then([authData, url, body](const WriteOutcome &outcome) {
+                    if (!outcome.done) {
+                        qCWarning(lcModels) << "still not made:" << url << outcome.status;
+                        return QtFuture::makeReadyFuture(false);
+                    }
+                    return fetchVersioned(authData, url)
+                        .then([url, body](const VersionedText &again) {
+                            const bool whole =
+                                again.status == 200 && holdsSentText(again.text, body, url);
+                            if (!whole)
+                                qCWarning(lcModels) << "still not whole:" << url << again.status;
+                            return whole;
+                        });
+                })
+                .unwrap();
         })
         .unwrap()
         .onFailed([url] {

@@ -101,17 +101,21 @@ InitialFileValues firstRunFileValues(const QString &webId, const QString &fullNa
 
 // Creates the missing folders, then the missing files with their bodies, one
 // after the other: the key files first, then the rest in the order given
-// (each file before its access-control document, which is PUT at the address
-// the structure check found for it). Every resource is tried, except that
-// when enc-keys.ttl cannot be made the public-key files are not tried, and
-// when ind-keys.ttl cannot be made the data files are not (nor their access
-// lists), so a later run can still make them all under one set of keys.
+// (each file before its access-control document). Each is made at its own
+// address (the address the structure check found missing) by PUT while there
+// is none (createItem), a folder's ending in "/". Every resource is tried,
+// except that when enc-keys.ttl cannot be made the public-key files are not
+// tried, and when ind-keys.ttl cannot be made the data files are not (nor
+// their access lists), so a later run can still make them all under one set
+// of keys.
 //
 // A write's answer does not decide whether it was made: each file is read
 // back and counts as made when it holds its text; one that does not read back
-// whole (a cut upload, or nothing stored) is written once more by PUT, on the
-// version read if there is one, and read back again. A folder whose write got
-// no success answer is looked for the same way. Before the first write the texts
+// whole (nothing stored, or the first part of its text from a cut upload) is
+// written once more, while it is still missing or on the version read, and
+// read back again; one that holds another text is someone else's and is left
+// as it is. A folder whose write got no success answer is looked for the same
+// way. Before the first write the texts
 // go into the journal of this device (first_run_journal.h), which goes once
 // everything was made. Answers whether all were made.
 QFuture<bool> createFirstRunResources(const solid_oidc::AuthData &authData, const QString &webId,

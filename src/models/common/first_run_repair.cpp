@@ -53,7 +53,8 @@ std::set<std::string> statements(const rdf::Graph &graph) {
 }
 
 // One request with its own fresh proof, whatever the answer. A PUT sends its
-// bytes as they are, as plain text.
+// bytes as they are, as plain text, and makes a file only while there is
+// none (If-None-Match: *), unless it is sent on a version.
 QFuture<HttpReply> sendOwn(const solid_oidc::AuthData &authData, const QByteArray &method,
                            const QString &url, const QByteArray &body = {},
                            const QByteArray &etag = {}) {
@@ -65,6 +66,8 @@ QFuture<HttpReply> sendOwn(const solid_oidc::AuthData &authData, const QByteArra
                                               : detail::readHeaders(credentials.accessToken, proof);
         if (!etag.isEmpty())
             headers.append({QByteArray("If-Match"), etag});
+        else if (method == "PUT")
+            headers.append({QByteArray("If-None-Match"), QByteArray("*")});
         return sendRequest(method, QUrl(url), headers, body, Credentials::Attached);
     });
 }

@@ -173,6 +173,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
             answer.etag = reply->rawHeader("ETag");
             answer.link = reply->rawHeader("Link");
             answer.contentRange = reply->rawHeader("Content-Range");
+            answer.contentType = reply->rawHeader("Content-Type");
             qCDebug(lcModels) << what << answer.status;
             promise->addResult(std::move(answer));
             promise->finish();

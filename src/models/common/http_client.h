@@ -19,6 +19,7 @@ struct HttpReply {
     QByteArray etag;           // the answer's ETag header, as sent ("" when none)
     QByteArray link{};         // the answer's Link headers, joined by ", " ("" when none)
     QByteArray contentRange{}; // the answer's Content-Range header ("" when none)
+    QByteArray contentType{};  // the answer's Content-Type header ("" when none)
     qint64 contentLength = -1; // the answer's Content-Length header (-1 when none)
     // With AnswerBody::InParts: the body as it came off the network, `body`
     // left empty.

@@ -107,6 +107,58 @@ QFuture<QString> writeOne(const KeyChangeFile &file, const solid_oidc::AuthData 
         });
 }
 
+// What the key check found of one file of a key change.
+enum class FileFit {
+    Opens,
+    Closed,
+    Nothing, // nothing in it to open: it is not part of a key change
+};
+
+QString keyCheckText(const VersionedText &read, const QString &url) {
+    if (read.status != 200) {
+        qCWarning(lcModels) << "the key check could not read" << url << ":" << read.status;
+        throw ReadError(QLatin1String(message::fetchFileFailed), read.status);
+    }
+    return read.text;
+}
+
+FileFit indKeysFit(const QString &text, const QString &key) {
+    const QList<IndKeyEntry> entries = readIndKeyEntries(text);
+    if (entries.isEmpty())
+        return FileFit::Nothing;
+    return indKeysOpenWith(entries, key) ? FileFit::Opens : FileFit::Closed;
+}
+
+// The consent document takes part only when it holds a value, as in a key
+// change (reencryptConsent).
+FileFit consentFit(const VersionedText &read, const QString &url, const QString &key) {
+    if (read.status == 404)
+        return FileFit::Nothing;
+    const QString text = keyCheckText(read, url);
+    try {
+        const OrderedMap<QString> values = HealthData(text).getFileInfo();
+        if (values.value(QStringLiteral("encryptVal")).isEmpty() ||
+            values.value(QStringLiteral("ivz")).isEmpty())
+            return FileFit::Nothing;
+    } catch (const ReaderError &) {
+        return FileFit::Nothing;
+    }
+    try {
+        openConsentDocument(text, key);
+        return FileFit::Opens;
+    } catch (const KeyError &) {
+        return FileFit::Closed;
+    }
+}
+
+KeyFit keyFitOf(std::initializer_list<FileFit> files) {
+    const bool anyOpens = std::find(files.begin(), files.end(), FileFit::Opens) != files.end();
+    const bool anyClosed = std::find(files.begin(), files.end(), FileFit::Closed) != files.end();
+    if (!anyClosed)
+        return KeyFit::Opens;
+    return anyOpens ? KeyFit::PartlyOpens : KeyFit::NotTheKey;
+}
+
 // What a file of a key change holds, as a fresh read found it.
 enum class Holds {
     Unknown,     // the read got no answer, or one that tells nothing of the file
@@ -162,6 +214,14 @@ struct KeyChangeRun {
     QList<JournalFile> files;
     QList<QByteArray> etags; // the version each file was read at (none when finishing)
     QList<ReadBack> found;   // what the last reading of the files found, in their order
+    // The files a write of which may still be on its way, so that what they
+    // hold now is not yet final: every file when a journal is finished (the
+    // app that wrote it stopped, its requests perhaps not), else those whose
+    // write's outcome stayed unknown.
+    QSet<qsizetype> inFlight;
+    // The keys this device knows (those of the change, or those it keeps),
+    // to tell whether a pod changed elsewhere opens whole under one key.
+    QStringList knownKeys;
     solid_oidc::AuthData authData;
     HttpTransport transport;
 };
@@ -177,18 +237,39 @@ std::shared_ptr<KeyChangeRun> makeRun(QList<JournalFile> files, QList<QByteArray
     return run;
 }
 
-// The PUT of the text, then a fresh read of the file: what the file holds now
-// decides, never the PUT's answer.
-QFuture<ReadBack> putAndReadBack(std::shared_ptr<KeyChangeRun> run, const QString &url,
-                                 const QString &text, bool missing, const QByteArray &etag) {
-    return putText(run->authData, url, text, missing, etag, run->transport)
-        .then([run, url](const PutOutcome &outcome) {
+// The PUT of a text on the version given, settled by the pod
+// (settled_write.h: one whose answer was not clear is read back and, not held
+// there, fenced, so that a late copy of it meets 412); then what the file
+// holds decides, never the PUT's answer: the settling's own read when it made
+// one, else a fresh read (each write is read back). A write whose outcome
+// stays unknown marks its file as in flight and answers no read.
+QFuture<ReadBack> putAndReadBack(std::shared_ptr<KeyChangeRun> run, qsizetype index,
+                                 const QString &text, const QByteArray &etag) {
+    const QString url = run->files.at(index).url;
+    const PodWrite write{"PUT",
+                         url,
+                         [authData = run->authData, url, text, etag, transport = run->transport] {
+                             return sendIfMatch(authData, "PUT", url, "text/turtle", text, etag,
+                                                transport);
+                         },
+                         holdsBytes(text.toUtf8()),
+                         Precondition::IfMatch,
+                         etag};
+    return settleWrite(run->authData, write, run->transport)
+        .then([run, url](const WriteOutcome &outcome) {
             if (!isSuccessStatus(outcome.status))
                 qCInfo(lcModels) << "the PUT of" << url << "was answered" << outcome.status
                                  << "- what the pod holds decides";
+            if (outcome.readBack)
+                return QtFuture::makeReadyFuture(outcome.found);
             return readBack(run->authData, url, forLog(url), run->transport);
         })
-        .unwrap();
+        .unwrap()
+        .onFailed([run, index, url](const UnsettledWrite &) {
+            qCWarning(lcModels) << "the outcome of the PUT of" << url << "is not known";
+            run->inFlight.insert(index);
+            return ReadBack{};
+        });
 }
 
 // Writes the new texts from the file at index on, each read back before the
@@ -197,7 +278,7 @@ QFuture<bool> writeFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     if (index == run->files.size())
         return QtFuture::makeReadyFuture(true);
     const JournalFile &file = run->files.at(index);
-    return putAndReadBack(run, file.url, file.replacement, false, run->etags.value(index))
+    return putAndReadBack(run, index, file.replacement, run->etags.value(index))
         .then([run, index](const ReadBack &read) {
             const JournalFile &file = run->files.at(index);
             const Holds holds = holdsOf(read, file);
@@ -216,48 +297,95 @@ QFuture<bool> writeFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
 enum class Settled {
     New,        // every file holds its new text
     Old,        // every file holds its text from before (some were put back)
-    Elsewhere,  // a file holds a third text: nothing was written
-    Unfinished, // a file could not be read or put back
+    Elsewhere,  // a file holds a third text, or is gone: nothing was written
+    Unfinished, // a file could not be read, fenced or put back
 };
 
-// Reads the files from index on into run->found: New when every file holds
-// its new text, else Old (to be put back). A file whose read gets no answer
-// ends it there (Unfinished): the pod does not answer, and each further
-// request would only wait for its time-out. A file that holds a third text
-// ends it too (Elsewhere): the change was overtaken by one made elsewhere,
-// and nothing of this one may be put back over it.
-QFuture<Settled> readFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
-    if (index == run->files.size()) {
-        for (qsizetype i = 0; i < run->files.size(); ++i) {
-            if (holdsOf(run->found.at(i), run->files.at(i)) != Holds::Replacement)
-                return QtFuture::makeReadyFuture(Settled::Old);
-        }
-        return QtFuture::makeReadyFuture(Settled::New);
+// Where the files stand by what they were found to hold: Old when one is to
+// be put back (or all hold their text from before).
+Settled settledBy(const KeyChangeRun &run) {
+    bool allNew = true;
+    for (qsizetype i = 0; i < run.files.size(); ++i) {
+        const Holds holds = holdsOf(run.found.at(i), run.files.at(i));
+        if (holds == Holds::Unknown)
+            return Settled::Unfinished;
+        // Every file of a journal existed when its change began, and the
+        // change only replaces: one that is gone was removed by someone else.
+        if (holds == Holds::Other || holds == Holds::Missing)
+            return Settled::Elsewhere;
+        allNew = allNew && holds == Holds::Replacement;
     }
+    return allNew ? Settled::New : Settled::Old;
+}
+
+// Reads the files from index on into run->found. A file whose read gets no
+// answer ends it there (Unfinished): the pod does not answer, and each further
+// request would only wait for its time-out. A file that holds a third text,
+// or is gone, makes it Elsewhere: the change was overtaken by one made
+// elsewhere, and nothing of this one may be put back over it; the other files
+// are still read, to tell whether the pod opens whole under one key (a file
+// that gives no answer then ends it as Elsewhere).
+QFuture<Settled> readFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
+    if (index == run->files.size())
+        return QtFuture::makeReadyFuture(settledBy(*run));
     const QString url = run->files.at(index).url;
     return readBack(run->authData, url, forLog(url), run->transport)
         .then([run, index](const ReadBack &read) {
+            bool elsewhere = false;
+            for (qsizetype i = 0; i < run->found.size(); ++i) {
+                const Holds earlier = holdsOf(run->found.at(i), run->files.at(i));
+                elsewhere = elsewhere || earlier == Holds::Other || earlier == Holds::Missing;
+            }
             run->found.append(read);
             const JournalFile &file = run->files.at(index);
             const Holds holds = holdsOf(read, file);
             if (holds == Holds::Unknown) {
                 qCWarning(lcModels) << "the key change cannot settle" << file.url << nameOf(holds);
-                return QtFuture::makeReadyFuture(Settled::Unfinished);
+                return QtFuture::makeReadyFuture(elsewhere ? Settled::Elsewhere
+                                                           : Settled::Unfinished);
             }
-            if (holds == Holds::Other) {
-                qCWarning(lcModels) << "the key change's file" << file.url
-                                    << "holds a text of another change: left as it is";
-                return QtFuture::makeReadyFuture(Settled::Elsewhere);
-            }
+            if (holds == Holds::Other || holds == Holds::Missing)
+                qCWarning(lcModels) << "the key change's file" << file.url << nameOf(holds)
+                                    << "was changed elsewhere: left as it is";
             return readFrom(run, index + 1);
         })
         .unwrap();
 }
 
+// Fences each file from index on that holds its text from before while a
+// write of it may still be on its way (settled_write.h): its version is made
+// stale, so that the late write meets 412. A file that changed meanwhile is
+// taken as found now. Answers false when a fence could not be made (the
+// write may still land).
+QFuture<bool> fenceFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
+    while (index < run->files.size() &&
+           (!run->inFlight.contains(index) ||
+            holdsOf(run->found.at(index), run->files.at(index)) != Holds::Original))
+        ++index;
+    if (index == run->files.size())
+        return QtFuture::makeReadyFuture(true);
+    const QString url = run->files.at(index).url;
+    return fenceResource(run->authData, url, run->found.at(index), forLog(url), run->transport)
+        .then([run, index, url](const Fence &fence) {
+            if (fence.ended == Fence::Ended::Unknown) {
+                qCWarning(lcModels) << "the key change could not fence" << url;
+                return QtFuture::makeReadyFuture(false);
+            }
+            run->found[index] = fence.found;
+            run->inFlight.remove(index);
+            qCInfo(lcModels) << "the key change fenced" << url
+                             << (fence.ended == Fence::Ended::Fenced ? ""
+                                                                     : "- it changed meanwhile")
+                             << nameOf(holdsOf(fence.found, run->files.at(index)));
+            return fenceFrom(run, index + 1);
+        })
+        .unwrap();
+}
+
 // Puts back each file from index down to the first that holds what this
-// change sent (or part of it), or that is missing, on the version its read
-// found; each is read back. Answers whether every file then holds its text
-// from before. A read-back that gets no answer ends it there, as in readFrom.
+// change sent (or part of it), on the version its read found; each is read
+// back. Answers whether every file then holds its text from before. A
+// read-back that gets no answer ends it there, as in readFrom.
 QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     if (index < 0)
         return QtFuture::makeReadyFuture(true);
@@ -265,7 +393,7 @@ QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     const ReadBack &found = run->found.at(index);
     if (holdsOf(found, file) == Holds::Original)
         return putBackFrom(run, index - 1);
-    return putAndReadBack(run, file.url, file.original, !found.present(), found.reply.etag)
+    return putAndReadBack(run, index, file.original, found.reply.etag)
         .then([run, index](const ReadBack &after) {
             const JournalFile &file = run->files.at(index);
             const Holds holds = holdsOf(after, file);
@@ -284,16 +412,26 @@ QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
 }
 
 // Reads every file and, unless each holds its new text or one holds a third
-// text, puts back those that hold what this change sent.
+// text, fences those a write of which may still come and puts back those
+// that hold what this change sent.
 QFuture<Settled> settleFiles(std::shared_ptr<KeyChangeRun> run) {
     run->found.clear();
     return readFrom(run, 0)
         .then([run](Settled settled) {
-            if (settled != Settled::Old)
+            if (settled != Settled::Old && settled != Settled::New)
                 return QtFuture::makeReadyFuture(settled);
-            return putBackFrom(run, run->files.size() - 1).then([](bool back) {
-                return back ? Settled::Old : Settled::Unfinished;
-            });
+            return fenceFrom(run, 0)
+                .then([run](bool fenced) {
+                    if (!fenced)
+                        return QtFuture::makeReadyFuture(Settled::Unfinished);
+                    const Settled now = settledBy(*run);
+                    if (now != Settled::Old)
+                        return QtFuture::makeReadyFuture(now);
+                    return putBackFrom(run, run->files.size() - 1).then([](bool back) {
+                        return back ? Settled::Old : Settled::Unfinished;
+                    });
+                })
+                .unwrap();
         })
         .unwrap();
 }
@@ -308,19 +446,66 @@ void dropJournal(const QString &webId) {
     }
 }
 
+// How a found file of a key change fits the key (FileFit::Nothing: nothing
+// in it to open).
+FileFit foundFit(const JournalFile &file, const ReadBack &found, const QString &key) {
+    const QString text = QString::fromUtf8(found.reply.body);
+    const QString name = QUrl(file.url).fileName();
+    try {
+        if (name == QLatin1String(layout::file::encKeys))
+            return readEncKeysValues(text).encKey == keyCheckValue(key) ? FileFit::Opens
+                                                                        : FileFit::Closed;
+        if (name == QLatin1String(layout::file::indKeys))
+            return indKeysFit(text, key);
+        return consentFit(VersionedText{found.reply.status, text, found.reply.etag}, file.url, key);
+    } catch (const PodError &) {
+        return FileFit::Closed; // not in its form: it does not open
+    }
+}
+
+// Whether the files as found, changed elsewhere, open whole under one key:
+// one this device knows that opens every file that is there; failing that,
+// when no key it knows opens any of them, whether none still holds a text of
+// this change (a change made elsewhere that finished rewrote them all).
+bool opensWhole(const KeyChangeRun &run) {
+    bool anyOpens = false;
+    for (const QString &key : run.knownKeys) {
+        bool all = true;
+        for (qsizetype i = 0; i < run.files.size() && i < run.found.size(); ++i) {
+            if (!run.found.at(i).present())
+                continue;
+            const FileFit fit = foundFit(run.files.at(i), run.found.at(i), key);
+            all = all && fit != FileFit::Closed;
+            anyOpens = anyOpens || fit == FileFit::Opens;
+        }
+        if (all)
+            return true;
+    }
+    if (anyOpens)
+        return false;
+    for (qsizetype i = 0; i < run.files.size() && i < run.found.size(); ++i) {
+        const Holds holds = holdsOf(run.found.at(i), run.files.at(i));
+        if (holds != Holds::Other && holds != Holds::Missing)
+            return false;
+    }
+    return true;
+}
+
 // The key check value in force once the files are settled: of enc-keys.ttl's
 // text from before, its new text, or (a change made elsewhere) what the pod
 // holds; "" when it cannot be told.
-QString checkValueInForce(const KeyChangeRun &run, Settled settled, const QString &encUrl) {
+QString checkValueInForce(const KeyChangeRun &run, KeyInForce inForce, const QString &encUrl) {
     for (qsizetype i = 0; i < run.files.size(); ++i) {
         const JournalFile &file = run.files.at(i);
         if (file.url != encUrl)
             continue;
-        QString text = settled == Settled::New ? file.replacement : file.original;
-        if (settled == Settled::Elsewhere)
+        QString text = inForce == KeyInForce::New ? file.replacement : file.original;
+        if (inForce == KeyInForce::Elsewhere)
             text = i < run.found.size() && run.found.at(i).present()
                        ? QString::fromUtf8(run.found.at(i).reply.body)
                        : QString();
+        if (inForce == KeyInForce::ElsewhereUnfinished)
+            return {};
         try {
             return readEncKeysValues(text).encKey;
         } catch (const PodError &) {
@@ -330,12 +515,12 @@ QString checkValueInForce(const KeyChangeRun &run, Settled settled, const QStrin
     return {};
 }
 
-KeyInForce inForceOf(Settled settled) {
+KeyInForce inForceOf(Settled settled, const KeyChangeRun &run) {
     switch (settled) {
     case Settled::New:
         return KeyInForce::New;
     case Settled::Elsewhere:
-        return KeyInForce::Elsewhere;
+        return opensWhole(run) ? KeyInForce::Elsewhere : KeyInForce::ElsewhereUnfinished;
     default:
         return KeyInForce::Old;
     }
@@ -347,9 +532,14 @@ struct FinishedJournal {
 };
 
 QFuture<FinishedJournal> finishJournal(const KeyChangeJournal &journal,
+                                       const QStringList &knownKeys,
                                        const solid_oidc::AuthData &authData,
                                        const HttpTransport &transport) {
     auto run = makeRun(journal.files, {}, authData, transport);
+    run->knownKeys = knownKeys;
+    // The app that wrote them stopped; its requests may not have.
+    for (qsizetype i = 0; i < run->files.size(); ++i)
+        run->inFlight.insert(i);
     const QString webId = journal.webId;
     qCInfo(lcModels) << "finishing a key change left unfinished, started" << journal.started;
     return settleFiles(run).then([run, webId](Settled settled) {
@@ -367,9 +557,10 @@ QFuture<FinishedJournal> finishJournal(const KeyChangeJournal &journal,
             break;
         }
         dropJournal(webId);
+        const KeyInForce inForce = inForceOf(settled, *run);
         return FinishedJournal{
-            inForceOf(settled),
-            checkValueInForce(*run, settled, layout::podUrl(webId, layout::encKeysPath()))};
+            inForce,
+            checkValueInForce(*run, inForce, layout::podUrl(webId, layout::encKeysPath()))};
     });
 }
 
@@ -473,9 +664,8 @@ QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::A
 QFuture<KeyInForce> finishKeyChange(const KeyChangeJournal &journal,
                                     const solid_oidc::AuthData &authData,
                                     const HttpTransport &transport) {
-    return finishJournal(journal, authData, transport).then([](const FinishedJournal &finished) {
-        return finished.inForce;
-    });
+    return finishJournal(journal, {}, authData, transport)
+        .then([](const FinishedJournal &finished) { return finished.inForce; });
 }
 
 QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<SecureKey> holder,
@@ -487,7 +677,18 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
         if (!journal)
             return QtFuture::makeReadyFuture(KeyChangeRecovery{});
         KeyStore *keyStore = &store;
-        return finishJournal(*journal, authData, transport)
+        return getLocalStorageSecureKey(store, webId)
+            .then([=, journal = *journal](const QString &stored) {
+                // The keys this device keeps tell whether a pod changed
+                // elsewhere opens whole.
+                QStringList known;
+                for (const QString &key : {stored, holder ? holder->secureKeyStr : QString()}) {
+                    if (!key.isEmpty() && !known.contains(key))
+                        known.append(key);
+                }
+                return finishJournal(journal, known, authData, transport);
+            })
+            .unwrap()
             .then([keyStore, holder, webId](const FinishedJournal &finished) {
                 return dropKeysNotInForce(*keyStore, holder, webId, finished.checkValue)
                     .then([inForce = finished.inForce](bool kept) {
@@ -519,11 +720,19 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
         .unwrap()
         .then([=](const KeyChangeRecovery &earlier) {
             // The patient decides again, knowing which key is in force now.
-            if (earlier.found)
-                throw PodError(QLatin1String(
-                    earlier.inForce == KeyInForce::New         ? message::earlierKeyChangeCompleted
-                    : earlier.inForce == KeyInForce::Elsewhere ? message::keyChangedElsewhere
-                                                               : message::earlierKeyChangeUndone));
+            if (earlier.found) {
+                switch (earlier.inForce) {
+                case KeyInForce::New:
+                    throw PodError(QLatin1String(message::earlierKeyChangeCompleted));
+                case KeyInForce::Elsewhere:
+                    throw PodError(QLatin1String(message::keyChangedElsewhere));
+                case KeyInForce::ElsewhereUnfinished:
+                    throw PodError(QLatin1String(message::keyChangeElsewhereUnfinished));
+                case KeyInForce::Old:
+                    break;
+                }
+                throw PodError(QLatin1String(message::earlierKeyChangeUndone));
+            }
             return prepareKeyChange(oldKey, newKey, authData, webId, transport);
         })
         .unwrap()
@@ -536,11 +745,12 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
             }
             writeKeyChangeJournal({webId, QDateTime::currentDateTimeUtc(), files});
             auto run = makeRun(files, etags, authData, transport);
+            run->knownKeys = {oldKey, newKey};
             return writeFrom(run, 0)
                 .then([run, webId](bool written) {
                     if (written)
                         return QtFuture::makeReadyFuture(QString::fromLatin1(word::ok));
-                    return settleFiles(run).then([webId](Settled settled) {
+                    return settleFiles(run).then([run, webId](Settled settled) {
                         switch (settled) {
                         case Settled::New: // read again, every file holds its new text
                             return QString::fromLatin1(word::ok);
@@ -549,7 +759,10 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
                             return QString::fromLatin1(word::error);
                         case Settled::Elsewhere:
                             dropJournal(webId);
-                            throw PodError(QLatin1String(message::keyChangedElsewhere));
+                            // "That change stands" only of a pod it opens whole.
+                            throw PodError(QLatin1String(
+                                opensWhole(*run) ? message::keyChangedElsewhere
+                                                 : message::keyChangeElsewhereUnfinished));
                         case Settled::Unfinished:
                             break;
                         }
@@ -573,62 +786,6 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
         })
         .unwrap();
 }
-
-namespace {
-
-// What the key check found of one file of a key change.
-enum class FileFit {
-    Opens,
-    Closed,
-    Nothing, // nothing in it to open: it is not part of a key change
-};
-
-QString keyCheckText(const VersionedText &read, const QString &url) {
-    if (read.status != 200) {
-        qCWarning(lcModels) << "the key check could not read" << url << ":" << read.status;
-        throw ReadError(QLatin1String(message::fetchFileFailed), read.status);
-    }
-    return read.text;
-}
-
-FileFit indKeysFit(const QString &text, const QString &key) {
-    const QList<IndKeyEntry> entries = readIndKeyEntries(text);
-    if (entries.isEmpty())
-        return FileFit::Nothing;
-    return indKeysOpenWith(entries, key) ? FileFit::Opens : FileFit::Closed;
-}
-
-// The consent document takes part only when it holds a value, as in a key
-// change (reencryptConsent).
-FileFit consentFit(const VersionedText &read, const QString &url, const QString &key) {
-    if (read.status == 404)
-        return FileFit::Nothing;
-    const QString text = keyCheckText(read, url);
-    try {
-        const OrderedMap<QString> values = HealthData(text).getFileInfo();
-        if (values.value(QStringLiteral("encryptVal")).isEmpty() ||
-            values.value(QStringLiteral("ivz")).isEmpty())
-            return FileFit::Nothing;
-    } catch (const ReaderError &) {
-        return FileFit::Nothing;
-    }
-    try {
-        openConsentDocument(text, key);
-        return FileFit::Opens;
-    } catch (const KeyError &) {
-        return FileFit::Closed;
-    }
-}
-
-KeyFit keyFitOf(std::initializer_list<FileFit> files) {
-    const bool anyOpens = std::find(files.begin(), files.end(), FileFit::Opens) != files.end();
-    const bool anyClosed = std::find(files.begin(), files.end(), FileFit::Closed) != files.end();
-    if (!anyClosed)
-        return KeyFit::Opens;
-    return anyOpens ? KeyFit::PartlyOpens : KeyFit::NotTheKey;
-}
-
-} // namespace
 
 QFuture<KeyFit> checkKeyFit(const QString &key, const solid_oidc::AuthData &authData,
                             const QString &webId, const HttpTransport &transport) {

@@ -11,16 +11,22 @@
 //      here, with nothing written;
 //   3. write the journal: each file's address, text read and new text;
 //   4. write enc-keys.ttl, ind-keys.ttl and the consent document in this
-//      order, each by PUT with If-Match, and read each back before the next:
-//      a file counts as written only when it reads back as the new text,
-//      whatever the PUT was answered (a lost answer, a 401 for the HTTP
-//      stack's resend, a time-out, a cut upload);
+//      order, each by PUT with If-Match, settled by the pod as every write is
+//      (settled_write.h), and read each back before the next: a file counts
+//      as written only when it reads back as the new text, whatever the PUT
+//      was answered (a lost answer, a 401 for the HTTP stack's resend, a
+//      time-out, a cut upload). A PUT without a clear answer that does not
+//      read back as written is fenced first, so that when it arrives late it
+//      meets 412 instead of landing on a pod already judged;
 //   5. when a file does not read back as written: read every file again and
 //      put back each that holds what this change sent, or part of it (a cut
-//      upload), or is missing: If-Match the version just read, or
-//      If-None-Match: * for a missing one; each is read back too. A file that
-//      holds a third text was written since by a change made elsewhere: then
-//      nothing is put back at all;
+//      upload): If-Match the version just read, settled and read back too. A
+//      file that holds a third text, or is gone (every file of the change was
+//      there when it began, and the change only replaces), was changed since
+//      elsewhere: then nothing is put back or made again at all; a file
+//      whose PUT stayed unsettled and still holds its text from before is
+//      fenced before anything is put back (when it cannot be, the change
+//      stays unfinished);
 //   6. every file written (or, read again in step 5, every file holds its
 //      new text): the new key is put in force on this device (in the key
 //      store when the remember flag is "true", else in the in-memory holder);
@@ -83,16 +89,23 @@ QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::A
 enum class KeyInForce {
     Old,       // every file was put back: the key from before the change
     New,       // every file held its new text: the key the change was made for
-    Elsewhere, // a file held a third text: the key was changed elsewhere since,
-               // and the pod's key check value tells which key opens it now
+    Elsewhere, // a file held a third text (or was gone): the key was changed
+               // elsewhere since, and the pod opens whole under the key its key
+               // check value names
+    // The same, but the pod does not open whole under one key: a change made
+    // elsewhere has not finished (nothing was written over it)
+    ElsewhereUnfinished,
 };
 
 // Finishes a journal (one that readKeyChangeJournal answered): reads every
-// file; when each holds its new text the change is complete (New); when one
-// holds a text that is neither of the journal's (nor the start of one), a
-// change made elsewhere came after it and nothing is written (Elsewhere);
-// otherwise each file that holds the new text, or part of one of the texts,
-// or is missing is put back and read back (Old). The journal is removed then.
+// file; when one holds a text that is neither of the journal's (nor the start
+// of one), or is gone, a change made elsewhere came after it and nothing is
+// written (Elsewhere, or ElsewhereUnfinished when no key this device keeps
+// opens the pod whole); otherwise each file that holds its text from before
+// is fenced (the app that wrote the journal stopped, but a request of it may
+// still arrive), and then, when each holds its new text the change is
+// complete (New), else each file that holds the new text, or part of one of
+// the texts, is put back and read back (Old). The journal is removed then.
 // Fails with PodError (message::keyChangeUnfinished) when a file could not be
 // read or put back; the journal then stays.
 QFuture<KeyInForce> finishKeyChange(const KeyChangeJournal &journal,
@@ -112,7 +125,8 @@ struct KeyChangeRecovery {
 // The journal of the WebID, when there is one, finished (finishKeyChange),
 // and the device's keys made to agree with the pod: a key stored under the
 // WebID, or held in the holder (may be null), that does not pass the key check
-// value in force is removed, and so is the stored master key then. Fails as
+// value in force is removed, and so is the stored master key then (those keys
+// also tell whether a pod changed elsewhere opens whole). Fails as
 // finishKeyChange does, with JournalError when the journal cannot be read,
 // and with KeyStoreError.
 QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<SecureKey> holder,
@@ -125,8 +139,8 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
 // finished (a journal that cannot be read is passed over, and replaced by
 // this change's): when there was one, the change stops there and fails with
 // PodError carrying message::earlierKeyChangeUndone,
-// message::earlierKeyChangeCompleted or message::keyChangedElsewhere (nothing
-// of this change is written).
+// message::earlierKeyChangeCompleted, message::keyChangedElsewhere or
+// message::keyChangeElsewhereUnfinished (nothing of this change is written).
 // Answers "ok" when every file was written and read back and the new key is
 // in force: stored under the WebID (the holder emptied) and its master key
 // under "encKey" when the flag is "true"; otherwise held in the holder, and a
@@ -135,10 +149,12 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
 // opens with the old key; the store and the holder are unchanged). Fails as
 // prepareKeyChange does, with JournalError, or with the store's failure to
 // read the flag, before anything is written; fails with PodError
-// (message::keyChangeUnfinished) when a file could not be put back (the
-// journal stays), with PodError (message::keyChangedElsewhere) when a file
-// held a third text (nothing was put back, the journal is gone), and passes a
-// later failure of the store on (the pod then opens with the new key).
+// (message::keyChangeUnfinished) when a file could not be put back or fenced
+// (the journal stays), with PodError (message::keyChangedElsewhere, or
+// message::keyChangeElsewhereUnfinished when neither key opens the pod
+// whole) when a file held a third text or was gone (nothing was put back,
+// the journal is gone), and passes a later failure of the store on (the pod
+// then opens with the new key).
 QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
                                    const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
@@ -174,6 +190,10 @@ inline constexpr const char *keyChangedElsewhere =
     "Your security key has been changed on another device since this device began its change "
     "of it. That change stands: this device has written nothing over it. Please use the "
     "security key set on that device.";
+inline constexpr const char *keyChangeElsewhereUnfinished =
+    "Your security key was not changed: a change of the security key made on another device "
+    "has not finished, and this device has written nothing over it. Log in on that device to "
+    "let it finish the change, then try again here.";
 } // namespace message
 
 } // namespace models

@@ -16,8 +16,28 @@ WriteConflict::WriteConflict(QString latestText)
     : PodError(QLatin1String(message::writeConflict))
     , m_latestText(std::move(latestText)) {}
 
-UnsettledWrite::UnsettledWrite(int readBackStatus)
-    : PodError(QLatin1String(message::writeUnsettled))
-    , m_readBackStatus(readBackStatus) {}
+namespace {
+
+const char *unsettledMessage(UnsettledWrite::Why why) {
+    switch (why) {
+    case UnsettledWrite::Why::NoVersions:
+        return message::writeMayArriveUnversioned;
+    case UnsettledWrite::Why::NoFence:
+        return message::writeMayArrive;
+    case UnsettledWrite::Why::NoReadBack:
+        break;
+    }
+    return message::writeUnsettled;
+}
+
+} // namespace
+
+UnsettledWrite::UnsettledWrite(int readBackStatus, Why why)
+    : PodError(QLatin1String(unsettledMessage(why)))
+    , m_readBackStatus(readBackStatus)
+    , m_why(why) {}
+
+WriteNotStored::WriteNotStored()
+    : PodError(QLatin1String(message::writeNotStored)) {}
 
 } // namespace models

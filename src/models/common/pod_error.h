@@ -84,20 +84,39 @@ public:
     RedirectRefused *clone() const override { return new RedirectRefused(*this); }
 };
 
-// A write whose outcome stayed unknown: it got no clear answer, and the
-// resource could not be read again to see whether it holds the write.
-// readBackStatus() is the status of that read (0 when it got no answer).
+// A write whose outcome stayed unknown: it got no clear answer, and either
+// the resource could not be read again to see whether it holds the write, or
+// it does not hold it and the write could not be kept from landing later
+// (settled_write.h). readBackStatus() is the status of the last read (0 when
+// it got no answer); why() says which, and the message says so.
 class UnsettledWrite : public PodError {
 public:
-    explicit UnsettledWrite(int readBackStatus = 0);
+    enum class Why {
+        NoReadBack, // the resource could not be read again
+        NoVersions, // the server names no versions: nothing to fence on
+        NoFence,    // no fence got an answer that settles it
+    };
+    explicit UnsettledWrite(int readBackStatus = 0, Why why = Why::NoReadBack);
 
     int readBackStatus() const { return m_readBackStatus; }
+    Why why() const { return m_why; }
 
     void raise() const override { throw *this; }
     UnsettledWrite *clone() const override { return new UnsettledWrite(*this); }
 
 private:
     int m_readBackStatus;
+    Why m_why;
+};
+
+// A write that got no clear answer and was not stored: the resource read
+// again does not hold it, and its precondition was made stale, so a copy of
+// it still on its way is refused (settled_write.h). Saving again is safe.
+class WriteNotStored : public PodError {
+public:
+    WriteNotStored();
+    void raise() const override { throw *this; }
+    WriteNotStored *clone() const override { return new WriteNotStored(*this); }
 };
 
 } // namespace models

@@ -232,43 +232,60 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
         if (!isSafePodName(name))
             throw PodError(QStringLiteral("The resource name is not valid."));
         const QByteArray bytes = body.toUtf8();
+        // At its own address, the folder's followed by the name (a folder's
+        // ending in "/"), so that a create sent late can only meet 412 there,
+        // never make a copy under a name the server chose.
+        QString path = parentPath;
+        if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        path += name + (isFile ? QString() : QStringLiteral("/"));
+        const QByteArray type = !isFile   ? QByteArray("application/octet-stream")
+                                : aclFlag ? QByteArray("text/turtle")
+                                          : fileType->toUtf8();
         PodWrite write;
+        write.method = "PUT";
+        write.url = layout::podUrl(webId, path);
         write.held = isFile ? holdsBytes(bytes) : isPresent();
-        if (aclFlag) {
-            write.method = "PUT";
-            write.url = layout::podUrl(webId, parentPath + QLatin1Char('/') + name);
-            write.send = [credentials, url = write.url, bytes, transport] {
-                const QString proof = makeProof(credentials, url, "PUT");
-                return transport("PUT", QUrl(url),
-                                 writeHeaders(credentials.accessToken, proof, "text/turtle", bytes),
-                                 bytes, Credentials::Attached);
-            };
-        } else {
-            write.method = "POST";
-            write.url = layout::podUrl(webId, parentPath);
-            // Where the server puts it under its Slug.
-            write.readBackUrl = write.url + (write.url.endsWith(QLatin1Char('/'))
-                                                 ? QString()
-                                                 : QStringLiteral("/")) +
-                                name + (isFile ? QString() : QStringLiteral("/"));
-            const QByteArray type =
-                isFile ? fileType->toUtf8() : QByteArray("application/octet-stream");
-            write.send = [credentials, url = write.url, bytes, type, isFile, name, transport] {
-                const QString proof = makeProof(credentials, url, "POST");
-                HttpHeaders headers = readHeaders(credentials.accessToken, proof);
-                headers.append({QByteArray("Content-Type"), type});
-                headers.append(
-                    {QByteArray("Link"),
-                     (isFile ? ns::ldpResourceLink() : ns::ldpBasicContainerLink()).toUtf8()});
-                headers.append({QByteArray("Slug"), name.toUtf8()});
-                return transport("POST", QUrl(url), headers, bytes, Credentials::Attached);
-            };
-        }
-        return settleWrite(authData, write, transport).then([](const WriteOutcome &outcome) {
+        write.precondition = Precondition::IfNoneMatch;
+        write.send = [credentials, url = write.url, bytes, type, isFile, transport] {
+            const QString proof = makeProof(credentials, url, "PUT");
+            HttpHeaders headers = writeHeaders(credentials.accessToken, proof, type, bytes);
+            headers.append({QByteArray("If-None-Match"), QByteArray("*")});
+            QFuture<HttpReply> sent =
+                transport("PUT", QUrl(url), headers, bytes, Credentials::Attached);
+            if (isFile)
+                return sent;
+            // The server answers a PUT of a folder that is there with 409:
+            // for this create that is its precondition failing.
+            return sent.then([](HttpReply reply) {
+                if (reply.status == 409)
+                    reply.status = 412;
+                return reply;
+            });
+        };
+        const auto madeOrRefused = [](const WriteOutcome &outcome) {
             if (!outcome.done)
                 throw PodError(QLatin1String(message::createFailed));
             return QString::fromLatin1(word::ok);
-        });
+        };
+        return settleWrite(authData, write, transport)
+            .then([=](const WriteOutcome &outcome) {
+                const HttpReply &found = outcome.found.reply;
+                // What reached the server of a file cut short on its way, this
+                // create's first bytes: made whole on its version.
+                if (outcome.done || !isFile || !outcome.found.present() || found.etag.isEmpty() ||
+                    found.body.size() >= bytes.size() || !bytes.startsWith(found.body))
+                    return QtFuture::makeReadyFuture(madeOrRefused(outcome));
+                qCInfo(lcModels) << "a cut copy of" << name << "is made whole";
+                PodWrite mend = write;
+                mend.precondition = Precondition::IfMatch;
+                mend.version = found.etag;
+                mend.send = [authData, url = write.url, body, type, transport, etag = found.etag] {
+                    return sendIfMatch(authData, "PUT", url, type, body, etag, transport);
+                };
+                return settleWrite(authData, mend, transport).then(madeOrRefused);
+            })
+            .unwrap();
     });
 }
 

@@ -54,6 +54,20 @@ inline constexpr const char *fetchFileFailed =
 inline constexpr const char *writeUnsettled =
     "Your pod did not confirm the change, and it could not be read afterwards to see whether "
     "the change is there. Please check it before you make the change again.";
+// One that is not there when read afterwards, but could not be kept from
+// arriving later.
+inline constexpr const char *writeMayArriveUnversioned =
+    "Your pod did not confirm the change. It is not there now, but it may still arrive: your "
+    "pod's server does not say which version of a file it holds, so a change that arrives late "
+    "cannot be refused. Please check it in a while before you make the change again.";
+inline constexpr const char *writeMayArrive =
+    "Your pod did not confirm the change. It is not there now, but it may still arrive: your pod "
+    "did not answer clearly when the app made sure that it cannot. Please check it in a while "
+    "before you make the change again.";
+// One that is not there when read afterwards and can no longer arrive.
+inline constexpr const char *writeNotStored =
+    "Your pod did not confirm the change, and it was not saved: it is not in your pod, and it "
+    "can no longer arrive there. You can save it again.";
 } // namespace message
 
 // What every authenticated request needs from the login record.
@@ -136,12 +150,17 @@ QFuture<HttpReply> probeResource(const QString &url, const QString &token, const
 // anything else "other-error".
 QString probeWord(const HttpReply &reply);
 
-// Creates a folder or a file: POSTed into the pod path parentPath with the
-// name as Slug, or with aclFlag PUT at parentPath + "/" + name. A file needs
-// its fileType. Answers "ok" when the pod took it (settled_write.h: a file
-// read back must hold the body, a folder must be there); anything else fails
-// with "Failed to create resource! ...". An unsafe name fails before any
-// request.
+// Creates a folder or a file at its own address, the pod path parentPath
+// followed by "/" and the name (a folder's ending in "/"), by PUT while there
+// is none there (If-None-Match: *), so that a create that arrives late can
+// only be refused, never make a second copy. A file goes with its fileType
+// (text/turtle with aclFlag, an access-control document), a folder with its
+// body as octet stream. A file needs its fileType. Answers "ok" when the pod
+// took it (settled_write.h: a file read back must hold the body, a folder
+// must be there); anything else fails with "Failed to create resource! ...".
+// A file found holding the first bytes of the body alone (an upload cut short
+// on its way, kept by the server) is made whole on its version (If-Match).
+// An unsafe name fails before any request.
 QFuture<QString> createItem(bool isFile, const QString &name, const QString &body,
                             const QString &webId, const solid_oidc::AuthData &authData,
                             const QString &parentPath, bool aclFlag = false,

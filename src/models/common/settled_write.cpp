@@ -8,43 +8,179 @@
 
 #include <QUrl>
 
+#include <memory>
+#include <optional>
+
 namespace models {
 
 using detail::guarded;
 
 namespace {
 
+// How many fences a write sends at most before its outcome is said unknown.
+constexpr int maxFences = 3;
+
 // Whether an answer leaves the outcome unknown (see the header).
 bool outcomeUnknown(int status) {
-    return status == 401 || status == 412 || status >= 500;
+    return status == 0 || status == 401 || status == 412 || status >= 500;
 }
 
 QString forLog(const PodWrite &write) {
     return QString::fromLatin1(write.method) + QLatin1Char(' ') + solid_oidc::logUrl(QUrl(write.url));
 }
 
-QFuture<WriteOutcome> settleByReadBack(const solid_oidc::AuthData &authData, const PodWrite &write,
-                                       int status, const HttpTransport &transport) {
-    const QString url = write.readBackUrl.isEmpty() ? write.url : write.readBackUrl;
-    const QString what = forLog(write);
-    return readBack(authData, url, what, transport)
-        .then([write, status, what](const ReadBack &read) {
-            if (!read.known()) {
-                qCWarning(lcModels).noquote()
-                    << what << "answered" << status << "and its read-back" << read.reply.status;
-                throw UnsettledWrite(read.reply.status);
+// A request that fails without an answer answers status 0.
+QFuture<HttpReply> answerOrNone(QFuture<HttpReply> request, const QString &what) {
+    return request.onFailed([what](const TransportError &error) {
+        qCInfo(lcModels).noquote() << what << "got no answer:" << logText(error.what());
+        return HttpReply{}; // status 0: no answer
+    });
+}
+
+// The resource rewritten as read, on the version read.
+QFuture<HttpReply> sendFence(const solid_oidc::AuthData &authData, const QString &url,
+                             const HttpReply &read, const HttpTransport &transport) {
+    return guarded<HttpReply>([&] {
+        const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
+        const QString proof = makeProof(credentials, url, "PUT");
+        const QByteArray type =
+            read.contentType.isEmpty() ? QByteArray("text/turtle") : read.contentType;
+        HttpHeaders headers = detail::writeHeaders(credentials.accessToken, proof, type, read.body);
+        headers.append({QByteArray("If-Match"), read.etag});
+        return transport("PUT", QUrl(url), headers, read.body, Credentials::Attached);
+    });
+}
+
+// One settling of a write whose outcome is not known: the state between its
+// reads and fences.
+struct Settling {
+    solid_oidc::AuthData authData;
+    PodWrite write;
+    HttpTransport transport;
+    QString what;
+    int status = 0;          // the write's own answer
+    int fences = 0;          // fences sent so far
+    bool fencedOnce = false; // a fence was answered 2xx
+    // What the first read-back found: a resource that holds something else
+    // after a fence was written by someone else meanwhile.
+    std::optional<QByteArray> before;
+};
+
+QFuture<WriteOutcome> settleFrom(std::shared_ptr<Settling> run);
+
+WriteOutcome outcome(const Settling &run, bool done, const ReadBack &read, bool fenced = false,
+                     int status = -1) {
+    return WriteOutcome{done, status < 0 ? run.status : status, true, fenced, read};
+}
+
+[[noreturn]] void unsettled(const Settling &run, const ReadBack &read, UnsettledWrite::Why why,
+                            const char *because) {
+    qCWarning(lcModels).noquote() << run.what << "answered" << run.status << "; its outcome stays"
+                                  << "unknown:" << because;
+    throw UnsettledWrite(read.reply.status, why);
+}
+
+// Sends a fence, then reads and judges again.
+QFuture<WriteOutcome> fenceThenSettle(std::shared_ptr<Settling> run, QFuture<HttpReply> fence) {
+    ++run->fences;
+    return answerOrNone(std::move(fence), QStringLiteral("the fence of ") + run->what)
+        .then([run](const HttpReply &answer) {
+            qCInfo(lcModels).noquote()
+                << "the fence of" << run->what << "answered" << answer.status;
+            if (isSuccessStatus(answer.status)) {
+                run->fencedOnce = true;
+                if (run->write.precondition == Precondition::IfNoneMatch)
+                    // The create sent again made it: the late one meets 412.
+                    return QtFuture::makeReadyFuture(
+                        WriteOutcome{true, answer.status, true, false, ReadBack{}});
+            } else if (!outcomeUnknown(answer.status)) {
+                unsettled(*run, ReadBack{answer}, UnsettledWrite::Why::NoFence,
+                          "its fence was refused");
             }
-            const bool held = write.held(read.reply);
-            qCInfo(lcModels).noquote() << what << "answered" << status << "; read back, the pod"
-                                       << (held ? "holds it" : "does not hold it");
-            return WriteOutcome{held, status, true};
-        });
+            return settleFrom(run);
+        })
+        .unwrap();
+}
+
+QFuture<WriteOutcome> judge(std::shared_ptr<Settling> run, const ReadBack &read) {
+    const Settling &s = *run;
+    if (!read.known()) {
+        qCWarning(lcModels).noquote()
+            << s.what << "answered" << s.status << "and its read-back" << read.reply.status;
+        throw UnsettledWrite(read.reply.status);
+    }
+    if (s.write.held(read.reply)) {
+        qCInfo(lcModels).noquote()
+            << s.what << "answered" << s.status << "; read back, the pod holds it";
+        return QtFuture::makeReadyFuture(outcome(s, true, read));
+    }
+    // Every copy of a write carries its condition: one refused on it stays refused.
+    if (s.status == 412 && s.fences == 0) {
+        qCInfo(lcModels).noquote() << s.what << "was refused on its precondition";
+        return QtFuture::makeReadyFuture(outcome(s, false, read));
+    }
+    const bool moreFences = s.fences < maxFences;
+    switch (s.write.precondition) {
+    case Precondition::None:
+        qCInfo(lcModels).noquote()
+            << s.what << "answered" << s.status << "; read back, the pod does not hold it";
+        return QtFuture::makeReadyFuture(outcome(s, false, read));
+    case Precondition::IfNoneMatch:
+        if (read.present()) {
+            // Made by someone else (or a copy of it cut short): a late copy meets 412.
+            qCInfo(lcModels).noquote() << s.what << "found the resource made otherwise";
+            return QtFuture::makeReadyFuture(outcome(s, false, read, true, 412));
+        }
+        if (!moreFences)
+            unsettled(s, read, UnsettledWrite::Why::NoFence, "no fence was answered");
+        return fenceThenSettle(run, run->write.send());
+    case Precondition::IfMatch:
+        break;
+    }
+    if (s.write.version.isEmpty())
+        unsettled(s, read, UnsettledWrite::Why::NoVersions, "it was sent on no version");
+    if (!read.present())
+        // A late copy would make it again (a condition on a version does not
+        // refuse a resource that is not there), and there is nothing to fence.
+        unsettled(s, read, UnsettledWrite::Why::NoFence, "the resource is gone");
+    if (read.reply.etag.isEmpty())
+        unsettled(s, read, UnsettledWrite::Why::NoVersions, "the server names no version");
+    if (!run->before)
+        run->before = read.reply.body;
+    if (read.reply.etag != s.write.version) {
+        // Written by someone else meanwhile: a conflict, as if refused on its version.
+        const bool elsewhere = read.reply.body != *s.before;
+        qCInfo(lcModels).noquote() << s.what << "answered" << s.status
+                                   << "; read back, the pod does not hold it, and its version"
+                                   << (elsewhere ? "was written elsewhere" : "is stale");
+        return QtFuture::makeReadyFuture(outcome(s, false, read, true, elsewhere ? 412 : -1));
+    }
+    if (s.fencedOnce)
+        // The fence was taken, and the version is the one before it.
+        unsettled(s, read, UnsettledWrite::Why::NoVersions, "its versions follow the bytes");
+    if (!moreFences)
+        unsettled(s, read, UnsettledWrite::Why::NoFence, "no fence was answered");
+    return fenceThenSettle(run, sendFence(s.authData, s.write.url, read.reply, s.transport));
+}
+
+QFuture<WriteOutcome> settleFrom(std::shared_ptr<Settling> run) {
+    return readBack(run->authData, run->write.url, run->what, run->transport)
+        .then([run](const ReadBack &read) { return judge(run, read); })
+        .unwrap();
 }
 
 } // namespace
 
 bool isSuccessStatus(int status) {
     return status >= 200 && status < 300;
+}
+
+void throwNotDone(const WriteOutcome &outcome, const char *refused) {
+    if (outcome.status == 412)
+        throw WriteConflict();
+    if (outcome.fenced)
+        throw WriteNotStored();
+    throw PodError(QLatin1String(refused));
 }
 
 QFuture<HttpReply> fetchFresh(const solid_oidc::AuthData &authData, const QString &url,
@@ -83,20 +219,51 @@ QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const Po
                                   const HttpTransport &transport) {
     return guarded<WriteOutcome>([&] {
         const QString what = forLog(write);
-        return write.send()
-            .onFailed([what](const TransportError &error) {
-                qCInfo(lcModels).noquote() << what << "got no answer:" << logText(error.what());
-                return HttpReply{}; // status 0: no answer
-            })
-            .then([authData, write, transport](const HttpReply &reply) {
+        return answerOrNone(write.send(), what)
+            .then([authData, write, transport, what](const HttpReply &reply) {
                 if (isSuccessStatus(reply.status))
-                    return QtFuture::makeReadyFuture(WriteOutcome{true, reply.status, false});
-                if (reply.status != 0 && !outcomeUnknown(reply.status))
-                    return QtFuture::makeReadyFuture(WriteOutcome{false, reply.status, false});
-                return settleByReadBack(authData, write, reply.status, transport);
+                    return QtFuture::makeReadyFuture(WriteOutcome{true, reply.status});
+                if (!outcomeUnknown(reply.status))
+                    return QtFuture::makeReadyFuture(WriteOutcome{false, reply.status});
+                auto run = std::make_shared<Settling>();
+                run->authData = authData;
+                run->write = write;
+                run->transport = transport;
+                run->what = what;
+                run->status = reply.status;
+                return settleFrom(run);
             })
             .unwrap();
     });
+}
+
+QFuture<Fence> fenceResource(const solid_oidc::AuthData &authData, const QString &url,
+                             const ReadBack &found, const QString &what,
+                             const HttpTransport &transport) {
+    if (!found.present() || found.reply.etag.isEmpty())
+        return QtFuture::makeReadyFuture(Fence{Fence::Ended::Unknown, found});
+    return answerOrNone(sendFence(authData, url, found.reply, transport),
+                        QStringLiteral("the fence of ") + what)
+        .then([authData, url, found, what, transport](const HttpReply &answer) {
+            if (!isSuccessStatus(answer.status) && !outcomeUnknown(answer.status)) {
+                qCWarning(lcModels).noquote()
+                    << "the fence of" << what << "was refused" << answer.status;
+                return QtFuture::makeReadyFuture(Fence{Fence::Ended::Unknown, found});
+            }
+            return readBack(authData, url, what, transport).then([found](const ReadBack &after) {
+                if (!after.known())
+                    return Fence{Fence::Ended::Unknown, after};
+                if (!after.present())
+                    return Fence{Fence::Ended::Changed, after};
+                // Taken or not, the same version means a late request on it still lands.
+                if (after.reply.etag.isEmpty() || after.reply.etag == found.reply.etag)
+                    return Fence{Fence::Ended::Unknown, after};
+                return Fence{after.reply.body == found.reply.body ? Fence::Ended::Fenced
+                                                                  : Fence::Ended::Changed,
+                             after};
+            });
+        })
+        .unwrap();
 }
 
 std::function<bool(const HttpReply &)> holdsBytes(const QByteArray &bytes) {

@@ -9,9 +9,31 @@
 // same proof, which the server then refuses although it stored the first),
 // 412 (the same resend of a conditional write once the first was taken) and
 // 5xx. Such a write is settled by reading the resource again with a fresh
-// proof and asking whether it holds what was sent: held means done, not held
-// means refused. Nothing is sent twice, so a record appended by a write that
-// lost its answer is there once.
+// proof and asking whether it holds what was sent: held means done.
+//
+// Not held does not yet mean not done: a request the app gave up on may still
+// be on its way (a stalled server, a buffering proxy, a line that comes back)
+// and land later on its precondition, which the read-back found still current.
+// So before such a write is judged not done its precondition is made stale
+// (the fence):
+//   - a write on a version (If-Match): the resource is rewritten as the read
+//     found it, on that version; it then has a new version, and a late copy
+//     meets 412. A 412 on the fence means something landed first: the
+//     resource is read and judged again. The fence counts only when the
+//     version read after it differs from the one the write was made on (a
+//     server whose versions follow the bytes alone gives the same one back:
+//     the outcome then stays unknown). When the read-back already shows
+//     another version, the condition is stale without a fence.
+//   - a create (If-None-Match: *) that the read-back found not there: the
+//     same create is sent again; whichever lands first stands, the other
+//     meets 412.
+// A fence whose own answer is lost is settled the same way, a few times at
+// most; then the outcome is said to be unknown. A write without a
+// precondition (an append to the activity log, a DELETE) is judged by the
+// read-back alone: nothing can keep a late copy of it from landing.
+//
+// A write that got its answer sends what it sends: the read-back and the
+// fence cost requests only when the answer was not clear.
 
 #include "models/common/http_client.h"
 
@@ -28,39 +50,15 @@ namespace models {
 // Any 2xx answer: the server took the write.
 bool isSuccessStatus(int status);
 
-// One write and how to see it in the pod.
-struct PodWrite {
-    QByteArray method; // for the log
-    QString url;       // the resource written
-    // Sends the write with a fresh proof; called once.
-    std::function<QFuture<HttpReply>()> send;
-    // Whether the resource as read again (200, or 404 when it is not there)
-    // holds the write.
-    std::function<bool(const HttpReply &readBack)> held;
-    // The resource to read again, when it is not url (a POST into a folder).
-    QString readBackUrl = {};
+// What a write is sent on, so that a late copy of it can be kept out.
+enum class Precondition {
+    None,        // nothing: a late copy lands whenever it comes
+    IfMatch,     // If-Match: the version the write was built on (PodWrite::version)
+    IfNoneMatch, // If-None-Match: *: a create at an address the app chose
 };
-
-struct WriteOutcome {
-    bool done = false;
-    int status = 0;        // the write's answer (0 when none came)
-    bool readBack = false; // the outcome was settled by reading the resource again
-};
-
-// Sends the write and settles its outcome. A request that fails before it is
-// sent, or is answered with a redirect that it does not follow, fails as it
-// did. Fails with UnsettledWrite when the outcome is unknown and the read
-// again gets neither 200 nor 404.
-QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const PodWrite &write,
-                                  const HttpTransport &transport = sendRequest);
-
-// A GET with its own fresh proof; the reply whatever its status.
-QFuture<HttpReply> fetchFresh(const solid_oidc::AuthData &authData, const QString &url,
-                             const HttpTransport &transport = sendRequest);
 
 // What a fresh read of a resource found after a write: the one step by which
-// every write that the pod must settle (settleWrite, the key change's writes
-// and put-backs) sees what the pod holds.
+// every write that the pod must settle sees what the pod holds.
 struct ReadBack {
     HttpReply reply; // status 0 when the read got no answer
 
@@ -71,12 +69,76 @@ struct ReadBack {
     bool holds(const QByteArray &bytes) const { return present() && reply.body == bytes; }
 };
 
+// One write and how to see it in the pod.
+struct PodWrite {
+    QByteArray method; // for the log
+    QString url;       // the resource written
+    // Sends the write with a fresh proof. A create (IfNoneMatch) is sent
+    // again as its own fence.
+    std::function<QFuture<HttpReply>()> send;
+    // Whether the resource as read again (200, or 404 when it is not there)
+    // holds the write.
+    std::function<bool(const HttpReply &readBack)> held;
+    Precondition precondition = Precondition::None;
+    // The version an IfMatch write is sent on ("" when the read brought none:
+    // the write then goes without a condition, and its outcome cannot be
+    // fenced).
+    QByteArray version = {};
+};
+
+struct WriteOutcome {
+    bool done = false;
+    int status = 0;        // the write's answer (0 when none came); 412 for a create
+                           // that found the resource made by someone else
+    bool readBack = false; // the outcome was settled by reading the resource again
+    // Not done, and it can no longer be: the write's precondition is stale,
+    // so a late copy of it meets 412 (Save again is safe).
+    bool fenced = false;
+    ReadBack found = {}; // the last read of the resource (when readBack)
+};
+
+// Sends the write and settles its outcome. A request that fails before it is
+// sent, or is answered with a redirect that it does not follow, fails as it
+// did. Fails with UnsettledWrite when the outcome is unknown: the read again
+// gets neither 200 nor 404, the server keeps no versions to fence on, or the
+// fence got no answer that settles it.
+QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const PodWrite &write,
+                                  const HttpTransport &transport = sendRequest);
+
+// The failure of a write that was not done: WriteConflict when someone else
+// wrote first (412), WriteNotStored when it was fenced (not stored, and no
+// copy of it can land later), otherwise PodError with the message given.
+[[noreturn]] void throwNotDone(const WriteOutcome &outcome, const char *refused);
+
+// A GET with its own fresh proof; the reply whatever its status.
+QFuture<HttpReply> fetchFresh(const solid_oidc::AuthData &authData, const QString &url,
+                             const HttpTransport &transport = sendRequest);
+
 // Reads the resource again with a fresh proof. Never fails: a read that gets
 // no answer is answered with status 0, one answered otherwise than 200 or 404
 // with that status (neither is known()); both are logged, with what (the
 // write, for the log).
 QFuture<ReadBack> readBack(const solid_oidc::AuthData &authData, const QString &url,
                            const QString &what, const HttpTransport &transport = sendRequest);
+
+// How a fence of a resource as a read found it ended (fenceResource).
+struct Fence {
+    enum class Ended {
+        Fenced,  // rewritten: it has a new version, `found` as read after it
+        Changed, // it changed since that read (412): `found` as read now
+        Unknown, // no answer that settles it, or a server that keeps no versions
+    };
+    Ended ended = Ended::Unknown;
+    ReadBack found;
+};
+
+// Makes the version that a read found stale, so that a request still on its
+// way on that version meets 412: the resource rewritten as it was read, on
+// that version (If-Match), then read again. For a resource that is there
+// (found.present()) with an ETag.
+QFuture<Fence> fenceResource(const solid_oidc::AuthData &authData, const QString &url,
+                             const ReadBack &found, const QString &what,
+                             const HttpTransport &transport = sendRequest);
 
 // The checks most writes need: the resource holds exactly these bytes; it is
 // there; it is gone.

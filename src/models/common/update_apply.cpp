@@ -34,6 +34,9 @@ SecureBytes recordKey(const QString &keysText, const QString &securityKey) {
 
 } // namespace
 
+AppliedNotReadBack::AppliedNotReadBack()
+    : PodError(QLatin1String(message::appliedNotReadBack)) {}
+
 NewerUpdateApplied::NewerUpdateApplied(QDateTime applied)
     : PodError(QStringLiteral("The clinic record holds a newer update than this one."))
     , m_applied(std::move(applied)) {}
@@ -79,10 +82,21 @@ QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const Q
                             })
                             .unwrap()
                             .then([=](const QString &) {
-                                return fetchVersioned(authData, recordUrl, transport);
+                                // The write is settled as done: a read-back that
+                                // fails does not undo it.
+                                return fetchVersioned(authData, recordUrl, transport)
+                                    .onFailed([](const TransportError &) -> VersionedText {
+                                        throw AppliedNotReadBack();
+                                    });
                             })
                             .unwrap()
                             .then([=](const VersionedText &stored) {
+                                if (stored.status != 200) {
+                                    qCWarning(lcModels) << "the clinic record could not be read "
+                                                           "back:"
+                                                        << stored.status;
+                                    throw AppliedNotReadBack();
+                                }
                                 const pod_crypto::Result<QString> readBack = decryptEncValue(
                                     readEnvelope(readText(stored, recordUrl)), fileKey);
                                 if (!readBack || readBack.value() != content) {

@@ -20,6 +20,9 @@ namespace models {
 namespace message {
 inline constexpr const char *noIndividualKey =
     "No individual key recorded for the aggregated data file";
+inline constexpr const char *appliedNotReadBack =
+    "The update was applied: your clinic record now holds it. The record could not be read "
+    "back to check it, so the update file is still listed; you can delete it from the list.";
 } // namespace message
 
 // An apply that wrote nothing because the clinic record holds a newer update
@@ -35,6 +38,16 @@ public:
 
 private:
     QDateTime m_applied;
+};
+
+// An apply whose write the pod took, but whose record could not be read back
+// afterwards to check it: the record holds the update (the write was
+// settled), and the update file is left where it is.
+class AppliedNotReadBack : public PodError {
+public:
+    AppliedNotReadBack();
+    void raise() const override { throw *this; }
+    AppliedNotReadBack *clone() const override { return new AppliedNotReadBack(*this); }
 };
 
 // How an apply treats the clinic record's mark of the update it holds
@@ -69,9 +82,11 @@ struct ApplyGuard {
 // a wrong security key or damaged key material, PodError with
 // message::noIndividualKey when ind-keys.ttl has no entry for the record,
 // NewerUpdateApplied as said in step 3, WriteConflict when the record changed
-// since its read, PodError ("Failed to write profile data! ...") for a
-// refused write, and ReaderError when the record read back does not open to
-// the content.
+// since its read, WriteNotStored and UnsettledWrite as the write settled it
+// (settled_write.h), PodError ("Failed to write profile data! ...") for a
+// refused write, AppliedNotReadBack when the write was taken and the record
+// could not be read back, and ReaderError when the record read back does not
+// open to the content.
 QFuture<QString> applyClinicUpdate(const solid_oidc::AuthData &authData, const QString &webId,
                                    const QString &updateFileUrl, const QString &securityKey,
                                    const HttpTransport &transport = sendRequest,

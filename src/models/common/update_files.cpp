@@ -5,7 +5,6 @@
 #include "models/common/rest_api.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -17,10 +16,7 @@ const QLatin1String timeFile(layout::file::updateTime);
 
 // The wall-clock time of an entry, for ordering.
 QDateTime wallClock(const UpdateFileEntry &entry) {
-    const QStringList parts = entry.fileDateTime.split(QLatin1String(" at "));
-    return QDateTime(QDate::fromString(parts.value(0), QStringLiteral("yyyy/MM/dd")),
-                     QTime::fromString(parts.value(1), QStringLiteral("HH:mm:ss")),
-                     QTimeZone::utc());
+    return parseFileDateTime(entry.fileDateTime).value_or(QDateTime());
 }
 
 } // namespace
@@ -46,11 +42,12 @@ std::optional<UpdateFileEntry> updateFileEntry(const QString &fileName) {
 }
 
 std::optional<QDateTime> parseFileDateTime(const QString &fileDateTime) {
-    const QDateTime result = QDateTime::fromString(QString(fileDateTime).replace(" at ", " "),
-                                                   QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    if (!result.isValid())
+    const QStringList parts = fileDateTime.split(QLatin1String(" at "));
+    const QDate date = QDate::fromString(parts.value(0), QStringLiteral("yyyy/MM/dd"));
+    const QTime time = QTime::fromString(parts.value(1), QStringLiteral("HH:mm:ss"));
+    if (parts.size() != 2 || !date.isValid() || !time.isValid())
         return std::nullopt;
-    return result;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QList<UpdateFileEntry> updateFileEntries(const QStringList &fileNames) {

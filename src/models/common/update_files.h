@@ -27,7 +27,8 @@ struct UpdateFileEntry {
 // first "_".
 std::optional<UpdateFileEntry> updateFileEntry(const QString &fileName);
 
-// The local date-time of a "fileDateTime" text.
+// The wall-clock date-time of a "fileDateTime" text, zone-less (carried in
+// UTC, as the stamps of applied_update.h are).
 std::optional<QDateTime> parseFileDateTime(const QString &fileDateTime);
 
 // The entries of a folder's file names, newest first. "updateTime.ttl" is left

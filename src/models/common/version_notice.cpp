@@ -28,9 +28,19 @@ void VersionNotice::noteRead(const QString &url, const QByteArray &etag) {
 }
 
 void VersionNotice::noteUnconditionalWrite(const QString &url) {
-    const QString origin = originOf(url);
     qCWarning(lcModels).noquote() << "the write of" << solid_oidc::logUrl(QUrl(url))
                                   << "goes without a version: its read brought no ETag";
+    tell(url);
+}
+
+void VersionNotice::noteUnversionedFile(const QString &url) {
+    qCWarning(lcModels).noquote() << "the new file" << solid_oidc::logUrl(QUrl(url))
+                                  << "was read back without an ETag";
+    tell(url);
+}
+
+void VersionNotice::tell(const QString &url) {
+    const QString origin = originOf(url);
     if (m_versioned.contains(origin) || m_shown.contains(origin) || m_told.contains(origin))
         return;
     m_shown.insert(origin);

@@ -33,6 +33,9 @@ public:
     void noteRead(const QString &url, const QByteArray &etag);
     // A write built on a read without an ETag goes out without a condition.
     void noteUnconditionalWrite(const QString &url);
+    // A file just made was read back without an ETag: its later writes will
+    // go without a condition (told as such a write is).
+    void noteUnversionedFile(const QString &url);
     // The patient has closed the notice of the server (its origin, as
     // unversionedServer() named it).
     void markTold(const QString &origin);
@@ -49,6 +52,8 @@ signals:
 
 private:
     VersionNotice() = default;
+    // Tells of the server of url, unless it sent an ETag or was told already.
+    void tell(const QString &url);
 
     QSet<QString> m_versioned; // origins that sent an ETag
     QSet<QString> m_shown;     // origins whose notice is open

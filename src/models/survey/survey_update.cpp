@@ -172,10 +172,11 @@ QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthDa
                                                    "application/sparql-update", write.query,
                                                    write.etag, transport);
                             },
-                            held},
+                            held, Precondition::IfMatch, write.etag},
                            transport);
     }
-    const PodWrite create{"PUT", write.url,
+    const PodWrite create{"PUT",
+                          write.url,
                           [authData, write, transport] {
                               if (write.cut)
                                   return sendIfMatch(authData, "PUT", write.url, "text/turtle",
@@ -183,7 +184,9 @@ QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthDa
                               return sendIfAbsent(authData, "PUT", write.url, "text/turtle",
                                                   write.body, transport);
                           },
-                          held};
+                          held,
+                          write.cut ? Precondition::IfMatch : Precondition::IfNoneMatch,
+                          write.etag};
     if (write.aclUrl.isEmpty())
         return settleWrite(authData, create, transport);
     // An access list that is there already (412) is kept as it is.
@@ -193,7 +196,7 @@ QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthDa
                                                publicReadAcl(write.url, write.aclUrl, write.webId),
                                                transport);
                        },
-                       isPresent()};
+                       isPresent(), Precondition::IfNoneMatch};
     return settleWrite(authData, acl, transport)
         .then([authData, create, transport, aclUrl = write.aclUrl](const WriteOutcome &outcome) {
             if (!outcome.done) {
@@ -236,10 +239,8 @@ QFuture<int> writeFrom(std::shared_ptr<QList<FileWrite>> writes, qsizetype index
         .then([writes, index, authData, transport](const WriteOutcome &outcome) {
             const QString &url = writes->at(index).url;
             if (!outcome.done) {
-                qCWarning(lcModels) << "the update of" << url << "was refused:" << outcome.status;
-                if (outcome.status == 412)
-                    throw WriteConflict();
-                throw PodError(QLatin1String(message::writeFailed));
+                qCWarning(lcModels) << "the update of" << url << "was not done:" << outcome.status;
+                throwNotDone(outcome, message::writeFailed);
             }
             qCDebug(lcModels) << "survey answers written to" << url;
             return writeFrom(writes, index + 1, authData, transport);

@@ -72,12 +72,19 @@ QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
         })
         .then([keyStore, authData, webId, podComplete,
                transport](const std::optional<models::KeyChangeRecovery> &recovery) {
-            if (recovery->found && recovery->inForce == models::KeyInForce::Elsewhere) {
+            const bool elsewhere = recovery->inForce == models::KeyInForce::Elsewhere ||
+                                   recovery->inForce == models::KeyInForce::ElsewhereUnfinished;
+            if (recovery->found && elsewhere) {
                 // Nothing was written: the key kept (if any) still meets the
                 // key check as when no journal was found.
-                QString notice = QLatin1String(keyChangedElsewhereNotice);
-                if (!recovery->keyKept)
-                    notice += QLatin1String(enterNewKeyNotice);
+                QString notice;
+                if (recovery->inForce == models::KeyInForce::ElsewhereUnfinished) {
+                    notice = QLatin1String(keyChangeElsewhereUnfinishedNotice);
+                } else {
+                    notice = QLatin1String(keyChangedElsewhereNotice);
+                    if (!recovery->keyKept)
+                        notice += QLatin1String(enterNewKeyNotice);
+                }
                 if (!podComplete)
                     return QtFuture::makeReadyFuture(KeyChangeSettlement{notice, false, false});
                 return checkStoredKey(*keyStore, authData, webId, transport)

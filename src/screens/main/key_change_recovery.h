@@ -25,13 +25,14 @@ struct KeyChangeSettlement {
 // the notice says which key opens the data now, and a stored key that is not
 // that key is gone from the store, so the road opens the key input. When the
 // key was changed on another device since, nothing is written and the key
-// check below runs too. Without a journal, on a complete pod, the stored key
-// is checked against every file a key change rewrites (models::checkKeyFit):
-// one that opens only some of them (a change made elsewhere did not finish)
-// or none is removed from the store, and the road opens the key input, with a
-// notice or the key input's message, instead of a home page that cannot open
-// the record. When the check cannot be made (a read fails) the stored key
-// stays and the road goes on.
+// check below runs too; the notice says that change stands only when the pod
+// opens whole under one key, and otherwise that it has not finished. Without
+// a journal, on a complete pod, the stored key is checked against every file
+// a key change rewrites (models::checkKeyFit): one that opens only some of
+// them (a change made elsewhere did not finish) or none is removed from the
+// store, and the road opens the key input, with a notice or the key input's
+// message, instead of a home page that cannot open the record. When the check
+// cannot be made (a read fails) the stored key stays and the road goes on.
 // Fails with PodError (the change's message) when the change could not be
 // finished now: the journal stays for the next login. The key check reads
 // the key files through transport.
@@ -59,6 +60,10 @@ inline constexpr const char *keyChangedElsewhereNotice =
     "Your last change of the security key on this device did not finish, and the key has been "
     "changed on another device since. That change stands: nothing was put back, and the "
     "security key set on that device is the one that opens your data.";
+inline constexpr const char *keyChangeElsewhereUnfinishedNotice =
+    "Your last change of the security key on this device did not finish, and a change of the "
+    "security key made on another device since has not finished either: nothing was put back. "
+    "Log in on that device to let it finish the change, then log in here again.";
 inline constexpr const char *enterNewKeyNotice = " Please enter your new security key.";
 inline constexpr const char *fileKeysClosedNotice =
     "Your security key opens only some of the keys of your POD: a change of the security key "

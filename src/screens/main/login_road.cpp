@@ -182,7 +182,12 @@ void LoginRoad::start(const QString &serverText) {
                   stillWanted();
                   found->authData = std::make_shared<const solid_oidc::AuthData>(authData);
                   found->webId = models::webIdFromAccessToken(authData.accessToken);
-                  enterAccount(found->webId);
+                  return enterAccount(found->webId);
+              })
+        .unwrap()
+        .then(this,
+              [stillWanted, found] {
+                  stillWanted();
                   return models::initialStructureTest(*found->authData, keptFilePaths());
               })
         .unwrap()

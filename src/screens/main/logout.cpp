@@ -30,14 +30,21 @@ void resetSessionState(const QString &webId) {
 
 } // namespace
 
-void enterAccount(const QString &webId) {
+QFuture<void> enterAccount(const QString &webId) {
     models::AppState &state = models::AppState::instance();
     const QString held = state.accountWebId();
-    if (!held.isEmpty() && held != webId) {
-        qCInfo(lcShell) << "another account logged in: the values of the one before are dropped";
-        resetSessionState(held);
+    if (held.isEmpty() || held == webId) {
+        state.setAccountWebId(webId);
+        return QtFuture::makeReadyFuture();
     }
+    qCInfo(lcShell) << "another account logged in: the values of the one before are dropped";
+    resetSessionState(held);
     state.setAccountWebId(webId);
+    return secureStorage()
+        .remove(QLatin1String(models::encKeyEntry))
+        .onFailed([](const std::exception &error) {
+            qCWarning(lcShell) << "the shared key entry could not be removed:" << error.what();
+        });
 }
 
 QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,

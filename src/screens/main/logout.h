@@ -29,9 +29,12 @@ namespace plovar {
 
 // A login of the WebID has succeeded. When the app still holds the values of
 // another account (its login expired and another logged in without a
-// logout), they are dropped as a logout drops them; then the values held are
-// the WebID's. A new login of the same account keeps them, as the expiry does.
-void enterAccount(const QString &webId);
+// logout), they are dropped as a logout drops them, and so is the master key
+// in the key store's shared entry ("encKey"), which belongs to no account
+// and which a logout removes; then the values held are the WebID's. A new
+// login of the same account keeps them, as the expiry does. A key store that
+// fails to remove the entry is logged, and the login goes on.
+QFuture<void> enterAccount(const QString &webId);
 
 // LOGOUT as the app's screens finish it: logOut, and when the browser step
 // fails or the server has no logout page (the key entry is removed by then),

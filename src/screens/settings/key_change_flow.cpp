@@ -1,6 +1,7 @@
 #include "screens/settings/key_change_flow.h"
 
 #include "constants/app_texts.h"
+#include "screens/main/key_change_recovery.h"
 #include "screens/settings/key_page_parts.h"
 #include "utils/shell_log.h"
 
@@ -42,11 +43,11 @@ void KeyChangeFlow::check(const QString &currentKey, const QString &newKey,
               [self, currentKey, newKey](bool valid) {
                   if (!self)
                       return;
-                  self->m_running = false;
                   if (!valid) {
-                      emit self->refused(QLatin1String(verificationFailed));
+                      self->refuseUnverifiedKey(currentKey);
                       return;
                   }
+                  self->m_running = false;
                   self->m_currentKey = currentKey;
                   self->m_newKey = newKey;
                   self->m_confirming = true;
@@ -60,6 +61,22 @@ void KeyChangeFlow::check(const QString &currentKey, const QString &newKey,
                 return;
             self->m_running = false;
             emit self->refused(message);
+        });
+}
+
+void KeyChangeFlow::refuseUnverifiedKey(const QString &currentKey) {
+    // A key that fails the key check may still be the right one of a pod
+    // that a change made elsewhere left half changed.
+    QPointer<KeyChangeFlow> self(this);
+    models::checkKeyFit(currentKey, *m_authData, m_webId)
+        .then(models::lastingContext(),
+              [](models::KeyFit fit) { return fit == models::KeyFit::PartlyOpens; })
+        .onFailed(models::lastingContext(), [] { return false; })
+        .then(models::lastingContext(), [self](bool partly) {
+            if (!self)
+                return;
+            self->m_running = false;
+            emit self->refused(QLatin1String(partly ? fileKeysClosedNotice : verificationFailed));
         });
 }
 
@@ -146,7 +163,8 @@ void KeyChangeFlow::confirm() {
                           text == QLatin1String(models::message::keyChangeUnfinished) ||
                           text == QLatin1String(models::message::earlierKeyChangeUndone) ||
                           text == QLatin1String(models::message::earlierKeyChangeCompleted) ||
-                          text == QLatin1String(models::message::keyChangedElsewhere);
+                          text == QLatin1String(models::message::keyChangedElsewhere) ||
+                          text == QLatin1String(models::message::keyChangeElsewhereUnfinished);
                       if (self)
                           self->fail(told ? text : QLatin1String(changeFailed), text);
                   })

@@ -15,7 +15,9 @@ namespace plovar {
 //   1. a field is empty: refused("Some fields are missing. ...");
 //   2. the new keys differ: refused("Your new keys do not match!");
 //   3. the current key does not match the pod's key check value:
-//      refused("Current key verification failed. Try again!"); when the check
+//      refused("Current key verification failed. Try again!"), or, when it
+//      opens the pod's other key files (a change made on another device has
+//      not finished), refused() says that instead; when the check
 //      cannot be made (the key check file cannot be read, or its read times
 //      out) refused() says so, with the reason;
 //   4. confirmationNeeded(): the page asks the patient.
@@ -69,6 +71,7 @@ signals:
 
 private:
     void fail(const QString &message, const QString &reason);
+    void refuseUnverifiedKey(const QString &currentKey);
 
     models::KeyStore &m_store;
     QString m_webId;

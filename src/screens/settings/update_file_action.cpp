@@ -64,6 +64,12 @@ QString applyFailureMessage(const std::exception_ptr &failure) {
         std::rethrow_exception(failure);
     } catch (const models::WriteConflict &) {
         return text(models::message::writeConflict);
+    } catch (const models::WriteNotStored &) {
+        return text(update_text::notApplied);
+    } catch (const models::UnsettledWrite &error) {
+        return error.message();
+    } catch (const models::AppliedNotReadBack &error) {
+        return error.message();
     } catch (const models::ReaderError &) {
         return text(update_text::updateUnreadable);
     } catch (const models::KeyError &error) {
@@ -156,6 +162,12 @@ QFuture<void> UpdateFileAction::applyUpdate(const QString &fileUrl, bool overNew
             } catch (const models::NewerUpdateApplied &newer) {
                 qCInfo(lcUpdates) << "the clinic record holds a newer update";
                 throw ShownFailure(QString(), newer.applied());
+            } catch (const models::AppliedNotReadBack &) {
+                // The record holds the update: the medical page reads it anew.
+                models::AppState::instance().setMedicalDataInfo({});
+            } catch (const models::UnsettledWrite &) {
+                // It may hold it: the same.
+                models::AppState::instance().setMedicalDataInfo({});
             } catch (...) {
             }
             qCWarning(lcUpdates).noquote() << "the update was not applied:" << failureText(failure);

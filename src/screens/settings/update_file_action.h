@@ -86,15 +86,20 @@ inline constexpr const char *keyCheckFailed = "Something went wrong! Please try 
 inline constexpr const char *updateUnreadable =
     "This update file cannot be read: it is damaged. Nothing was changed.";
 inline constexpr const char *decryptFailed = "The update file could not be decrypted.";
+inline constexpr const char *notApplied =
+    "Your pod did not confirm the update, and it was not applied: your clinic record is as it "
+    "was, and the update can no longer arrive there. You can apply it again.";
 inline constexpr const char *appliedNotRemoved =
     "The update was applied: your clinic record now holds it. The update file could not be "
     "removed from your pod, so it is still listed; you can delete it from the list.";
 } // namespace update_text
 
 // The message an apply that failed before the update file was deleted shows:
-// the app's own message of a refused write, a conflict or a missing per-file
-// key; updateUnreadable for an update file that does not open or is not
-// Turtle; the reason when the pod could not be reached; otherwise applyFailed.
+// the app's own message of a refused write, a conflict, a write whose outcome
+// is not known yet, one applied but not read back, or a missing per-file
+// key; notApplied for a write that was not stored and cannot be;
+// updateUnreadable for an update file that does not open or is not Turtle;
+// the reason when the pod could not be reached; otherwise applyFailed.
 QString applyFailureMessage(const std::exception_ptr &failure);
 
 // Whether a KeyError of the update's decryption is about the update file's
