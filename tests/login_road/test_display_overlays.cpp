@@ -395,7 +395,8 @@ private slots:
         const QRect panel(drawer->panel()->mapTo(window, QPoint()), drawer->panel()->size());
         QCOMPARE(panel.width(), Drawer::maxWidth);
         const Dimming d =
-            compare(before.copy(area), after.copy(area), panel.translated(-area.topLeft()));
+            compare(before.copy(area), after.copy(area), panel.translated(-area.topLeft()),
+                    colour(argb::barrier));
         QVERIFY2(d.before > 120, qPrintable(describe(d)));
         QVERIFY2(d.dimmed * 100 >= d.sampled * 97, qPrintable(describe(d)));
         // The menu's beige ground, and its dark letters on it.
