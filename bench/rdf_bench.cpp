@@ -1,4 +1,4 @@
-// rdf-bench [--kind app|log|iri|mixed]... [--size MB] [--runs N] [--file PATH]
+// rdf-bench [--kind app|log|iri|mixed|tagged]... [--size MB] [--runs N] [--file PATH]
 //
 // For each kind of Turtle document (all four unless --kind names some; --file
 // measures that file instead): generates (once) a document of about --size MB
@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 // The time target: turtle-check at most this many times serdi's time.
 constexpr double timeTarget = 1.5;
 // The memory target: a peak of at most this many times the file's size.
-constexpr double memoryTarget = 4;
+constexpr double memoryTarget = 2.5;
 
 // The address the documents are read as, which their relative IRIs resolve against.
 const std::string documentBase = "https://pod.example.org/ava/solid-health/logs/bench.ttl";
@@ -274,7 +274,7 @@ bool report(const Document &doc, int runs) {
     } else {
         std::printf("serdi                not found\n");
     }
-    std::printf("target peak <= %.0fx file size:   %.2fx  %s\n", memoryTarget, peak,
+    std::printf("target peak <= %.1fx file size: %.2fx  %s\n", memoryTarget, peak,
                 memoryMet ? "met" : "MISSED");
     std::fflush(stdout);
     return timeMet && memoryMet;
@@ -288,7 +288,7 @@ int main(int argc, char **argv) {
     std::string file;
     std::vector<TurtleKind> kinds;
     const TurtleKind allKinds[] = {TurtleKind::App, TurtleKind::Mixed, TurtleKind::Log,
-                                   TurtleKind::FullIri};
+                                   TurtleKind::FullIri, TurtleKind::Tagged};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--child-parse" || arg == "--child-serialize") && i + 1 < argc)
@@ -311,7 +311,7 @@ int main(int argc, char **argv) {
             known = false;
         }
         if (!known) {
-            std::cerr << "usage: rdf-bench [--kind app|log|iri|mixed]... [--size MB] [--runs N] "
+            std::cerr << "usage: rdf-bench [--kind app|log|iri|mixed|tagged]... [--size MB] [--runs N] "
                          "[--file PATH]\n";
             return 2;
         }

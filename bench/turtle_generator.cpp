@@ -209,6 +209,45 @@ void syntaxRecord(std::string &out, Random &random, std::size_t n) {
     out += line;
 }
 
+// Short statements, most with a language tag: a distinct label per term,
+// labels and notes that recur, and short statements of other kinds between them.
+void taggedRecord(std::string &out, Random &random, std::size_t n) {
+    constexpr std::array<std::string_view, 8> words = {
+        "Blood glucose", "Blutzucker",       "Glycémie à jeun", "血糖値",
+        "Azúcar en sangre", "Sugar level", "Morning reading", "Nurse's note"};
+    constexpr std::array<std::string_view, 4> later = {"seen at the clinic", "all fine",
+                                                       "asked again", "taken fasting"};
+    char line[256];
+    const std::size_t term = n / 3;
+    switch (n % 6) {
+    case 0:
+        std::snprintf(line, sizeof line, "ex:c%zu rdfs:label \"%s %zu\"@%s .\n", term,
+                      random.pick(words).data(), term, random.pick(langs).data());
+        break;
+    case 1:
+        std::snprintf(line, sizeof line, "ex:c%zu skos:altLabel \"%s\"@%s .\n", term,
+                      random.pick(words).data(), random.pick(langs).data());
+        break;
+    case 2:
+        std::snprintf(line, sizeof line, "ex:c%zu ex:n %zu ; ex:ok %s .\n", term,
+                      random.below(1000), random.below(2) ? "true" : "false");
+        break;
+    case 3:
+        std::snprintf(line, sizeof line, "ex:c%zu ex:note \"%s\"@%s, \"%s %zu\"@%s .\n", term,
+                      random.pick(later).data(), random.pick(langs).data(),
+                      random.pick(later).data(), n, random.pick(langs).data());
+        break;
+    case 4:
+        std::snprintf(line, sizeof line, "ex:c%zu ex:seeAlso ex:c%zu .\n", term,
+                      random.below(term + 1));
+        break;
+    default:
+        std::snprintf(line, sizeof line, "<#w%zu> ex:word \"%s\"@%s .\n", n,
+                      random.pick(words).data(), random.pick(langs).data());
+    }
+    out += line;
+}
+
 void appRecord(std::string &out, Random &random, std::size_t n) {
     switch (random.below(5)) {
     case 0:
@@ -221,6 +260,23 @@ void appRecord(std::string &out, Random &random, std::size_t n) {
         break;
     default:
         medication(out, random, n);
+    }
+}
+
+// The app's, the log's and the full-IRI records in turns with the rest of the syntax.
+void mixedRecord(std::string &out, Random &random, std::size_t n) {
+    switch (n % 4) {
+    case 0:
+        appRecord(out, random, n);
+        break;
+    case 1:
+        logEntry(out, random, n);
+        break;
+    case 2:
+        fullIriRecord(out, random, n);
+        break;
+    default:
+        syntaxRecord(out, random, n);
     }
 }
 
@@ -259,6 +315,8 @@ std::string_view kindName(TurtleKind kind) {
         return "iri";
     case TurtleKind::Mixed:
         return "mixed";
+    case TurtleKind::Tagged:
+        return "tagged";
     }
     return {};
 }
@@ -282,6 +340,13 @@ std::string generateTurtle(TurtleKind kind, std::size_t targetBytes, unsigned se
                "prefix ex: <https://example.org/mixed/terms#>\n"
                "@base <https://pod.example.org/patient/solid-health/> .\n\n";
         break;
+    case TurtleKind::Tagged:
+        out += appPrefixes;
+        out += "PREFIX data: <https://plovar.example.org/predicates/data#>\n"
+               "prefix ex: <https://example.org/mixed/terms#>\n"
+               "@prefix skos: <http://www.w3.org/2004/02/skos/core#> .\n"
+               "@base <https://pod.example.org/patient/solid-health/> .\n\n";
+        break;
     }
     for (std::size_t n = 0; out.size() < targetBytes; ++n) {
         switch (kind) {
@@ -295,19 +360,13 @@ std::string generateTurtle(TurtleKind kind, std::size_t targetBytes, unsigned se
             fullIriRecord(out, random, n);
             break;
         case TurtleKind::Mixed:
-            switch (n % 4) {
-            case 0:
-                appRecord(out, random, n);
-                break;
-            case 1:
-                logEntry(out, random, n);
-                break;
-            case 2:
-                fullIriRecord(out, random, n);
-                break;
-            default:
-                syntaxRecord(out, random, n);
-            }
+            mixedRecord(out, random, n);
+            break;
+        case TurtleKind::Tagged:
+            if (n % 7 == 0)
+                mixedRecord(out, random, n / 7);
+            else
+                taggedRecord(out, random, n);
         }
     }
     return out;

@@ -19,9 +19,14 @@ enum class TurtleKind {
     // directives, @base and relative IRIs, single-quoted and long strings, \u
     // escapes, escaped local names, decimals and doubles, comments.
     Mixed,
+    // The mixed kind with many short statements between its records, most
+    // with a language-tagged string (labels and notes in several languages,
+    // a few shared, most distinct), the others numbers, booleans and links:
+    // six short statements to a record of the mixed kind.
+    Tagged,
 };
 
-// The kind's name on the command line and in the report ("app", "log", "iri", "mixed").
+// The kind's name on the command line and in the report ("app", "log", "iri", "mixed", "tagged").
 std::string_view kindName(TurtleKind kind);
 
 // A document of the kind of about targetBytes. The same seed gives the same text.

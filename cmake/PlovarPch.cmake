@@ -8,9 +8,11 @@
 #
 # The compiler takes a precompiled header only where the macros defined when
 # it was made are defined alike where it is used. The two makers therefore
-# define no macro at all (they see the Qt include folders, not the Qt targets'
-# QT_*_LIB definitions), and the headers leave out Qt Test, whose headers look
-# at those definitions: every target may then define what it likes. The flags
+# see the Qt include folders, not the Qt targets' QT_*_LIB definitions, and
+# the headers leave out Qt Test, whose headers look at those definitions:
+# every target may then define what it likes. The one macro every Qt target
+# gets alike, QT_NO_DEBUG outside Debug builds, the makers define as Qt Core
+# does, so that a Release build takes the headers too. The flags
 # that do count (sanitizers, optimization, debug information, position-
 # independent code, the language level) are the build's global ones, and
 # -Wpedantic, which every target takes from plovar_warnings.
@@ -45,6 +47,7 @@ function(plovar_pch_maker name header)
     # -Wpedantic changes what the compiler predefines, so the makers take the
     # warnings every target of the project takes.
     target_link_libraries(${name} PRIVATE plovar_warnings)
+    target_compile_definitions(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_precompile_headers(${name} PRIVATE ${header})
 endfunction()
 

@@ -7,6 +7,7 @@
 //
 //   bench_charts [--runs N]     (QT_QPA_PLATFORM=offscreen for no display)
 #include "event_loop_gaps.h"
+#include "longest_event.h"
 
 #include "screens/health/health_progress.h"
 #include "shell/shell_services.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using namespace plovar;
 
@@ -74,8 +76,8 @@ struct Timing {
 };
 
 // The page made in a shown window, with the event loop running until it has
-// been quiet for a while.
-double longestGap(const Inputs &in, int width) {
+// been quiet for a while: the longest gap, and the longest event.
+std::pair<double, double> longestGap(const Inputs &in, int width) {
     QWidget window;
     window.resize(width, 873);
     auto *layout = new QVBoxLayout(&window);
@@ -84,6 +86,7 @@ double longestGap(const Inputs &in, int width) {
     QCoreApplication::processEvents();
     bench::EventLoopGaps gaps;
     gaps.start();
+    bench::TimedApplication::instance()->startMeasuring();
     auto *page = new HealthProgress(std::make_shared<solid_oidc::AuthData>(),
                                     "https://pod/a/profile/card#me", in.profile, in.series,
                                     in.observations, &window);
@@ -93,7 +96,9 @@ double longestGap(const Inputs &in, int width) {
     while (settle.elapsed() < 400)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     gaps.stop();
-    return gaps.longestMs();
+    const double event = bench::TimedApplication::instance()->longestMs();
+    bench::TimedApplication::instance()->stopMeasuring();
+    return {gaps.longestMs(), event};
 }
 
 Timing once(const Inputs &in, int width) {
@@ -127,7 +132,7 @@ double median(QList<double> values) {
 
 int main(int argc, char **argv) {
     models::settleLocalTimeZone(); // as the app does
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     applyAppTheme(app);
     shellServices().writeLogData = {};
     int runs = 7;
@@ -135,23 +140,27 @@ int main(int argc, char **argv) {
         if (QByteArray(argv[i]) == "--runs")
             runs = std::max(1, QByteArray(argv[i + 1]).toInt());
     }
-    std::printf("%-14s %-6s %12s %12s %12s %12s %14s\n", "observations", "width", "build (ms)",
-                "paint (ms)", "total (ms)", "slowest", "longest gap");
+    std::printf("%-14s %-6s %12s %12s %12s %12s %14s %14s\n", "observations", "width",
+                "build (ms)", "paint (ms)", "total (ms)", "slowest", "longest gap",
+                "longest event");
     for (int n : {100, 1000, 3000}) {
         const Inputs in = inputs(n);
         for (int width : {414, 1200}) {
-            QList<double> builds, paints, totals, gaps;
+            QList<double> builds, paints, totals, gaps, events;
             once(in, width); // warm up fonts and caches
             for (int r = 0; r < runs; ++r) {
                 const Timing t = once(in, width);
                 builds.append(t.build);
                 paints.append(t.paint);
                 totals.append(t.build + t.paint);
-                gaps.append(longestGap(in, width));
+                const auto [gap, event] = longestGap(in, width);
+                gaps.append(gap);
+                events.append(event);
             }
-            std::printf("%-14d %-6d %12.1f %12.1f %12.1f %12.1f %14.1f\n", n, width,
+            std::printf("%-14d %-6d %12.1f %12.1f %12.1f %12.1f %14.1f %14.1f\n", n, width,
                         median(builds), median(paints), median(totals),
-                        *std::max_element(totals.begin(), totals.end()), median(gaps));
+                        *std::max_element(totals.begin(), totals.end()), median(gaps),
+                        median(events));
         }
     }
     return 0;

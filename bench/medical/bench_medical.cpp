@@ -5,7 +5,8 @@
 //   2. against a local test Solid server, through the app's widgets: the
 //      My Data and Charts tabs opened from the move to the page, with the
 //      time from the page's last read answering until the tab is shown and
-//      painted, and the longest time the event loop went without turning.
+//      painted (the Charts tab with every chart in it), the longest time the event loop went without turning, and
+//      the longest event the window's thread handled meanwhile (and what).
 //
 //   bench_medical [runs] [--readers-only] [--size N]   (offscreen: QT_QPA_PLATFORM=offscreen)
 //
@@ -19,6 +20,7 @@
 #include "medical/medical_loader.h"
 #include "medical/medical_screen.h"
 #include "medical/medical_tabs.h"
+#include "screens/health/health_progress.h"
 #include "screens/main/main_screen.h"
 #include "utils/theme.h"
 
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace plovar;
@@ -92,6 +95,8 @@ struct TabRun {
     double readsMs = 0;       // from the move until the page's last read answered
     double shownAfterMs = 0;  // from then until the tab was shown and painted
     double longestGapMs = 0;  // the longest the event loop went without turning
+    double longestEventMs = 0; // the longest event the window's thread handled
+    QString longestEvent;      // and what it was
 };
 
 TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreenArgs &args,
@@ -102,6 +107,7 @@ TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreen
     network.clock.restart();
     bench::EventLoopGaps gaps;
     gaps.start();
+    bench::TimedApplication::instance()->startMeasuring();
     road.navigator()->resetAll(new MainScreen(args.on(QStringLiteral("healthdata"))));
     MedicalScreen *page = nullptr;
     QDeadlineTimer deadline(120000);
@@ -110,7 +116,10 @@ TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreen
         auto *main = topAs<MainScreen>(road.navigator());
         auto *tabs = main ? qobject_cast<MedicalTabs *>(main->pageScreen()) : nullptr;
         page = tabs ? tabs->currentPage() : nullptr;
-        if (page && (page->content() || page->errorLabel()))
+        // The Charts tab is shown once every chart is in it.
+        auto *charts = page ? qobject_cast<HealthProgress *>(page->content()) : nullptr;
+        if (page && ((page->content() && (!charts || charts->chartsBuilt())) ||
+                     page->errorLabel()))
             break;
     }
     if (!page || !page->content()) {
@@ -126,13 +135,15 @@ TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreen
     while (settle.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     gaps.stop();
+    const double longestEventMs = bench::TimedApplication::instance()->longestMs();
+    const QString longestEvent = bench::TimedApplication::instance()->stopMeasuring();
     double readsEnd = 0;
     for (const auto &timed : network.timeline) {
         if (timed.request.startsWith(QLatin1String("GET")) &&
             timed.request.contains(QLatin1String("/solid-health/")))
             readsEnd = std::max(readsEnd, timed.endMs);
     }
-    return {readsEnd, shownMs - readsEnd, gaps.longestMs()};
+    return {readsEnd, shownMs - readsEnd, gaps.longestMs(), longestEventMs, longestEvent};
 }
 
 void onThePod(int runs) {
@@ -162,8 +173,11 @@ void onThePod(int runs) {
     };
     using namespace models::layout;
     std::printf("\nThe tabs on a local test server, 414 x 873 (median of %d runs, ms)\n", runs);
-    std::printf("%-7s %-8s %12s %20s %18s\n", "n", "tab", "reads", "shown after reads",
-                "longest gap");
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("(load %.1f)\n", load[0]);
+    std::printf("%-7s %-8s %12s %20s %18s %16s\n", "n", "tab", "reads", "shown after reads",
+                "longest gap", "longest event");
     for (int n : sizes) {
         const MedicalTexts texts = textsOf(n);
         write(folder::medical, file::communicare, texts.communicare);
@@ -171,16 +185,23 @@ void onThePod(int runs) {
         write(folder::medical, file::bloodGlucose, texts.bloodGlucose);
         for (int tab : {0, 4}) {
             openTab(road, network, args, tab); // warm up
-            QList<double> reads, shown, gaps;
+            QList<double> reads, shown, gaps, events;
+            TabRun slowest;
             for (int r = 0; r < runs; ++r) {
                 const TabRun run = openTab(road, network, args, tab);
                 reads.append(run.readsMs);
                 shown.append(run.shownAfterMs);
                 gaps.append(run.longestGapMs);
+                events.append(run.longestEventMs);
+                if (run.longestEventMs >= slowest.longestEventMs)
+                    slowest = run;
             }
-            std::printf("%-7d %-8s %12.0f %20.0f %18.0f   (slowest gap %.0f)\n", n,
-                        qPrintable(MedicalTabs::tabKeys().at(tab)), median(reads), median(shown),
-                        median(gaps), *std::max_element(gaps.begin(), gaps.end()));
+            std::printf("%-7d %-8s %12.0f %20.0f %18.0f %16.1f   (slowest gap %.0f; longest "
+                        "event of all %s)\n",
+                        n, qPrintable(MedicalTabs::tabKeys().at(tab)), median(reads),
+                        median(shown), median(gaps), median(events),
+                        *std::max_element(gaps.begin(), gaps.end()),
+                        qPrintable(slowest.longestEvent));
             std::fflush(stdout);
         }
     }

@@ -3,7 +3,11 @@
 // without turning meanwhile (read off a timer that asks to run every 2 ms);
 // then one search keystroke and the longest gap while the page is left;
 // then the same for a log over 16 MiB from the arrival of its last 16 MiB
-// (read as the page reads it) to its table on screen; then the sharing page
+// (read as the page reads it) to its table on screen; then the page reading
+// a log over 16 MiB from a local server, as the app reads it from the pod,
+// once with the prefixes the app writes at the log's head and once with
+// prefixes of the log's own, from the move to the table on screen and from
+// the last byte's arrival to it, with the requests it sent; then the sharing page
 // from its log's text to its table on screen (the table's rows made on a
 // worker, as the page does), for logs of several sizes. Prints the median of
 // several runs, the longest gap of all of them and the longest event the
@@ -11,20 +15,28 @@
 // longer than every event is the system's scheduling of a busy machine).
 //
 //   bench_permission_log [--runs N] [--sizes 500,1000,5000,10000,40000,80000]
-//                        [--cut-size 80000] (0 skips it)
-//                        [--table-sizes 500,1000,2000,5000] (an empty list skips a part)
+//                        [--cut-size 80000] (0 skips it and the read from a server)
+//                        [--table-sizes 500,1000,2000,5000,10000,50000]
+//                        (an empty list skips a part)
 //   (BENCH_EACH_RUN=1 prints every run of the log page, with its longest event)
 //   (QT_QPA_PLATFORM=offscreen for no display)
 #include "screens/settings/permission_log.h"
 #include "screens/settings/permission_log_table.h"
 #include "screens/settings/scrolling_table.h"
 #include "screens/settings/view_resources.h"
+#include "shell/shell_services.h"
+#include "longest_event.h"
+#include "timed_network.h"
 #include "utils/theme.h"
 
 #include <models/common/background_work.h>
 #include <models/common/initial_files.h>
 #include <models/common/permission_log_read.h>
 #include <models/common/pod_layout.h>
+#include <models/main/namespaces.h>
+#include <models/rdf/permission_log.h>
+#include <solid_oidc/http_util.h>
+#include <solid_oidc/solid_oidc.h>
 #include <models/rdf/iso_date_time.h>
 
 #include <QApplication>
@@ -36,6 +48,8 @@
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,14 +64,22 @@ const QString srv = QStringLiteral("http://localhost:3000/");
 // A log as the pod's server writes it: the head the app wrote (its
 // prefixes and title, which the server keeps), then one statement per
 // entry; about 20 entries a day, one in fifty a copy of an earlier one.
-QString logText(int entries) {
+// With ownPrefixes, the log's head declares prefixes of its own (other names
+// for the same namespaces), as another writer of the log may.
+QString logText(int entries, bool ownPrefixes = false) {
     const QStringList people{"nurse", "gp", "physio", "pharmacy", "clinic", "dietitian"};
     const QStringList files{"medical/diary.ttl", "medical/blood-glucose.ttl",
                             "personal/profile.ttl", "shared/care-plan.pdf", "medical/notes.ttl"};
     const QStringList actions{"Read", "Write", "Append", "Control"};
+    const QString predicate = ownPrefixes ? QStringLiteral("perm:log") : QStringLiteral("logid:log");
     QString text =
-        models::initialFileBody(QLatin1String(models::layout::file::permissionsLog), {}, {}) +
-        u'\n';
+        ownPrefixes
+            ? QStringLiteral("PREFIX dct: <http://purl.org/dc/terms/>\n@prefix perm: <%1> .\n"
+                             "<#doc> dct:title \"Permissions Log\" .\n\n")
+                  .arg(models::ns::logIdPredicates())
+            : models::initialFileBody(QLatin1String(models::layout::file::permissionsLog), {},
+                                      {}) +
+                  u'\n';
     const QDateTime start(QDate(2022, 1, 1), QTime(8, 0));
     QStringList records;
     for (int i = 0; i < entries; ++i) {
@@ -73,7 +95,7 @@ QString logText(int entries) {
                        "/profile/card#me;Entry " + QString::number(i) + "; seen at the desk");
     }
     for (int i = 0; i < entries; ++i)
-        text += QStringLiteral("<#e%1> logid:log \"%2\".\n").arg(i).arg(records.at(i));
+        text += QStringLiteral("<#e%1> %2 \"%3\".\n").arg(i).arg(predicate, records.at(i));
     return text;
 }
 
@@ -107,50 +129,10 @@ private:
     double m_longest = 0;
 };
 
-// The longest event handled on the window's thread while it measures: what
-// a long gap was spent on.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override {
-        if (!m_measuring || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        const int depth = ++m_depth;
-        QElapsedTimer clock;
-        clock.start();
-        const QString what =
-            depth == 1 ? QStringLiteral("%1 %2 (%3)")
-                             .arg(receiver->metaObject()->className(), receiver->objectName())
-                             .arg(int(event->type()))
-                       : QString();
-        const bool done = QApplication::notify(receiver, event);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        --m_depth;
-        if (depth == 1 && ms > m_longest) {
-            m_longest = ms;
-            m_longestWhat = what;
-        }
-        return done;
-    }
-    void startMeasuring() {
-        m_measuring = true;
-        m_longest = 0;
-        m_longestWhat.clear();
-    }
-    QString stopMeasuring() {
-        m_measuring = false;
-        return QStringLiteral("%1 ms: %2").arg(m_longest, 0, 'f', 1).arg(m_longestWhat);
-    }
-
-private:
-    bool m_measuring = false;
-    int m_depth = 0;
-    double m_longest = 0;
-    QString m_longestWhat;
-};
+using bench::TimedApplication;
 
 TimedApplication *timedApp() {
-    return static_cast<TimedApplication *>(QCoreApplication::instance());
+    return TimedApplication::instance();
 }
 
 // Tells when a widget has painted.
@@ -181,9 +163,10 @@ struct Run {
 
 // Makes the log ready on the worker as the page does after its read, from
 // what came off the network: the whole text, or the file's end (cut).
-QFuture<PreparedPermissionLog> prepared(const QList<QByteArray> &parts, bool cut);
+QFuture<PreparedPermissionLog> prepared(const QList<QByteArray> &parts, bool cut,
+                                        const QByteArray &head);
 
-Run logRun(const QList<QByteArray> &parts, bool cut, int width) {
+Run logRun(const QList<QByteArray> &parts, bool cut, const QByteArray &head, int width) {
     QWidget window;
     window.resize(width, 873);
     auto *layout = new QVBoxLayout(&window);
@@ -204,7 +187,7 @@ Run logRun(const QList<QByteArray> &parts, bool cut, int width) {
     clock.start();
     // As the page does: made ready on a worker, laid out on the window's thread.
     bool laidOut = false;
-    prepared(parts, cut).then(&window, [&](const PreparedPermissionLog &log) {
+    prepared(parts, cut, head).then(&window, [&](const PreparedPermissionLog &log) {
             QElapsedTimer layoutClock;
             layoutClock.start();
             page->showPrepared(log);
@@ -233,15 +216,16 @@ Run logRun(const QList<QByteArray> &parts, bool cut, int width) {
     return run;
 }
 
-QFuture<PreparedPermissionLog> prepared(const QList<QByteArray> &parts, bool cut) {
-    // As the page's read does: the parts joined and parsed on the worker,
-    // then made ready there.
-    return models::runInBackground([parts, cut] {
+QFuture<PreparedPermissionLog> prepared(const QList<QByteArray> &parts, bool cut,
+                                        const QByteArray &head) {
+    // As the page's read does: the parts joined and parsed on the worker (an
+    // end under the declarations of the file's head), then made ready there.
+    return models::runInBackground([parts, cut, head] {
                QByteArray all;
                for (const QByteArray &part : parts)
                    all += part;
-               return cut ? models::permissionLogTailValues(models::permissionLogOwnDeclarations(),
-                                                            all)
+               return cut ? models::permissionLogTailValues(
+                                models::permissionLogDeclarations(head), all)
                           : models::permissionLogValuesUtf8(all);
            })
         .then([cut](const QStringList &values) {
@@ -249,6 +233,143 @@ QFuture<PreparedPermissionLog> prepared(const QList<QByteArray> &parts, bool cut
                 [values, cut] { return preparePermissionLog(values, cut); });
         })
         .unwrap();
+}
+
+// A pod's server for one file, on a thread of its own (so that its work is
+// not the window's): it answers HEAD with the file's length and a GET with
+// a byte range ("bytes=FIRST-LAST" or "bytes=-SUFFIX") with that part (206),
+// written in parts of 16 KiB as they go out; anything else with 404.
+class FileServer : public QObject {
+public:
+    explicit FileServer(QByteArray file)
+        : m_file(std::move(file)) {
+        m_thread.start();
+        m_server.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_server, [this] { m_server.listen(QHostAddress::LocalHost, 0); },
+            Qt::BlockingQueuedConnection);
+        connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+    }
+    ~FileServer() override {
+        QMetaObject::invokeMethod(&m_server, [this] { m_server.close(); },
+                                  Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void accept() {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            auto *buffer = new QByteArray;
+            connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
+                delete buffer;
+                socket->deleteLater();
+            });
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                if (end < 0)
+                    return;
+                const QByteArray request = buffer->left(end);
+                buffer->remove(0, end + 4);
+                answer(socket, request);
+            });
+        }
+    }
+    void answer(QTcpSocket *socket, const QByteArray &request) {
+        const QByteArray length = QByteArray::number(m_file.size());
+        if (request.startsWith("HEAD ")) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/turtle\r\nContent-Length: " +
+                          length + "\r\n\r\n");
+            return;
+        }
+        QByteArray range;
+        for (const QByteArray &line : request.split('\n')) {
+            if (line.toLower().startsWith("range:"))
+                range = line.mid(6).trimmed();
+        }
+        if (!request.startsWith("GET ") || !range.startsWith("bytes=")) {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
+        const QByteArray spec = range.mid(6);
+        const qsizetype dash = spec.indexOf('-');
+        qint64 first = spec.left(dash).toLongLong();
+        qint64 last = spec.mid(dash + 1).isEmpty() ? m_file.size() - 1
+                                                   : spec.mid(dash + 1).toLongLong();
+        if (dash == 0) { // a suffix
+            first = std::max<qint64>(0, m_file.size() - spec.mid(1).toLongLong());
+            last = m_file.size() - 1;
+        }
+        last = std::min<qint64>(last, m_file.size() - 1);
+        socket->write("HTTP/1.1 206 Partial Content\r\nContent-Type: text/turtle\r\n"
+                      "Content-Range: bytes " +
+                      QByteArray::number(first) + '-' + QByteArray::number(last) + '/' + length +
+                      "\r\nContent-Length: " + QByteArray::number(last - first + 1) +
+                      "\r\n\r\n");
+        for (qint64 at = first; at <= last; at += 16 * 1024)
+            socket->write(m_file.mid(at, std::min<qint64>(16 * 1024, last - at + 1)));
+    }
+
+    QByteArray m_file;
+    QThread m_thread;
+    QTcpServer m_server;
+};
+
+struct ReadRun {
+    double shown = 0;     // ms from the move to the table painted
+    double afterLast = 0; // ms from the last byte's arrival to it
+    double gap = 0;
+    int rows = 0;
+    QString requests; // what the page asked of the server
+    QString longest;
+};
+
+// The page made for a patient whose log is the server's file, as a move to
+// it makes it: it reads the log and lays it out.
+ReadRun readRun(bench::TimedNetwork &network, const solid_oidc::AuthData &auth, quint16 port) {
+    QWidget window;
+    window.resize(1200, 873);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.show();
+    waitFor([&] { return window.isVisible(); });
+    QCoreApplication::processEvents();
+    network.timeline.clear();
+    network.clock.restart();
+    ReadRun run;
+    GapProbe probe;
+    PaintWatch watch;
+    probe.start();
+    timedApp()->startMeasuring();
+    auto *page = new PermissionLog(std::make_shared<solid_oidc::AuthData>(auth),
+                                   QStringLiteral("http://localhost:%1/ava/profile/card#me")
+                                       .arg(port),
+                                   {}, &window);
+    layout->addWidget(page);
+    bool installed = false;
+    waitFor([&] {
+        if (page->isLoaded() && page->logTable() && !installed) {
+            page->logTable()->table()->viewport()->installEventFilter(&watch);
+            installed = true;
+        }
+        return page->isLoaded() && (!page->logTable() || watch.painted);
+    });
+    run.shown = double(network.clock.nsecsElapsed()) / 1e6;
+    run.gap = probe.stop();
+    run.longest = timedApp()->stopMeasuring();
+    run.rows = page->logTable() ? page->logTable()->model()->rowCount() : -1;
+    double lastByte = 0;
+    QStringList requests;
+    for (const auto &timed : network.timeline) {
+        lastByte = std::max(lastByte, timed.endMs);
+        requests.append(timed.request.section(u' ', 0, 0));
+    }
+    run.afterLast = run.shown - lastByte;
+    run.requests = requests.join(u',');
+    delete page;
+    return run;
 }
 
 // A sharing log as other apps write it: one member per shared file, each
@@ -323,7 +444,7 @@ int main(int argc, char **argv) {
     int runs = 5;
     QList<int> sizes{500, 1000, 5000, 10000, 40000, 80000};
     int cutSize = 80000;
-    QList<int> tableSizes{500, 1000, 2000, 5000};
+    QList<int> tableSizes{500, 1000, 2000, 5000, 10000, 50000};
     const QStringList args = app.arguments();
     const auto sizeList = [](const QString &text) {
         QList<int> list;
@@ -344,14 +465,15 @@ int main(int argc, char **argv) {
 
     // A series of log pages: each text (in its parts, the file's end when
     // cut) to its table painted.
-    const auto series = [runs](int size, const QList<QByteArray> &parts, bool cut) {
+    const auto series = [runs](int size, const QList<QByteArray> &parts, bool cut,
+                               const QByteArray &head = {}) {
         QList<double> shown, window, search;
         double gap = 0;
         double leave = 0;
         QString longest;
         int rows = 0;
         for (int i = 0; i < runs; ++i) {
-            const Run run = logRun(parts, cut, 1200);
+            const Run run = logRun(parts, cut, head, 1200);
             if (qEnvironmentVariableIsSet("BENCH_EACH_RUN"))
                 std::fprintf(stderr,
                              "  run %d: %.1f ms, gap %.1f ms, leaving %.1f ms, longest event %s\n",
@@ -394,7 +516,47 @@ int main(int argc, char **argv) {
                     cutSize, double(text.size()) / 1024 / 1024, runs);
         std::printf(heading, "entries", "rows", "shown ms", "ms/1000", "window ms", "gap ms",
                     "search ms", "leave ms");
-        series(cutSize, parts, true);
+        series(cutSize, parts, true, text.left(64 * 1024));
+
+        // The same read from a local server as the page reads it from the
+        // pod, with the app's prefixes and with prefixes of the log's own.
+        // No activity-log entries: the server holds the log alone.
+        shellServices().writeLogData = [](const QString &, const solid_oidc::AuthData &,
+                                          const QString &, const QString &, const QString &) {};
+        bench::TimedNetwork network;
+        network.clock.start();
+        solid_oidc::setNetworkAccessManager(&network);
+        solid_oidc::AuthData auth;
+        QFuture<solid_oidc::RsaInfo> key = solid_oidc::genRsaKeyPair();
+        waitFor([&] { return key.isFinished(); });
+        auth.rsaInfo = key.result();
+        auth.accessToken = QStringLiteral("bench");
+        std::printf("\nLog of %d entries read from a local server as the page reads it, 1200 "
+                    "wide (median of %d runs)\n",
+                    cutSize, runs);
+        std::printf("%-16s %8s %10s %14s %10s   %s\n", "prefixes", "rows", "shown ms",
+                    "after last ms", "gap ms", "requests");
+        for (bool own : {false, true}) {
+            FileServer server(logText(cutSize, own).toUtf8());
+            QList<double> shown, afterLast;
+            double gap = 0;
+            ReadRun last;
+            QString longest;
+            for (int i = 0; i < runs; ++i) {
+                last = readRun(network, auth, server.port());
+                shown.append(last.shown);
+                afterLast.append(last.afterLast);
+                if (last.gap > gap) {
+                    gap = last.gap;
+                    longest = last.longest;
+                }
+            }
+            std::printf("%-16s %8d %10.1f %14.1f %10.1f   %s; longest event %s\n",
+                        own ? "its own" : "the app's", last.rows, median(shown),
+                        median(afterLast), gap, qPrintable(last.requests), qPrintable(longest));
+            std::fflush(stdout);
+        }
+        solid_oidc::setNetworkAccessManager(nullptr);
     }
 
     std::printf("\nSharing page, log text to table painted, 1200 wide (median of %d runs)\n", runs);

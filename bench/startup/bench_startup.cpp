@@ -1,7 +1,9 @@
 // Starts the app and a bare Qt window with one label, each several times in
 // turn, and prints the median time from starting the process to its first
-// window shown and drawn, and how often a window was shown in the second
-// after (once: no flicker). Run it on a display, e.g. under xvfb-run -a.
+// window shown and drawn, its resident memory then and 1.5 seconds later,
+// each against the bare window's in the same runs, and how often a window
+// was shown meanwhile (once: no flicker), with the machine's load. Run it on
+// a display, e.g. under xvfb-run -a.
 // Further programs built with first_frame.cpp (another build of the app, say)
 // are started in the same turns.
 //
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -30,6 +33,8 @@ double median(QList<double> values) {
 struct Start {
     double firstFrameMs = -1;
     int shown = 0;
+    double rssFirstMiB = -1;
+    double rssLaterMiB = -1;
 };
 
 Start startOnce(const QString &program) {
@@ -48,6 +53,10 @@ Start startOnce(const QString &program) {
             result.firstFrameMs = double(line.mid(12).toLongLong() - started) / 1e6;
         else if (line.startsWith("shown "))
             result.shown = line.mid(6).toInt();
+        else if (line.startsWith("rss-first "))
+            result.rssFirstMiB = line.mid(10).toDouble() / 1024;
+        else if (line.startsWith("rss-later "))
+            result.rssLaterMiB = line.mid(10).toDouble() / 1024;
     }
     return result;
 }
@@ -65,6 +74,11 @@ int main(int argc, char **argv) {
         programs.append({program, program});
 
     QList<QList<double>> times(programs.size());
+    QList<QList<double>> rssFirst(programs.size());
+    QList<QList<double>> rssLater(programs.size());
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    const double loadBefore = load[0];
     QList<int> mostShown(programs.size(), 0);
     for (int run = 0; run < runs; ++run) {
         for (qsizetype p = 0; p < programs.size(); ++p) {
@@ -74,16 +88,28 @@ int main(int argc, char **argv) {
                 return 1;
             }
             times[p].append(start.firstFrameMs);
+            rssFirst[p].append(start.rssFirstMiB);
+            rssLater[p].append(start.rssLaterMiB);
             mostShown[p] = std::max(mostShown[p], start.shown);
         }
     }
-    std::printf("start to first window shown, median of %d (platform %s)\n", runs,
+    getloadavg(load, 3);
+    std::printf("start to first window shown, median of %d in alternating runs (platform %s, "
+                "load %.1f before, %.1f after)\n",
+                runs,
                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "default"
-                                                               : qgetenv("QT_QPA_PLATFORM").data());
+                                                               : qgetenv("QT_QPA_PLATFORM").data(),
+                loadBefore, load[0]);
     for (qsizetype p = 0; p < programs.size(); ++p)
         std::printf("  %-12s %7.1f ms (min %.1f), shown %d time(s), %.2fx the bare window\n",
                     qPrintable(programs[p].first), median(times[p]),
                     *std::min_element(times[p].begin(), times[p].end()), mostShown[p],
                     median(times[p]) / median(times[0]));
+    std::printf("resident memory at the first window / 1.5 s later, medians\n");
+    for (qsizetype p = 0; p < programs.size(); ++p)
+        std::printf("  %-12s %6.1f / %6.1f MiB, %.2fx / %.2fx the bare window\n",
+                    qPrintable(programs[p].first), median(rssFirst[p]), median(rssLater[p]),
+                    median(rssFirst[p]) / median(rssFirst[0]),
+                    median(rssLater[p]) / median(rssLater[0]));
     return 0;
 }

@@ -1,13 +1,15 @@
 // Linked into each program that the start-up benchmark starts: prints
-// "first-frame <ns>" (the monotonic clock) once the program's first window has
-// been exposed and drawn, watches a second longer, prints "shown <n>", how
-// often a top-level window was shown meanwhile, and ends the program.
+// "first-frame <ns>" (the monotonic clock) and "rss-first <KiB>" (its resident
+// memory) once the program's first window has been exposed and drawn, watches
+// 1.5 seconds longer, prints "shown <n>", how often a top-level window was
+// shown meanwhile, and "rss-later <KiB>", and ends the program.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -16,6 +18,21 @@ qint64 monotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// VmRSS of /proc/self/status, in KiB.
+long residentKiB() {
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kib = std::atol(line + 6);
+    }
+    std::fclose(status);
+    return kib;
 }
 
 class FirstFrameReporter : public QObject {
@@ -35,9 +52,11 @@ protected:
             // event loop comes to this.
             QTimer::singleShot(0, this, [this] {
                 std::printf("first-frame %lld\n", static_cast<long long>(monotonicNs()));
+                std::printf("rss-first %ld\n", residentKiB());
                 std::fflush(stdout);
-                QTimer::singleShot(1000, this, [this] {
+                QTimer::singleShot(1500, this, [this] {
                     std::printf("shown %d\n", m_shown);
+                    std::printf("rss-later %ld\n", residentKiB());
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
                 });

@@ -13,6 +13,8 @@ QVariant dataTableHeading(const QString &text, int role);
 
 // Gives a table view rows of one height, counted rather than measured, so
 // that a table of thousands of rows is laid out as fast as one of a few.
+// Called before the model has rows: rows already there take the new height
+// one at a time, in a time that grows with the square of their number.
 void setRowsOfOneHeight(QTableView *view, int height);
 
 // Rows of plain texts under headings, as a table model: for a table of many

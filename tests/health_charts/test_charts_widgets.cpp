@@ -415,8 +415,7 @@ private slots:
         QCOMPARE(log.entries, QStringList{"Medical|Charts|goto-new-page"});
         QTRY_COMPARE(window.page->laidOutFor().width(), width);
         QCOMPARE(window.page->cards().size(), 7);
-        // The first chart comes with the layout, the others in the turns after it.
-        QVERIFY(qobject_cast<CustomizedLineChart *>(window.page->cards().first()->lineChart()));
+        // The charts come in the turns after the layout, the blood-pressure card's last.
         QTRY_VERIFY(window.page->chartsBuilt());
         for (ChartsCard *card : window.page->cards()) {
             QCOMPARE(card->layout(),
@@ -455,6 +454,8 @@ private slots:
         unitSwitch->click();
         QVERIFY(models::AppState::instance().showHbA1cPercent());
         QTRY_VERIFY(window->page->card(Measure::HbA1c) != card);
+        // The charts come after the cards, each in a turn of its own.
+        QTRY_VERIFY(window->page->chartsBuilt());
         card = window->page->card(Measure::HbA1c);
         QCOMPARE(card->card().values, (QList<double>{6.54, 7.0}));
         auto *chart = qobject_cast<CustomizedLineChart *>(card->lineChart());

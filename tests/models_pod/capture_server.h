@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 struct CapturedRequest {
     QByteArray method;
     QByteArray path;
@@ -64,6 +66,9 @@ public:
     void answer(const QByteArray &path, Canned reply) { m_replies.insert(path, std::move(reply)); }
     // The reply for every path without its own.
     void answerOthers(Canned reply) { m_default = std::move(reply); }
+    // Makes the reply of each request, in place of the canned ones: for
+    // answers that depend on the request's headers.
+    std::function<Canned(const CapturedRequest &)> respond;
     const QList<CapturedRequest> &requests() const { return m_requests; }
 
 private:
@@ -93,12 +98,19 @@ private:
         buffer->remove(0, end + 4 + length);
         m_requests.append(request);
 
-        const Canned reply = m_replies.value(request.path, m_default);
+        const Canned reply = respond ? respond(request) : m_replies.value(request.path, m_default);
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\n";
-        for (const auto &[name, value] : reply.headers)
+        bool lengthGiven = false;
+        for (const auto &[name, value] : reply.headers) {
             response += name + ": " + value + "\r\n";
-        response +=
-            "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
+            lengthGiven |= name.compare("Content-Length", Qt::CaseInsensitive) == 0;
+        }
+        if (!lengthGiven)
+            response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        // An answer to HEAD has no body, whatever length it tells.
+        response += "\r\n";
+        if (request.method != "HEAD")
+            response += reply.body;
         socket->write(response);
         return true;
     }

@@ -328,10 +328,10 @@ private slots:
     }
 
     // A log over the read cap as the pod writes it (the app's head, entries
-    // appended by others) is read as its end alone: one GET, with a range,
-    // after the question for its length. Its newest entries show, with the
-    // notice that older ones do not.
-    void aLogOverTheCapIsReadAsItsEndInOneGet() {
+    // appended by others) is read as its end and its head: two GETs with
+    // ranges, asked at once after the question for its length. Its newest
+    // entries show, with the notice that older ones do not.
+    void aLogOverTheCapIsReadAsItsEndAndItsHead() {
         const QString original = readAs(*signedIn.authData, logUrl());
         QVERIFY(original.contains(QLatin1String("Permissions Log")));
         // The log as it was for the tests after this one, also when this one fails.
@@ -381,8 +381,10 @@ private slots:
             if (request.endsWith(u' ' + path))
                 requests.append(request);
         }
-        QCOMPARE(requests, (QStringList{"HEAD " + path, "GET " + path}));
-        QCOMPARE(ranges, (QStringList{QString(), QStringLiteral("bytes=-1048576")}));
+        QCOMPARE(requests, (QStringList{"HEAD " + path, "GET " + path, "GET " + path}));
+        ranges.sort(); // the two ranges are asked at once
+        QCOMPARE(ranges, (QStringList{QString(), QStringLiteral("bytes=-1048576"),
+                                      QStringLiteral("bytes=0-65535")}));
 
         QVERIFY(log.logTable());
         auto *cut = log.findChild<QLabel *>("permissionLogCut");

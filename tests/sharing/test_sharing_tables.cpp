@@ -2,7 +2,9 @@
 // sharing-log reader and its table map, the log's grouping, the search, the
 // table's rows and widths, the CSV text, the export's names and its dialogs,
 // and which addresses a shared resource may be read from.
+#include "capture_server.h"
 #include "kit_fixture.h"
+#include "wait.h"
 
 #include "screens/settings/permission_log.h"
 #include "screens/settings/permission_log_search.h"
@@ -19,11 +21,15 @@
 #include "widgets/snack_bar.h"
 #include "widgets/text_table_model.h"
 
+#include <models/common/initial_files.h>
 #include <models/common/permission_log_read.h>
+#include <models/common/pod_layout.h>
+#include <models/main/namespaces.h>
 #include <models/common/pod_error.h>
 #include <models/common/shared_resource.h>
 #include <models/rdf/permission_log.h>
 #include <models/rdf/sharing_log.h>
+#include <solid_oidc/solid_oidc.h>
 
 #include <QApplication>
 #include <QFile>
@@ -32,6 +38,7 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -477,35 +484,174 @@ private slots:
         QCOMPARE(read, details);
     }
 
-    // The part sent for a log's end counts as its end only when its
-    // Content-Range runs to the file's last byte and the body is all of it.
-    void thePartOfALogsEnd_data() {
+    // A part sent for a log's end or head counts only when its Content-Range
+    // is of the file the HEAD told of (any when not told), the body is all of
+    // its range, and it runs to the file's last byte or from its first.
+    void thePartsOfALog_data() {
         QTest::addColumn<QByteArray>("contentRange");
         QTest::addColumn<int>("bodySize");
+        QTest::addColumn<qint64>("fileLength"); // -1: not told
         QTest::addColumn<bool>("end");
-        QTest::newRow("the end") << QByteArray("bytes 100-199/200") << 100 << true;
-        QTest::newRow("the whole file") << QByteArray("bytes 0-199/200") << 200 << true;
+        QTest::addColumn<bool>("head");
+        QTest::newRow("the end") << QByteArray("bytes 100-199/200") << 100 << 200ll << true
+                                 << false;
+        QTest::newRow("the end, length not told")
+            << QByteArray("bytes 100-199/200") << 100 << -1ll << true << false;
+        QTest::newRow("the whole file") << QByteArray("bytes 0-199/200") << 200 << 200ll << true
+                                        << true;
         QTest::newRow("unit in capitals, blanks around")
-            << QByteArray(" Bytes  100-199/200 ") << 100 << true;
-        QTest::newRow("the start") << QByteArray("bytes 0-99/200") << 100 << false;
-        QTest::newRow("the middle") << QByteArray("bytes 50-149/200") << 100 << false;
-        QTest::newRow("past the end") << QByteArray("bytes 100-200/200") << 101 << false;
+            << QByteArray(" Bytes  100-199/200 ") << 100 << 200ll << true << false;
+        QTest::newRow("the start") << QByteArray("bytes 0-99/200") << 100 << 200ll << false
+                                   << true;
+        QTest::newRow("the middle") << QByteArray("bytes 50-149/200") << 100 << 200ll << false
+                                    << false;
+        QTest::newRow("a whole file of another length, after a HEAD of 17 MiB")
+            << QByteArray("bytes 0-241/242") << 242 << 17ll * 1024 * 1024 << false << false;
+        QTest::newRow("the end of a longer file")
+            << QByteArray("bytes 100-199/300") << 100 << 200ll << false << false;
+        QTest::newRow("numbers whose sum overflows")
+            << QByteArray("bytes 0-9223372036854775807/9223372036854775807") << 100
+            << 9223372036854775807ll << false << false;
+        QTest::newRow("numbers past 64 bits")
+            << QByteArray("bytes 0-99999999999999999999/99999999999999999999") << 100 << -1ll
+            << false << false;
+        QTest::newRow("past the end") << QByteArray("bytes 100-200/200") << 101 << 200ll << false
+                                      << false;
         QTest::newRow("a body shorter than the range")
-            << QByteArray("bytes 100-199/200") << 99 << false;
+            << QByteArray("bytes 100-199/200") << 99 << 200ll << false << false;
         QTest::newRow("a body longer than the range")
-            << QByteArray("bytes 100-199/200") << 101 << false;
-        QTest::newRow("length not known") << QByteArray("bytes 100-199/*") << 100 << false;
-        QTest::newRow("nothing satisfied") << QByteArray("bytes */200") << 0 << false;
-        QTest::newRow("first after last") << QByteArray("bytes 200-199/200") << 0 << false;
-        QTest::newRow("signed numbers") << QByteArray("bytes +100-199/200") << 100 << false;
-        QTest::newRow("none") << QByteArray() << 100 << false;
-        QTest::newRow("another unit") << QByteArray("items 100-199/200") << 100 << false;
+            << QByteArray("bytes 100-199/200") << 101 << 200ll << false << false;
+        QTest::newRow("length not known") << QByteArray("bytes 100-199/*") << 100 << -1ll << false
+                                          << false;
+        QTest::newRow("nothing satisfied") << QByteArray("bytes */200") << 0 << 200ll << false
+                                           << false;
+        QTest::newRow("first after last") << QByteArray("bytes 200-199/200") << 0 << 200ll
+                                          << false << false;
+        QTest::newRow("signed numbers") << QByteArray("bytes +100-199/200") << 100 << 200ll
+                                        << false << false;
+        QTest::newRow("none") << QByteArray() << 100 << 200ll << false << false;
+        QTest::newRow("another unit") << QByteArray("items 100-199/200") << 100 << 200ll << false
+                                      << false;
     }
-    void thePartOfALogsEnd() {
+    void thePartsOfALog() {
         QFETCH(QByteArray, contentRange);
         QFETCH(int, bodySize);
-        QFETCH(bool, end);
-        QCOMPARE(models::partEndsAtFileEnd(contentRange, bodySize), end);
+        QFETCH(qint64, fileLength);
+        QTEST(models::partEndsAtFileEnd(contentRange, bodySize, fileLength), "end");
+        QTEST(models::partStartsAtFileStart(contentRange, bodySize, fileLength), "head");
+    }
+
+    // A log over the read cap is read as its end and its head, two ranges
+    // asked at once after the question for its length: the end under the
+    // head's prefixes, whatever they are called. Parts that are not of the
+    // file the HEAD told of are refused, as a pod that did not send the
+    // newest part alone.
+    void aLogOverTheCapIsReadAsItsEndUnderItsHeadsPrefixes_data() {
+        QTest::addColumn<QByteArray>("head");   // the log's declarations and title
+        QTest::addColumn<QByteArray>("prefix"); // of the entries' predicate
+        QTest::addColumn<QString>("fault");     // of the pod's answers; "" for none
+        const QByteArray ns = models::ns::logIdPredicates().toUtf8();
+        const QByteArray own = models::initialFileBody(
+                                   QLatin1String(models::layout::file::permissionsLog), {}, {})
+                                   .toUtf8();
+        const QByteArray foreign = "# kept by the clinic's record system\n"
+                                   "PREFIX dct: <http://purl.org/dc/terms/>\n"
+                                   "@prefix perm: <" +
+                                   ns + "> .\n<#doc> dct:title \"Permissions Log\" .\n";
+        QTest::newRow("the app's prefixes") << own << QByteArray("logid") << QString();
+        QTest::newRow("prefixes of its own") << foreign << QByteArray("perm") << QString();
+        QTest::newRow("an end that is a whole file of its own")
+            << own << QByteArray("logid") << QStringLiteral("end: bytes 0-241/242");
+        QTest::newRow("an end whose numbers overflow a sum")
+            << own << QByteArray("logid")
+            << QStringLiteral("end: bytes 0-9223372036854775807/9223372036854775807");
+        QTest::newRow("a head of a file of another length")
+            << foreign << QByteArray("perm") << QStringLiteral("head: bytes 0-65535/65536");
+        QTest::newRow("a head that is not the file's start")
+            << foreign << QByteArray("perm") << QStringLiteral("head: bytes 1-65536/");
+    }
+    void aLogOverTheCapIsReadAsItsEndUnderItsHeadsPrefixes() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, prefix);
+        QFETCH(QString, fault);
+        // The same entries after either head: about 1.2 MiB, of which the
+        // last MiB is read.
+        QByteArray entries;
+        for (int i = 0; entries.size() < 1200 * 1024; ++i)
+            entries += "<#e" + QByteArray::number(i) + "> " + prefix +
+                       ":log \"20240305T101500;" + srv.toUtf8() + "ava/solid-health/f" +
+                       QByteArray::number(i) + ".ttl;" + srv.toUtf8() +
+                       "ava/profile/card#me;Read;" + srv.toUtf8() + "gp/profile/card#me;" +
+                       srv.toUtf8() + "nurse/profile/card#me;entry " + QByteArray::number(i) +
+                       "\" .\n";
+        const QByteArray file = head + entries;
+        const QByteArray length = QByteArray::number(file.size());
+        const qint64 readBytes = 1024 * 1024;
+        // The entries whose statement starts inside the end that is read.
+        QStringList newest;
+        const QByteArray end = file.right(readBytes);
+        for (const QByteArray &line : end.mid(end.indexOf('\n') + 1).split('\n')) {
+            if (!line.isEmpty())
+                newest.append(QString::fromUtf8(line.mid(line.indexOf('"') + 1).chopped(3)));
+        }
+
+        // The pod: the file's length, and its parts as asked, unless the
+        // fault answers a part with another Content-Range (the part of the
+        // file that it names, its last number the file's length when none).
+        CaptureServer pod;
+        const auto part = [&](QByteArray told, const QByteArray &which) {
+            if (fault.startsWith(QString::fromLatin1(which + ": "))) {
+                told = fault.mid(which.size() + 2).toLatin1();
+                if (told.endsWith('/'))
+                    told += length;
+            }
+            const QByteArray numbers = told.mid(6, told.indexOf('/') - 6);
+            const qint64 first = numbers.left(numbers.indexOf('-')).toLongLong();
+            const qint64 last =
+                std::min({numbers.mid(numbers.indexOf('-') + 1).toLongLong(),
+                          qint64(file.size()) - 1, first + readBytes - 1});
+            return CaptureServer::Canned{206, {{"Content-Range", told}},
+                                         file.mid(first, last - first + 1)};
+        };
+        pod.respond = [&](const CapturedRequest &request) -> CaptureServer::Canned {
+            const QByteArray range = request.header("Range");
+            if (request.method == "HEAD")
+                return {200, {{"Content-Length", length}}, {}};
+            if (range == "bytes=-" + QByteArray::number(readBytes))
+                return part("bytes " + QByteArray::number(file.size() - readBytes) + '-' +
+                                QByteArray::number(file.size() - 1) + '/' + length,
+                            "end");
+            if (range == "bytes=0-65535")
+                return part("bytes 0-65535/" + length, "head");
+            return {416, {}, {}};
+        };
+        solid_oidc::AuthData auth;
+        auth.rsaInfo = valueOf(solid_oidc::genRsaKeyPair());
+        auth.accessToken = QStringLiteral("token");
+        models::setPermissionLogReadMiB(1);
+        const auto restore = qScopeGuard([] { models::setPermissionLogReadMiB(16); });
+        QFuture<models::PermissionLogRead> reading =
+            models::readPermissionLog(auth, QString::fromLatin1(pod.url("/log.ttl")));
+        QVERIFY(waitFor(reading));
+        const auto asked = [&pod] {
+            QStringList requests;
+            for (const CapturedRequest &request : pod.requests())
+                requests.append(
+                    QString::fromLatin1(request.method + ' ' + request.header("Range")));
+            requests.sort(); // the two ranges are asked at once
+            return requests;
+        };
+        QTRY_COMPARE(asked(), (QStringList{"GET bytes=-" + QString::number(readBytes),
+                                           "GET bytes=0-65535", "HEAD "}));
+        if (!fault.isEmpty()) {
+            QCOMPARE(failureOf(reading), QStringLiteral("It is larger than 1 MiB, and the pod "
+                                                        "did not send its newest part alone."));
+            return;
+        }
+        const models::PermissionLogRead log = reading.result();
+        QVERIFY(log.cut);
+        QVERIFY(newest.size() > 3000);
+        QCOMPARE(log.values, newest);
     }
 
     void search_data() {

@@ -3,9 +3,7 @@
 #include "common/pod_request.h"
 #include "models/common/answer_too_large.h"
 #include "models/common/background_work.h"
-#include "models/common/initial_files.h"
 #include "models/common/lasting_context.h"
-#include "models/common/pod_layout.h"
 #include "models/rdf/permission_log.h"
 
 #include <solid_oidc/http_util.h>
@@ -28,8 +26,8 @@ qint64 readBytes() {
     return qint64(permissionLogReadMiB()) * 1024 * 1024;
 }
 
-// The head read for a log end that names prefixes of its own: enough for the
-// prefixes any writer puts first.
+// The head read beside a log's end: enough for the prefixes any writer puts
+// first.
 constexpr int headBytes = 64 * 1024;
 
 PodError readFailed(const QString &why) {
@@ -76,71 +74,67 @@ QByteArray joined(const QList<QByteArray> &parts) {
     return all;
 }
 
-// The end of the log as read under the app's own declarations, or, when
-// they do not serve, the end alone.
-struct Tail {
-    QByteArray text;
-    std::optional<QStringList> values;
-};
-
-QFuture<PermissionLogRead> readWithHead(const solid_oidc::AuthData &authData, const QString &url,
-                                        const QByteArray &tail) {
-    qCInfo(lcModels) << "permission log's end names prefixes of its own: reading its head";
-    return detail::guarded<HttpReply>(
-               [&] { return send(authData, url, "GET", "0-" + QByteArray::number(headBytes - 1)); })
-        .onFailed([](const AnswerTooLarge &) -> HttpReply { throw readFailed(tooLargeText()); })
-        .then([tail](const HttpReply &reply) {
-            // 206 is a part; a server that sends the whole file instead
-            // sends too much and fails.
-            if (reply.status != 206)
-                throw readFailed(reply.status == 200 ? tooLargeText() : statusText(reply.status));
-            return runInBackground([head = reply.bodyParts, tail] {
-                return PermissionLogRead{
-                    permissionLogTailValues(permissionLogDeclarations(joined(head)), tail), true};
-            });
-        })
-        .unwrap();
+// A part of the log that a range read answered: 206, and not the whole
+// file (a server that sends the whole file instead sends too much and fails
+// before it comes here).
+void checkPart(const HttpReply &reply) {
+    if (reply.status != 206)
+        throw readFailed(reply.status == 200 ? tooLargeText() : statusText(reply.status));
 }
 
-// The newest part of a log too large to read whole: its end, as one byte
-// range.
-QFuture<PermissionLogRead> readEnd(const solid_oidc::AuthData &authData, const QString &url) {
+// The newest part of a log too large to read whole (`length` bytes as its
+// HEAD told, -1 when it did not): its end and its head, as two byte ranges
+// asked at once. The end is read under the prefixes the head declares,
+// whatever they are; both parts must be of the file the HEAD described, the
+// end running to its last byte and the head from its first, or the file is
+// not shown.
+QFuture<PermissionLogRead> readEnd(const solid_oidc::AuthData &authData, const QString &url,
+                                   qint64 length) {
     qCInfo(lcModels) << "permission log over" << permissionLogReadMiB()
                      << "MiB: reading its newest part";
-    return detail::guarded<HttpReply>(
-               [&] { return send(authData, url, "GET", "-" + QByteArray::number(readBytes())); })
-        .onFailed([](const AnswerTooLarge &) -> HttpReply { throw readFailed(tooLargeText()); })
-        .then([authData, url](const HttpReply &reply) {
-            // 206 is a part; a server that sends the whole file instead
-            // sends too much and fails above.
-            if (reply.status != 206)
-                throw readFailed(reply.status == 200 ? tooLargeText() : statusText(reply.status));
-            // The end only as the part that runs to the file's end: any
-            // other part would be shown as the newest entries. The file is
-            // too large to read whole, so it is not shown.
-            if (!partEndsAtFileEnd(reply.contentRange, sizeOf(reply.bodyParts))) {
-                qCWarning(lcModels).noquote()
-                    << "permission log's end read as the part"
-                    << solid_oidc::logText(QString::fromLatin1(reply.contentRange));
-                throw readFailed(tooLargeText());
-            }
-            return runInBackground([parts = reply.bodyParts] {
-                       Tail tail{joined(parts), std::nullopt};
-                       try {
-                           tail.values =
-                               permissionLogTailValues(permissionLogOwnDeclarations(), tail.text);
-                       } catch (const ReaderError &) {
-                       }
-                       return tail;
-                   })
-                // Back on the window's thread, where requests are sent.
-                .then(lastingContext(), [authData, url](const Tail &tail) {
-                    if (tail.values)
-                        return QtFuture::makeReadyFuture(PermissionLogRead{*tail.values, true});
-                    return readWithHead(authData, url, tail.text);
-                })
-                .unwrap();
-        })
+    const auto ranged = [&](const QByteArray &range) {
+        return detail::guarded<HttpReply>([&] { return send(authData, url, "GET", range); })
+            .onFailed([](const AnswerTooLarge &) -> HttpReply { throw readFailed(tooLargeText()); });
+    };
+    QFuture<HttpReply> head = ranged("0-" + QByteArray::number(headBytes - 1));
+    QFuture<HttpReply> end = ranged("-" + QByteArray::number(readBytes()));
+    return end
+        .then(lastingContext(),
+              [head, length](const HttpReply &endReply) mutable {
+                  checkPart(endReply);
+                  if (!partEndsAtFileEnd(endReply.contentRange, sizeOf(endReply.bodyParts),
+                                         length)) {
+                      qCWarning(lcModels).noquote()
+                          << "permission log's end read as the part"
+                          << solid_oidc::logText(QString::fromLatin1(endReply.contentRange))
+                          << "of a file of" << length << "bytes";
+                      throw readFailed(tooLargeText());
+                  }
+                  // A length the HEAD did not tell is the one the end's part tells.
+                  const qint64 told =
+                      length >= 0 ? length : parseContentRange(endReply.contentRange)->length;
+                  return head
+                      .then(lastingContext(),
+                            [tail = endReply.bodyParts, told](const HttpReply &headReply) {
+                                checkPart(headReply);
+                                if (!partStartsAtFileStart(headReply.contentRange,
+                                                           sizeOf(headReply.bodyParts), told)) {
+                                    qCWarning(lcModels).noquote()
+                                        << "permission log's head read as the part"
+                                        << solid_oidc::logText(
+                                               QString::fromLatin1(headReply.contentRange))
+                                        << "of a file of" << told << "bytes";
+                                    throw readFailed(tooLargeText());
+                                }
+                                return runInBackground([head = headReply.bodyParts, tail] {
+                                    return PermissionLogRead{
+                                        permissionLogTailValues(
+                                            permissionLogDeclarations(joined(head)), joined(tail)),
+                                        true};
+                                });
+                            })
+                      .unwrap();
+              })
         .unwrap();
 }
 
@@ -152,8 +146,9 @@ QFuture<PermissionLogRead> readWhole(const solid_oidc::AuthData &authData, const
         .then([](const HttpReply &reply) { return Whole(reply); })
         .onFailed([](const AnswerTooLarge &) { return Whole(); })
         .then([authData, url](const Whole &reply) {
+            // Its length was not told: the end's part tells it.
             if (!reply)
-                return readEnd(authData, url);
+                return readEnd(authData, url, -1);
             if (reply->status == 404)
                 return QtFuture::makeReadyFuture(PermissionLogRead{});
             if (reply->status != 200) {
@@ -169,16 +164,17 @@ QFuture<PermissionLogRead> readWhole(const solid_oidc::AuthData &authData, const
 
 } // namespace
 
-bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize) {
+std::optional<ContentRange> parseContentRange(const QByteArray &contentRange) {
     // "bytes FIRST-LAST/LENGTH"; a LENGTH of "*" (not known) tells nothing.
     const QByteArray text = contentRange.trimmed();
     if (!text.left(6).toLower().startsWith("bytes "))
-        return false;
+        return std::nullopt;
     const QByteArray range = text.mid(6).trimmed();
     const qsizetype dash = range.indexOf('-');
     const qsizetype slash = range.indexOf('/');
     if (dash <= 0 || slash < dash)
-        return false;
+        return std::nullopt;
+    // Digits only, within a signed 64-bit number (toLongLong refuses more).
     const auto number = [](const QByteArray &digits, bool *ok) {
         *ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
                                                [](char c) { return c >= '0' && c <= '9'; });
@@ -187,17 +183,40 @@ bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize) {
     bool firstOk = false;
     bool lastOk = false;
     bool lengthOk = false;
-    const qint64 first = number(range.left(dash), &firstOk);
-    const qint64 last = number(range.mid(dash + 1, slash - dash - 1), &lastOk);
-    const qint64 length = number(range.mid(slash + 1), &lengthOk);
-    return firstOk && lastOk && lengthOk && first <= last && last + 1 == length &&
-           bodySize == last - first + 1;
+    const ContentRange part{number(range.left(dash), &firstOk),
+                            number(range.mid(dash + 1, slash - dash - 1), &lastOk),
+                            number(range.mid(slash + 1), &lengthOk)};
+    // LAST within the file: a file's last byte is LENGTH - 1, so no sum of
+    // the numbers can pass what a signed 64-bit number holds.
+    if (!firstOk || !lastOk || !lengthOk || part.first > part.last || part.last >= part.length)
+        return std::nullopt;
+    return part;
 }
 
-QByteArray permissionLogOwnDeclarations() {
-    static const QByteArray declarations = permissionLogDeclarations(
-        initialFileBody(QLatin1String(layout::file::permissionsLog), {}, {}).toUtf8());
-    return declarations;
+namespace {
+
+// A part of `bodySize` bytes that is all of its range, of a file of
+// `fileLength` bytes (any when negative: not told).
+std::optional<ContentRange> wholePart(const QByteArray &contentRange, qsizetype bodySize,
+                                      qint64 fileLength) {
+    const std::optional<ContentRange> part = parseContentRange(contentRange);
+    if (!part || (fileLength >= 0 && part->length != fileLength) ||
+        qint64(bodySize) - 1 != part->last - part->first)
+        return std::nullopt;
+    return part;
+}
+
+} // namespace
+
+bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize, qint64 fileLength) {
+    const std::optional<ContentRange> part = wholePart(contentRange, bodySize, fileLength);
+    return part && part->last == part->length - 1;
+}
+
+bool partStartsAtFileStart(const QByteArray &contentRange, qsizetype bodySize,
+                           qint64 fileLength) {
+    const std::optional<ContentRange> part = wholePart(contentRange, bodySize, fileLength);
+    return part && part->first == 0;
 }
 
 int permissionLogReadMiB() {
@@ -218,7 +237,7 @@ QFuture<PermissionLogRead> readPermissionLog(const solid_oidc::AuthData &authDat
             if (head.status == 404)
                 return QtFuture::makeReadyFuture(PermissionLogRead{});
             if (head.status == 200 && head.contentLength > readBytes())
-                return readEnd(authData, url);
+                return readEnd(authData, url, head.contentLength);
             return readWhole(authData, url);
         })
         .unwrap();

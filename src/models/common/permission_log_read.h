@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace models {
 
 // The permission log as read: the "log" values of its entries in file order
@@ -21,26 +23,33 @@ struct PermissionLogRead {
 // Reads the permission log at `url` with the login's token and a fresh proof.
 // 404 is a log with nothing in it. The pod is asked for the file's length
 // first (HEAD): a file larger than permissionLogReadMiB() is not read whole
-// but as one byte range, its last permissionLogReadMiB() MiB, so that the
-// newest entries can still be shown. Its statements are read under the
-// declarations the app writes at the head of the log (which the pod keeps
-// when entries are added); only an end that names a prefix they do not
-// declare has the head read too, as a small byte range, for its own.
-// The answer's body is joined and parsed off the window's thread. Fails with
-// ReaderError for a text that is not Turtle, and with PodError (a message for
-// the patient) when the pod answers anything else, when the request cannot
-// be sent, or when a file too large to read whole cannot be read in parts
-// (also when the part sent for its end does not run to the file's end).
+// but as two byte ranges asked at once, its last permissionLogReadMiB() MiB
+// and its first 64 KiB, whose prefix and base declarations (which the pod
+// keeps when entries are added) the end is read under, whatever prefixes
+// they name. The answer's body is joined and parsed off the window's thread.
+// Fails with ReaderError for a text that is not Turtle, and with PodError (a
+// message for the patient) when the pod answers anything else, when the
+// request cannot be sent, or when a file too large to read whole cannot be
+// read in parts: also when a part is not of the file the HEAD told of (its
+// length), or the part sent for the end does not run to the file's last
+// byte, or that for the head does not start at its first.
 QFuture<PermissionLogRead> readPermissionLog(const solid_oidc::AuthData &authData,
                                              const QString &url);
 
-// Whether a part answered (206) with the Content-Range given runs to the end
-// of the file ("bytes FIRST-LAST/LENGTH" with LAST the file's last byte) and
-// the body of `bodySize` bytes is all of it.
-bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize);
+// A Content-Range of a part ("bytes FIRST-LAST/LENGTH"), when it names one
+// within its file: FIRST <= LAST < LENGTH, each a signed 64-bit number.
+struct ContentRange {
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 length = 0;
+};
+std::optional<ContentRange> parseContentRange(const QByteArray &contentRange);
 
-// The declarations the app writes at the head of the permission log.
-QByteArray permissionLogOwnDeclarations();
+// Whether a part answered (206) with the Content-Range given is all of its
+// range (a body of `bodySize` bytes), of a file of `fileLength` bytes (when
+// not negative), and runs to the file's last byte, or starts at its first.
+bool partEndsAtFileEnd(const QByteArray &contentRange, qsizetype bodySize, qint64 fileLength);
+bool partStartsAtFileStart(const QByteArray &contentRange, qsizetype bodySize, qint64 fileLength);
 
 // The most of the log that is read, in MiB (16; tests make it smaller).
 int permissionLogReadMiB();

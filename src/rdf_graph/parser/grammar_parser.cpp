@@ -323,8 +323,8 @@ void ReaderState::finish() {
         const Node *obj = nodeOf(t.obj);
         if (obj->pending) {
             t.obj = TermAccess::term(detail::retained(resolvePending(obj)));
-        } else if (obj->datatype && obj->datatype->pending) {
-            const Node *typed = interner_.literal(obj->value(), resolvePending(obj->datatype), {});
+        } else if (const Node *type = obj->datatype(); type && type->pending) {
+            const Node *typed = interner_.literal(obj->value(), resolvePending(type), {});
             t.obj = TermAccess::term(detail::retained(typed));
         }
     }
@@ -335,11 +335,12 @@ ReadResult read(std::string_view text, const Context &ctx, std::string_view base
     if (const std::size_t bad = findInvalidUtf8(text); bad != std::string_view::npos)
         throw errorAt(text, bad, invalidUtf8);
     const std::size_t first = triples.size();
-    // Room for a triple per 32 bytes of text, about what the app's files hold, so
-    // that a long text is not copied while its vector grows. Pages of a large
-    // reservation that stay unused cost no memory.
+    // Room for a triple per 16 bytes of text, more than a text of short
+    // statements holds, so that a long text is not copied while its vector
+    // grows (for a while the copy and the original would both be held).
+    // Pages of a large reservation that stay unused cost no memory.
     std::vector<Triple> &items = triples.items();
-    if (const std::size_t room = first + text.size() / 32; room > items.capacity()) {
+    if (const std::size_t room = first + text.size() / 16; room > items.capacity()) {
         items.reserve(std::max(room, items.capacity() * 2));
         detail::adviseHugePages(items.data() + first, (items.capacity() - first) * sizeof(Triple));
     }

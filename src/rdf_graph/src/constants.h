@@ -22,5 +22,6 @@ inline constexpr std::string_view prefixExists = " already exists in prefixed na
 inline constexpr std::string_view notAnIri = "the term is a literal, not an IRI";
 inline constexpr std::string_view notALiteral = "the term is an IRI, not a literal";
 inline constexpr std::string_view langTooLong = "language tag too long";
+inline constexpr std::string_view valueTooLong = "value too long";
 
 } // namespace rdf::constants

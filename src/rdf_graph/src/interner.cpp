@@ -7,40 +7,68 @@ namespace rdf::detail {
 Interner::Interner(std::size_t sizeHint)
     : blocks_(sizeHint) {}
 
+namespace {
+
+constexpr unsigned tagShift = 48;
+constexpr std::uint64_t addressMask = (std::uint64_t(1) << tagShift) - 1;
+
+} // namespace
+
 Interner::~Interner() {
-    for (const Slot &slot : slots_) {
-        if (slot.node)
-            release(slot.node);
+    for (std::uintptr_t slot : slots_) {
+        if (slot)
+            release(nodeOf(slot));
     }
 }
 
+std::uintptr_t Interner::slotOf(const Node *node, std::uint32_t hash) const noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(node);
+    if (!tagged_)
+        return address;
+    return std::uintptr_t(std::uint64_t(address) | std::uint64_t(hash >> 16) << tagShift);
+}
+
+const Node *Interner::nodeOf(std::uintptr_t slot) const noexcept {
+    return reinterpret_cast<const Node *>(tagged_ ? std::uintptr_t(slot & addressMask) : slot);
+}
+
+void Interner::dropTags() noexcept {
+    for (std::uintptr_t &slot : slots_)
+        slot = slot & addressMask;
+    tagged_ = false;
+}
+
 template<typename Same, typename Make>
-const Node *Interner::find(std::size_t hash, Same same, Make make) {
+const Node *Interner::find(std::uint32_t hash, Same same, Make make) {
     if ((count_ + 1) * 10 > slots_.size() * 7)
         grow();
     const std::size_t mask = slots_.size() - 1;
+    const std::uintptr_t tag = slotOf(nullptr, hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot &slot = slots_[i];
-        if (!slot.node) {
-            slot = {hash, make()};
+        const std::uintptr_t slot = slots_[i];
+        if (!slot) {
+            const Node *node = make();
+            if (tagged_ && (std::uint64_t(reinterpret_cast<std::uintptr_t>(node)) >> tagShift))
+                dropTags();
+            slots_[i] = slotOf(node, hash);
             ++count_;
-            return slot.node;
+            return node;
         }
-        if (slot.hash == hash && same(slot.node))
-            return slot.node;
+        if ((!tagged_ || (slot & ~std::uintptr_t(addressMask)) == tag) && same(nodeOf(slot)))
+            return nodeOf(slot);
     }
 }
 
 void Interner::grow() {
-    std::vector<Slot> old =
-        adviseAndFill(slots_.empty() ? 64 : slots_.size() * 2, Slot{0, nullptr});
+    std::vector<std::uintptr_t> old =
+        adviseAndFill(slots_.empty() ? 64 : slots_.size() * 2, std::uintptr_t(0));
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (const Slot &slot : old) {
-        if (!slot.node)
+    for (std::uintptr_t slot : old) {
+        if (!slot)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (slots_[i].node)
+        std::size_t i = nodeOf(slot)->hash & mask;
+        while (slots_[i])
             i = (i + 1) & mask;
         slots_[i] = slot;
     }
@@ -56,7 +84,7 @@ void Interner::add(const Node *node) {
 }
 
 const Node *Interner::uri(std::string_view value) {
-    const std::size_t hash = hashUri(value);
+    const std::uint32_t hash = hashUri(value);
     return find(
         hash,
         [&](const Node *node) { return node->kind == NodeKind::UriRef && node->value() == value; },
@@ -67,11 +95,11 @@ const Node *Interner::uri(std::string_view value) {
 }
 
 const Node *Interner::literal(std::string_view value, const Node *datatype, std::string_view lang) {
-    const std::size_t hash = hashLiteral(value, datatype, lang);
+    const std::uint32_t hash = hashLiteral(value, datatype, lang);
     return find(
         hash,
         [&](const Node *node) {
-            return node->kind == NodeKind::Literal && node->datatype == datatype &&
+            return node->kind == NodeKind::Literal && node->datatype() == datatype &&
                    node->value() == value && (datatype || node->lang() == lang);
         },
         [&] { return newLiteral(value, datatype, lang, hash, &blocks_); });

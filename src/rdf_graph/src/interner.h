@@ -3,6 +3,7 @@
 #include "node.h"
 #include "node_blocks.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,17 +28,20 @@ public:
 
 private:
     template<typename Same, typename Make>
-    const Node *find(std::size_t hash, Same same, Make make);
+    const Node *find(std::uint32_t hash, Same same, Make make);
     void grow();
+    std::uintptr_t slotOf(const Node *node, std::uint32_t hash) const noexcept;
+    const Node *nodeOf(std::uintptr_t slot) const noexcept;
+    void dropTags() noexcept;
 
-    // Open addressing; a slot keeps its body's hash, so that a probe reads the
-    // body only when the hashes agree.
-    struct Slot {
-        std::size_t hash;
-        const Node *node;
-    };
-    std::vector<Slot> slots_;
+    // Open addressing over slots of one word: a body's address, and in the
+    // high bits that no user-space address uses the top of its hash, so that
+    // a probe reads the body only when those agree. A large text makes a
+    // slot for most of its terms, so the slot is kept to one word. Where an
+    // address uses those bits, slots hold addresses alone.
+    std::vector<std::uintptr_t> slots_;
     std::size_t count_ = 0;
+    bool tagged_ = sizeof(std::uintptr_t) == 8;
     NodeBlocks blocks_;
 };
 

@@ -12,36 +12,47 @@ namespace rdf::detail {
 
 enum class NodeKind : std::uint8_t { UriRef, Literal };
 
-// The body of a term: this header, then the value's bytes, then (literals) the
-// language tag's bytes and a NUL.
+// The body of a term: this header; for a literal, its datatype (a counted
+// reference, or null when tagged); then the value's bytes, then (literals)
+// the language tag's bytes and a NUL. A large text makes a body for most of
+// its terms, so the header is kept to 16 bytes: a value is shorter than
+// 4 GiB, and 32 bits of hash serve every table of the library.
 struct Node {
     mutable std::atomic<std::uint32_t> refs;
     NodeKind kind;
     std::uint8_t pending : 1;    // the parser's stand-in for a name whose prefix is declared later
     std::uint8_t blockShift : 7; // where the body lies: see NodeBlocks, 0 for an allocation of its own
     std::uint16_t langSize;
-    std::size_t valueSize;
-    std::size_t hash;
-    const Node *datatype; // literals: a counted reference, or null when tagged
+    std::uint32_t valueSize;
+    std::uint32_t hash;
 
-    const char *chars() const noexcept { return reinterpret_cast<const char *>(this + 1); }
+    bool isLiteral() const noexcept { return kind == NodeKind::Literal; }
+    const Node *datatype() const noexcept {
+        return isLiteral() ? *reinterpret_cast<const Node *const *>(this + 1) : nullptr;
+    }
+    const char *chars() const noexcept {
+        return reinterpret_cast<const char *>(this + 1) + (isLiteral() ? sizeof(const Node *) : 0);
+    }
     std::string_view value() const noexcept { return {chars(), valueSize}; }
     std::string_view lang() const noexcept { return {chars() + valueSize, langSize}; }
-    std::size_t bytes() const noexcept { return sizeof(Node) + valueSize + langSize + 1; }
+    std::size_t bytes() const noexcept {
+        return sizeof(Node) + (isLiteral() ? sizeof(const Node *) : 0) + valueSize + langSize + 1;
+    }
 };
+static_assert(sizeof(Node) == 16);
 
-std::size_t hashUri(std::string_view value) noexcept;
-std::size_t hashLiteral(std::string_view value, const Node *datatype,
-                        std::string_view lang) noexcept;
+std::uint32_t hashUri(std::string_view value) noexcept;
+std::uint32_t hashLiteral(std::string_view value, const Node *datatype,
+                          std::string_view lang) noexcept;
 
 class NodeBlocks;
 
 // New bodies with one reference, owned by the caller, in blocks when given.
 // newLiteral retains datatype.
-const Node *newUri(std::string_view value, std::size_t hash, bool pending = false,
+const Node *newUri(std::string_view value, std::uint32_t hash, bool pending = false,
                    NodeBlocks *blocks = nullptr);
 const Node *newLiteral(std::string_view value, const Node *datatype, std::string_view lang,
-                       std::size_t hash, NodeBlocks *blocks = nullptr);
+                       std::uint32_t hash, NodeBlocks *blocks = nullptr);
 
 bool sameTerm(const Node *a, const Node *b) noexcept;
 

@@ -17,7 +17,7 @@ namespace detail {
 namespace {
 
 void appendLiteral(std::string &out, const Node *literal, bool xsdBound, bool owlBound) {
-    const Node *type = literal->datatype;
+    const Node *type = literal->datatype();
     if (!type) {
         out.push_back('"');
         appendEscapedString(out, literal->value());

@@ -27,32 +27,42 @@ void retain(const Node *node) noexcept {
 void release(const Node *node) noexcept {
     if (node->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    if (node->datatype)
-        release(node->datatype);
+    if (const Node *datatype = node->datatype())
+        release(datatype);
     const std::size_t bytes = node->bytes();
     const std::uint8_t shift = node->blockShift;
     node->~Node();
     NodeBlocks::free(const_cast<Node *>(node), bytes, shift);
 }
 
-std::size_t hashUri(std::string_view value) noexcept {
-    return std::hash<std::string_view>{}(value);
+namespace {
+// Both halves of a 64-bit hash in 32 bits.
+std::uint32_t folded(std::size_t h) noexcept {
+    return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
+}
+} // namespace
+
+std::uint32_t hashUri(std::string_view value) noexcept {
+    return folded(std::hash<std::string_view>{}(value));
 }
 
-std::size_t hashLiteral(std::string_view value, const Node *datatype,
-                        std::string_view lang) noexcept {
+std::uint32_t hashLiteral(std::string_view value, const Node *datatype,
+                          std::string_view lang) noexcept {
     std::size_t h = mixHash(std::hash<std::string_view>{}(value) + 0x51ed270b27f9e1b3ULL);
     if (datatype)
-        return mixHash(h ^ datatype->hash);
-    return mixHash(h ^ std::hash<std::string_view>{}(lang) ^ 0x2545f4914f6cdd1dULL);
+        return folded(mixHash(h ^ datatype->hash));
+    return folded(mixHash(h ^ std::hash<std::string_view>{}(lang) ^ 0x2545f4914f6cdd1dULL));
 }
 
 namespace {
-Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std::size_t hash,
+Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std::uint32_t hash,
                NodeBlocks *blocks) {
     if (lang.size() > std::numeric_limits<std::uint16_t>::max())
         throw Error(std::string(constants::langTooLong));
-    const std::size_t bytes = sizeof(Node) + value.size() + lang.size() + 1;
+    if (value.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw Error(std::string(constants::valueTooLong));
+    const std::size_t head = sizeof(Node) + (kind == NodeKind::Literal ? sizeof(const Node *) : 0);
+    const std::size_t bytes = head + value.size() + lang.size() + 1;
     std::uint8_t shift = 0;
     void *memory = blocks ? blocks->allocate(bytes, shift) : ::operator new(bytes);
     Node *node = new (memory) Node;
@@ -61,10 +71,11 @@ Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std
     node->pending = false;
     node->blockShift = shift & 0x7F;
     node->langSize = static_cast<std::uint16_t>(lang.size());
-    node->valueSize = value.size();
+    node->valueSize = std::uint32_t(value.size());
     node->hash = hash;
-    node->datatype = nullptr;
-    char *chars = reinterpret_cast<char *>(node + 1);
+    if (kind == NodeKind::Literal)
+        *reinterpret_cast<const Node **>(node + 1) = nullptr;
+    char *chars = reinterpret_cast<char *>(node) + head;
     if (!value.empty())
         std::memcpy(chars, value.data(), value.size());
     if (!lang.empty())
@@ -74,19 +85,19 @@ Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std
 }
 } // namespace
 
-const Node *newUri(std::string_view value, std::size_t hash, bool pending, NodeBlocks *blocks) {
+const Node *newUri(std::string_view value, std::uint32_t hash, bool pending, NodeBlocks *blocks) {
     Node *node = allocate(NodeKind::UriRef, value, {}, hash, blocks);
     node->pending = pending;
     return node;
 }
 
 const Node *newLiteral(std::string_view value, const Node *datatype, std::string_view lang,
-                       std::size_t hash, NodeBlocks *blocks) {
+                       std::uint32_t hash, NodeBlocks *blocks) {
     Node *node =
         allocate(NodeKind::Literal, value, datatype ? std::string_view() : lang, hash, blocks);
     if (datatype) {
         retain(datatype);
-        node->datatype = datatype;
+        *reinterpret_cast<const Node **>(node + 1) = datatype;
     }
     return node;
 }
@@ -98,10 +109,12 @@ bool sameTerm(const Node *a, const Node *b) noexcept {
         return false;
     if (a->kind == NodeKind::UriRef)
         return true;
-    if ((a->datatype == nullptr) != (b->datatype == nullptr))
+    const Node *aType = a->datatype();
+    const Node *bType = b->datatype();
+    if ((aType == nullptr) != (bType == nullptr))
         return false;
-    if (a->datatype)
-        return sameTerm(a->datatype, b->datatype);
+    if (aType)
+        return sameTerm(aType, bType);
     return a->lang() == b->lang();
 }
 
@@ -356,9 +369,9 @@ std::string Term::toString() const {
     std::string text;
     if (node->kind == NodeKind::UriRef) {
         text.append("URIRef(").append(node->value()).append(")");
-    } else if (node->datatype) {
+    } else if (const Node *datatype = node->datatype()) {
         text.append("Literal(").append(node->value()).append(", datatype: URIRef(");
-        text.append(node->datatype->value()).append("))");
+        text.append(datatype->value()).append("))");
     } else {
         text.append("Literal(").append(node->value()).append(", lang: ");
         text.append(node->lang()).append(")");
@@ -421,14 +434,14 @@ Literal::Literal(std::string_view value, std::optional<URIRef> datatype,
     : Term(makeLiteral(value, datatype, lang)) {}
 
 std::optional<URIRef> Literal::datatype() const {
-    const Node *type = node_.get()->datatype;
+    const Node *type = node_.get()->datatype();
     if (!type)
         return std::nullopt;
     return detail::TermAccess::uriRef(detail::retained(type));
 }
 
 std::optional<std::string_view> Literal::lang() const {
-    if (node_.get()->datatype)
+    if (node_.get()->datatype())
         return std::nullopt;
     return node_.get()->lang();
 }

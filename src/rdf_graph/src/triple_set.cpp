@@ -5,6 +5,8 @@
 
 #include "rdf_graph/error.h"
 
+#include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace rdf::detail {
@@ -100,16 +102,37 @@ void TripleSet::dedupe(std::size_t from) {
         }
     }
 
-    // Among the new ones: equal triples have equal hashes and stand together
-    // once sorted; the first in text order stays.
+    // Among the new ones. Few texts state a triple twice, so a first look
+    // spends a few bits per triple: two bit maps mark the hash buckets met
+    // once and those met again, and only the triples of a bucket met again
+    // are candidates. Equal triples have equal hashes and stand together once
+    // the candidates are sorted; the first in text order stays.
     {
-        std::vector<std::uint64_t> keys = adviseAndFill(count, std::uint64_t(0));
-        for (std::size_t i = 0; i < count; ++i)
-            keys[i] = std::uint64_t(hashOf(triples_[from + i])) << 32 | i;
+        const std::size_t bits = std::bit_ceil(std::max<std::size_t>(count * 8, 64));
+        std::vector<std::uint64_t> once(bits / 64, 0);
+        std::vector<std::uint64_t> again(bits / 64, 0);
+        const std::size_t mask = bits - 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t bucket = hashOf(triples_[from + i]) & mask;
+            const std::uint64_t bit = std::uint64_t(1) << (bucket & 63);
+            std::uint64_t &seen = once[bucket >> 6];
+            if (seen & bit)
+                again[bucket >> 6] |= bit;
+            seen |= bit;
+        }
+        std::vector<std::uint64_t>().swap(once);
+        std::vector<std::uint64_t> keys;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t hash = hashOf(triples_[from + i]);
+            const std::size_t bucket = hash & mask;
+            if (again[bucket >> 6] & (std::uint64_t(1) << (bucket & 63)))
+                keys.push_back(std::uint64_t(hash) << 32 | i);
+        }
+        std::vector<std::uint64_t>().swap(again);
         sortByHash(keys);
-        for (std::size_t run = 0; run < count;) {
+        for (std::size_t run = 0; run < keys.size();) {
             std::size_t end = run + 1;
-            while (end < count && keys[end] >> 32 == keys[run] >> 32)
+            while (end < keys.size() && keys[end] >> 32 == keys[run] >> 32)
                 ++end;
             for (std::size_t k = run + 1; k < end; ++k) {
                 const std::size_t i = keys[k] & 0xFFFFFFFF;

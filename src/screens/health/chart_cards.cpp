@@ -215,18 +215,23 @@ ChartsCard::ChartsCard(Layout layout, const ChartCard &card, QWidget *lineChart,
     }
 }
 
-void ChartsCard::setLineChart(QWidget *lineChart) {
-    QWidget *box = m_chart ? m_chart->parentWidget() : nullptr;
+bool replaceInChartBox(QWidget *held, QWidget *chart) {
+    QWidget *box = held ? held->parentWidget() : nullptr;
     if (!box || !box->layout()) {
-        delete lineChart;
-        return;
+        delete chart;
+        return false;
     }
-    lineChart->setParent(box);
-    lineChart->setFixedSize(m_chart->maximumSize());
-    delete box->layout()->replaceWidget(m_chart, lineChart, Qt::FindDirectChildrenOnly);
-    delete m_chart;
-    m_chart = lineChart;
-    lineChart->show();
+    chart->setParent(box);
+    chart->setFixedSize(held->maximumSize());
+    delete box->layout()->replaceWidget(held, chart, Qt::FindDirectChildrenOnly);
+    delete held;
+    chart->show();
+    return true;
+}
+
+void ChartsCard::setLineChart(QWidget *lineChart) {
+    if (replaceInChartBox(m_chart, lineChart))
+        m_chart = lineChart;
 }
 
 QWidget *ChartsCard::currentRow(double pixelSize, const models::OrderedMap<QString> &bmiSummary) {

@@ -55,6 +55,10 @@ private:
 QWidget *chartsCombinedRow(QWidget *chart, double A, QWidget *parent = nullptr);
 QWidget *chartSingleRow(QWidget *chart, double W, double H, double A = 0,
                         QWidget *parent = nullptr);
+// Puts the chart in the place of the one a row's box holds (a placeholder,
+// for a chart made later), at its size, and deletes that one; false (and
+// the chart deleted) when `held` is in no box.
+bool replaceInChartBox(QWidget *held, QWidget *chart);
 
 // A measure's card: the title with its audio button, the dial (from one
 // value on) and the line chart (from two). The desktop card sets dial and

@@ -174,40 +174,38 @@ void HealthProgress::layOut() {
     m_chartWindowWidth = W;
     const int layoutCount = ++m_layoutCount;
     m_pendingCharts.clear();
+    // The layout makes the cards; their charts, each of which takes long to
+    // make, come one an event-loop turn after it, in page order, and the
+    // blood-pressure chart last, each in the place kept for it: the window
+    // never waits for more than one of them.
     QList<ChartsCard *> cards;
-    bool firstChart = true;
     for (qsizetype i = 0; i < m_data.cards.size(); ++i) {
         const ChartCard &card = m_data.cards.at(i);
-        // The first chart comes with the layout; the others, each with its
-        // own event-loop turn, take the place kept for them.
-        const bool later = card.values.size() > 1 && !firstChart;
-        if (card.values.size() > 1)
-            firstChart = false;
-        QWidget *chart = later ? new QWidget : makeLineChart(i, W);
-        auto *widget =
-            new ChartsCard(large ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile, card,
-                           chart, audioFor(card.audioAsset), m_data.bmiSummary, W, H, A, column);
-        if (later)
+        const bool withChart = card.values.size() > 1;
+        auto *widget = new ChartsCard(large ? ChartsCard::Layout::Desktop
+                                            : ChartsCard::Layout::Mobile,
+                                      card, withChart ? new QWidget : nullptr,
+                                      audioFor(card.audioAsset), m_data.bmiSummary, W, H, A,
+                                      column);
+        if (withChart)
             m_pendingCharts.append({widget, i});
         layout->addWidget(widget);
         layout->addSpacing(px(card.measure == Measure::HbA1c ? 16 : 0.02 * H));
         cards.append(widget);
     }
 
-    auto *chart = new BloodPressureChart(bloodPressureSamples());
-    auto *bloodPressure = new UpperLowerBarChart(
-        QStringLiteral("Systolic/Diastolic Blood Pressure (mmHg)"),
-        audioFor(QStringLiteral("systolic_diastolic_blood_pressure.mp3")), chart, W);
+    auto *bloodPressurePlace = new QWidget;
+    m_pendingCharts.append({nullptr, -1, bloodPressurePlace});
     if (large) {
         auto *row = new QHBoxLayout;
         row->addStretch(1);
-        row->addWidget(chartsCombinedRow(bloodPressure, A, column));
+        row->addWidget(chartsCombinedRow(bloodPressurePlace, A, column));
         row->addStretch(1);
         row->addWidget(chartsCombinedRow(new QWidget, A, column));
         row->addStretch(1);
         layout->addLayout(row);
     } else {
-        layout->addWidget(chartSingleRow(bloodPressure, W, H, A, column));
+        layout->addWidget(chartSingleRow(bloodPressurePlace, W, H, A, column));
         layout->addSpacing(px(0.02 * H));
     }
 
@@ -218,11 +216,8 @@ void HealthProgress::layOut() {
     delete old;
     m_cardColumn = column;
     m_cards = cards;
-    m_bloodPressure = bloodPressure;
-    if (m_pendingCharts.isEmpty())
-        emit allChartsBuilt();
-    else
-        QTimer::singleShot(0, this, [this, layoutCount] { buildNextChart(layoutCount); });
+    m_bloodPressure = nullptr;
+    QTimer::singleShot(0, this, [this, layoutCount] { buildNextChart(layoutCount); });
 }
 
 QWidget *HealthProgress::makeLineChart(qsizetype cardIndex, double W) {
@@ -256,7 +251,16 @@ void HealthProgress::buildNextChart(int layout) {
     if (layout != m_layoutCount || m_pendingCharts.isEmpty())
         return;
     const PendingChart next = m_pendingCharts.takeFirst();
-    next.card->setLineChart(makeLineChart(next.index, m_chartWindowWidth));
+    if (next.card) {
+        next.card->setLineChart(makeLineChart(next.index, m_chartWindowWidth));
+    } else {
+        auto *bloodPressure = new UpperLowerBarChart(
+            QStringLiteral("Systolic/Diastolic Blood Pressure (mmHg)"),
+            audioFor(QStringLiteral("systolic_diastolic_blood_pressure.mp3")),
+            new BloodPressureChart(bloodPressureSamples()), m_chartWindowWidth);
+        if (replaceInChartBox(next.place, bloodPressure))
+            m_bloodPressure = bloodPressure;
+    }
     if (m_pendingCharts.isEmpty())
         emit allChartsBuilt();
     else

@@ -49,12 +49,15 @@ public:
     const QList<ChartsCard *> &cards() const { return m_cards; }
     ChartsCard *card(Measure measure) const;
     TitleAudioIcons *title() const { return m_title; }
+    // The blood-pressure card, once made (chartsBuilt()).
     QWidget *bloodPressureCard() const { return m_bloodPressure; }
     // The window size the page was last laid out for.
     QSize laidOutFor() const { return m_laidOutFor; }
-    // Whether every card of the last layout holds its line chart: the first
-    // is made with the layout, the others one an event-loop turn after it,
-    // so that a long history never keeps the window waiting.
+    // Whether every card of the last layout holds its line chart, and the
+    // blood-pressure card is there (bloodPressureCard()): the layout makes
+    // the cards, and each chart comes one an event-loop turn after it, the
+    // blood-pressure chart last, so that the window never waits for more
+    // than one chart.
     bool chartsBuilt() const { return m_pendingCharts.isEmpty(); }
     // The width the cards have, of which their sizes are fractions.
     int areaWidth() const;
@@ -68,8 +71,9 @@ signals:
 
 private:
     struct PendingChart {
-        ChartsCard *card;
-        qsizetype index; // in m_data.cards
+        ChartsCard *card;         // null: the blood-pressure chart
+        qsizetype index;          // in m_data.cards
+        QWidget *place = nullptr; // the blood-pressure chart's placeholder
     };
     void scheduleLayout();
     QWidget *makeLineChart(qsizetype index, double W);

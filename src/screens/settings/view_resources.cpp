@@ -57,10 +57,13 @@ ScrollingTable *buildSharedFilesTable(const models::OrderedMap<QString> &map, QW
     table->setObjectName(objectName);
     auto *model =
         new TextTableModel({QStringLiteral("File Name"), QStringLiteral("Receiver")}, table);
-    model->setRows(std::move(rows));
     table->setModel(model);
     applyDataTableLook(table);
+    // The rows' height before the rows: a new height given to rows already
+    // there is given to each in turn, which takes a time that grows with
+    // the square of their number.
     setRowsOfOneHeight(table, sharedFilesRowHeight);
+    model->setRows(std::move(rows));
     return new ScrollingTable(table, parent);
 }
 
