@@ -35,6 +35,7 @@
 #include <models/rdf/readers.h>
 #include <solid_oidc/http_util.h>
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -265,11 +266,14 @@ private:
     QStringList m_written;
 };
 
-// The Secret Service of the test command, under a service name of the
-// tests'. A plain run without it keeps the entries in memory.
+// The Secret Service of the test command, under a service name of this test
+// process: the test command runs several of these executables at once, and
+// the master key's entry has one name for every account. A plain run without
+// the Secret Service keeps the entries in memory.
 inline std::unique_ptr<models::KeyStore> secretServiceForTests() {
     if (secretServiceRequired())
-        return std::make_unique<models::KeychainStore>(QStringLiteral("PLOVAR Patient road tests"));
+        return std::make_unique<models::KeychainStore>(
+            QStringLiteral("PLOVAR Patient road tests %1").arg(QCoreApplication::applicationPid()));
     qInfo("No Secret Service of the test command: the key store is in memory");
     return std::make_unique<models::MemoryKeyStore>();
 }
