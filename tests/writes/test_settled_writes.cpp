@@ -777,6 +777,9 @@ private slots:
 
         QString message;
         const Ended ended = endOf(write(sendRequest), &message);
+        // Only the faulted write has the short limit: what follows (the
+        // read-back, the next try) gets the app's own, however busy the machine.
+        solid_oidc::setTransferTimeoutMs(timeout);
         QCOMPARE(faults().faultsApplied(), 1);
         faults().clearRules();
         faults().releaseHangs();
