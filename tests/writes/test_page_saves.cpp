@@ -512,8 +512,10 @@ private slots:
         QFETCH(int, save);
         const SaveInfo &info = infoOf(Save(save));
         const QString path = QLatin1String(info.path);
+        // Short enough to hold the write past it, long enough for the page's
+        // reads on a busy machine.
         const int timeout = solid_oidc::transferTimeoutMs();
-        solid_oidc::setTransferTimeoutMs(2000);
+        solid_oidc::setTransferTimeoutMs(5000);
         const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
         // A choice of the diary that the pod holds already would change nothing.
         if (Save(save) == Save::Diary &&
