@@ -5,6 +5,10 @@
 # through a small wrapper that passes on only the project's own include folders
 # (the source and the build tree), which the output's own #include needs.
 #
+# Without Qt's headers moc misreads a raw string that holds a quote followed
+# by '#' (R"(fill="#FF0000")"): it then finds no class in that source, whose
+# #include of its .moc file fails to build. Write such a colour another way.
+#
 # plovar_moc_own_includes() sets the wrapper on every target of the build that
 # uses automoc; it is called once, after all targets exist.
 

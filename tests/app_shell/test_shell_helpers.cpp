@@ -373,12 +373,12 @@ private slots:
         QTest::addColumn<QPoint>("blueAt"); // logical pixels
         const QString wide =
             QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
-                           R"(<rect width="100" height="100" fill="#FF0000"/>)"
-                           R"(<rect x="100" width="100" height="100" fill="#0000FF"/></svg>)");
+                           R"(<rect width="100" height="100" fill="red"/>)"
+                           R"(<rect x="100" width="100" height="100" fill="blue"/></svg>)");
         const QString tall =
             QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="200">)"
-                           R"(<rect width="100" height="100" fill="#FF0000"/>)"
-                           R"(<rect y="100" width="100" height="100" fill="#0000FF"/></svg>)");
+                           R"(<rect width="100" height="100" fill="red"/>)"
+                           R"(<rect y="100" width="100" height="100" fill="blue"/></svg>)");
         // 200x100 scaled to 100x50 would leave a gap: to 200x100, cut 50 each side.
         QTest::newRow("wide into a square")
             << wide << QSize(100, 100) << 1.0 << QPoint(2, 50) << QPoint(97, 50);

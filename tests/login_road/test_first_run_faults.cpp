@@ -325,9 +325,26 @@ private slots:
         proxy().setRules(rules);
         QCOMPARE(submit(*form), QString::fromLatin1(SetupSubmission::creationFailed));
         proxy().clearRules();
+        // The server may still be storing what reached it of a cut upload
+        // when the app has given up on it: a broken file is read until two
+        // reads agree.
+        const auto settledText = [&](const QString &path) {
+            QString text = readAs(*auth, url(path));
+            QString before;
+            runEventsUntil(
+                [&] {
+                    if (!text.isEmpty() && text == before)
+                        return true;
+                    waitForEvents(100);
+                    before = std::exchange(text, readAs(*auth, url(path)));
+                    return false;
+                },
+                10000);
+            return text;
+        };
         QHash<QString, QString> brokenTexts;
         for (const QString &path : broken) {
-            const QString text = readAs(*auth, url(path));
+            const QString text = settledText(path);
             QVERIFY2(!text.isEmpty(), qPrintable(path));
             QVERIFY2(isTurtle(text) == path.endsWith("permissions-log.ttl"), qPrintable(path));
             brokenTexts.insert(path, text);
