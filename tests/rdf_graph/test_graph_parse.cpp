@@ -99,6 +99,13 @@ private slots:
             << QByteArray("'it''s'") << false << QByteArray() << QByteArray();
         QTest::newRow("language") << QByteArray("\"ja:ne\"@en-AU") << false << QByteArray("ja:ne")
                                   << QByteArray("@en-AU");
+        QTest::newRow("tag of eight bytes")
+            << QByteArray("\"x\"@en-GB-x1") << false << QByteArray("x") << QByteArray("@en-GB-x1");
+        QTest::newRow("tag of nine bytes") << QByteArray("\"Straße\"@de-1996-x") << false
+                                           << QByteArray("Straße") << QByteArray("@de-1996-x");
+        QTest::newRow("long tag, empty value")
+            << QByteArray("\"\"@de-CH-1901-x-phonebk") << false << QByteArray()
+            << QByteArray("@de-CH-1901-x-phonebk");
         QTest::newRow("typed") << QByteArray("\"5\"^^xsd:int") << false << QByteArray("5")
                                << QByteArray("xsd:int");
         QTest::newRow("typed with full IRI")

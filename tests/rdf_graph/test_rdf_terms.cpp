@@ -124,6 +124,8 @@ private slots:
             << QByteArray("lit:5") << "lit:5^^" + xsd + "int" << true;
         QTest::newRow("language tags")
             << QByteArray("lit:ja@en") << QByteArray("lit:ja@de") << false;
+        QTest::newRow("same long tag") << QByteArray("lit:ja@de-CH-1901-x-phonebk")
+                                       << QByteArray("lit:ja@de-CH-1901-x-phonebk") << true;
         QTest::newRow("tagged against typed")
             << QByteArray("lit:ja@en") << QByteArray("lit:ja") << false;
     }

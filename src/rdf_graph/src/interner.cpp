@@ -12,6 +12,19 @@ namespace {
 constexpr unsigned tagShift = 48;
 constexpr std::uint64_t addressMask = (std::uint64_t(1) << tagShift) - 1;
 
+// The table grows by half when it is four fifths full: a table that doubled at
+// a lower fill would hold up to twice the slots its terms need, and for a while
+// three times as many while its slots move.
+constexpr std::size_t firstSize = 64;
+constexpr std::size_t fillNumerator = 4;
+constexpr std::size_t fillDenominator = 5;
+
+// The slot a hash starts its probe at, for a table of any size: its top bits
+// decide, so the slot's tag takes the bottom ones.
+std::size_t homeSlot(std::uint32_t hash, std::size_t size) noexcept {
+    return std::size_t((std::uint64_t(hash) * size) >> 32);
+}
+
 } // namespace
 
 Interner::~Interner() {
@@ -25,7 +38,7 @@ std::uintptr_t Interner::slotOf(const Node *node, std::uint32_t hash) const noex
     const auto address = reinterpret_cast<std::uintptr_t>(node);
     if (!tagged_)
         return address;
-    return std::uintptr_t(std::uint64_t(address) | std::uint64_t(hash >> 16) << tagShift);
+    return std::uintptr_t(std::uint64_t(address) | std::uint64_t(hash & 0xFFFF) << tagShift);
 }
 
 const Node *Interner::nodeOf(std::uintptr_t slot) const noexcept {
@@ -40,11 +53,11 @@ void Interner::dropTags() noexcept {
 
 template<typename Same, typename Make>
 const Node *Interner::find(std::uint32_t hash, Same same, Make make) {
-    if ((count_ + 1) * 10 > slots_.size() * 7)
+    if ((count_ + 1) * fillDenominator > slots_.size() * fillNumerator)
         grow();
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t size = slots_.size();
     const std::uintptr_t tag = slotOf(nullptr, hash);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = homeSlot(hash, size);; i = i + 1 == size ? 0 : i + 1) {
         const std::uintptr_t slot = slots_[i];
         if (!slot) {
             const Node *node = make();
@@ -60,16 +73,16 @@ const Node *Interner::find(std::uint32_t hash, Same same, Make make) {
 }
 
 void Interner::grow() {
-    std::vector<std::uintptr_t> old =
-        adviseAndFill(slots_.empty() ? 64 : slots_.size() * 2, std::uintptr_t(0));
+    std::vector<std::uintptr_t> old = adviseAndFill(
+        slots_.empty() ? firstSize : slots_.size() + slots_.size() / 2, std::uintptr_t(0));
     old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t size = slots_.size();
     for (std::uintptr_t slot : old) {
         if (!slot)
             continue;
-        std::size_t i = nodeOf(slot)->hash & mask;
+        std::size_t i = homeSlot(nodeOf(slot)->hash, size);
         while (slots_[i])
-            i = (i + 1) & mask;
+            i = i + 1 == size ? 0 : i + 1;
         slots_[i] = slot;
     }
 }

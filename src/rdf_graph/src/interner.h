@@ -35,10 +35,11 @@ private:
     void dropTags() noexcept;
 
     // Open addressing over slots of one word: a body's address, and in the
-    // high bits that no user-space address uses the top of its hash, so that
-    // a probe reads the body only when those agree. A large text makes a
-    // slot for most of its terms, so the slot is kept to one word. Where an
-    // address uses those bits, slots hold addresses alone.
+    // high bits that no user-space address uses the bottom of its hash (the
+    // top decides where its probe starts), so that a probe reads the body only
+    // when those agree. A large text makes a slot for most of its terms, so
+    // the slot is kept to one word. Where an address uses those bits, slots
+    // hold addresses alone.
     std::vector<std::uintptr_t> slots_;
     std::size_t count_ = 0;
     bool tagged_ = sizeof(std::uintptr_t) == 8;

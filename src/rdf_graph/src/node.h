@@ -6,17 +6,20 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace rdf::detail {
 
 enum class NodeKind : std::uint8_t { UriRef, Literal };
 
-// The body of a term: this header; for a literal, its datatype (a counted
-// reference, or null when tagged); then the value's bytes, then (literals)
-// the language tag's bytes and a NUL. A large text makes a body for most of
-// its terms, so the header is kept to 16 bytes: a value is shorter than
-// 4 GiB, and 32 bits of hash serve every table of the library.
+// The body of a term: this header; for a literal, a word that holds its
+// datatype (a counted reference) or, when tagged with a language tag of at most
+// a word, the tag's bytes; then the value's bytes, then a longer tag's bytes.
+// A large text makes a body for most of its terms, so the header is kept to
+// 16 bytes (a value is shorter than 4 GiB, and 32 bits of hash serve every
+// table of the library) and a body is aligned to 4 bytes only. A literal has a
+// language tag exactly when it has no datatype.
 struct Node {
     mutable std::atomic<std::uint32_t> refs;
     NodeKind kind;
@@ -26,18 +29,28 @@ struct Node {
     std::uint32_t valueSize;
     std::uint32_t hash;
 
+    static constexpr std::size_t wordSize = sizeof(const Node *);
+
     bool isLiteral() const noexcept { return kind == NodeKind::Literal; }
     const Node *datatype() const noexcept {
-        return isLiteral() ? *reinterpret_cast<const Node *const *>(this + 1) : nullptr;
+        if (!isLiteral() || langSize != 0)
+            return nullptr;
+        const Node *type;
+        std::memcpy(&type, word(), sizeof type);
+        return type;
     }
-    const char *chars() const noexcept {
-        return reinterpret_cast<const char *>(this + 1) + (isLiteral() ? sizeof(const Node *) : 0);
-    }
+    const char *chars() const noexcept { return word() + (isLiteral() ? wordSize : 0); }
     std::string_view value() const noexcept { return {chars(), valueSize}; }
-    std::string_view lang() const noexcept { return {chars() + valueSize, langSize}; }
-    std::size_t bytes() const noexcept {
-        return sizeof(Node) + (isLiteral() ? sizeof(const Node *) : 0) + valueSize + langSize + 1;
+    std::string_view lang() const noexcept {
+        return {langSize <= wordSize ? word() : chars() + valueSize, langSize};
     }
+    std::size_t bytes() const noexcept {
+        return sizeof(Node) + (isLiteral() ? wordSize : 0) + valueSize +
+               (langSize > wordSize ? langSize : 0);
+    }
+
+private:
+    const char *word() const noexcept { return reinterpret_cast<const char *>(this + 1); }
 };
 static_assert(sizeof(Node) == 16);
 

@@ -1,6 +1,7 @@
 #include "node_blocks.h"
 
 #include "huge_pages.h"
+#include "node.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,7 +26,7 @@ namespace {
 
 constexpr std::uint8_t smallestShift = 12; // 4 KiB
 constexpr std::uint8_t largestShift = std::countr_zero(hugePageSize);
-constexpr std::size_t bodyAlignment = 8;
+constexpr std::size_t bodyAlignment = alignof(Node);
 // While a parse cuts bodies from a block, the block's count of live bodies is
 // kept this much higher, so that no release frees the block under the parse.
 constexpr std::size_t filling = std::size_t(1) << (sizeof(std::size_t) * 8 - 2);

@@ -61,8 +61,10 @@ Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std
         throw Error(std::string(constants::langTooLong));
     if (value.size() >= std::numeric_limits<std::uint32_t>::max())
         throw Error(std::string(constants::valueTooLong));
-    const std::size_t head = sizeof(Node) + (kind == NodeKind::Literal ? sizeof(const Node *) : 0);
-    const std::size_t bytes = head + value.size() + lang.size() + 1;
+    const bool literal = kind == NodeKind::Literal;
+    const bool longTag = lang.size() > Node::wordSize;
+    const std::size_t head = sizeof(Node) + (literal ? Node::wordSize : 0);
+    const std::size_t bytes = head + value.size() + (longTag ? lang.size() : 0);
     std::uint8_t shift = 0;
     void *memory = blocks ? blocks->allocate(bytes, shift) : ::operator new(bytes);
     Node *node = new (memory) Node;
@@ -73,14 +75,17 @@ Node *allocate(NodeKind kind, std::string_view value, std::string_view lang, std
     node->langSize = static_cast<std::uint16_t>(lang.size());
     node->valueSize = std::uint32_t(value.size());
     node->hash = hash;
-    if (kind == NodeKind::Literal)
-        *reinterpret_cast<const Node **>(node + 1) = nullptr;
+    char *word = reinterpret_cast<char *>(node + 1);
+    if (literal) {
+        std::memset(word, 0, Node::wordSize);
+        if (!lang.empty() && !longTag)
+            std::memcpy(word, lang.data(), lang.size());
+    }
     char *chars = reinterpret_cast<char *>(node) + head;
     if (!value.empty())
         std::memcpy(chars, value.data(), value.size());
-    if (!lang.empty())
+    if (longTag)
         std::memcpy(chars + value.size(), lang.data(), lang.size());
-    chars[value.size() + lang.size()] = '\0';
     return node;
 }
 } // namespace
@@ -97,7 +102,7 @@ const Node *newLiteral(std::string_view value, const Node *datatype, std::string
         allocate(NodeKind::Literal, value, datatype ? std::string_view() : lang, hash, blocks);
     if (datatype) {
         retain(datatype);
-        *reinterpret_cast<const Node **>(node + 1) = datatype;
+        std::memcpy(reinterpret_cast<char *>(node + 1), &datatype, sizeof datatype);
     }
     return node;
 }
