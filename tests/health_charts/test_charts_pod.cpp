@@ -170,6 +170,7 @@ private slots:
                                   .arg(3 + 3 * i);
             }
             setRecord("communicare.ttl", record);
+            models::AppState::instance().setMedicalDataInfo({}); // read the record anew
             clinicHistoryWritten = true;
         }
         road->app->window()->show();
