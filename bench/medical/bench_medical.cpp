@@ -6,11 +6,13 @@
 //      My Data and Charts tabs opened from the move to the page, with the
 //      time from the page's last read answering until the tab is shown and
 //      painted (the Charts tab with every chart in it), the longest time the event loop went without turning, and
-//      the longest event the window's thread handled meanwhile (and what).
+//      the longest event the window's thread handled meanwhile (and what, and
+//      the most one event spent on the thread's CPU).
 //
-//   bench_medical [runs] [--readers-only] [--size N]   (offscreen: QT_QPA_PLATFORM=offscreen)
+//   bench_medical [runs] [--readers-only] [--size N] [--charts]
+//                                                 (offscreen: QT_QPA_PLATFORM=offscreen)
 //
-// --size N times n = N alone (for a profiler).
+// --size N times n = N alone (for a profiler); --charts opens the Charts tab alone.
 #include "event_loop_gaps.h"
 #include "medical_inputs.h"
 #include "road_fixture.h"
@@ -43,6 +45,7 @@ using namespace plovar::test;
 namespace {
 
 QList<int> sizes{100, 1000, 3000};
+QList<int> tabs{0, 4}; // My Data, Charts
 
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -96,6 +99,7 @@ struct TabRun {
     double shownAfterMs = 0;  // from then until the tab was shown and painted
     double longestGapMs = 0;  // the longest the event loop went without turning
     double longestEventMs = 0; // the longest event the window's thread handled
+    double longestCpuMs = 0;   // the most one event spent on the thread's CPU
     QString longestEvent;      // and what it was
 };
 
@@ -136,6 +140,7 @@ TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreen
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     gaps.stop();
     const double longestEventMs = bench::TimedApplication::instance()->longestMs();
+    const double longestCpuMs = bench::TimedApplication::instance()->longestCpuMs();
     const QString longestEvent = bench::TimedApplication::instance()->stopMeasuring();
     double readsEnd = 0;
     for (const auto &timed : network.timeline) {
@@ -143,7 +148,8 @@ TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreen
             timed.request.contains(QLatin1String("/solid-health/")))
             readsEnd = std::max(readsEnd, timed.endMs);
     }
-    return {readsEnd, shownMs - readsEnd, gaps.longestMs(), longestEventMs, longestEvent};
+    return {readsEnd,     shownMs - readsEnd, gaps.longestMs(), longestEventMs,
+            longestCpuMs, longestEvent};
 }
 
 void onThePod(int runs) {
@@ -176,16 +182,16 @@ void onThePod(int runs) {
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("(load %.1f)\n", load[0]);
-    std::printf("%-7s %-8s %12s %20s %18s %16s\n", "n", "tab", "reads", "shown after reads",
-                "longest gap", "longest event");
+    std::printf("%-7s %-8s %12s %20s %18s %16s %14s\n", "n", "tab", "reads",
+                "shown after reads", "longest gap", "longest event", "most CPU");
     for (int n : sizes) {
         const MedicalTexts texts = textsOf(n);
         write(folder::medical, file::communicare, texts.communicare);
         write(folder::medical, file::observations, texts.observations);
         write(folder::medical, file::bloodGlucose, texts.bloodGlucose);
-        for (int tab : {0, 4}) {
+        for (int tab : tabs) {
             openTab(road, network, args, tab); // warm up
-            QList<double> reads, shown, gaps, events;
+            QList<double> reads, shown, gaps, events, cpu;
             TabRun slowest;
             for (int r = 0; r < runs; ++r) {
                 const TabRun run = openTab(road, network, args, tab);
@@ -193,13 +199,14 @@ void onThePod(int runs) {
                 shown.append(run.shownAfterMs);
                 gaps.append(run.longestGapMs);
                 events.append(run.longestEventMs);
+                cpu.append(run.longestCpuMs);
                 if (run.longestEventMs >= slowest.longestEventMs)
                     slowest = run;
             }
-            std::printf("%-7d %-8s %12.0f %20.0f %18.0f %16.1f   (slowest gap %.0f; longest "
-                        "event of all %s)\n",
+            std::printf("%-7d %-8s %12.0f %20.0f %18.0f %16.1f %14.1f   (slowest gap %.0f; "
+                        "longest event of all %s)\n",
                         n, qPrintable(MedicalTabs::tabKeys().at(tab)), median(reads),
-                        median(shown), median(gaps), median(events),
+                        median(shown), median(gaps), median(events), median(cpu),
                         *std::max_element(gaps.begin(), gaps.end()),
                         qPrintable(slowest.longestEvent));
             std::fflush(stdout);
@@ -221,6 +228,8 @@ int main(int argc, char **argv) {
             readersOnly = true;
         else if (arguments.at(i) == QLatin1String("--size") && i + 1 < arguments.size())
             sizes = {std::max(1, arguments.at(++i).toInt())};
+        else if (arguments.at(i) == QLatin1String("--charts"))
+            tabs = {4};
         else
             runs = std::max(1, arguments.at(i).toInt());
     }

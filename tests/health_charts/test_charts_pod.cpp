@@ -33,6 +33,7 @@ class TestChartsPod : public QObject {
     FormInput input;
     MainScreenArgs signedIn;
     QStringList visits; // "category|subject|activity" of this run
+    bool clinicHistoryWritten = false;
 
     QString url(const QString &name) const {
         return models::layout::podUrl(account.webId, QStringLiteral("solid-health/") +
@@ -151,6 +152,27 @@ private slots:
     }
     void chartsFitTheirArea() {
         QFETCH(int, width);
+        if (!clinicHistoryWritten) {
+            // Two readings of every clinic measure: every card holds a chart.
+            QString record = QStringLiteral("@prefix c: <https://clinic.example/data#>.\n"
+                                            "@prefix o: <https://clinic.example/onto#>.\n");
+            const QList<std::pair<QString, QStringList>> readings{
+                {"BloodGlucose", {"6.1", "7.4"}}, {"CholesterolLevel", {"5.2", "4.8"}},
+                {"HbA1c", {"48", "52"}},          {"ACR", {"2.4", "3.1"}},
+                {"eGFR", {"85", "80"}}};
+            for (const auto &[measure, values] : readings) {
+                for (qsizetype i = 0; i < values.size(); ++i)
+                    record += QStringLiteral("c:%1-%2 a o:%1; o:value \"%3\"; "
+                                             "o:observedTime \"2023-0%4-01T09:00:00\".\n")
+                                  .arg(measure)
+                                  .arg(i)
+                                  .arg(values.at(i))
+                                  .arg(3 + 3 * i);
+            }
+            setRecord("communicare.ttl", record);
+            models::AppState::instance().setMedicalDataInfo({}); // read the record anew
+            clinicHistoryWritten = true;
+        }
         road->app->window()->show();
         HealthProgress *page = openCharts(width);
         QVERIFY(page);
@@ -159,9 +181,15 @@ private slots:
         // Laid out for the area it was given, once that is known.
         QTRY_COMPARE(page->laidOutFor().width(), width);
         QTRY_COMPARE(page->areaWidth(), scroll->viewport()->width());
+        // A layout for the area comes with charts of its own: the picture
+        // waits for them.
+        QTRY_VERIFY(page->chartsBuilt());
         QTest::qWait(100);
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
-        QVERIFY(!page->cards().isEmpty());
+        QCOMPARE(page->cards().size(), 7);
+        for (ChartsCard *card : page->cards())
+            QVERIFY2(qobject_cast<CustomizedLineChart *>(card->lineChart()),
+                     qPrintable(card->card().title));
         for (QWidget *card : page->cards()) {
             const QRect box(card->mapTo(scroll->viewport(), QPoint()), card->size());
             QVERIFY2(box.right() < scroll->viewport()->width(),

@@ -19,12 +19,17 @@ namespace {
 
 constexpr int ivLength = 16;
 
+// Fails unless the read succeeded.
+void requireRead(int status, const QString &url) {
+    if (status != 200) {
+        qCWarning(lcModels) << "could not read" << url << "for a write:" << status;
+        throw ReadError(QLatin1String(message::loadFailed), status);
+    }
+}
+
 // The text of a read that must have succeeded.
 QString readText(const VersionedText &read, const QString &url) {
-    if (read.status != 200) {
-        qCWarning(lcModels) << "could not read" << url << "for a write:" << read.status;
-        throw ReadError(QLatin1String(message::loadFailed), read.status);
-    }
+    requireRead(read.status, url);
     return read.text;
 }
 
@@ -81,9 +86,9 @@ QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const 
     return settleWrite(authData, write, transport);
 }
 
-// The data file read beside the key file's read; its envelope is read and
-// its record opened on a worker: a year of records is a literal of some
-// megabytes to read, to decode and to decrypt. A file that is not there (404)
+// The data file read beside the key file's read; its body is made text, its
+// envelope read and its record opened on a worker: a year of records is a
+// literal of some megabytes to read, to decode and to decrypt. A file that is not there (404)
 // or holds no value yet opens as "". The answer comes back on the event-loop
 // thread.
 QFuture<OpenedEncFile> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
@@ -93,13 +98,15 @@ QFuture<OpenedEncFile> openIndEncFile(const solid_oidc::AuthData &authData, cons
         QString stored;
         std::optional<EncEnvelope> envelope;
     };
-    return fetchVersioned(authData, fileUrl, transport)
-        .then([fileUrl](const VersionedText &data) {
+    return fetchVersionedBytes(authData, fileUrl, transport)
+        .then([fileUrl](const VersionedBytes &data) {
             if (data.status == 404)
                 return QtFuture::makeReadyFuture(Read());
-            const QString dataText = readText(data, fileUrl);
-            return runInBackground(
-                [dataText] { return Read{dataText, readEnvelope(dataText)}; });
+            requireRead(data.status, fileUrl);
+            return runInBackground([body = data.body] {
+                const QString dataText = QString::fromUtf8(body);
+                return Read{dataText, readEnvelope(dataText)};
+            });
         })
         .unwrap()
         // The key file's read is shared on the event-loop thread.

@@ -128,9 +128,9 @@ QFuture<QString> fetchPrvData(const QString &url, const QString &token, const QS
         .onFailed([] { return QString(); });
 }
 
-QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, const QString &url,
-                                      const HttpTransport &transport) {
-    return guarded<VersionedText>([&] {
+QFuture<VersionedBytes> fetchVersionedBytes(const solid_oidc::AuthData &authData,
+                                            const QString &url, const HttpTransport &transport) {
+    return guarded<VersionedBytes>([&] {
         const RsaInfoAccessToken credentials = getRsaInfoAccessToken(authData);
         const QString proof = makeProof(credentials, url, "GET");
         return transport("GET", QUrl(url), readHeaders(credentials.accessToken, proof), {},
@@ -138,10 +138,17 @@ QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, cons
             .then([url](const HttpReply &reply) {
                 if (reply.status == 200)
                     VersionNotice::instance().noteRead(url, reply.etag);
-                return VersionedText{
-                    reply.status, reply.status == 200 ? QString::fromUtf8(reply.body) : QString(),
-                    reply.etag, reply.link};
+                return VersionedBytes{reply.status,
+                                      reply.status == 200 ? reply.body : QByteArray(), reply.etag,
+                                      reply.link};
             });
+    });
+}
+
+QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, const QString &url,
+                                      const HttpTransport &transport) {
+    return fetchVersionedBytes(authData, url, transport).then([](const VersionedBytes &read) {
+        return VersionedText{read.status, QString::fromUtf8(read.body), read.etag, read.link};
     });
 }
 

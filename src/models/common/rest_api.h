@@ -112,6 +112,18 @@ struct VersionedText {
 QFuture<VersionedText> fetchVersioned(const solid_oidc::AuthData &authData, const QString &url,
                                       const HttpTransport &transport = sendRequest);
 
+// The same read with the body as the bytes that came: a file of megabytes is
+// made text on a worker, not on the window's thread.
+struct VersionedBytes {
+    int status = 0;
+    QByteArray body;   // the UTF-8 body ("" unless the status is 200)
+    QByteArray etag;   // the resource's ETag ("" when the server sent none)
+    QByteArray link{}; // the answer's Link headers, joined by ", " ("" when none)
+};
+QFuture<VersionedBytes> fetchVersionedBytes(const solid_oidc::AuthData &authData,
+                                            const QString &url,
+                                            const HttpTransport &transport = sendRequest);
+
 // PUT or PATCH of the body with its own fresh proof, taken by the server
 // only while the resource is still at the version etag (If-Match). An empty
 // etag (a read that brought none) sends it without a condition, which is
