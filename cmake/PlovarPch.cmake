@@ -63,8 +63,17 @@ if(PLOVAR_PCH AND PLOVAR_BUILD_APP)
     endif()
 endif()
 
+# A test executable's moc output is included by its own sources, so the file
+# that AUTOMOC compiles for the target holds nothing; loading the header into it
+# would cost more than the rest of that file's compile, so it goes without.
 function(plovar_use_pch target kind)
     if(PLOVAR_PCH AND PLOVAR_BUILD_APP)
         target_precompile_headers(${target} REUSE_FROM plovar_pch_${kind})
+        get_target_property(type ${target} TYPE)
+        if(kind MATCHES "^test_" AND type STREQUAL "EXECUTABLE")
+            set_source_files_properties(
+                ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
     endif()
 endfunction()

@@ -47,6 +47,9 @@ inline constexpr QRgb greyOnPanel =
 // states lay over the white (0xFFEBEBEB pressed, 0xFFF7F7F7 under the pointer).
 inline constexpr QRgb sandOnShade = 0xFF866524;     // the other items
 inline constexpr QRgb selectedOnShade = 0xFFD11D1D; // the selected item
+// The selected tab of the lifestyle and medical pages (its letters, icon and underline).
+inline constexpr QRgb tabSelected = 0xFFBE4E0E;
+inline constexpr QRgb lockIcon = 0xFFD89E7A; // the lock beside a locked title
 } // namespace argb
 
 inline QColor colour(QRgb value) {

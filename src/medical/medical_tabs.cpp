@@ -21,8 +21,6 @@ namespace plovar {
 
 namespace {
 
-constexpr QRgb selectedColour = 0xFFBE4E0E;
-constexpr QRgb unselectedColour = argb::sandForText;
 constexpr double scrollBelow = 650;
 constexpr int tabHeight = 64;
 
@@ -59,12 +57,12 @@ protected:
         if (!isChecked())
             return;
         QPainter painter(this);
-        painter.fillRect(QRect(0, height() - 3, width(), 3), colour(selectedColour));
+        painter.fillRect(QRect(0, height() - 3, width(), 3), colour(argb::tabSelected));
     }
 
 private:
     void restyle() {
-        const QColor tint = colour(isChecked() ? selectedColour : unselectedColour);
+        const QColor tint = colour(isChecked() ? argb::tabSelected : argb::sandForText);
         setIcon(tintedIcon(m_icon, tint));
         setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: "
                                      "transparent; padding: 4px 6px 6px 6px; }")

@@ -16,10 +16,6 @@
 
 namespace plovar {
 
-namespace {
-constexpr QRgb lockColour = 0xFFD89E7A;
-} // namespace
-
 PageTitleRow::PageTitleRow(const QString &title, const QString &objectName, QWidget *parent,
                            double gapBefore, double gapAfter, int iconGap)
     : QWidget(parent)
@@ -35,7 +31,7 @@ PageTitleRow::PageTitleRow(const QString &title, const QString &objectName, QWid
     row->addWidget(m_before);
     auto *lock = new QLabel(this);
     lock->setObjectName(QStringLiteral("lockIcon"));
-    lock->setPixmap(tintedPixmap(iconPath(QStringLiteral("lock")), colour(lockColour),
+    lock->setPixmap(tintedPixmap(iconPath(QStringLiteral("lock")), colour(argb::lockIcon),
                                  QSize(24, 24), devicePixelRatioF()));
     row->addWidget(lock);
     row->addSpacing(iconGap);

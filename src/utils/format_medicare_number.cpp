@@ -4,14 +4,14 @@ namespace plovar {
 
 namespace {
 
-bool notAvailable(const QString &text) {
+bool isNotAvailable(const QString &text) {
     return text.isEmpty() || text == QLatin1String("N/A");
 }
 
 } // namespace
 
 QString formatMedicareNumber(const QString &text) {
-    if (notAvailable(text))
+    if (isNotAvailable(text))
         return QStringLiteral("N/A");
     if (text.size() < 10)
         return text;
@@ -20,7 +20,7 @@ QString formatMedicareNumber(const QString &text) {
 }
 
 QString formatHealthcareNumber(const QString &text) {
-    if (notAvailable(text))
+    if (isNotAvailable(text))
         return QStringLiteral("N/A");
     if (text.size() < 12)
         return text;
@@ -29,7 +29,7 @@ QString formatHealthcareNumber(const QString &text) {
 }
 
 QString formatPensionNumber(const QString &text) {
-    if (notAvailable(text))
+    if (isNotAvailable(text))
         return QStringLiteral("N/A");
     if (text.size() < 6)
         return text;

@@ -16,7 +16,7 @@ namespace {
 constexpr QRgb orange = 0xFFFF9800;
 constexpr QRgb lightGrey = 0xFFE8E8E8;
 
-QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
+QFont bpPixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
     QFont font;
     font.setPixelSize(pixels);
     font.setWeight(weight);
@@ -72,7 +72,7 @@ BloodPressureChart::BloodPressureChart(const QList<BloodPressureReading> &readin
 
     auto *dateAxis = new QBarCategoryAxis;
     dateAxis->append(dates);
-    dateAxis->setLabelsFont(pixelFont(10, QFont::Bold));
+    dateAxis->setLabelsFont(bpPixelFont(10, QFont::Bold));
     dateAxis->setLabelsColor(Qt::black);
     dateAxis->setLabelsAngle(-29); // -0.5 radians
     dateAxis->setLinePen(QPen(QColor::fromRgba(lightGrey), 1));
@@ -82,7 +82,7 @@ BloodPressureChart::BloodPressureChart(const QList<BloodPressureReading> &readin
     valueAxis->setRange(0, 160);
     valueAxis->setTickCount(9);
     valueAxis->setLabelFormat(QStringLiteral("%d"));
-    valueAxis->setLabelsFont(pixelFont(10));
+    valueAxis->setLabelsFont(bpPixelFont(10));
     valueAxis->setLabelsColor(Qt::black);
     valueAxis->setGridLinePen(QPen(QColor::fromRgba(lightGrey), 1));
     valueAxis->setLineVisible(false);

@@ -35,7 +35,7 @@ constexpr double topRoom = 8;
 constexpr double rightRoom = 6;
 constexpr int switchSize = 36;
 
-QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
+QFont linePixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
     QFont font;
     font.setPixelSize(std::max(1, pixels));
     font.setWeight(weight);
@@ -190,7 +190,7 @@ QString LineChartView::tooltipText(int index) const {
 }
 
 QFont LineChartView::leftLabelFont() {
-    return pixelFont(14);
+    return linePixelFont(14);
 }
 
 QList<std::pair<double, QString>> LineChartView::leftLabelsShown() const {
@@ -244,7 +244,7 @@ void LineChartView::drawBackground(QPainter *painter, const QRectF &rect) {
 
 void LineChartView::drawTip(QPainter &painter, const QPointF &at, const QString &text,
                             const QColor &background, int pixelSize, double padding) {
-    const QFont font = pixelFont(pixelSize, QFont::Bold);
+    const QFont font = linePixelFont(pixelSize, QFont::Bold);
     const QFontMetricsF metrics(font);
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 120 - 2 * padding, 1000),
                                                Qt::AlignCenter | Qt::TextWordWrap, text);
@@ -264,7 +264,7 @@ const QPixmap &LineChartView::dotTip(const QString &text) {
         return *it;
     constexpr int pixelSize = 9;
     constexpr double padding = 4;
-    const QFontMetricsF metrics(pixelFont(pixelSize, QFont::Bold));
+    const QFontMetricsF metrics(linePixelFont(pixelSize, QFont::Bold));
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, 120 - 2 * padding, 1000),
                                                Qt::AlignCenter | Qt::TextWordWrap, text);
     const QSizeF size(bounds.width() + 2 * padding, bounds.height() + 2 * padding);
@@ -304,7 +304,7 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
 
     // The dates under the plot, turned 30° counter-clockwise.
     if (!m_model.isEmpty()) {
-        const QFont font = pixelFont(12);
+        const QFont font = linePixelFont(12);
         const QFontMetricsF metrics(font);
         painter->setFont(font);
         const auto turn = [](const QRectF &label) {
@@ -506,7 +506,7 @@ CustomizedLineChart::CustomizedLineChart(const LineChartInput &input, double win
             i < m_input.categoryNames.size() ? m_input.categoryNames[i] : QString(), this);
         name->setObjectName(QStringLiteral("categoryName"));
         name->setTextFormat(Qt::PlainText);
-        name->setFont(pixelFont(10, QFont::Bold));
+        name->setFont(linePixelFont(10, QFont::Bold));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         name->adjustSize();
         m_names.append(name);

@@ -13,19 +13,19 @@ namespace plovar {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 constexpr double legendGap = 10;   // between the dial area and the legend
 constexpr double legendRowGap = 5; // between two legend rows
 // Room around the dial area for the scale labels, as fractions of the size.
 constexpr double sideRoom = 0.22;
-constexpr double topRoom = 0.17;
+constexpr double dialTopRoom = 0.17;
 
 // Degrees for QPainter's arcs: counter-clockwise from 3 o'clock, in 1/16.
 int qtAngle(double radians) {
     return int(std::lround(-radians * 180 / pi * 16));
 }
 
-QFont pixelFont(double pixels, QFont::Weight weight = QFont::Normal) {
+QFont dialPixelFont(double pixels, QFont::Weight weight = QFont::Normal) {
     QFont font;
     font.setPixelSize(std::max(1, int(std::lround(pixels))));
     font.setWeight(weight);
@@ -91,7 +91,7 @@ PrettyDialNew::PrettyDialNew(const DialReading &reading, double size, QWidget *p
     setAttribute(Qt::WA_TranslucentBackground);
     const double s = m_size;
     double width = s * (1 + 2 * sideRoom);
-    double height = s * (topRoom + 0.535) + legendGap;
+    double height = s * (dialTopRoom + 0.535) + legendGap;
     const QList<QList<int>> rows = legendLines();
     const double rowHeight = std::max(0.03 * s, QFontMetricsF(legendFont()).height());
     for (int row = 0; row < rows.size(); ++row) {
@@ -104,7 +104,7 @@ PrettyDialNew::PrettyDialNew(const DialReading &reading, double size, QWidget *p
 }
 
 QFont PrettyDialNew::legendFont() const {
-    return pixelFont(std::max(minLegendPixels, 0.035 * m_size));
+    return dialPixelFont(std::max(minLegendPixels, 0.035 * m_size));
 }
 
 double PrettyDialNew::legendWidth(const QList<int> &row) const {
@@ -152,7 +152,7 @@ double PrettyDialNew::needleStart() const {
     double reach = 0;
     const QStringList texts = centreTexts();
     for (int line = 0; line < texts.size(); ++line) {
-        const QFontMetricsF metrics(pixelFont(centreFontPixels(line)));
+        const QFontMetricsF metrics(dialPixelFont(centreFontPixels(line)));
         const double halfWidth = metrics.horizontalAdvance(texts[line]) / 2;
         const double bottom = y + metrics.height();
         reach = std::max(
@@ -163,7 +163,7 @@ double PrettyDialNew::needleStart() const {
 }
 
 QRectF PrettyDialNew::dialArea() const {
-    return QRectF((width() - m_size) / 2, topRoom * m_size, m_size, 0.535 * m_size);
+    return QRectF((width() - m_size) / 2, dialTopRoom * m_size, m_size, 0.535 * m_size);
 }
 
 QStringList PrettyDialNew::centreTexts() const {
@@ -231,21 +231,21 @@ void PrettyDialNew::paintEvent(QPaintEvent *) {
         painter.drawText(QRectF(0, y, s, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, text);
         y += metrics.height();
     };
-    centred(m_reading.caption, pixelFont(m_reading.captionPixelSize));
+    centred(m_reading.caption, dialPixelFont(m_reading.captionPixelSize));
     if (m_reading.currentValue) {
         centred(dialValueText(*m_reading.currentValue, config.currentValueDecimalPlaces) + u' ' +
                     config.unit,
-                pixelFont(0.05 * s));
+                dialPixelFont(0.05 * s));
     }
     if (config.isHbA1c) {
         centred(m_reading.currentValue ? unitConvertHbA1c(*m_reading.currentValue) + u'%'
                                        : QString(),
-                pixelFont(0.03 * s));
+                dialPixelFont(0.03 * s));
     }
 
     for (const DialScaleLabel &label : dialScaleLabels(config, s))
-        DialMarkerPainterNew{label.text, pixelFont(label.pixelSize), Qt::black, label.offset}.paint(
-            painter, QSizeF(s, s));
+        DialMarkerPainterNew{label.text, dialPixelFont(label.pixelSize), Qt::black, label.offset}
+            .paint(painter, QSizeF(s, s));
 
     // The legend under the area, each row centred.
     painter.resetTransform();

@@ -8,7 +8,7 @@
 namespace plovar {
 
 namespace {
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 double range(const DialConfig &config) {
     return config.maxValue - config.minValue;

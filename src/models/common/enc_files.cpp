@@ -11,10 +11,8 @@ namespace models {
 using pod_crypto::Result;
 using pod_crypto::SecureBytes;
 
-namespace {
-constexpr int fileKeyLength = 32;
-constexpr int ivLength = 16;
-} // namespace
+using detail::fileKeyLength;
+using detail::ivLength;
 
 QString generateRandomBase64String() {
     return QString::fromLatin1(pod_crypto::base64Encode(pod_crypto::randomBytes(ivLength)));

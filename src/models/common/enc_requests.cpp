@@ -1,5 +1,6 @@
 #include "models/common/enc_requests.h"
 
+#include "common/key_crypto.h"
 #include "common/models_logging.h"
 #include "common/pod_request.h"
 #include "models/common/background_work.h"
@@ -17,7 +18,7 @@ using detail::guarded;
 
 namespace {
 
-constexpr int ivLength = 16;
+using detail::ivLength;
 
 // Fails unless the read succeeded.
 void requireRead(int status, const QString &url) {
@@ -28,7 +29,7 @@ void requireRead(int status, const QString &url) {
 }
 
 // The text of a read that must have succeeded.
-QString readText(const VersionedText &read, const QString &url) {
+QString readTextForWrite(const VersionedText &read, const QString &url) {
     requireRead(read.status, url);
     return read.text;
 }
@@ -117,7 +118,7 @@ QFuture<OpenedEncFile> openIndEncFile(const solid_oidc::AuthData &authData, cons
                   return keys.answer()
                       .then([=](const VersionedText &keysRead) {
                           const QString keysText =
-                              readText(keysRead, QLatin1String(layout::file::indKeys));
+                              readTextForWrite(keysRead, QLatin1String(layout::file::indKeys));
                           return runInBackground([=] {
                               return OpenedEncFile{
                                   read.stored,
@@ -244,7 +245,7 @@ QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const Q
             .then([webId, fileUrl, fileName, keysUrl, keysRead,
                    missingIsEmpty](const VersionedText &data) mutable {
                 const bool missing = missingIsEmpty && data.status == 404;
-                const QString text = missing ? QString() : readText(data, fileUrl);
+                const QString text = missing ? QString() : readTextForWrite(data, fileUrl);
                 EncFileState state{webId,
                                    fileUrl,
                                    fileName,
@@ -254,9 +255,9 @@ QFuture<EncFileState> readForWrite(const solid_oidc::AuthData &authData, const Q
                                    missing,
                                    text};
                 return keysRead.then([state, keysUrl](const VersionedText &keys) mutable {
-                        state.entry = readIndKeyEntry(readText(keys, keysUrl), state.fileName);
-                        return state;
-                    });
+                    state.entry = readIndKeyEntry(readTextForWrite(keys, keysUrl), state.fileName);
+                    return state;
+                });
             })
             .unwrap();
     });
@@ -396,7 +397,7 @@ QFuture<QString> updateMedicalDataOnRead(const solid_oidc::AuthData &authData,
                                          const HttpTransport &transport) {
     return guarded<QString>([&] {
         checkNewValue(newCiphertext, newIv);
-        const EncEnvelope stored = readEnvelope(readText(read, fileUrl));
+        const EncEnvelope stored = readEnvelope(readTextForWrite(read, fileUrl));
         if (!stored.hasValue()) {
             qCWarning(lcModels) << fileUrl << "holds no encrypted value to replace";
             throw PodError(QLatin1String(message::writeFailed));

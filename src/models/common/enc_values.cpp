@@ -2,11 +2,11 @@
 
 #include "models/rdf/readers.h"
 
+#include "common/key_crypto.h"
+
 namespace models {
 
 namespace {
-
-const QLatin1String entryPrefix("indEncFile-");
 
 QString valueOf(const OrderedMap<SubjectValue> &values, const char *localName) {
     return values.value(QLatin1String(localName)).value;
@@ -27,7 +27,7 @@ EncEnvelope readEnvelope(const QString &dataText) {
 QList<IndKeyEntry> readIndKeyEntries(const QString &keysText) {
     QList<IndKeyEntry> entries;
     for (const auto &[name, values] : getEncFileContent(keysText)) {
-        if (name.contains(entryPrefix))
+        if (name.contains(detail::fileKeyEntryPrefix))
             entries.append(entryOf(name, values));
     }
     return entries;

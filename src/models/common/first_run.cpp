@@ -29,7 +29,7 @@ using pod_crypto::SecureBytes;
 
 namespace {
 
-constexpr int fileKeyLength = 32;
+using detail::fileKeyLength;
 
 // ---- Reading the key files ---------------------------------------------------
 

@@ -10,7 +10,6 @@ using pod_crypto::Result;
 using pod_crypto::SecureBytes;
 
 namespace {
-constexpr int ivLength = 16;
 
 std::optional<QByteArray> decodeText(const QString &text) {
     return pod_crypto::base64Decode(text.toLatin1());

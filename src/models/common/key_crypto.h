@@ -9,6 +9,12 @@
 
 namespace models::detail {
 
+// The bytes of a per-file key (AES-256) and of an IV.
+constexpr int fileKeyLength = 32;
+constexpr int ivLength = 16;
+// The key file names a per-file key's entry with this prefix and the file's name.
+constexpr QLatin1String fileKeyEntryPrefix("indEncFile-");
+
 // The bytes under the key with a fresh 16-byte IV; both Base64.
 WrappedValue encryptFresh(const QByteArray &plain, const QByteArray &key);
 // The bytes under the key and the given IV (Base64); the ciphertext in Base64.

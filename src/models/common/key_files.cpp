@@ -12,8 +12,7 @@ using pod_crypto::SecureBytes;
 
 namespace {
 
-constexpr int fileKeyLength = 32;
-constexpr const char *entryPrefix = "indEncFile-";
+using detail::fileKeyLength;
 
 QString terms(const char *local) {
     return ns::termsPredicates() + QLatin1String(local);
@@ -161,7 +160,7 @@ QString EncProfile::getEncKeyHash() const {
 // ---- ind-keys.ttl ------------------------------------------------------------------
 
 QString indKeyEntryName(const QString &fileName) {
-    return QLatin1String(entryPrefix) + fileName;
+    return detail::fileKeyEntryPrefix + fileName;
 }
 
 QList<IndKeyMaterial> createIndKeys(const QString &securityKey,
@@ -281,7 +280,7 @@ QList<IndKeyEntry> reencryptIndKeys(const QList<IndKeyEntry> &stored, const QStr
     const SecureBytes newMaster = deriveMasterKey(newKey);
     QList<IndKeyEntry> result;
     for (const IndKeyEntry &entry : stored) {
-        if (!entry.name.contains(QLatin1String(entryPrefix)))
+        if (!entry.name.contains(detail::fileKeyEntryPrefix))
             continue;
         const SecureBytes keyText = openValue(entry.indKey, entry.ivz, oldMaster);
         checkFileKey(keyText);
@@ -296,7 +295,7 @@ QList<IndKeyEntry> reencryptIndKeys(const QList<IndKeyEntry> &stored, const QStr
 bool indKeysOpenWith(const QList<IndKeyEntry> &stored, const QString &key) {
     const SecureBytes master = deriveMasterKey(key);
     for (const IndKeyEntry &entry : stored) {
-        if (!entry.name.contains(QLatin1String(entryPrefix)))
+        if (!entry.name.contains(detail::fileKeyEntryPrefix))
             continue;
         try {
             checkFileKey(openValue(entry.indKey, entry.ivz, master));

@@ -12,9 +12,7 @@ namespace models {
 
 namespace {
 
-std::string utf8(const QString &text) {
-    return text.toStdString();
-}
+using detail::graphUtf8;
 
 } // namespace
 
@@ -45,31 +43,31 @@ QString bloodGlucoseSubject(const QString &webId, const QString &label) {
 
 void updateBloodGlucoseTurtle(rdf::Graph &graph, const QString &webId, const GlucoseSaveTime &time,
                               const QString &value, const QString &kind) {
-    const rdf::Namespace onto(utf8(ns::shOnto()));
+    const rdf::Namespace onto(graphUtf8(ns::shOnto()));
     const rdf::Namespace rdfs(ns::rdfs);
     const QString label = bloodGlucoseLabel(webId, kind, time.timeStamp);
-    const rdf::URIRef subject(utf8(bloodGlucoseSubject(webId, label)));
+    const rdf::URIRef subject(graphUtf8(bloodGlucoseSubject(webId, label)));
     graph.addNamedIndividualToGroups(subject);
     graph.addTripleToGroups(subject, rdf::RDF::type(), onto.withAttr("BloodGlucoseObservation"));
     graph.addTripleToGroups(subject, rdfs.withAttr("label"),
-                            rdf::Literal(utf8(label), rdf::XSD::string()));
+                            rdf::Literal(graphUtf8(label), rdf::XSD::string()));
     graph.addTripleToGroups(subject, onto.withAttr("recordTime"),
-                            rdf::Literal(utf8(time.saveTime), rdf::XSD::dateTimeStamp()));
+                            rdf::Literal(graphUtf8(time.saveTime), rdf::XSD::dateTimeStamp()));
     graph.addTripleToGroups(subject, onto.withAttr("updateTime"),
-                            rdf::Literal(utf8(time.saveTime), rdf::XSD::dateTimeStamp()));
+                            rdf::Literal(graphUtf8(time.saveTime), rdf::XSD::dateTimeStamp()));
     graph.addTripleToGroups(subject, onto.withAttr("type"),
-                            rdf::Literal(utf8(kind), rdf::XSD::string()));
+                            rdf::Literal(graphUtf8(kind), rdf::XSD::string()));
     graph.addTripleToGroups(subject, onto.withAttr("value"),
-                            rdf::Literal(utf8(value), rdf::XSD::float_()));
+                            rdf::Literal(graphUtf8(value), rdf::XSD::float_()));
 }
 
 QString addBloodGlucoseRecords(const QString &storedText, const QList<GlucoseReading> &readings,
                                const QString &webId, const GlucoseSaveTime &time) {
     rdf::Graph graph;
-    graph.bind("sh-data", rdf::Namespace(utf8(ns::shData())));
-    graph.bind("sh-onto", rdf::Namespace(utf8(ns::shOnto())));
+    graph.bind("sh-data", rdf::Namespace(graphUtf8(ns::shData())));
+    graph.bind("sh-onto", rdf::Namespace(graphUtf8(ns::shOnto())));
     try {
-        graph.parseTurtle(utf8(storedText));
+        graph.parseTurtle(graphUtf8(storedText));
     } catch (const rdf::Error &error) {
         throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
     }

@@ -2,6 +2,7 @@
 
 #include "models/main/namespaces.h"
 #include "models/main/record_ids.h"
+#include "rdf/turtle_access.h"
 
 #include <rdf_graph/graph.h>
 
@@ -11,15 +12,13 @@ namespace models {
 
 namespace {
 
-std::string utf8(const QString &text) {
-    return text.toStdString();
-}
+using detail::graphUtf8;
 
 // The namespaces and terms of the record, made once.
 struct DiaryTerms {
-    rdf::Namespace shData{utf8(ns::shData())};
-    rdf::Namespace shOnto{utf8(ns::shOnto())};
-    rdf::Namespace shOnto1{utf8(ns::shOnto1())};
+    rdf::Namespace shData{graphUtf8(ns::shData())};
+    rdf::Namespace shOnto{graphUtf8(ns::shOnto())};
+    rdf::Namespace shOnto1{graphUtf8(ns::shOnto1())};
     rdf::Namespace shRdfs{ns::rdfs};
 
     rdf::URIRef patient = shOnto1.withAttr("Patient");
@@ -35,7 +34,7 @@ struct DiaryTerms {
     rdf::URIRef lastUpdatedTime = shOnto1.withAttr("lastUpdatedTime");
     rdf::URIRef label = shRdfs.withAttr("label");
     rdf::URIRef dataPatient =
-        shData.withAttr(utf8(QStringLiteral("Patient-") + sha1Digest(webIdComponent())));
+        shData.withAttr(graphUtf8(QStringLiteral("Patient-") + sha1Digest(webIdComponent())));
     rdf::URIRef dataEntry = shData.withAttr("HealthDiaryEntry-12345");
 
     static const DiaryTerms &get() {
@@ -45,7 +44,7 @@ struct DiaryTerms {
 };
 
 rdf::Literal text(const QString &value) {
-    return rdf::Literal(utf8(value), rdf::XSD::string());
+    return rdf::Literal(graphUtf8(value), rdf::XSD::string());
 }
 
 // The label of an intake; its SHA-1 identifier is the intake's subject.
@@ -97,11 +96,11 @@ QString buildDiaryRecord(const DiaryAnswers &answers, const QString &recordTime)
     QList<rdf::URIRef> intakes;
     for (const auto &[key, times] : answers.frequencies) {
         const QString product = convertString(key);
-        intakes.append(t.shData.withAttr(utf8(sha1Digest(intakeLabel(recordTime, product)))));
+        intakes.append(t.shData.withAttr(graphUtf8(sha1Digest(intakeLabel(recordTime, product)))));
         graph.addTripleToGroups(t.dataEntry, t.hasEdibleProductIntake, intakes.last());
     }
 
-    const rdf::Literal time(utf8(recordTime), rdf::XSD::dateTimeStamp());
+    const rdf::Literal time(graphUtf8(recordTime), rdf::XSD::dateTimeStamp());
     graph.addTripleToGroups(t.dataPatient, rdf::RDF::type(), t.patient);
     graph.addTripleToGroups(t.dataPatient, t.hasHealthDiary, t.dataEntry);
     graph.addTripleToGroups(t.dataEntry, rdf::RDF::type(), t.healthDiaryEntry);
@@ -118,7 +117,7 @@ QString buildDiaryRecord(const DiaryAnswers &answers, const QString &recordTime)
         graph.addNamedIndividualToGroups(intake);
         graph.addTripleToGroups(intake, rdf::RDF::type(), t.edibleProductIntake);
         graph.addTripleToGroups(intake, t.label, text(intakeLabel(recordTime, product)));
-        graph.addTripleToGroups(intake, t.edibleProduct, t.shOnto1.withAttr(utf8(product)));
+        graph.addTripleToGroups(intake, t.edibleProduct, t.shOnto1.withAttr(graphUtf8(product)));
         graph.addTripleToGroups(intake, t.timesPerWeek, text(times));
         if (purposes.contains(product))
             graph.addTripleToGroups(intake, t.medicalPurpose, text(purposes.value(product)));
@@ -135,10 +134,10 @@ QString buildDiaryRecord(const DiaryAnswers &answers, const QString &recordTime)
             continue;
         const QString product = QLatin1String(category) + QStringLiteral("-Other");
         const QString label = intakeLabel(recordTime, product);
-        const rdf::URIRef intake = t.shData.withAttr(utf8(sha1Digest(label)));
+        const rdf::URIRef intake = t.shData.withAttr(graphUtf8(sha1Digest(label)));
         graph.addTripleToGroups(intake, rdf::RDF::type(), t.edibleProductIntake);
         graph.addTripleToGroups(intake, t.label, text(label));
-        graph.addTripleToGroups(intake, t.edibleProduct, t.shOnto1.withAttr(utf8(product)));
+        graph.addTripleToGroups(intake, t.edibleProduct, t.shOnto1.withAttr(graphUtf8(product)));
         graph.addTripleToGroups(intake, t.otherType, text(*other));
     }
 
@@ -149,7 +148,7 @@ QString buildDiaryRecord(const DiaryAnswers &answers, const QString &recordTime)
 QList<StoredIntake> readDiaryRecord(const QString &text) {
     const DiaryTerms &t = DiaryTerms::get();
     rdf::Graph graph;
-    graph.parseTurtle(utf8(text));
+    graph.parseTurtle(graphUtf8(text));
     const std::string_view productBase = t.shOnto1.ns();
     const auto textOf = [](const rdf::Term &term) {
         return QString::fromUtf8(term.value());

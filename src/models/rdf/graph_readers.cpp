@@ -10,9 +10,7 @@ namespace models {
 
 namespace {
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
-}
+using detail::graphText;
 
 // The part after the first "#" and before a second one; "" without "#".
 QString localName(const QString &iri) {
@@ -43,9 +41,10 @@ OrderedMap<SubjectValue> getFileContent(const QString &turtle, WrittenBy writer)
     const rdf::Graph graph = parsed(turtle, writer);
     OrderedMap<SubjectValue> map;
     for (const rdf::Triple &triple : graph.triples()) {
-        const QString predicate = text(triple.pre.value());
+        const QString predicate = graphText(triple.pre.value());
         if (predicate.contains(QLatin1Char('#')))
-            map.insert(localName(predicate), {text(triple.sub.value()), text(triple.obj.value())});
+            map.insert(localName(predicate),
+                       {graphText(triple.sub.value()), graphText(triple.obj.value())});
     }
     return map;
 }
@@ -54,13 +53,13 @@ OrderedMap<OrderedMap<QString>> getEncFileContent(const QString &turtle) {
     const rdf::Graph graph = parsed(turtle);
     OrderedMap<OrderedMap<QString>> map;
     for (const rdf::Triple &triple : graph.triples()) {
-        const QString predicate = text(triple.pre.value());
+        const QString predicate = graphText(triple.pre.value());
         if (!predicate.contains(QLatin1Char('#')) || localName(predicate) == QLatin1String("type"))
             continue;
-        const QString subject = text(triple.sub.value());
+        const QString subject = graphText(triple.sub.value());
         if (!subject.contains(QLatin1Char('#')))
             throw ReaderError(QStringLiteral("An entry's subject has no local name."));
-        map[localName(subject)].insert(localName(predicate), text(triple.obj.value()));
+        map[localName(subject)].insert(localName(predicate), graphText(triple.obj.value()));
     }
     return map;
 }
@@ -69,11 +68,11 @@ QList<FileStatement> getFileStatements(const QString &turtle, WrittenBy writer) 
     const rdf::Graph graph = parsed(turtle, writer);
     QList<FileStatement> statements;
     for (const rdf::Triple &triple : graph.triples()) {
-        const QString predicate = text(triple.pre.value());
+        const QString predicate = graphText(triple.pre.value());
         if (!predicate.contains(QLatin1Char('#')) || localName(predicate) == QLatin1String("type"))
             continue;
         statements.append(
-            {text(triple.sub.value()), localName(predicate), text(triple.obj.value())});
+            {graphText(triple.sub.value()), localName(predicate), graphText(triple.obj.value())});
     }
     return statements;
 }

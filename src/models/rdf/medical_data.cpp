@@ -28,7 +28,7 @@ constexpr Measure seriesMeasures[] = {
 };
 
 // The text after the first "#" and before a second one ("" without a "#").
-QStringView localName(QStringView iri) {
+QStringView localNameView(QStringView iri) {
     const qsizetype first = iri.indexOf(QLatin1Char('#'));
     if (first < 0)
         return {};
@@ -65,10 +65,10 @@ RecordMap recordMap(const QList<TextTriple> &triples) {
             std::any_of(measures.cbegin(), measures.cend(),
                         [&](const QString &name) { return t.sub.contains(name); });
         if (!measureValue) {
-            record.insert(localName(t.pre).toString(), t.obj);
+            record.insert(localNameView(t.pre).toString(), t.obj);
             continue;
         }
-        const QStringView subjectName = localName(t.sub);
+        const QStringView subjectName = localNameView(t.sub);
         for (const QString &name : measures) {
             if (!subjectName.startsWith(name))
                 continue;
@@ -241,7 +241,7 @@ SeriesMap getHealthValueMap(const QList<TextTriple> &triples) {
             measures.clear();
             numbers = nullptr;
             if (t.sub.contains(QLatin1Char('#'))) {
-                const QStringView name = localName(t.sub);
+                const QStringView name = localNameView(t.sub);
                 for (const Measure &measure : seriesMeasures) {
                     if (name.startsWith(QLatin1String(measure.prefix)))
                         measures.append(&measure);
@@ -258,7 +258,8 @@ SeriesMap getHealthValueMap(const QList<TextTriple> &triples) {
 
 void updateHealthMap(const TextTriple &triple, SeriesMap &seriesMap, const QString &measureName,
                      const QString &code, SeenSubjects &seenSubjects) {
-    if (!triple.sub.contains(QLatin1Char('#')) || !localName(triple.sub).startsWith(measureName))
+    if (!triple.sub.contains(QLatin1Char('#')) ||
+        !localNameView(triple.sub).startsWith(measureName))
         return;
     applyToMeasure(triple, seriesMap[code], seenSubjects[afterLastHash(triple.sub)]);
 }

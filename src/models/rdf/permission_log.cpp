@@ -2,6 +2,7 @@
 
 #include "models/common/pod_error.h"
 #include "models/rdf/readers.h"
+#include "rdf/turtle_access.h"
 
 #include <rdf_graph/error.h>
 #include <rdf_graph/graph.h>
@@ -17,9 +18,7 @@ namespace models {
 
 namespace {
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
-}
+using detail::graphText;
 
 // The name after the "#", or "" without one.
 std::string_view nameAfterHash(std::string_view iri) {
@@ -95,7 +94,7 @@ QStringList logValues(const rdf::Graph &graph) {
         if (!triple.obj.isLiteral() || nameAfterHash(triple.pre.value()) != "log" ||
             nameAfterHash(triple.sub.value()).empty())
             continue;
-        values.append(text(triple.obj.value()));
+        values.append(graphText(triple.obj.value()));
     }
     return values;
 }

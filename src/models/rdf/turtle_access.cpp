@@ -10,10 +10,6 @@ namespace models::detail {
 
 namespace {
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
-}
-
 // The character of the escape after a backslash at text[i] (ECHAR or UCHAR);
 // *next is set past the escape. Another escaped character stands for itself;
 // a \u or \U escape that names no character gives nothing.
@@ -124,16 +120,17 @@ ParsedTurtle::ParsedTurtle(const QString &turtle, WrittenBy writer) {
         const std::string_view sub = triple.sub.value();
         if (!group || sub != lastSubject) {
             lastSubject = sub;
-            subject = text(sub);
+            subject = graphText(sub);
             group = &m_bySubject[subject];
         }
         const std::string_view pre = triple.pre.value();
         const QByteArray preKey = QByteArray::fromRawData(pre.data(), qsizetype(pre.size()));
         auto known = predicates.constFind(preKey);
         if (known == predicates.cend())
-            known = predicates.insert(QByteArray(pre.data(), qsizetype(pre.size())), text(pre));
+            known =
+                predicates.insert(QByteArray(pre.data(), qsizetype(pre.size())), graphText(pre));
         group->append(m_statements.size());
-        m_statements.append({subject, *known, text(triple.obj.value())});
+        m_statements.append({subject, *known, graphText(triple.obj.value())});
     }
 }
 
@@ -160,11 +157,11 @@ std::optional<QString> ParsedTurtle::firstObject(const QString &sub, const QStri
 }
 
 QString quoted(const QString &value) {
-    return QLatin1Char('"') + text(rdf::escapeString(value.toStdString())) + QLatin1Char('"');
+    return QLatin1Char('"') + graphText(rdf::escapeString(value.toStdString())) + QLatin1Char('"');
 }
 
 QString iriRef(const QString &iri) {
-    return QLatin1Char('<') + text(rdf::checkedIri(iri.toStdString())) + QLatin1Char('>');
+    return QLatin1Char('<') + graphText(rdf::checkedIri(iri.toStdString())) + QLatin1Char('>');
 }
 
 QString prefixLine(const QString &label, const QString &iri) {

@@ -14,10 +14,19 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace models::detail {
 
 using Statement = TextTriple;
+
+// A text of the graph, which holds UTF-8, as the app's text; and back.
+inline QString graphText(std::string_view value) {
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+inline std::string graphUtf8(const QString &text) {
+    return text.toStdString();
+}
 
 // What a failed parse says without quoting the text it read: the position
 // and the kind of error ("line 4, column 58: unterminated string"). Parse

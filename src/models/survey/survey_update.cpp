@@ -29,18 +29,17 @@ const char *const unreplaceable =
     "Your survey answers could not be changed: the survey file does not hold them in the form "
     "this app writes. Nothing of this change was saved.";
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
-}
+using detail::graphText;
 
 // A stored literal as a term of a SPARQL Update.
 QString literalTerm(const rdf::Literal &literal) {
-    QString term = detail::quoted(text(literal.value()));
+    QString term = detail::quoted(graphText(literal.value()));
     if (const std::optional<std::string_view> lang = literal.lang())
-        return term + QLatin1Char('@') + text(*lang);
+        return term + QLatin1Char('@') + graphText(*lang);
     const std::optional<rdf::URIRef> datatype = literal.datatype();
-    if (datatype && text(datatype->value()) != QLatin1String(ns::xsd) + QLatin1String("string"))
-        term += QStringLiteral("^^") + detail::iriRef(text(datatype->value()));
+    if (datatype &&
+        graphText(datatype->value()) != QLatin1String(ns::xsd) + QLatin1String("string"))
+        term += QStringLiteral("^^") + detail::iriRef(graphText(datatype->value()));
     return term;
 }
 
@@ -147,8 +146,8 @@ bool holdsChanges(const FileWrite &write, const HttpReply &readBack) {
             return false;
         const rdf::Literal literal = objects.front().toLiteral();
         const std::optional<std::string_view> lang = literal.lang();
-        if (text(literal.value()) != change.storedValue ||
-            (change.taggedEn ? !lang || text(*lang) != QLatin1String("en") : lang.has_value()))
+        if (graphText(literal.value()) != change.storedValue ||
+            (change.taggedEn ? !lang || graphText(*lang) != QLatin1String("en") : lang.has_value()))
             return false;
     }
     return true;

@@ -26,7 +26,7 @@ namespace plovar {
 
 namespace {
 
-int px(double value) {
+int roundPx(double value) {
     return std::max(0, int(std::lround(value)));
 }
 
@@ -190,7 +190,7 @@ void HealthProgress::layOut() {
         if (withChart)
             m_pendingCharts.append({widget, i});
         layout->addWidget(widget);
-        layout->addSpacing(px(card.measure == Measure::HbA1c ? 16 : 0.02 * H));
+        layout->addSpacing(roundPx(card.measure == Measure::HbA1c ? 16 : 0.02 * H));
         cards.append(widget);
     }
 
@@ -206,7 +206,7 @@ void HealthProgress::layOut() {
         layout->addLayout(row);
     } else {
         layout->addWidget(chartSingleRow(bloodPressurePlace, W, H, A, column));
-        layout->addSpacing(px(0.02 * H));
+        layout->addSpacing(roundPx(0.02 * H));
     }
 
     QWidget *old = m_cardColumn;

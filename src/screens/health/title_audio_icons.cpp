@@ -19,8 +19,6 @@ namespace plovar {
 
 namespace {
 
-constexpr QRgb lockColour = 0xFFD89E7A;
-
 // A switch drawn as a rounded track with a round thumb; white when on.
 class SwitchButton : public QAbstractButton {
 public:
@@ -61,7 +59,7 @@ TitleAudioIcons::TitleAudioIcons(QWidget *parent)
     row->addSpacing(15);
     auto *lock = new QLabel(this);
     lock->setObjectName(QStringLiteral("lockIcon"));
-    lock->setPixmap(tintedPixmap(iconPath(QStringLiteral("lock")), QColor::fromRgba(lockColour),
+    lock->setPixmap(tintedPixmap(iconPath(QStringLiteral("lock")), QColor::fromRgba(argb::lockIcon),
                                  QSize(24, 24), devicePixelRatioF()));
     row->addWidget(lock);
     row->addSpacing(15);

@@ -21,9 +21,6 @@ namespace plovar {
 
 namespace {
 
-constexpr QRgb selectedColour = 0xFFBE4E0E;
-constexpr QRgb unselectedColour = argb::sandForText;
-
 // The lifestyle tab bar: bold labels after their icons, both centred in the
 // tab, red-brown with a 3-pixel bar under the selected tab and sand otherwise.
 class LifestyleTabBar : public QTabBar {
@@ -56,7 +53,8 @@ protected:
         for (int index = 0; index < count(); ++index) {
             const QRect tab = tabRect(index);
             const bool selected = index == currentIndex();
-            const QColor colour = QColor::fromRgba(selected ? selectedColour : unselectedColour);
+            const QColor colour =
+                QColor::fromRgba(selected ? argb::tabSelected : argb::sandForText);
             const int textWidth = fontMetrics().horizontalAdvance(tabText(index));
             const int left = tab.center().x() - (iconSide + gap + textWidth) / 2;
             const QRect iconRect(left, tab.center().y() - iconSide / 2 - 1, iconSide, iconSide);

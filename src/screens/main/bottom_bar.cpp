@@ -10,7 +10,7 @@
 namespace plovar {
 
 namespace {
-constexpr int kIconSize = 20;
+constexpr int kBarIconSize = 20;
 constexpr int labelSize = 14;
 const char *const icons[] = {"home", "health_and_safety", "dinner_dining", "settings", "info"};
 } // namespace
@@ -35,7 +35,7 @@ void BottomBarItem::setSelected(bool selected) {
 
 QSize BottomBarItem::sizeHint() const {
     return {fontMetrics().horizontalAdvance(text()) + 8,
-            8 + kIconSize + 4 + fontMetrics().height() + 8};
+            8 + kBarIconSize + 4 + fontMetrics().height() + 8};
 }
 
 void BottomBarItem::paintEvent(QPaintEvent *) {
@@ -47,7 +47,7 @@ void BottomBarItem::paintEvent(QPaintEvent *) {
     // The shade darkens the ground, and the letters darken with it.
     const QColor ink = colour(m_selected ? (shaded ? argb::selectedOnShade : argb::barSelected)
                                          : (shaded ? argb::sandOnShade : argb::sandForText));
-    const QRect iconRect((width() - kIconSize) / 2, 8, kIconSize, kIconSize);
+    const QRect iconRect((width() - kBarIconSize) / 2, 8, kBarIconSize, kBarIconSize);
     painter.drawPixmap(
         iconRect, tintedPixmap(iconPath(m_iconName), ink, iconRect.size(), devicePixelRatioF()));
     painter.setPen(ink);

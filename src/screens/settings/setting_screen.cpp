@@ -24,7 +24,7 @@ namespace plovar {
 
 namespace {
 
-constexpr QRgb selectedColour = 0xFFBE4E0E;
+constexpr QRgb selectedEntryColour = 0xFFBE4E0E;
 constexpr QRgb otherColour = argb::sandForText;
 constexpr int iconSize = 24;
 
@@ -48,7 +48,7 @@ QIcon tabIcon(const QString &name) {
             tintedPixmap(iconPath(name), colour(otherColour), {iconSize, iconSize}, ratio),
             QIcon::Normal, QIcon::Off);
         icon.addPixmap(
-            tintedPixmap(iconPath(name), colour(selectedColour), {iconSize, iconSize}, ratio),
+            tintedPixmap(iconPath(name), colour(selectedEntryColour), {iconSize, iconSize}, ratio),
             QIcon::Normal, QIcon::On);
     }
     return icon;
@@ -115,7 +115,7 @@ SettingScreen::SettingScreen(AuthDataPtr authData, QString webId, std::optional<
                        "QToolButton:checked { color: %2; border-bottom: 3px solid %2; }"
                        "QToolButton:focus { border-top: 1px dashed %1; border-left: 1px dashed %1; "
                        "border-right: 1px dashed %1; }")
-            .arg(colour(otherColour).name(), colour(selectedColour).name());
+            .arg(colour(otherColour).name(), colour(selectedEntryColour).name());
     for (int index = 0; index < m_tabs.tabs.size(); ++index) {
         const SettingTab &tab = m_tabs.tabs.at(index);
         auto *button = new QToolButton(m_tabBar);

@@ -33,7 +33,7 @@ namespace plovar {
 
 namespace {
 
-const QString errorTitle = QStringLiteral("ERROR!");
+const QString errorDialogTitle = QStringLiteral("ERROR!");
 
 QStringList yesNo() {
     return {QStringLiteral("Yes"), QStringLiteral("No")};
@@ -362,19 +362,18 @@ void EditSurveyForm::submit() {
             [this, finished](const models::WriteConflict &conflict) {
                 finished();
                 // The view reads the answers again, as they now are.
-                showAlertDialog(this, errorTitle, conflict.message(), false).then(this, [this] {
-                    openSurveyView();
-                });
+                showAlertDialog(this, errorDialogTitle, conflict.message(), false)
+                    .then(this, [this] { openSurveyView(); });
             })
         .onFailed(this, [this, finished](const std::exception &error) {
             qCWarning(lcShell) << "survey update failed:" << error.what();
             finished();
             // The answers may be stored: the view reads them again at once.
             if (saveOutcomeUnknown(error)) {
-                moveThenTell(this, surveyViewMove(), errorTitle, failureText(error));
+                moveThenTell(this, surveyViewMove(), errorDialogTitle, failureText(error));
                 return;
             }
-            showAlertDialog(this, errorTitle, failureText(error), false);
+            showAlertDialog(this, errorDialogTitle, failureText(error), false);
         });
 }
 
