@@ -40,19 +40,19 @@ if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$lock_sum" ]]; then
     echo "$lock_sum" >"$stamp"
 fi
 
-# The tests start many servers: their configurations are compiled ahead once
-# (tests/server/compile-config.js), which saves each start some twenty seconds
-# of processor time. A server whose configuration has no compiled form starts
-# the usual way.
+# The tests start many servers: their configurations (tests/server/config) are
+# compiled ahead once (tests/server/compile-config.js), which saves each start
+# some twenty seconds of processor time. A server whose configuration has no
+# compiled form starts the usual way.
 if [[ "${1:-}" == "--test" ]]; then
     compiled="$server/compiled"
-    compile_sum=$( (echo "$lock_sum"; sha256sum "$server/compile-config.js") | sha256sum | cut -d' ' -f1)
+    compile_sum=$( (echo "$lock_sum"; sha256sum "$server/compile-config.js" "$server"/config/*.json) | sha256sum | cut -d' ' -f1)
     if [[ ! -f "$compiled/.stamp" || "$(cat "$compiled/.stamp")" != "$compile_sum" ]]; then
         echo "Compiling the test server's configurations"
         rm -rf "$compiled"
         pids=()
         for config in file file-acp; do
-            node "$server/compile-config.js" "@css:config/$config.json" "$compiled/$config" &
+            node "$server/compile-config.js" "$server/config/$config.json" "$compiled/$config" &
             pids+=($!)
         done
         failed=0

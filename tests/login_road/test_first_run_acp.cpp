@@ -17,7 +17,7 @@ class TestFirstRunAcp : public QObject {
     FaultyNetwork network;
 
     static SolidServer &server() {
-        return SolidServer::sharedWithConfig(QStringLiteral("@css:config/file-acp.json"));
+        return SolidServer::sharedWithConfig(QStringLiteral("file-acp"));
     }
 
 private slots:

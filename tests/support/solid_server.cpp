@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
@@ -32,14 +31,10 @@ QString serverDir() {
     return fromEnv.isEmpty() ? QString::fromUtf8(PLOVAR_DEFAULT_SERVER_DIR) : fromEnv;
 }
 
-// The folder of the configuration's compiled form (tests/server/compiled/<name>
-// for "@css:config/<name>.json"), or empty when it has none.
+// The folder of the configuration's compiled form (tests/server/compiled/<name>),
+// or empty when it has none.
 QString compiledConfigDir(const QString &dir, const QString &config) {
-    static const QRegularExpression shipped(QStringLiteral("^@css:config/([a-z0-9-]+)\\.json$"));
-    const QRegularExpressionMatch match = shipped.match(config);
-    if (!match.hasMatch())
-        return {};
-    const QString folder = dir + QStringLiteral("/compiled/") + match.captured(1);
+    const QString folder = dir + QStringLiteral("/compiled/") + config;
     const bool whole = QFile::exists(dir + QStringLiteral("/compiled/.stamp")) &&
                        QFile::exists(folder + QStringLiteral("/app.js")) &&
                        QFile::exists(folder + QStringLiteral("/cli.js"));
@@ -161,11 +156,14 @@ bool SolidServer::start(QString *error) {
     QStringList arguments{QStringLiteral("--require"), dir + QStringLiteral("/loopback.js")};
     // A configuration compiled ahead (scripts/install-deps.sh --test) starts in
     // a few seconds; any other is read anew by the server, which takes longer.
+    const QString configFile = dir + QStringLiteral("/config/") + m_config + QStringLiteral(".json");
+    if (!QFile::exists(configFile))
+        return fail(QStringLiteral("no server configuration %1").arg(configFile));
     const QString compiled = compiledConfigDir(dir, m_config);
     if (!compiled.isEmpty())
         arguments << dir + QStringLiteral("/start-compiled.js") << compiled;
     else
-        arguments << main << QStringLiteral("-c") << m_config;
+        arguments << main << QStringLiteral("-c") << configFile;
     arguments << QStringLiteral("-p") << QString::number(serverPort) << QStringLiteral("-b") << base
               << QStringLiteral("-f") << m_dataDir->path() << QStringLiteral("-l")
               << QStringLiteral("warn");

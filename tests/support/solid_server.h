@@ -44,12 +44,13 @@ public:
     // proxy is faults(). A test executable uses one of the two.
     static SolidServer &sharedWithFaults();
     // The same, started with the server configuration given (setConfig) on
-    // first use, such as "@css:config/file-acp.json" for access control by
-    // policies (ACP) instead of access-control lists.
+    // first use, such as "file-acp" for access control by policies (ACP)
+    // instead of access-control lists.
     static SolidServer &sharedWithConfig(const QString &config);
 
-    // The server's configuration file, "@css:config/file.json" (file storage,
-    // Web Access Control) unless set. Takes effect at the next start.
+    // The server's configuration, by the name of its file in tests/server/config:
+    // "file" (resources on disk, Web Access Control) unless set. Takes effect
+    // at the next start.
     void setConfig(const QString &config) { m_config = config; }
 
     // Puts the server behind a DelayProxy that holds every request for the
@@ -95,7 +96,7 @@ private:
     std::chrono::milliseconds m_delay{0};
     std::unique_ptr<DelayProxy> m_proxy;
     bool m_withFaults = false;
-    QString m_config = QStringLiteral("@css:config/file.json");
+    QString m_config = QStringLiteral("file");
     std::unique_ptr<FaultProxy> m_faults;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dataDir;
