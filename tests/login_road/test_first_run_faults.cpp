@@ -19,6 +19,7 @@
 
 #include <solid_oidc/http_util.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -329,17 +330,13 @@ private slots:
         // when the app has given up on it: a broken file is read until two
         // reads agree.
         const auto settledText = [&](const QString &path) {
-            QString text = readAs(*auth, url(path));
             QString before;
-            runEventsUntil(
-                [&] {
-                    if (!text.isEmpty() && text == before)
-                        return true;
-                    waitForEvents(100);
-                    before = std::exchange(text, readAs(*auth, url(path)));
-                    return false;
-                },
-                10000);
+            QString text = readAs(*auth, url(path));
+            const QDeadlineTimer deadline(10000);
+            while ((text.isEmpty() || text != before) && !deadline.hasExpired()) {
+                waitForEvents(100);
+                before = std::exchange(text, readAs(*auth, url(path)));
+            }
             return text;
         };
         QHash<QString, QString> brokenTexts;
