@@ -51,8 +51,8 @@ if [[ "${1:-}" == "--test" ]]; then
         echo "Compiling the test server's configurations"
         rm -rf "$compiled"
         pids=()
-        for config in file file-acp; do
-            node "$server/compile-config.js" "$server/config/$config.json" "$compiled/$config" &
+        for config in "$server"/config/*.json; do
+            node "$server/compile-config.js" "$config" "$compiled/$(basename "$config" .json)" &
             pids+=($!)
         done
         failed=0
