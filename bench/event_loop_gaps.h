@@ -1,9 +1,11 @@
 #pragma once
 
 // The longest time the event loop of this thread went without turning, while
-// a benchmark runs: a zero-interval timer notes every turn, and the longest
-// stretch between two of its ticks is the longest the window would have been
-// frozen.
+// a benchmark runs: a timer of one millisecond notes the turns, and the
+// longest stretch between two of its ticks is the longest the window would
+// have been frozen (to within that millisecond). A zero-interval timer would
+// note every turn but keep the thread busy between them, taking the core from
+// the app's own workers when the process runs on one core.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -15,7 +17,7 @@ class EventLoopGaps : public QObject {
 public:
     EventLoopGaps() {
         m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(0);
+        m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     }
     // Starts noting from now, forgetting what was noted before.

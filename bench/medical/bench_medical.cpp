@@ -116,7 +116,10 @@ TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreen
     MedicalScreen *page = nullptr;
     QDeadlineTimer deadline(120000);
     while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Sleeps until the next event (the gaps' timer brings one every
+        // millisecond) instead of turning without one: on one core a loop
+        // that never sleeps takes the core from the page's workers.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         auto *main = topAs<MainScreen>(road.navigator());
         auto *tabs = main ? qobject_cast<MedicalTabs *>(main->pageScreen()) : nullptr;
         page = tabs ? tabs->currentPage() : nullptr;
@@ -137,7 +140,7 @@ TabRun openTab(RoadHarness &road, bench::TimedNetwork &network, const MainScreen
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     gaps.stop();
     const double longestEventMs = bench::TimedApplication::instance()->longestMs();
     const double longestCpuMs = bench::TimedApplication::instance()->longestCpuMs();
