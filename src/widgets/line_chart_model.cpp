@@ -1,12 +1,34 @@
 #include "widgets/line_chart_model.h"
 
+#include <models/rdf/iso_date_time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace plovar {
 
+namespace {
+
+// The date and clock time of the usual form, "yyyy-MM-dd HH:mm:ss" or with a
+// "T", read without Qt's parser (a long history has thousands), when both
+// are in range; otherwise nothing, and the caller's parse decides.
+std::optional<std::pair<QDate, QTime>> plainDateAndTime(const QString &text) {
+    const std::optional<models::PlainDateTime> plain = models::readPlainDateTime(text);
+    if (!plain || (plain->separator != u' ' && plain->separator != u'T') || plain->year < 1 ||
+        plain->hour > 23 || plain->minute > 59 || plain->second > 59)
+        return std::nullopt;
+    const QDate date(plain->year, plain->month, plain->day);
+    if (!date.isValid())
+        return std::nullopt;
+    return std::pair(date, QTime(plain->hour, plain->minute, plain->second));
+}
+
+} // namespace
+
 QDate datePart(const QString &text) {
+    if (const auto plain = plainDateAndTime(text))
+        return plain->first;
     const QString trimmed = text.trimmed();
     qsizetype end = trimmed.indexOf(u' ');
     if (end < 0)
@@ -15,6 +37,8 @@ QDate datePart(const QString &text) {
 }
 
 QDateTime dateTimeOf(const QString &text) {
+    if (const auto plain = plainDateAndTime(text))
+        return QDateTime(plain->first, plain->second, Qt::UTC);
     QString trimmed = text.trimmed();
     trimmed.replace(u' ', u'T');
     // A date and time without a zone, the usual form, is read as UTC

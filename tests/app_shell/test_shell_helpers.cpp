@@ -119,6 +119,16 @@ private slots:
                                                    << "0999-01-02 03:04:05";
         QTest::newRow("five-digit year") << "+10000-01-02T03:04:05"
                                          << "10000-01-02 03:04:05";
+        QTest::newRow("compact, lower-case t") << "20230412t093015"
+                                               << "2023-04-12 09:30:15";
+        QTest::newRow("compact with a blank") << "20230412 093015"
+                                              << "2023-04-12 09:30:15";
+        QTest::newRow("lower-case z") << "2023-04-12T23:30:15z"
+                                      << "2023-04-12 23:30:15";
+        QTest::newRow("blank and Z") << "2023-04-12 09:30:15Z"
+                                     << "2023-04-12 09:30:15";
+        QTest::newRow("blank before the zone") << "2023-04-12T09:30:15 Z"
+                                               << "2023-04-12 09:30:15";
     }
     void convertToDateTime() {
         QFETCH(QString, input);
@@ -133,6 +143,14 @@ private slots:
         QTest::newRow("month 13") << "2023-13-01";
         QTest::newRow("day 30 of February") << "2023-02-30T10:00:00";
         QTest::newRow("trailing text") << "2023-04-12T09:30:15 please";
+        QTest::newRow("hour 24") << "2023-04-12T24:00:00";
+        QTest::newRow("compact, hour 25") << "20230412T253015";
+        QTest::newRow("compact, day 32") << "20230432T093015";
+        QTest::newRow("minute 60") << "2023-04-12T09:60:00";
+        QTest::newRow("year 0") << "0000-04-12T09:30:15";
+        QTest::newRow("other separator") << "2023-04-12_09:30:15";
+        QTest::newRow("Arabic-Indic digit")
+            << QStringLiteral("2023-04-12T09:30:1") + QChar(0x0665);
     }
     void convertToDateTimeRejectsOtherTexts() {
         QFETCH(QString, input);

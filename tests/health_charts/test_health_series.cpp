@@ -443,6 +443,33 @@ private slots:
         QCOMPARE(model.spanDays(), 8);
     }
 
+    // The times of a chart's points: the usual forms are read as written, in
+    // UTC; a day that is not in the calendar is no time.
+    void pointTimes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QDate>("day");
+        const QDateTime morning(QDate(2023, 4, 12), QTime(9, 30, 15), Qt::UTC);
+        QTest::newRow("blank") << "2023-04-12 09:30:15" << morning << QDate(2023, 4, 12);
+        QTest::newRow("T") << "2023-04-12T09:30:15" << morning << QDate(2023, 4, 12);
+        QTest::newRow("blanks around") << " 2023-04-12 09:30:15 " << morning << QDate(2023, 4, 12);
+        QTest::newRow("date alone") << "2023-04-12"
+                                    << QDateTime(QDate(2023, 4, 12), QTime(0, 0), Qt::UTC)
+                                    << QDate(2023, 4, 12);
+        QTest::newRow("last second of a leap day")
+            << "2024-02-29 23:59:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59), Qt::UTC)
+            << QDate(2024, 2, 29);
+        QTest::newRow("day 30 of February") << "2023-02-30 09:30:15" << QDateTime() << QDate();
+        QTest::newRow("month 13") << "2023-13-01 09:30:15" << QDateTime() << QDate();
+    }
+    void pointTimes() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        QFETCH(QDate, day);
+        QCOMPARE(dateTimeOf(text), moment);
+        QCOMPARE(datePart(text), day);
+    }
+
     // Which bottom labels show, for spans of 10, 90, 400 and 500 days.
     void bottomLabels_data() {
         QTest::addColumn<int>("span");

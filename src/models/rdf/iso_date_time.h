@@ -15,6 +15,21 @@ namespace models {
 // Answers nothing for any other text or a date or time out of range.
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 
+// The fields of a text of exactly 19 characters "yyyy-MM-dd?HH:mm:ss", in
+// ASCII digits, whatever character stands at "?" (nor are the fields checked
+// for range); nothing for any other text. The usual form of the app's and the
+// clinic's times, read without a pattern.
+struct PlainDateTime {
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+    QChar separator;
+};
+std::optional<PlainDateTime> readPlainDateTime(QStringView text);
+
 // "yyyy-MM-dd HH:mm:ss" of an ISO date-time, with the clock time as written
 // (no conversion to local time); nothing when the text does not parse.
 std::optional<QString> convertToDateTime(const QString &text);
