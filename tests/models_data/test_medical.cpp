@@ -88,6 +88,24 @@ private slots:
         QCOMPARE(record.keys().first(), QStringLiteral("commentDoctor"));
     }
 
+    // A value of a subject that names no measure is kept under "value", the
+    // last one; one of a subject that names a measure only after its start
+    // is kept nowhere; one of a subject named for two measures goes to both.
+    void recordMapValuesOfOtherSubjects() {
+        const std::optional<MedicalInfo> info = readMedicalInfo(prefixes() + R"(
+sh-data:Risk-1 sh-onto:value "low" .
+sh-data:LatestHbA1c sh-onto:value "50" .
+sh-data:Risk-2 sh-onto:value "medium" .
+sh-data:HbA1c-1 sh-onto:value "48" .
+sh-data:WeightHeight-1 sh-onto:value "x" .
+)");
+        QVERIFY(info);
+        QCOMPARE(info->record.value("value"), RecordValue(QString("medium")));
+        QCOMPARE(info->record.value("HbA1c"), RecordValue(QStringList{"48"}));
+        QCOMPARE(info->record.value("Weight"), RecordValue(QStringList{"x"}));
+        QVERIFY(!info->record.contains("Height"));
+    }
+
     void seeAndDoHasTheSelectedOptionsOnly() {
         const std::optional<MedicalInfo> info = readMedicalInfo(clinicRecord());
         QVERIFY(info);
@@ -230,6 +248,15 @@ sh-data:Weight-1 sh-onto:observedTime "2023-01-06T09:00:00" .
         QTest::newRow("not a number") << "NaN" << QList<double>{};
         QTest::newRow("infinite") << "1e999" << QList<double>{};
         QTest::newRow("hex") << "0x1F" << QList<double>{};
+        QTest::newRow("trailing point") << "5." << QList<double>{5};
+        QTest::newRow("signed exponent") << "+2.5E-1" << QList<double>{0.25};
+        QTest::newRow("tab and newline") << "\t8\n" << QList<double>{8};
+        QTest::newRow("point alone") << "." << QList<double>{};
+        QTest::newRow("exponent without digits") << "1e" << QList<double>{};
+        QTest::newRow("two signs") << "+-5" << QList<double>{};
+        QTest::newRow("two numbers") << "5 5" << QList<double>{};
+        QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0665)) << QList<double>{};
+        QTest::newRow("no-break space") << QString(QChar(0x00A0)) + "5" << QList<double>{};
     }
     void numbers() {
         QFETCH(QString, value);

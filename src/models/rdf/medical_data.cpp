@@ -7,7 +7,6 @@
 #include "rdf/turtle_access.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -41,11 +40,55 @@ QString afterLastHash(const QString &iri) {
     return iri.mid(iri.lastIndexOf(QLatin1Char('#')) + 1);
 }
 
+// Whether the text is a decimal number such as "5.5", "-2", ".5" or "1e3",
+// between blanks: an optional sign, digits with an optional point and more
+// digits (or a point and digits), then an optional exponent. The digits are
+// ASCII digits and the blanks ASCII white space.
+bool isDecimalText(QStringView text) {
+    const auto digit = [&](qsizetype i) {
+        return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+    };
+    const auto blank = [&](qsizetype i) {
+        if (i >= text.size())
+            return false;
+        const char16_t c = text[i].unicode();
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    };
+    const auto sign = [&](qsizetype i) {
+        return i < text.size() && (text[i] == u'+' || text[i] == u'-');
+    };
+    qsizetype i = 0;
+    while (blank(i))
+        ++i;
+    if (sign(i))
+        ++i;
+    qsizetype digits = 0;
+    for (; digit(i); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        for (; digit(i); ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (sign(i))
+            ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    while (blank(i))
+        ++i;
+    return i == text.size();
+}
+
 // A finite decimal number such as "5.5", "-2", ".5" or "1e3".
 std::optional<double> parseNumber(const QString &text) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (!pattern.match(text).hasMatch())
+    if (!isDecimalText(text))
         return std::nullopt;
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -57,26 +100,52 @@ std::optional<double> parseNumber(const QString &text) {
 RecordMap recordMap(const QList<TextTriple> &triples) {
     const QStringList measures = medicalMeasureNames();
     RecordMap record;
+    // Predicates come from a small set, shared between the statements, and
+    // subjects in runs: what the map needs of each is worked out once.
+    struct PredicateFacts {
+        bool hashed = false;
+        bool value = false;
+        QString localName;
+    };
+    QHash<const QChar *, PredicateFacts> predicates;
+    const QString *runSubject = nullptr;
+    bool subjectHashed = false;
+    bool subjectNamesMeasure = false;
+    QList<const QString *> subjectMeasures;
     for (const TextTriple &t : triples) {
-        if (!t.pre.contains(QLatin1Char('#')))
+        auto known = predicates.constFind(t.pre.constData());
+        if (known == predicates.cend()) {
+            PredicateFacts facts;
+            facts.hashed = t.pre.contains(QLatin1Char('#'));
+            facts.value = t.pre.contains(QLatin1String("#value"));
+            facts.localName = localNameView(t.pre).toString();
+            known = predicates.insert(t.pre.constData(), facts);
+        }
+        if (!known->hashed)
             continue;
-        const bool measureValue =
-            t.sub.contains(QLatin1Char('#')) && t.pre.contains(QLatin1String("#value")) &&
-            std::any_of(measures.cbegin(), measures.cend(),
-                        [&](const QString &name) { return t.sub.contains(name); });
-        if (!measureValue) {
-            record.insert(localNameView(t.pre).toString(), t.obj);
+        if (!runSubject || *runSubject != t.sub) {
+            runSubject = &t.sub;
+            subjectHashed = t.sub.contains(QLatin1Char('#'));
+            subjectNamesMeasure =
+                std::any_of(measures.cbegin(), measures.cend(),
+                            [&](const QString &name) { return t.sub.contains(name); });
+            subjectMeasures.clear();
+            const QStringView subjectName = localNameView(t.sub);
+            for (const QString &name : measures) {
+                if (subjectName.startsWith(name))
+                    subjectMeasures.append(&name);
+            }
+        }
+        if (!(subjectHashed && known->value && subjectNamesMeasure)) {
+            record.insert(known->localName, t.obj);
             continue;
         }
-        const QStringView subjectName = localNameView(t.sub);
-        for (const QString &name : measures) {
-            if (!subjectName.startsWith(name))
-                continue;
-            if (!record.contains(name)) {
-                record.insert(name, QStringList{t.obj});
+        for (const QString *name : subjectMeasures) {
+            if (!record.contains(*name)) {
+                record.insert(*name, QStringList{t.obj});
                 continue;
             }
-            RecordValue &entry = record[name];
+            RecordValue &entry = record[*name];
             if (const auto *text = std::get_if<QString>(&entry))
                 entry = QStringList{*text, t.obj};
             else
@@ -279,7 +348,12 @@ BloodGlucoseMap fetchBloodSugarData(const QString &text) {
         const QString typeIri = onto + "type";
         const QString valueIri = onto + "value";
         const detail::ParsedTurtle doc(text);
+        // A reading's statements come one after another: it is read once.
+        const QString *lastSubject = nullptr;
         for (const TextTriple &t : doc.statements()) {
+            if (lastSubject && *lastSubject == t.sub)
+                continue;
+            lastSubject = &t.sub;
             if (t.sub.size() < data.size())
                 throw std::runtime_error("subject outside the data namespace");
             if (!QStringView(t.sub).mid(data.size()).startsWith(QLatin1String("BGO-")))
