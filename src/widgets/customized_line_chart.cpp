@@ -148,7 +148,17 @@ void LineChartView::reduceToPlot() {
     m_drawnColumns = columns;
     m_drawn = reduceToColumns(m_model.points(), 0, std::max(1.0, m_model.maxX()), columns);
     m_line->replace(m_drawn);
-    m_shadow->replace(m_drawn);
+    showShadowPoints();
+}
+
+void LineChartView::showShadowPoints() {
+    // Each change of a series' points or of the plot remakes the series'
+    // outline, point by point: the shadow, hidden without the dots, holds
+    // its points only while it is shown.
+    if (!m_showDots)
+        m_shadow->clear();
+    else if (m_shadow->count() != m_drawn.size() || m_shadow->points() != m_drawn)
+        m_shadow->replace(m_drawn);
 }
 
 void LineChartView::applyView() {
@@ -170,6 +180,7 @@ void LineChartView::applyView() {
         pen.setColor(Qt::white);
         m_shadow->setVisible(false);
     }
+    showShadowPoints();
     m_line->setPen(pen);
     viewport()->update();
 }
@@ -214,6 +225,12 @@ QList<std::pair<double, QString>> LineChartView::leftLabelsShown() const {
 }
 
 void LineChartView::resizeEvent(QResizeEvent *event) {
+    // The line leaves the chart while the chart and its plot take the new
+    // size, and comes back once, reduced to the new plot's columns: each of
+    // these changes would otherwise remake its outline.
+    m_line->clear();
+    m_shadow->clear();
+    m_drawnColumns = 0;
     QChartView::resizeEvent(event);
     chart()->resize(size());
     chart()->setPlotArea(QRectF(leftRoom, topRoom, std::max(1.0, width() - leftRoom - rightRoom),

@@ -64,6 +64,7 @@ protected:
 private:
     void applyView();
     void reduceToPlot();
+    void showShadowPoints();
     void hoverAt(const QPointF &position);
     void drawTip(QPainter &painter, const QPointF &at, const QString &text,
                  const QColor &background, int pixelSize, double padding);

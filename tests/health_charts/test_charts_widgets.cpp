@@ -26,6 +26,7 @@
 #include <QChart>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QXYSeries>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -248,12 +249,28 @@ private slots:
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         QVERIFY(!chart.isShowingDot());
+        // The line and, while the dots show, its shadow hold the points drawn.
+        const QList<QAbstractSeries *> series = chart.view()->chart()->series();
+        auto *shadow = qobject_cast<QXYSeries *>(series.at(0));
+        auto *line = qobject_cast<QXYSeries *>(series.at(1));
+        const auto drawn = [&] { return chart.view()->drawnPoints(); };
+        QVERIFY(!drawn().isEmpty());
+        QCOMPARE(line->points(), drawn());
+        QCOMPARE(shadow->count(), 0);
         QSignalSpy toggled(&chart, &CustomizedLineChart::showingDotChanged);
         chart.viewSwitch()->click();
         QVERIFY(chart.isShowingDot());
+        QVERIFY(shadow->isVisible());
+        QCOMPARE(shadow->points(), drawn());
+        chart.resize(300, 260);
+        QTRY_COMPARE(line->points(), drawn());
+        QCOMPARE(shadow->points(), drawn());
         chart.viewSwitch()->click();
         QVERIFY(!chart.isShowingDot());
+        QCOMPARE(shadow->count(), 0);
+        QCOMPARE(line->points(), drawn());
         QCOMPARE(toggled.size(), 2);
+        chart.resize(369, 300);
         QCOMPARE(chart.viewSwitch()->toolTip(), QStringLiteral("Toggle dot/line chart"));
 
         QCOMPARE(chart.categoryLabels().size(), 4);
