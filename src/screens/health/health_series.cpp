@@ -84,7 +84,7 @@ QList<std::optional<double>> historyNumbers(const QString &text) {
     QList<std::optional<double>> numbers;
     if (text.trimmed().isEmpty())
         return numbers;
-    for (const QString &entry : text.split(u',')) {
+    for (const QStringView entry : QStringView(text).split(u',')) {
         bool ok = false;
         const double value = entry.trimmed().toDouble(&ok);
         numbers.append(ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt);
@@ -92,13 +92,23 @@ QList<std::optional<double>> historyNumbers(const QString &text) {
     return numbers;
 }
 
-QList<double> stringToListOfDouble(const QString &text) {
+namespace {
+
+// The entries that are numbers, in order.
+QList<double> presentNumbers(const QList<std::optional<double>> &entries) {
     QList<double> numbers;
-    for (const std::optional<double> &entry : historyNumbers(text)) {
+    numbers.reserve(entries.size());
+    for (const std::optional<double> &entry : entries) {
         if (entry)
             numbers.append(*entry);
     }
     return numbers;
+}
+
+} // namespace
+
+QList<double> stringToListOfDouble(const QString &text) {
+    return presentNumbers(historyNumbers(text));
 }
 
 QList<std::optional<QString>> historyTimes(const QString &text) {
@@ -295,8 +305,8 @@ HealthProgressData deriveHealthProgress(const models::OrderedMap<QString> &profi
         historyNumbers(observations.value(QStringLiteral("WaistCircumference")));
     const auto saveTimes = historyTimes(observations.value(QStringLiteral("TimeStamp")));
     data.heights = stringToListOfDouble(observations.value(QStringLiteral("Height")));
-    data.weights = stringToListOfDouble(observations.value(QStringLiteral("Weight")));
-    data.waists = stringToListOfDouble(observations.value(QStringLiteral("WaistCircumference")));
+    data.weights = presentNumbers(weightEntries);
+    data.waists = presentNumbers(waistEntries);
     if (!data.heights.isEmpty())
         data.latestHeight = data.heights.last();
 
