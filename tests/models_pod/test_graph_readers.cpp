@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <variant>
+
 using namespace models;
 
 #include "graph_fixtures.h"
@@ -35,6 +37,44 @@ private slots:
                  QStringLiteral("http://xmlns.com/foaf/0.1/PersonalProfileDocument"));
         // Title and name: their namespaces end in "/", so they have no local name.
         QCOMPARE(content.keys(), (QStringList{"type", "ivz", "encryptVal"}));
+    }
+
+    // The bytes as read answer what their text answers: a byte order mark
+    // first, bytes that are not UTF-8 (replaced in the text) and blanks
+    // beyond ASCII included.
+    void bytesReadAsTheirText_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("envelope") << QByteArray(envelope);
+        QTest::newRow("rewritten") << QByteArray(rewrittenEnvelope);
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF") + envelope;
+        QTest::newRow("not UTF-8 in a comment") << QByteArray("# caf\xE9\n") + envelope;
+        QTest::newRow("not UTF-8 in a value")
+            << QByteArray(envelope).replace("U2FsdGVk", "U2Fs\xFFdGVk");
+        QTest::newRow("a surrogate") << QByteArray(envelope).replace("U2FsdGVk", "\xED\xA0\x80");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("blanks") << QByteArray(" \t\r\n");
+        QTest::newRow("no-break spaces") << QByteArray("  \xC2\xA0\n\xC2\xA0");
+        QTest::newRow("no-break space, then Turtle") << QByteArray("\xC2\xA0") + envelope;
+        QTest::newRow("not Turtle") << QByteArray("{\"json\": true}");
+    }
+    void bytesReadAsTheirText() {
+        QFETCH(QByteArray, bytes);
+        // The map read, or the reader's message.
+        const auto outcome = [](const auto &read) -> std::variant<OrderedMap<SubjectValue>, QString> {
+            try {
+                return read();
+            } catch (const ReaderError &error) {
+                return QString::fromUtf8(error.what());
+            }
+        };
+        const auto ofText = outcome([&] { return getFileContent(QString::fromUtf8(bytes)); });
+        const auto ofBytes = outcome([&] { return getFileContentOfUtf8(bytes); });
+        QCOMPARE(ofBytes.index(), ofText.index());
+        if (const auto *message = std::get_if<QString>(&ofText))
+            QCOMPARE(std::get<QString>(ofBytes), *message);
+        else
+            QVERIFY(std::get<0>(ofBytes) == std::get<0>(ofText));
     }
 
     void lastValueOfALocalNameWins() {

@@ -87,24 +87,30 @@ QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const 
     return settleWrite(authData, write, transport);
 }
 
-// The data file read beside the key file's read; its body is made text, its
-// envelope read and its record opened on a worker: a year of records is a
-// literal of some megabytes to read, to decode and to decrypt. A file that is not there (404)
-// or holds no value yet opens as "". The answer comes back on the event-loop
+// The data file read beside the key file's read; its envelope is read and its
+// record opened on a worker: a year of records is a literal of some megabytes
+// to read, to decode and to decrypt. The body is made text only when the
+// stored text is asked for (withStored). A file that is not there (404) or
+// holds no value yet opens as "". The answer comes back on the event-loop
 // thread.
 QFuture<OpenedEncFile> openIndEncFile(const solid_oidc::AuthData &authData, const QString &fileUrl,
                                       const QString &fileName, const QString &securityKey,
-                                      const IndKeysRead &keys, const HttpTransport &transport) {
+                                      const IndKeysRead &keys, const HttpTransport &transport,
+                                      bool withStored) {
     struct Read {
         QString stored;
         std::optional<EncEnvelope> envelope;
     };
     return fetchVersionedBytes(authData, fileUrl, transport)
-        .then([fileUrl](const VersionedBytes &data) {
+        .then([fileUrl, withStored](const VersionedBytes &data) {
             if (data.status == 404)
                 return QtFuture::makeReadyFuture(Read());
             requireRead(data.status, fileUrl);
-            return runInBackground([body = data.body] {
+            return runInBackground([body = data.body, withStored] {
+                // Without the stored text the envelope is read from the bytes
+                // themselves: a record's literal is megabytes of them.
+                if (!withStored)
+                    return Read{QString(), readEnvelopeOfUtf8(body)};
                 const QString dataText = QString::fromUtf8(body);
                 return Read{dataText, readEnvelope(dataText)};
             });
@@ -198,25 +204,20 @@ QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const Q
                           IndKeysRead(authData, webId, transport), transport);
 }
 
-QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
-                                const solid_oidc::AuthData &authData, const QString &webId,
-                                const SecureKey &holder, const IndKeysRead &keys,
-                                const HttpTransport &transport) {
-    return readIndEncFileAsStored(store, fileUrl, fileName, authData, webId, holder, keys,
-                                  transport)
-        .then([](const OpenedEncFile &file) { return file.record; });
-}
+namespace {
 
-QFuture<OpenedEncFile> readIndEncFileAsStored(KeyStore &store, const QString &fileUrl,
-                                              const QString &fileName,
-                                              const solid_oidc::AuthData &authData,
-                                              const QString &webId, const SecureKey &holder,
-                                              const IndKeysRead &keys,
-                                              const HttpTransport &transport) {
+QFuture<OpenedEncFile> readOpenedIndEncFile(KeyStore &store, const QString &fileUrl,
+                                            const QString &fileName,
+                                            const solid_oidc::AuthData &authData,
+                                            const QString &webId, const SecureKey &holder,
+                                            const IndKeysRead &keys,
+                                            const HttpTransport &transport, bool withStored) {
     return guarded<OpenedEncFile>([&] {
                return getSecureKeyPlain(store, holder, webId)
-                   .then([authData, fileUrl, fileName, keys, transport](const QString &key) {
-                       return openIndEncFile(authData, fileUrl, fileName, key, keys, transport);
+                   .then([authData, fileUrl, fileName, keys, transport,
+                          withStored](const QString &key) {
+                       return openIndEncFile(authData, fileUrl, fileName, key, keys, transport,
+                                             withStored);
                    })
                    .unwrap();
            })
@@ -227,6 +228,27 @@ QFuture<OpenedEncFile> readIndEncFileAsStored(KeyStore &store, const QString &fi
                 << "could not read" << logText(fileUrl) << ":" << logText(error.what());
             throw;
         });
+}
+
+} // namespace
+
+QFuture<QString> readIndEncFile(KeyStore &store, const QString &fileUrl, const QString &fileName,
+                                const solid_oidc::AuthData &authData, const QString &webId,
+                                const SecureKey &holder, const IndKeysRead &keys,
+                                const HttpTransport &transport) {
+    return readOpenedIndEncFile(store, fileUrl, fileName, authData, webId, holder, keys,
+                                transport, false)
+        .then([](const OpenedEncFile &file) { return file.record; });
+}
+
+QFuture<OpenedEncFile> readIndEncFileAsStored(KeyStore &store, const QString &fileUrl,
+                                              const QString &fileName,
+                                              const solid_oidc::AuthData &authData,
+                                              const QString &webId, const SecureKey &holder,
+                                              const IndKeysRead &keys,
+                                              const HttpTransport &transport) {
+    return readOpenedIndEncFile(store, fileUrl, fileName, authData, webId, holder, keys,
+                                transport, true);
 }
 
 namespace {

@@ -24,6 +24,11 @@ EncEnvelope readEnvelope(const QString &dataText) {
     return {valueOf(values, "ivz"), valueOf(values, "encryptVal")};
 }
 
+EncEnvelope readEnvelopeOfUtf8(const QByteArray &data) {
+    const OrderedMap<SubjectValue> values = getFileContentOfUtf8(data);
+    return {valueOf(values, "ivz"), valueOf(values, "encryptVal")};
+}
+
 QList<IndKeyEntry> readIndKeyEntries(const QString &keysText) {
     QList<IndKeyEntry> entries;
     for (const auto &[name, values] : getEncFileContent(keysText)) {

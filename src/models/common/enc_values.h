@@ -18,6 +18,8 @@ namespace models {
 
 // "ivz" and "encryptVal" of an encrypted data file.
 EncEnvelope readEnvelope(const QString &dataText);
+// The same of the file's bytes as read (UTF-8), without a UTF-16 copy of them.
+EncEnvelope readEnvelopeOfUtf8(const QByteArray &data);
 
 // The entries of ind-keys.ttl whose subject name holds "indEncFile-", in the
 // order of the file.

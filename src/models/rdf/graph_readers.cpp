@@ -21,24 +21,46 @@ QString localName(const QString &iri) {
     return iri.mid(hash + 1, next < 0 ? -1 : next - hash - 1);
 }
 
-rdf::Graph parsed(const QString &turtle, WrittenBy writer = WrittenBy::App) {
+rdf::Graph parsedUtf8(std::string_view utf8, bool blank, WrittenBy writer) {
     // Nothing at all is no Turtle document either.
-    if (turtle.trimmed().isEmpty())
+    if (blank)
         throw ReaderError(QStringLiteral("line 1, column 1: end of input expected"));
     rdf::Graph graph;
     try {
-        graph.parseTurtle(turtle.toStdString(), {},
-                          {.skipBlankNodeStatements = writer == WrittenBy::Others});
+        graph.parseTurtle(utf8, {}, {.skipBlankNodeStatements = writer == WrittenBy::Others});
     } catch (const rdf::Error &error) {
         throw ReaderError(QString::fromStdString(detail::parseErrorSummary(error)));
     }
     return graph;
 }
 
-} // namespace
+rdf::Graph parsed(const QString &turtle, WrittenBy writer = WrittenBy::App) {
+    return parsedUtf8(turtle.toStdString(), turtle.trimmed().isEmpty(), writer);
+}
 
-OrderedMap<SubjectValue> getFileContent(const QString &turtle, WrittenBy writer) {
-    const rdf::Graph graph = parsed(turtle, writer);
+// The statements of a text given as UTF-8: read in place when the bytes are
+// UTF-8, as QString::fromUtf8 would read them (without a leading byte order
+// mark); through a QString otherwise, which replaces what is not UTF-8.
+rdf::Graph parsed(const QByteArray &utf8, WrittenBy writer) {
+    if (!utf8.isValidUtf8())
+        return parsed(QString::fromUtf8(utf8), writer);
+    QByteArrayView text(utf8);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    // Blank as QString::trimmed sees it: ASCII white space up to the first
+    // other character; past a character beyond ASCII, the text decides.
+    bool blank = true;
+    for (const char c : text) {
+        if (c == ' ' || (c >= '\t' && c <= '\r'))
+            continue;
+        blank = (static_cast<unsigned char>(c) & 0x80) &&
+                QString::fromUtf8(utf8).trimmed().isEmpty();
+        break;
+    }
+    return parsedUtf8(std::string_view(text.data(), std::size_t(text.size())), blank, writer);
+}
+
+OrderedMap<SubjectValue> fileContentOf(const rdf::Graph &graph) {
     OrderedMap<SubjectValue> map;
     for (const rdf::Triple &triple : graph.triples()) {
         const QString predicate = graphText(triple.pre.value());
@@ -47,6 +69,16 @@ OrderedMap<SubjectValue> getFileContent(const QString &turtle, WrittenBy writer)
                        {graphText(triple.sub.value()), graphText(triple.obj.value())});
     }
     return map;
+}
+
+} // namespace
+
+OrderedMap<SubjectValue> getFileContent(const QString &turtle, WrittenBy writer) {
+    return fileContentOf(parsed(turtle, writer));
+}
+
+OrderedMap<SubjectValue> getFileContentOfUtf8(const QByteArray &utf8, WrittenBy writer) {
+    return fileContentOf(parsed(utf8, writer));
 }
 
 OrderedMap<OrderedMap<QString>> getEncFileContent(const QString &turtle) {

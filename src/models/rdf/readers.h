@@ -29,6 +29,10 @@ struct SubjectValue {
 // Predicate local name -> [subject, value] of every triple whose predicate
 // IRI holds a "#"; the last triple with a local name wins.
 OrderedMap<SubjectValue> getFileContent(const QString &text, WrittenBy writer = WrittenBy::App);
+// The same of a text as its UTF-8 bytes, read without a copy in UTF-16: what
+// getFileContent(QString::fromUtf8(utf8)) answers.
+OrderedMap<SubjectValue> getFileContentOfUtf8(const QByteArray &utf8,
+                                              WrittenBy writer = WrittenBy::App);
 // Subject local name -> predicate local name -> value, skipping "type" and
 // predicates without "#"; subjects in the order first met. A subject of such
 // a triple without "#" raises ReaderError.
