@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF") + envelope;
         QTest::newRow("not UTF-8 in a comment") << QByteArray("# caf\xE9\n") + envelope;
         QTest::newRow("not UTF-8 in a value")
-            << QByteArray(envelope).replace("U2FsdGVk", "U2Fs\xFFdGVk");
+            << QByteArray(envelope).replace("U2FsdGVk", "U2Fs\xFF" "dGVk");
         QTest::newRow("a surrogate") << QByteArray(envelope).replace("U2FsdGVk", "\xED\xA0\x80");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF");
