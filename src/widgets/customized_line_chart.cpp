@@ -157,7 +157,7 @@ void LineChartView::showShadowPoints() {
     // its points only while it is shown.
     if (!m_showDots)
         m_shadow->clear();
-    else if (m_shadow->count() != m_drawn.size() || m_shadow->points() != m_drawn)
+    else if (m_shadow->points() != m_drawn)
         m_shadow->replace(m_drawn);
 }
 
