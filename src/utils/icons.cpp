@@ -108,18 +108,18 @@ QPixmap picture(const QString &resource, const QSize &size, qreal devicePixelRat
     return pixmap;
 }
 
-QPixmap coverPicture(const QString &resource, const QSize &size, qreal devicePixelRatio) {
-    if (size.isEmpty())
-        return {};
-    const QSize pixels = size * devicePixelRatio;
-    QSvgRenderer renderer(resource);
+void drawCover(QPainter &painter, QSvgRenderer &renderer, const QRect &area) {
+    if (area.isEmpty() || !renderer.isValid())
+        return;
     const QSizeF scaled =
-        QSizeF(renderer.defaultSize()).scaled(QSizeF(pixels), Qt::KeepAspectRatioByExpanding);
-    const QPointF origin((pixels.width() - scaled.width()) / 2,
-                         (pixels.height() - scaled.height()) / 2);
-    QPixmap pixmap = QPixmap::fromImage(renderSvg(renderer, pixels, QRectF(origin, scaled)));
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    return pixmap;
+        QSizeF(renderer.defaultSize()).scaled(QSizeF(area.size()), Qt::KeepAspectRatioByExpanding);
+    const QPointF origin(area.x() + (area.width() - scaled.width()) / 2,
+                         area.y() + (area.height() - scaled.height()) / 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(area, Qt::IntersectClip);
+    renderer.render(&painter, QRectF(origin, scaled));
+    painter.restore();
 }
 
 } // namespace plovar

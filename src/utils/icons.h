@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QString>
 
+class QPainter;
+class QSvgRenderer;
+
 namespace plovar {
 
 // The resource path of an app icon by its name ("home" gives ":/assets/icons/home.svg").
@@ -22,9 +25,9 @@ QIcon tintedIcon(const QString &name, const QColor &colour);
 // An SVG or PNG picture of the resources at the given logical size, keeping its aspect ratio.
 QPixmap picture(const QString &resource, const QSize &size, qreal devicePixelRatio = 1.0);
 
-// An SVG picture of the resources that covers an area of the given logical
-// size: scaled with its aspect ratio kept until it fills the area, cut evenly
-// at the sides that overflow, and drawn only where it shows.
-QPixmap coverPicture(const QString &resource, const QSize &size, qreal devicePixelRatio = 1.0);
+// Draws an SVG picture so that it covers an area: scaled with its aspect
+// ratio kept until it fills the area, cut evenly at the sides that overflow,
+// and drawn only inside the area.
+void drawCover(QPainter &painter, QSvgRenderer &renderer, const QRect &area);
 
 } // namespace plovar

@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 namespace plovar {
@@ -34,13 +36,31 @@ void boxBlur(uchar *bits, int lines, int length, qsizetype lineStep, qsizetype p
     }
 }
 
+// The blur's margin and the half-width of each of its three box blurs, in
+// pixels.
+int blurMargin(int blurRadius, qreal devicePixelRatio) {
+    return int(blurRadius * devicePixelRatio);
+}
+
+int boxRadius(int margin) {
+    return std::max(1, margin / 3);
+}
+
+// How far in from a side of the rectangle the middle line of a tile lies, in
+// pixels: past the corner's curve and its antialiased edge, and past what the
+// three box blurs carry from there.
+int tileReach(qreal cornerRadius, int blurRadius, qreal devicePixelRatio) {
+    const int corner = int(std::ceil(cornerRadius * devicePixelRatio)) + 2;
+    return corner + 3 * boxRadius(blurMargin(blurRadius, devicePixelRatio));
+}
+
 } // namespace
 
 QPixmap roundedShadow(const QSize &size, qreal cornerRadius, int blurRadius, const QColor &colour,
                       qreal devicePixelRatio) {
     if (size.isEmpty())
         return {};
-    const int margin = int(blurRadius * devicePixelRatio);
+    const int margin = blurMargin(blurRadius, devicePixelRatio);
     const QSize body = size * devicePixelRatio;
     QImage alpha(body + QSize(2 * margin, 2 * margin), QImage::Format_Alpha8);
     alpha.fill(0);
@@ -54,7 +74,7 @@ QPixmap roundedShadow(const QSize &size, qreal cornerRadius, int blurRadius, con
     }
     // Three box blurs each way come close to a Gaussian one that fades out
     // over the margin.
-    const int radius = std::max(1, margin / 3);
+    const int radius = boxRadius(margin);
     for (int pass = 0; pass < 3; ++pass) {
         boxBlur(alpha.bits(), alpha.height(), alpha.width(), alpha.bytesPerLine(), 1, radius);
         boxBlur(alpha.bits(), alpha.width(), alpha.height(), 1, alpha.bytesPerLine(), radius);
@@ -71,6 +91,53 @@ QPixmap roundedShadow(const QSize &size, qreal cornerRadius, int blurRadius, con
     return pixmap;
 }
 
+QPixmap roundedShadowTile(qreal cornerRadius, int blurRadius, const QColor &colour,
+                          qreal devicePixelRatio) {
+    const int pixels = 2 * tileReach(cornerRadius, blurRadius, devicePixelRatio) + 1;
+    const int side = int(std::ceil(pixels / devicePixelRatio));
+    return roundedShadow(QSize(side, side), cornerRadius, blurRadius, colour, devicePixelRatio);
+}
+
+bool drawRoundedShadow(QPainter &painter, const QRect &body, const QPixmap &tile, int blurRadius) {
+    if (tile.isNull())
+        return false;
+    const qreal ratio = tile.devicePixelRatio();
+    const int margin = blurMargin(blurRadius, ratio);
+    const QSize tileBody = tile.size() - QSize(2 * margin, 2 * margin);
+    const QSize bodyPixels = body.size() * ratio;
+    if (bodyPixels.width() < tileBody.width() || bodyPixels.height() < tileBody.height())
+        return false;
+    // Each axis in three parts: the tile's start up to its middle line, that
+    // line stretched over what the body has more than the tile, and the rest
+    // of the tile. The blur sees no difference along the middle lines, so
+    // this is the larger rectangle's own shadow.
+    struct Part {
+        int from, length, to, stretched;
+    };
+    const auto parts = [](int tileLength, int middle, int extra) {
+        return std::array<Part, 3>{Part{0, middle, 0, middle},
+                                   Part{middle, 1, middle, extra + 1},
+                                   Part{middle + 1, tileLength - middle - 1, middle + extra + 1,
+                                        tileLength - middle - 1}};
+    };
+    const auto columns = parts(tile.width(), margin + tileBody.width() / 2,
+                               bodyPixels.width() - tileBody.width());
+    const auto rows = parts(tile.height(), margin + tileBody.height() / 2,
+                            bodyPixels.height() - tileBody.height());
+    // The targets in the painter's units, the sources in the tile's pixels.
+    const QPointF origin = QPointF(body.topLeft()) - QPointF(blurRadius, blurRadius);
+    for (const Part &row : rows) {
+        for (const Part &column : columns) {
+            if (row.length <= 0 || column.length <= 0)
+                continue;
+            painter.drawPixmap(QRectF(origin.x() + column.to / ratio, origin.y() + row.to / ratio,
+                                      column.stretched / ratio, row.stretched / ratio),
+                               tile, QRectF(column.from, row.from, column.length, row.length));
+        }
+    }
+    return true;
+}
+
 ShadowBackdrop::ShadowBackdrop(QWidget *parent)
     : QWidget(parent) {}
 
@@ -85,6 +152,7 @@ void ShadowBackdrop::setShadowed(QWidget *child, qreal cornerRadius, int blurRad
     m_blurRadius = blurRadius;
     m_offset = offset;
     m_colour = colour;
+    m_tile = QPixmap();
     m_shadow = QPixmap();
     update();
 }
@@ -103,11 +171,17 @@ void ShadowBackdrop::paintEvent(QPaintEvent *) {
         return;
     const QRect area = m_child->geometry();
     const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    if (m_tile.isNull() || m_tile.devicePixelRatio() != ratio)
+        m_tile = roundedShadowTile(m_cornerRadius, m_blurRadius, m_colour, ratio);
+    if (drawRoundedShadow(painter, area.translated(m_offset), m_tile, m_blurRadius)) {
+        m_shadow = QPixmap();
+        return;
+    }
     if (m_shadow.isNull() || m_shadowSize != area.size() || m_shadow.devicePixelRatio() != ratio) {
         m_shadow = roundedShadow(area.size(), m_cornerRadius, m_blurRadius, m_colour, ratio);
         m_shadowSize = area.size();
     }
-    QPainter painter(this);
     painter.drawPixmap(area.topLeft() + m_offset - QPoint(m_blurRadius, m_blurRadius), m_shadow);
 }
 

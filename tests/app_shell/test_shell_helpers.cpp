@@ -15,6 +15,9 @@
 
 #include <plovar/settings.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -419,15 +422,27 @@ private slots:
         file.write(svg.toUtf8());
         file.close();
 
-        const QPixmap cover = coverPicture(file.fileName(), area, ratio);
-        QCOMPARE(cover.deviceIndependentSize(), QSizeF(area));
-        QCOMPARE(cover.size(), area * ratio);
-        const QImage image = cover.toImage();
-        QCOMPARE(image.pixelColor(redAt * ratio), QColor(Qt::red));
-        QCOMPARE(image.pixelColor(blueAt * ratio), QColor(Qt::blue));
-        // Nothing of the area is left uncovered.
-        for (const QPoint corner : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1)})
-            QCOMPARE(image.pixelColor(corner).alpha(), 255);
+        // Drawn into a larger page at an offset: nothing of it falls outside
+        // the area.
+        QSvgRenderer renderer(file.fileName());
+        const QPoint offset(7, 5);
+        QImage image((area + QSize(20, 20)) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&image);
+            drawCover(painter, renderer, QRect(offset, area));
+        }
+        QCOMPARE(image.pixelColor((offset + redAt) * ratio), QColor(Qt::red));
+        QCOMPARE(image.pixelColor((offset + blueAt) * ratio), QColor(Qt::blue));
+        // The whole area is covered, and nothing beside it.
+        const QRect pixels(offset * ratio, area * ratio);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() != (pixels.contains(x, y) ? 255 : 0))
+                    QFAIL(qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+            }
+        }
     }
 
     // The shadow is as dark as its colour under the rectangle, fades out over
@@ -446,6 +461,66 @@ private slots:
         QVERIFY(alphaAt(10, 48) < alphaAt(18, 48));
         QVERIFY(alphaAt(18, 48) < alphaAt(32, 48));
         QVERIFY(alphaAt(10, 48) > 0);
+    }
+
+    // The tile stretched along its middle lines gives the larger rectangle's
+    // own shadow, pixel for pixel; a rectangle smaller than the tile's is
+    // left to the shadow of its own size.
+    void roundedShadowFromTile_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("drawn");
+        const qreal corner = 12;
+        const int blur = 18;
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QSize tile = roundedShadowTile(corner, blur, Qt::black, ratio)
+                                   .deviceIndependentSize()
+                                   .toSize() -
+                               QSize(2 * blur, 2 * blur);
+            const QByteArray at = "@" + QByteArray::number(ratio);
+            QTest::newRow("the tile's own size" + at) << tile << ratio << true;
+            QTest::newRow("one more each way" + at) << tile + QSize(1, 1) << ratio << true;
+            QTest::newRow("the login card" + at) << QSize(374, 630) << ratio << true;
+            QTest::newRow("wide and low" + at) << QSize(500, tile.height() + 3) << ratio << true;
+            QTest::newRow("too narrow" + at) << QSize(tile.width() - 1, 300) << ratio << false;
+            QTest::newRow("too low" + at) << QSize(300, tile.height() - 1) << ratio << false;
+        }
+    }
+
+    void roundedShadowFromTile() {
+        QFETCH(QSize, size);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, drawn);
+        const qreal corner = 12;
+        const int blur = 18;
+        const QColor colour(0, 0, 0, 80);
+        const QRect body(QPoint(25, 31), size);
+        const auto canvas = [&](auto draw) {
+            QImage image((size + QSize(100, 100)) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            image.setDevicePixelRatio(ratio);
+            QPainter painter(&image);
+            draw(painter);
+            return image;
+        };
+        bool tileDrawn = false;
+        const QImage fromTile = canvas([&](QPainter &painter) {
+            tileDrawn = drawRoundedShadow(painter, body,
+                                          roundedShadowTile(corner, blur, colour, ratio), blur);
+        });
+        QCOMPARE(tileDrawn, drawn);
+        if (!drawn) {
+            QCOMPARE(fromTile, canvas([](QPainter &) {}));
+            return;
+        }
+        const QImage whole = canvas([&](QPainter &painter) {
+            painter.drawPixmap(body.topLeft() - QPoint(blur, blur),
+                               roundedShadow(size, corner, blur, colour, ratio));
+        });
+        QCOMPARE(fromTile, whole);
+        // Not a blank page on both sides: the shadow shows beside the body.
+        QVERIFY(whole.pixelColor(QPoint(body.left() - 4, body.center().y()) * ratio) !=
+                QColor(Qt::white));
     }
 
     void tooltipDuration() {

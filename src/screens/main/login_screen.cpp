@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -222,12 +223,11 @@ void LoginScreen::paintEvent(QPaintEvent *) {
     if (area.isEmpty())
         return;
     // The picture covers its area, cut evenly at the sides that overflow. It
-    // is drawn from its SVG at the size it shows, once for each size.
-    const qreal ratio = devicePixelRatioF();
-    if (m_background.deviceIndependentSize() != QSizeF(area.size()) ||
-        m_background.devicePixelRatio() != ratio)
-        m_background = coverPicture(QString::fromLatin1(backgroundPicture), area.size(), ratio);
-    painter.drawPixmap(area.topLeft(), m_background);
+    // is drawn from its SVG where the paint reaches, with no window-sized
+    // copy of it kept.
+    if (!m_background)
+        m_background = new QSvgRenderer(QString::fromLatin1(backgroundPicture), this);
+    drawCover(painter, *m_background, area);
 }
 
 void LoginScreen::resizeEvent(QResizeEvent *event) {

@@ -2,7 +2,6 @@
 
 #include "screens/main/login_road.h"
 
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSpacerItem;
+class QSvgRenderer;
 
 namespace plovar {
 
@@ -57,7 +57,7 @@ private:
 
     LoginRoad *m_road;
     QPointer<QDialog> m_busy;
-    QPixmap m_background; // the background picture at the size of its area
+    QSvgRenderer *m_background = nullptr; // the background picture, read at the first paint
     QBoxLayout *m_row = nullptr;
     QWidget *m_picturePanel = nullptr;
     QWidget *m_column = nullptr;
