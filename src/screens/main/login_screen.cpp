@@ -216,11 +216,11 @@ void LoginScreen::relayout() {
     update();
 }
 
-void LoginScreen::paintEvent(QPaintEvent *) {
+void LoginScreen::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     const QRect area = m_wide ? m_picturePanel->geometry() : rect();
-    if (area.isEmpty())
+    if (area.isEmpty() || !event->region().intersects(area))
         return;
     // The picture covers its area, cut evenly at the sides that overflow. It
     // is drawn from its SVG where the paint reaches, with no window-sized
