@@ -12,6 +12,8 @@
 #include <solid_oidc/http_util.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 
@@ -103,6 +105,27 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::newRow("500") << 500;
         QTest::newRow("412") << 412;
+    }
+
+    // In front of a port where nothing listens, the proxy ends each client's
+    // connection without an answer, and goes on taking new ones.
+    void aServerThatIsNotThereEndsTheConnection() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 nobody = closed.serverPort();
+        closed.close();
+        FaultProxy proxy(nobody);
+        const quint16 port = proxy.listen();
+        QVERIFY(port != 0);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(client.waitForConnected(5000));
+            client.write("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+            QVERIFY(QTest::qWaitFor(
+                [&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+            QCOMPARE(client.readAll(), QByteArray());
+        }
     }
 
     void aStatusIsAnsweredWithoutTheServer() {

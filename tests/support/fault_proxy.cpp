@@ -223,10 +223,7 @@ public:
         , m_hanging(hanging)
         , m_hold(std::move(hold)) {
         m_client->setParent(this);
-        connect(m_client, &QTcpSocket::readyRead, this, [this] {
-            m_in.append(m_client->readAll());
-            process();
-        });
+        connect(m_client, &QTcpSocket::readyRead, this, [this] { takeClientBytes(); });
         connect(m_client, &QTcpSocket::disconnected, this, [this] {
             if (m_mode != Mode::CutSent && m_mode != Mode::Swallow)
                 m_upstream->disconnectFromHost();
@@ -273,7 +270,18 @@ public:
                     endWhenClosed();
                 });
         connect(m_drip, &QTimer::timeout, this, [this] { dripOne(); });
-        m_upstream->connectToHost(QHostAddress::LocalHost, targetPort);
+        // Connected once the pipe is whole: a refused connection to a port on
+        // this machine is told within connectToHost(), and its handlers may
+        // end the pipe. The client's bytes wait in its socket until then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, targetPort] {
+                m_upstream->connectToHost(QHostAddress::LocalHost, targetPort);
+                m_upstreamStarted = true;
+                if (m_upstream->state() != QAbstractSocket::UnconnectedState)
+                    takeClientBytes();
+            },
+            Qt::QueuedConnection);
     }
 
     void release() {
@@ -293,6 +301,13 @@ private:
         Holding, // reading the body of a request held whole, to go late
         Closing, // the proxy answered and closes
     };
+
+    void takeClientBytes() {
+        if (!m_upstreamStarted)
+            return;
+        m_in.append(m_client->readAll());
+        process();
+    }
 
     void process() {
         while (!m_in.isEmpty()) {
@@ -511,6 +526,7 @@ private:
 
     QTcpSocket *m_client;
     QTcpSocket *m_upstream;
+    bool m_upstreamStarted = false; // the connection to the server is asked for
     FaultProxy::Shared *m_shared;
     QList<QPointer<Pipe>> *m_hanging;
     HoldRequest m_hold;
