@@ -23,8 +23,9 @@ QPixmap roundedShadowTile(qreal cornerRadius, int blurRadius, const QColor &colo
                           qreal devicePixelRatio = 1.0);
 
 // Draws from a tile the shadow that roundedShadow() gives for a rectangle of
-// body's size, blurRadius beyond body on every side, pixel for pixel. False,
-// and nothing drawn, when body is smaller than the tile's rectangle.
+// body's size, blurRadius beyond body on every side: pixel for pixel at a
+// whole device pixel ratio. False, and nothing drawn, when body is smaller
+// than the tile's rectangle.
 bool drawRoundedShadow(QPainter &painter, const QRect &body, const QPixmap &tile, int blurRadius);
 
 // A widget that draws a soft shadow beneath one of its children, as a drop
