@@ -106,10 +106,24 @@ void MedicalScreen::showPage(const MedicalPageData &data) {
         column->addSpacing(1);
     else
         column->addWidget(divider(QColor(0xE0, 0xE0, 0xE0), frame));
-    m_content = tabContent(data);
-    column->addWidget(m_content, 1);
+    QWidget *content = tabContent(data);
+    column->addWidget(content, 1);
     m_stack->addWidget(frame);
-    m_stack->setCurrentWidget(frame);
+    // Shown in a turn of its own, the loading screen staying until then:
+    // showing polishes and lays out all the page holds, which takes about as
+    // long again as building it, and the window goes on in between. The page
+    // is the screen's content once it is shown.
+    QPointer<QWidget> page(frame);
+    QPointer<QWidget> shownContent(content);
+    QMetaObject::invokeMethod(
+        this,
+        [this, page, shownContent] {
+            if (!page || !shownContent)
+                return;
+            m_stack->setCurrentWidget(page);
+            m_content = shownContent;
+        },
+        Qt::QueuedConnection);
 }
 
 void MedicalScreen::showFailure(const std::exception_ptr &failure) {
