@@ -62,6 +62,17 @@ QDateTime dateTimeOf(const QString &text) {
     return moment;
 }
 
+namespace {
+
+// datePart() and dateTimeOf() of a point's time, the usual form read once.
+std::pair<QDate, QDateTime> dayAndMoment(const QString &text) {
+    if (const auto plain = plainDateAndTime(text))
+        return {plain->first, QDateTime(plain->first, plain->second, Qt::UTC)};
+    return {datePart(text), dateTimeOf(text)};
+}
+
+} // namespace
+
 QList<QPointF> reduceToColumns(const QList<QPointF> &points, double minX, double maxX,
                                int columns) {
     if (columns < 1 || points.size() <= 4 * qsizetype(columns) || !(maxX > minX))
@@ -123,8 +134,7 @@ LineChartModel::LineChartModel(const QList<double> &values, const QStringList &d
             value = values.last();
         else if (i < values.size())
             value = values[i];
-        const QDate day = datePart(dates[i]);
-        const QDateTime moment = dateTimeOf(dates[i]);
+        const auto [day, moment] = dayAndMoment(dates[i]);
         if (!value || !std::isfinite(*value) || !day.isValid() || !moment.isValid())
             continue;
         days.append(day);
