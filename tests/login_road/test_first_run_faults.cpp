@@ -192,10 +192,9 @@ private slots:
     // its own address.
     void aCreateThatArrivesLateMakesNoSecondCopy() {
         emptyPod();
-        const int timeout = solid_oidc::transferTimeoutMs();
-        solid_oidc::setTransferTimeoutMs(2000);
-        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
-        proxy().setRules({writesTo(models::layout::encKeysPath(), Fault::HoldThenForward, 1)});
+        const FaultRule held = writesTo(models::layout::encKeysPath(), Fault::HoldThenForward, 1);
+        proxy().setRules({held});
+        const FaultedRequestLimit shortLimit(held, 2000);
         QCOMPARE(submit(*form), QStringLiteral("done"));
         QCOMPARE(proxy().faultsApplied(), 1);
         QCOMPARE(proxy().heldCount(), 1);

@@ -245,7 +245,6 @@ private slots:
     void cleanup() {
         proxy().releaseHangs();
         proxy().clearRules();
-        solid_oidc::setTransferTimeoutMs(30000);
         shellServices().now = defaultShellServices().now;
     }
     void cleanupTestCase() {
@@ -297,8 +296,11 @@ private slots:
         rule.path = QRegularExpression(path);
         rule.fault = hang ? Fault::Hang : Fault::Status;
         rule.status = 500;
+        // Only the hanging read runs against a short clock: the page's other
+        // reads, and those that "Try again" sends, keep the usual limit.
+        std::optional<FaultedRequestLimit> shortLimit;
         if (hang)
-            solid_oidc::setTransferTimeoutMs(1500);
+            shortLimit.emplace(rule, 1500);
         proxy().setRules({rule});
 
         QWidget *shown = show(page.make(signedIn));
@@ -310,6 +312,8 @@ private slots:
         ReadErrorCard *card = shownCard(shown);
         QVERIFY2(card->reason().contains(reason), qPrintable(card->reason()));
         QVERIFY(!page.shown(shown));
+        if (hang)
+            QCOMPARE(shortLimit->picked(), 1);
         const int before = getsOf(path);
 
         proxy().releaseHangs();

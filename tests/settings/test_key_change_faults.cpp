@@ -101,7 +101,6 @@ class TestKeyChangeFaults : public QObject {
     SeededPod pod;
     QHash<QString, QString> originals; // path -> text of the change's files as seeded
     models::MemoryKeyStore *store = nullptr; // the app's key store in these tests
-    int defaultTransferTimeout = 0;
 
     // Makes what the seeded pod lacks of a set-up pod (public keys, logs,
     // access lists) as the first run makes it, so that a login finds it whole.
@@ -322,7 +321,6 @@ private slots:
         LogWatch::install();
         QVERIFY(dataHome.isValid());
         qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
-        defaultTransferTimeout = solid_oidc::transferTimeoutMs();
         SolidServer::sharedWithFaults();
         QVERIFY(owner.logIn(QStringLiteral("keychange")));
         pod = seedPod(owner, oldKey);
@@ -400,12 +398,14 @@ private slots:
         rule.status = status;
         rule.cutAfter = 100; // each file is longer
         proxy().setRules({rule});
+        // Only the faulted write runs against a short clock.
         const bool late = Fault(fault) == Fault::HoldThenForward;
+        std::optional<FaultedRequestLimit> shortLimit;
         if (Fault(fault) == Fault::Hang || late)
-            solid_oidc::setTransferTimeoutMs(1500);
+            shortLimit.emplace(rule, 1500);
         auto holder = std::make_shared<models::SecureKey>();
         const QString told = changeThroughTheFlow(holder);
-        solid_oidc::setTransferTimeoutMs(defaultTransferTimeout);
+        shortLimit.reset();
         const int faults = proxy().faultsApplied();
         proxy().releaseHangs();
         proxy().clearRules();
@@ -997,9 +997,9 @@ private slots:
     // device, and both check again once the pod answers.
     void aCheckWhoseReadHangsEndsWithTheTimeOut() {
         resetPodAndDevice();
-        solid_oidc::setTransferTimeoutMs(1500);
-        proxy().setRules(
-            {FaultRule{{"GET"}, QRegularExpression("/enc-keys\\.ttl$"), 0, -1, Fault::Hang}});
+        const FaultRule hang{{"GET"}, QRegularExpression("/enc-keys\\.ttl$"), 0, -1, Fault::Hang};
+        proxy().setRules({hang});
+        std::optional<FaultedRequestLimit> shortLimit(std::in_place, hang, 1500);
         const QString timedOut =
             QStringLiteral("Your security key could not be checked against your POD. The pod "
                            "could not be reached: %1 did not answer within 2 s. Please try again.")
@@ -1031,7 +1031,7 @@ private slots:
 
         proxy().releaseHangs();
         proxy().clearRules();
-        solid_oidc::setTransferTimeoutMs(defaultTransferTimeout);
+        shortLimit.reset();
         flow.check(oldKey, newKey, newKey);
         QVERIFY(runEventsUntil([&] { return !asked.isEmpty(); }, 30000));
         flow.cancel();

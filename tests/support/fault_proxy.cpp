@@ -1,5 +1,7 @@
 #include "fault_proxy.h"
 
+#include <solid_oidc/http_util.h>
+
 #include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,6 +26,42 @@ FaultRule FaultRule::nthWrite(int n, Fault fault, const QString &pathPattern) {
     rule.times = 1;
     rule.fault = fault;
     return rule;
+}
+
+struct FaultedRequestLimit::Count {
+    QMutex mutex;
+    FaultRule rule;
+    int matched = 0;
+    int picked = 0;
+};
+
+FaultedRequestLimit::FaultedRequestLimit(const FaultRule &rule, int ms)
+    : m_count(std::make_shared<Count>()) {
+    m_count->rule = rule;
+    solid_oidc::setTransferTimeoutPick(
+        [count = m_count, ms](const QByteArray &method, const QUrl &url) {
+            QMutexLocker lock(&count->mutex);
+            const FaultRule &rule = count->rule;
+            if (!rule.methods.isEmpty() && !rule.methods.contains(method))
+                return 0;
+            if (!rule.path.pattern().isEmpty() &&
+                !rule.path.match(url.path(QUrl::FullyEncoded)).hasMatch())
+                return 0;
+            const int index = count->matched++;
+            if (index < rule.skip || (rule.times >= 0 && index >= rule.skip + rule.times))
+                return 0;
+            ++count->picked;
+            return ms;
+        });
+}
+
+FaultedRequestLimit::~FaultedRequestLimit() {
+    solid_oidc::setTransferTimeoutPick({});
+}
+
+int FaultedRequestLimit::picked() const {
+    QMutexLocker lock(&m_count->mutex);
+    return m_count->picked;
 }
 
 struct FaultProxy::Shared {

@@ -68,6 +68,28 @@ struct FaultRule {
     static FaultRule nthWrite(int n, Fault fault, const QString &pathPattern = {});
 };
 
+// While it lives, the requests of this process that the rule picks, counted
+// as the proxy counts them (by method and path, without the query: of those
+// that match, the first `skip` pass, the next `times` are picked), run against
+// an idle limit of `ms` of their own; every other request keeps the usual
+// one. So the app gives up soon on a request that the proxy hangs or holds,
+// while the reads and writes around it have limits a busy machine meets.
+// One lives at a time.
+class FaultedRequestLimit {
+public:
+    FaultedRequestLimit(const FaultRule &rule, int ms);
+    ~FaultedRequestLimit();
+    FaultedRequestLimit(const FaultedRequestLimit &) = delete;
+    FaultedRequestLimit &operator=(const FaultedRequestLimit &) = delete;
+
+    // How many requests got the limit so far.
+    int picked() const;
+
+private:
+    struct Count;
+    std::shared_ptr<Count> m_count;
+};
+
 // A forwarder on a loopback port in front of a server on 127.0.0.1 that
 // reads the HTTP/1.1 requests passing through it and breaks the ones its
 // rules pick. It runs on a thread of its own; every member may be called

@@ -512,17 +512,15 @@ private slots:
         QFETCH(int, save);
         const SaveInfo &info = infoOf(Save(save));
         const QString path = QLatin1String(info.path);
-        // Short enough to hold the write past it, long enough for the page's
-        // reads on a busy machine.
-        const int timeout = solid_oidc::transferTimeoutMs();
-        solid_oidc::setTransferTimeoutMs(5000);
-        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
         // A choice of the diary that the pod holds already would change nothing.
         if (Save(save) == Save::Diary &&
             record("solid-health/diary", "diary.ttl").contains(diaryOption(round + 1)))
             ++round;
         m_rules = {
             FaultRule::nthWrite(1, Fault::HoldThenForward, QRegularExpression::escape(path) + '$')};
+        // Held past a short limit of its own; the page's reads and the
+        // settling's keep the usual one.
+        const FaultedRequestLimit shortLimit(m_rules.first(), 2000);
         QVERIFY(startSave(Save(save)));
         AlertDialog *alert = shownAlert();
         QVERIFY(alert);

@@ -768,18 +768,17 @@ private slots:
         rule.status = status;
         rule.cutAfter = 10; // less than any write's body
         faults().setRules({rule});
-        // A hang, and a request held, end at the transfer time-out, made short here.
+        // A hang, and a request held, end at the transfer time-out, made short
+        // for the faulted write alone: what follows (the read-back, the fence,
+        // the next try) gets the app's own, however busy the machine.
         const bool late = Fault(fault) == Fault::HoldThenForward;
-        const int timeout = solid_oidc::transferTimeoutMs();
+        std::optional<FaultedRequestLimit> shortLimit;
         if (Fault(fault) == Fault::Hang || late)
-            solid_oidc::setTransferTimeoutMs(2000);
-        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+            shortLimit.emplace(rule, 2000);
 
         QString message;
         const Ended ended = endOf(write(sendRequest), &message);
-        // Only the faulted write has the short limit: what follows (the
-        // read-back, the next try) gets the app's own, however busy the machine.
-        solid_oidc::setTransferTimeoutMs(timeout);
+        shortLimit.reset();
         QCOMPARE(faults().faultsApplied(), 1);
         faults().clearRules();
         faults().releaseHangs();
@@ -901,10 +900,9 @@ private slots:
     // write, and it is done, once.
     void aLateWriteThatLandsBeforeItsFenceIsDone() {
         arrange(Kind::Glucose);
-        faults().setRules({FaultRule::nthWrite(1, Fault::HoldThenForward, "blood-glucose\\.ttl$")});
-        const int timeout = solid_oidc::transferTimeoutMs();
-        solid_oidc::setTransferTimeoutMs(2000);
-        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+        const FaultRule hold = FaultRule::nthWrite(1, Fault::HoldThenForward, "blood-glucose\\.ttl$");
+        faults().setRules({hold});
+        const FaultedRequestLimit shortLimit(hold, 2000);
         const qsizetype lateBefore = faults().lateAnswers().size();
         auto writes = std::make_shared<QStringList>();
         HttpTransport transport = [this, writes,
@@ -1024,10 +1022,10 @@ private slots:
     // one that may still arrive. It does arrive, once.
     void aLateWriteWithoutAVersionIsSaidToMayArrive() {
         arrange(Kind::Profile);
-        faults().setRules({FaultRule::nthWrite(1, Fault::HoldThenForward, writtenPath().pattern())});
-        const int timeout = solid_oidc::transferTimeoutMs();
-        solid_oidc::setTransferTimeoutMs(2000);
-        const auto restore = qScopeGuard([timeout] { solid_oidc::setTransferTimeoutMs(timeout); });
+        const FaultRule hold =
+            FaultRule::nthWrite(1, Fault::HoldThenForward, writtenPath().pattern());
+        faults().setRules({hold});
+        const FaultedRequestLimit shortLimit(hold, 2000);
         QList<HttpHeaders> writes;
         QString message;
         QCOMPARE(endOf(write(withoutEtags(&writes)), &message), Ended::Unsettled);

@@ -196,9 +196,57 @@ void setRequestTimeoutMs(int ms) {
     overallLimit().testMs = ms;
 }
 
+namespace {
+
+QMutex pickMutex;
+TransferLimitPick &transferLimitPick() {
+    static TransferLimitPick pick;
+    return pick;
+}
+
+QByteArray methodOf(const QNetworkReply *reply) {
+    switch (reply->operation()) {
+    case QNetworkAccessManager::HeadOperation:
+        return "HEAD";
+    case QNetworkAccessManager::GetOperation:
+        return "GET";
+    case QNetworkAccessManager::PutOperation:
+        return "PUT";
+    case QNetworkAccessManager::PostOperation:
+        return "POST";
+    case QNetworkAccessManager::DeleteOperation:
+        return "DELETE";
+    default:
+        return reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+    }
+}
+
+// The idle limit of a request about to start: the one a test picked for it,
+// else the usual one.
+int idleLimitOf(const QNetworkReply *reply) {
+    TransferLimitPick pick;
+    {
+        const QMutexLocker lock(&pickMutex);
+        pick = transferLimitPick();
+    }
+    if (pick) {
+        const int ms = pick(methodOf(reply), reply->request().url());
+        if (ms > 0)
+            return ms;
+    }
+    return transferTimeoutMs();
+}
+
+} // namespace
+
+void setTransferTimeoutPick(TransferLimitPick pick) {
+    const QMutexLocker lock(&pickMutex);
+    transferLimitPick() = std::move(pick);
+}
+
 void limitTransferTime(QNetworkReply *reply) {
     const QString host = reply->request().url().host();
-    const int idleMs = transferTimeoutMs();
+    const int idleMs = idleLimitOf(reply);
     auto *idle = new QTimer(reply);
     idle->setSingleShot(true);
     QObject::connect(idle, &QTimer::timeout, reply, [reply, host, idleMs] {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -51,6 +53,12 @@ void setTransferTimeoutMs(int ms);
 // given up: PLOVAR_REQUEST_TIMEOUT_S (plovar::settings::requestTimeoutSeconds).
 int requestTimeoutMs();
 void setRequestTimeoutMs(int ms);
+// A test may also give the requests it picks an idle limit of their own, so
+// that only they run against a short clock: the function is asked as each
+// request starts, with its method and address, and answers that request's
+// limit in ms, or 0 for the usual one. An empty function picks none.
+using TransferLimitPick = std::function<int(const QByteArray &method, const QUrl &url)>;
+void setTransferTimeoutPick(TransferLimitPick pick);
 // The seconds that the environment variable gives, or `builtSeconds` when it
 // is unset or not a whole number above 0 that a timer can hold in ms (said
 // once in the log).
