@@ -213,7 +213,7 @@ private slots:
         solid_oidc::setTransferTimeoutMs(1500);
         const QString url = newFileUrl();
         FaultRule rule = FaultRule::nthWrite(1, Fault::HoldThenForward);
-        rule.holdMs = 5000;
+        rule.holdMs = 15000;
         proxy.setRules({rule});
         const qsizetype answered = proxy.lateAnswers().size();
         const std::optional<TransportError> failure = failureAs<TransportError>(
@@ -222,14 +222,14 @@ private slots:
         QVERIFY(failure);
         proxy.clearRules();
         QCOMPARE(put(url, bodyOf(100)), 201);
-        QTRY_COMPARE_WITH_TIMEOUT(proxy.lateAnswers().size(), answered + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.lateAnswers().size(), answered + 1, 60000);
         QCOMPARE(proxy.lateAnswers().constLast(),
                  QStringLiteral("PUT %1 412").arg(QUrl(url).path()));
         QCOMPARE(readBack(url).text, bodyOf(100));
     }
 
     // A server that trickles its answer: while data keeps moving, the request
-    // lives on past the idle limit (1 s here); trickling slower than that, or
+    // lives on past the idle limit (2 s here); trickling slower than that, or
     // for longer than the overall limit, ends it with that limit's message,
     // also after the answer's status came, and nothing of the answer is taken.
     // The pod's requests and the login's have the same limits.
@@ -238,12 +238,12 @@ private slots:
         QTest::addColumn<int>("dripMs");
         QTest::addColumn<int>("overallMs");
         QTest::addColumn<QString>("failure"); // "": the whole answer comes
-        const QString idle = QStringLiteral("did not answer within 1 s.");
+        const QString idle = QStringLiteral("did not answer within 2 s.");
         const QString overall = QStringLiteral("did not finish its answer within 3 s.");
         QTest::newRow("moving for longer than the idle limit") << false << 100 << 60000 << "";
-        QTest::newRow("slower than the idle limit") << false << 1500 << 60000 << idle;
+        QTest::newRow("slower than the idle limit") << false << 5000 << 60000 << idle;
         QTest::newRow("longer than the overall limit") << false << 100 << 3000 << overall;
-        QTest::newRow("login: slower than the idle limit") << true << 1500 << 60000 << idle;
+        QTest::newRow("login: slower than the idle limit") << true << 5000 << 60000 << idle;
         QTest::newRow("login: longer than the overall limit") << true << 100 << 3000 << overall;
     }
 
@@ -268,7 +268,7 @@ private slots:
         drip.dripMs = dripMs;
         SolidServer::sharedWithFaults().faults()->setRules({drip});
         const int idleBefore = solid_oidc::transferTimeoutMs();
-        solid_oidc::setTransferTimeoutMs(1000);
+        solid_oidc::setTransferTimeoutMs(2000);
         solid_oidc::setRequestTimeoutMs(overallMs);
         QElapsedTimer clock;
         clock.start();

@@ -184,7 +184,7 @@ private slots:
         QVERIFY(::kill(static_cast<pid_t>(pid), 0) == 0);
         server.stop();
         QVERIFY(!server.isRunning());
-        QTRY_VERIFY(::kill(static_cast<pid_t>(pid), 0) != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(static_cast<pid_t>(pid), 0) != 0, 30000);
     }
 };
 

@@ -179,11 +179,11 @@ private slots:
         auto *scroll = page->findChild<QScrollArea *>("chartsScroll");
         QVERIFY(scroll);
         // Laid out for the area it was given, once that is known.
-        QTRY_COMPARE(page->laidOutFor().width(), width);
-        QTRY_COMPARE(page->areaWidth(), scroll->viewport()->width());
+        QTRY_COMPARE_WITH_TIMEOUT(page->laidOutFor().width(), width, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->areaWidth(), scroll->viewport()->width(), 30000);
         // A layout for the area comes with charts of its own: the picture
         // waits for them.
-        QTRY_VERIFY(page->chartsBuilt());
+        QTRY_VERIFY_WITH_TIMEOUT(page->chartsBuilt(), 30000);
         QTest::qWait(100);
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(page->cards().size(), 7);

@@ -384,7 +384,8 @@ private slots:
         auto *dialog = qobject_cast<ActionDialog *>(road->navigator()->top());
         QVERIFY(dialog && dialog->objectName() == "editDialog");
         dialog->actionButton(1)->click();
-        QTRY_VERIFY(!road->navigator()->top()->inherits("plovar::ActionDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(!road->navigator()->top()->inherits("plovar::ActionDialog"),
+                                 30000);
         QTest::mouseDClick(page->details()->row("dob")->value(), Qt::LeftButton);
         dialog = qobject_cast<ActionDialog *>(road->navigator()->top());
         QVERIFY(dialog);

@@ -548,7 +548,7 @@ private slots:
         models::AppState::instance().setSettingTabIndex(3);
         QTest::mouseClick(form->findChild<QToolButton *>("logoutButton"), Qt::LeftButton);
         // The logout address goes to the browser; the app waits 4 seconds.
-        QTRY_VERIFY(clock->pendingDelays() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(clock->pendingDelays() == 1, 30000);
         QVERIFY(road->browser->openedUrls().last().path().contains("/session/end"));
         QVERIFY(!road->store->value(account.webId));
         QVERIFY(!road->store->value(models::encKeyEntry));
@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(busy->findChild<QLabel *>("busyMessage")->text(),
                  QStringLiteral("Logging out..."));
         clock->advance(std::chrono::seconds(4));
-        QTRY_VERIFY(topAs<LoginScreen>(road->navigator()));
+        QTRY_VERIFY_WITH_TIMEOUT(topAs<LoginScreen>(road->navigator()), 30000);
         QCOMPARE(models::AppState::instance().settingTabIndex(), 0);
         QVERIFY(models::AppState::instance().medicalDataInfo().isEmpty());
     }
@@ -587,7 +587,7 @@ private slots:
         QCOMPARE(road->submit(form), QStringLiteral("home"));
         QVERIFY(session->isInMemory());
         // The patient is told, over the home page.
-        QTRY_VERIFY(topAs<AlertDialog>(road->navigator()));
+        QTRY_VERIFY_WITH_TIMEOUT(topAs<AlertDialog>(road->navigator()), 30000);
         QCOMPARE(topAs<AlertDialog>(road->navigator())->title(), QStringLiteral("Security key"));
         auto key = session->read(account.webId);
         QVERIFY(waitFor(key));

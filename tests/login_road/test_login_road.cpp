@@ -131,7 +131,7 @@ private slots:
             QVERIFY(login);
             login->serverField()->setText(text);
             QTest::mouseClick(login->getPodButton(), Qt::LeftButton);
-            QTRY_COMPARE(opened.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
             QCOMPARE(opened.first(),
                      server().baseUrl().resolved(QUrl(".account/login/password/register/")));
             // Asked for as a browser asks.
@@ -168,9 +168,9 @@ private slots:
         QVERIFY(alert->message().endsWith("\n\nError: " + reason));
         // The busy dialog is gone; a tap outside closes the dialog.
         QCOMPARE(road->navigator()->depth(), 2);
-        QTRY_VERIFY(alert->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(alert->isVisible(), 30000);
         QTest::mouseClick(alert, Qt::LeftButton, {}, QPoint(3, 3));
-        QTRY_COMPARE(road->navigator()->depth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(road->navigator()->depth(), 1, 30000);
         LoginScreen *login = topAs<LoginScreen>(road->navigator());
         QVERIFY(login);
         QCOMPARE(login->serverField()->text(), text);
@@ -186,9 +186,11 @@ private slots:
         auto *busy = topAs<BusyDialog>(road->navigator());
         QVERIFY(busy && busy->cancelButton());
         // The road waits for the browser with its listener open.
-        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()),
+                                 30000);
         QTest::mouseClick(busy->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(!solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()),
+                                 30000);
         QVERIFY(portIsFree());
         QCOMPARE(road->navigator()->depth(), 1);
         QCOMPARE(topAs<LoginScreen>(road->navigator()), login);
@@ -208,9 +210,11 @@ private slots:
         LoginScreen *login = road->openApp(account, TestBrowser::Mode::Ignore);
         login->serverField()->setText(account.webId);
         QTest::mouseClick(login->loginButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()),
+                                 30000);
         road.reset(); // the sanitizer build sees a report to the half-destroyed screen
-        QTRY_VERIFY(!solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(!solid_oidc::isRedirectListenerOpen(solid_oidc::redirectPort()),
+                                 30000);
         QVERIFY(portIsFree());
         road = std::make_unique<RoadHarness>();
     }

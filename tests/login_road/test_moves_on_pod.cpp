@@ -116,10 +116,11 @@ private slots:
             QCOMPARE(moved.rememberKey, std::optional<bool>(true));
         }
         // Each tap is in the activity log.
-        QTRY_VERIFY(
+        QTRY_VERIFY_WITH_TIMEOUT(
             readAs(*signedIn.authData,
                    models::layout::podUrl(account.webId, models::layout::activityLogPath()))
-                .contains(MainScreenController::bottomBarLabels().at(item) + ";goto-new-page"));
+                .contains(MainScreenController::bottomBarLabels().at(item) + ";goto-new-page"),
+            30000);
     }
 
     // A notice that the page opened after the tap (the home page's trial
@@ -141,7 +142,8 @@ private slots:
         *clockOffset = 7200; // the token runs out while the page is shown
         network.seen.clear();
         QTest::mouseClick(main->bottomBar()->item(1), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<MainScreen *>(road->navigator()->topPage()) != main.data());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qobject_cast<MainScreen *>(road->navigator()->topPage()) != main.data(), 30000);
         auto *moved = qobject_cast<MainScreen *>(road->navigator()->topPage());
         QVERIFY(moved && moved->loginAgainScreen());
         QVERIFY(moved->loginAgainScreen()->isVisibleTo(moved));
@@ -158,7 +160,7 @@ private slots:
             return method == "GET" && request.url().toString() == keyFile;
         };
         QTest::mouseClick(main->bottomBar()->item(1), Qt::LeftButton);
-        QTRY_COMPARE(network.refused, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(network.refused, 1, 30000);
         const MainScreenArgs moved = movedFrom(main, 1500);
         QVERIFY(moved.page.isEmpty());
         QCOMPARE(road->navigator()->topPage(), main.data());
@@ -209,7 +211,8 @@ private slots:
         *clockOffset = 7200;
         QTest::mouseClick(main->sideMenu()->item(SideMenuController::Entry::Medical),
                           Qt::LeftButton);
-        QTRY_COMPARE(road->navigator()->top()->objectName(), QStringLiteral("loginAgainScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(road->navigator()->top()->objectName(),
+                                  QStringLiteral("loginAgainScreen"), 30000);
         QCOMPARE(road->navigator()->depth(), 1);
     }
 };

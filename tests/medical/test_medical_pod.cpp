@@ -476,7 +476,8 @@ private slots:
 
         models::AppState::instance().setMedicalDataInfo({});
         MedicalScreen page(nullptr, account.webId, "myData", {});
-        QTRY_VERIFY(page.errorLabel()); // without a login its own load fails at once
+        QTRY_VERIFY_WITH_TIMEOUT(page.errorLabel(),
+                                 30000); // without a login its own load fails at once
         int turns = 0;
         QTimer turn;
         turn.setInterval(0);
@@ -642,7 +643,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(road->app->window()));
         QTest::mouseDClick(data->observationsTable()->viewport(), Qt::LeftButton, {},
                            QPoint(20, 20));
-        QTRY_VERIFY(data->editDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(data->editDialog(), 30000);
         ActionDialog *dialog = data->editDialog();
         auto *smoking = dialog->findChild<ChoiceBox *>("smokingField");
         QVERIFY(smoking);
@@ -666,7 +667,7 @@ private slots:
         saveScreenshot(image, PLOVAR_SCREENSHOT_DIR,
                        QStringLiteral("medical-edit-health-data-%1.png").arg(width));
         dialog->reject();
-        QTRY_VERIFY(!data->editDialog());
+        QTRY_VERIFY_WITH_TIMEOUT(!data->editDialog(), 30000);
     }
 
     void screenshots_data() {

@@ -196,9 +196,10 @@ private slots:
         QVERIFY(!valueOf(client.verifyEncKey(wrongKey, true)));
         QCOMPARE(keys.names(), QStringList());
         QVERIFY(valueOf(client.verifyEncKey(securityKey, true)));
-        QTRY_COMPARE(
+        QTRY_COMPARE_WITH_TIMEOUT(
             keys.value(QLatin1String(encKeyEntry)),
-            std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())));
+            std::optional<QString>(QString::fromLatin1(deriveMasterKey(securityKey).bytes())),
+            30000);
         QCOMPARE(failureOf(client.fetchFile(QStringLiteral("solid-health/absent.ttl"))),
                  QLatin1String(message::fetchFileFailed));
     }

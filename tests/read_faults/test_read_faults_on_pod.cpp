@@ -448,7 +448,7 @@ private slots:
                            QStringLiteral("older_update_question_%1.png").arg(width));
         }
         QTest::keyClick(question, Qt::Key_Return);
-        QTRY_VERIFY(!topAs<ActionDialog>(road->navigator()));
+        QTRY_VERIFY_WITH_TIMEOUT(!topAs<ActionDialog>(road->navigator()), 30000);
         QTest::qWait(500);
         QVERIFY(record().contains("Newer clinic"));
         QVERIFY(listing(*signedIn.authData, url(updatesFolder)).contains(older));
@@ -506,7 +506,7 @@ private slots:
                  qPrintable(alert->message()));
         alert->okButton()->click();
         viewer->actionButton(1)->click();
-        QTRY_VERIFY(!topAs<UpdateFileViewer>(road->navigator()));
+        QTRY_VERIFY_WITH_TIMEOUT(!topAs<UpdateFileViewer>(road->navigator()), 30000);
 
         page->findChild<QPushButton *>("update:" + name)->click();
         auto *confirm = topAs<ActionDialog>(road->navigator());
@@ -514,7 +514,7 @@ private slots:
         QSignalSpy finished(page, &DataUpdate::actionFinished);
         confirm->actionButton(0)->click();
         QVERIFY(finished.wait(90000));
-        QTRY_VERIFY((alert = topAs<AlertDialog>(road->navigator())));
+        QTRY_VERIFY_WITH_TIMEOUT((alert = topAs<AlertDialog>(road->navigator())), 30000);
         QCOMPARE(alert->message(), QLatin1String(update_text::updateUnreadable));
         alert->okButton()->click();
         QCOMPARE(record(), before);

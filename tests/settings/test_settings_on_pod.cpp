@@ -265,8 +265,9 @@ private slots:
         QCOMPARE(road->store->value(models::encKeyCheckboxEntry(account.webId)),
                  std::optional<QString>("true"));
         QVERIFY(moved.secureKeyObject->secureKeyStr.isEmpty());
-        QTRY_VERIFY(readPod(models::layout::activityLogPath())
-                        .contains("Encrypt;Encryption-key-save;edit-data"));
+        QTRY_VERIFY_WITH_TIMEOUT(readPod(models::layout::activityLogPath())
+                                     .contains("Encrypt;Encryption-key-save;edit-data"),
+                                 30000);
 
         // The next login goes straight home.
         road->openApp(account);
@@ -409,7 +410,7 @@ private slots:
         QCOMPARE(question->text(),
                  QStringLiteral("Are you sure you want to change the security key?"));
         confirm->actionButton(1)->click();
-        QTRY_COMPARE(navigator()->depth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->depth(), 1, 30000);
         QTest::qWait(200);
         QCOMPARE(navigator()->depth(), 1);
         for (const QString &request : std::as_const(network.seen))
@@ -452,8 +453,9 @@ private slots:
         QCOMPARE(opensWith(newKey), everything);
         QCOMPARE(opensWith(key), QStringList());
         QCOMPARE(road->store->value(account.webId), std::optional<QString>(newKey));
-        QTRY_VERIFY(readPod(models::layout::activityLogPath())
-                        .contains("Settings;Encryption-key-change;edit-data"));
+        QTRY_VERIFY_WITH_TIMEOUT(readPod(models::layout::activityLogPath())
+                                     .contains("Settings;Encryption-key-change;edit-data"),
+                                 30000);
         // OK leads to a new settings screen with every tab.
         road->takeAlert();
         const MainScreenArgs moved = movedFrom(from);

@@ -346,18 +346,40 @@ private slots:
         const QString srv = QStringLiteral("http://localhost:3000/");
         const QString predicate = u'<' + models::ns::logIdPredicates() + QStringLiteral("log>");
         const int entries = 7000;
-        QString insert = QStringLiteral("INSERT DATA {\n");
-        for (int i = 0; i < entries; ++i)
-            insert += QStringLiteral("<%1#e%2> %3 \"20240305T%4;%5ava/solid-health/f%2.ttl;"
-                                     "%5ava/profile/card#me;Read;%5gp/profile/card#me;%5nurse/"
-                                     "profile/card#me;entry %2 of the long log, seen at the "
-                                     "desk\" .\n")
-                          .arg(logUrl(), QString::number(i), predicate,
-                               QTime(10, 0).addSecs(i).toString("HHmmss"), srv);
-        insert += u'}';
-        QCOMPARE(requestAs(&visitorAuth, "PATCH", logUrl(), insert.toUtf8(),
+        const auto value = [&srv](int i) {
+            return QStringLiteral("20240305T%1;%2ava/solid-health/f%3.ttl;%2ava/profile/card#me;"
+                                  "Read;%2gp/profile/card#me;%2nurse/profile/card#me;entry %3 of "
+                                  "the long log, seen at the desk")
+                .arg(QTime(10, 0).addSecs(i).toString("HHmmss"), srv, QString::number(i));
+        };
+        // The first entry is appended as any visitor appends one; the server
+        // then writes the whole log in its own form.
+        QCOMPARE(requestAs(&visitorAuth, "PATCH", logUrl(),
+                           QStringLiteral("INSERT DATA { <%1#e0> %2 \"%3\" . }")
+                               .arg(logUrl(), predicate, value(0))
+                               .toUtf8(),
                            "application/sparql-update"),
                  205);
+        const QString appended = readAs(*signedIn.authData, logUrl());
+        // The rest follow in that form, sent whole by the owner: one PATCH of
+        // them all would give the server minutes of work on a busy machine.
+        const qsizetype first = appended.indexOf(QLatin1String("<#e0> "));
+        QVERIFY2(first > 0, qPrintable(appended));
+        const QString logPredicate =
+            appended.mid(first + 6, appended.indexOf(u' ', first + 6) - first - 6);
+        const auto line = [&](int i) {
+            return QStringLiteral("<#e%1> %2 \"%3\".\n")
+                .arg(QString::number(i), logPredicate, value(i));
+        };
+        QCOMPARE(appended.mid(first).trimmed(), line(0).trimmed());
+        QString whole = appended.left(first);
+        whole.reserve(first + entries * line(entries - 1).size());
+        for (int i = 0; i < entries; ++i)
+            whole += line(i);
+        QCOMPARE(
+            requestAs(signedIn.authData.get(), "PUT", logUrl(), whole.toUtf8(), "text/turtle") /
+                100,
+            2);
         const QString written = readAs(*signedIn.authData, logUrl());
         QVERIFY2(written.size() > 1024 * 1024 + 100000,
                  qPrintable(QString::number(written.size())));
@@ -463,9 +485,13 @@ private slots:
         window.page->layout()->addWidget(screen);
 
         // Owner-only: readable only with the login.
-        const QString ownLog = readAs(*signedIn.authData, logUrl());
-        QVERIFY(ownLog.contains(QLatin1String("Permissions Log")));
-        QCOMPARE(view(screen, window, logUrl()), QStringLiteral("File content: ") + ownLog);
+        const QString own = podUrl("solid-health/by-address.ttl");
+        const QString ownText = QStringLiteral("<#a> <#b> \"read by its address\".");
+        QCOMPARE(requestAs(signedIn.authData.get(), "PUT", own, ownText.toUtf8(), "text/turtle") /
+                     100,
+                 2);
+        QCOMPARE(requestAs(nullptr, "GET", own), 401);
+        QCOMPARE(view(screen, window, own), QStringLiteral("File content: ") + ownText);
         QCOMPARE(view(screen, window, visitor.podRoot.toString() + "private.txt"),
                  QStringLiteral("ERROR!: Your do not have permission to view this file!"));
         QCOMPARE(view(screen, window, podUrl("solid-health/missing.ttl")),

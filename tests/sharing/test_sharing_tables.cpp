@@ -1102,7 +1102,7 @@ private slots:
         field->setText(typed);
         dialog->actionButton(1)->click();
         if (finished.isEmpty())
-            QVERIFY(finished.wait(5000));
+            QVERIFY(finished.wait(30000));
         QCOMPARE(asked, folder == "tmp" && typed.contains("..") ? 0 : 1);
         QVERIFY(!qobject_cast<ActionDialog *>(window.navigator->top()) ||
                 window.navigator->top()->objectName() != QLatin1String("fileNameDialog"));

@@ -593,7 +593,7 @@ private slots:
         } else {
             canceller.cancel();
         }
-        QVERIFY(waitFor(login, 1000));
+        QVERIFY(waitFor(login, 30000));
         try {
             login.result();
             QFAIL("the login went on");

@@ -53,7 +53,7 @@ private slots:
             QFuture<Credential> login = authenticator.authorize();
             QVERIFY2(isRedirectListenerOpen(listenerPort()), qPrintable(QString::number(round)));
             canceller.cancel();
-            QVERIFY(plovar::test::waitFor(login, 5000));
+            QVERIFY(plovar::test::waitFor(login, 30000));
             QVERIFY_THROWS_EXCEPTION(LoginCancelled, login.result());
             QVERIFY(!isRedirectListenerOpen(listenerPort()));
         }

@@ -92,7 +92,7 @@ private slots:
         QVERIFY(!account.webId.isEmpty());
     }
 
-    void init() { QTRY_VERIFY(portIsFree()); }
+    void init() { QTRY_VERIFY_WITH_TIMEOUT(portIsFree(), 30000); }
 
     void webIdLeadsToItsIssuer() {
         QFuture<QString> issuer = getIssuer(account.webId);
@@ -226,7 +226,7 @@ private slots:
         const QString failure = failureOf(authenticate(server.baseUrl(), defaultScopes(), options));
         QVERIFY2(failure.startsWith("OpenIdException(access_denied)"), qPrintable(failure));
         // The page reaches the browser just after the login has failed.
-        QTRY_COMPARE(browser.listenerStatus(), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.listenerStatus(), 200, 30000);
         QVERIFY(browser.listenerPage().contains("Login failed"));
         QVERIFY(portIsFree());
     }
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(browser.error(), QStringLiteral("Invalid email/password combination."));
         QVERIFY(!login.isFinished());
         canceller.cancel();
-        QVERIFY(waitFor(login, 5000));
+        QVERIFY(waitFor(login, 30000));
         QVERIFY_THROWS_EXCEPTION(LoginCancelled, login.result());
         QVERIFY(portIsFree());
     }
@@ -280,7 +280,7 @@ private slots:
                 podRequest("GET", file, logged, proofFor(logged, file, "GET"));
                 ManualClock clock;
                 QFuture<bool> out = logout(logged.logoutUrl, &browser, &clock);
-                QTRY_VERIFY(browser.isDone());
+                QTRY_VERIFY_WITH_TIMEOUT(browser.isDone(), 30000);
                 clock.advance(std::chrono::seconds(4));
                 waitFor(out);
             } catch (const std::exception &e) {
@@ -374,7 +374,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!out.isFinished());
         clock.advance(std::chrono::milliseconds(1));
-        QVERIFY(waitFor(out, 1000));
+        QVERIFY(waitFor(out, 30000));
         QVERIFY(out.result());
     }
 

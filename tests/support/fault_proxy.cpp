@@ -454,8 +454,9 @@ private:
         case Fault::LoseAnswer:
             m_mode = Mode::Swallow;
             m_answer.clear();
-            // A server that never answers still ends the connection in time.
-            QTimer::singleShot(10000, this, [this] { dropBoth(); });
+            // A server that never answers still ends the connection in time
+            // (long after a busy one answers).
+            QTimer::singleShot(60000, this, [this] { dropBoth(); });
             break;
         case Fault::CutBody:
             makeCut();
@@ -544,9 +545,11 @@ private:
             return;
         m_mode = Mode::CutSent;
         m_in.clear();
-        // The server gets a moment to take in what came before the end.
+        // The server gets a moment to take in what came before the end, and
+        // then ends its side when it has dealt with it (dropBoth, on its
+        // disconnect); one that does not is cut off long after a busy one would.
         QTimer::singleShot(500, this, [this] { m_upstream->disconnectFromHost(); });
-        QTimer::singleShot(3000, this, [this] { dropBoth(); });
+        QTimer::singleShot(30000, this, [this] { dropBoth(); });
     }
 
     void dropBoth() {

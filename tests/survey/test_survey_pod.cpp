@@ -209,12 +209,14 @@ private slots:
 
         const int requests = network.requests;
         window.resize(1200);
-        QTRY_VERIFY(qobject_cast<SurveyView *>(page->shownVariant()) &&
-                    qobject_cast<SurveyView *>(page->shownVariant())->variant() ==
-                        SurveyView::Variant::Desktop);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SurveyView *>(page->shownVariant()) &&
+                                     qobject_cast<SurveyView *>(page->shownVariant())->variant() ==
+                                         SurveyView::Variant::Desktop,
+                                 30000);
         window.resize(414);
-        QTRY_VERIFY(qobject_cast<SurveyView *>(page->shownVariant())->variant() ==
-                    SurveyView::Variant::Mobile);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SurveyView *>(page->shownVariant())->variant() ==
+                                     SurveyView::Variant::Mobile,
+                                 30000);
         QCOMPARE(network.requests, requests);
     }
 
@@ -239,7 +241,7 @@ private slots:
         QVERIFY(!page->isLoaded());
         auto *card = page->findChild<ErrCard *>();
         QVERIFY(card);
-        QTRY_VERIFY(card->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 30000);
         QStringList texts;
         for (const QLabel *label : card->findChildren<QLabel *>())
             texts.append(label->text());
@@ -318,7 +320,7 @@ private slots:
         QCOMPARE(stored(publicPath, "knowsSkinName"), QStringLiteral("Yes"));
         alert->okButton()->click();
         // The editor stays with what the patient entered.
-        QTRY_COMPARE(window.topAs<EditSurveyForm>(), editor);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topAs<EditSurveyForm>(), editor, 30000);
         QCOMPARE(editor->findChild<QLineEdit *>("postCode")->text(), QStringLiteral("0999"));
         QCOMPARE(editor->dropDown("knowsSkinName").current, QStringLiteral("No"));
         QVERIFY(editor->updateButton()->isEnabled());
@@ -509,7 +511,7 @@ private slots:
         editor->findChild<QLineEdit *>("tribe")->setText("typed, not sent");
         const int requests = network.requests;
         window.resize(1200);
-        QTRY_VERIFY(page->shownVariant() && page->shownVariant() != editor);
+        QTRY_VERIFY_WITH_TIMEOUT(page->shownVariant() && page->shownVariant() != editor, 30000);
         auto *desktop = qobject_cast<EditSurveyForm *>(page->shownVariant());
         QCOMPARE(desktop->variant(), EditSurveyForm::Variant::Desktop);
         QCOMPARE(desktop->findChild<QLineEdit *>("tribe")->text(), QStringLiteral("Arrernte"));

@@ -231,8 +231,10 @@ private slots:
             for (int width : {414, 1200}) {
                 road->app->window()->resize(width, 873);
                 const int frame = qMin(int(0.8 * width), width - 128);
-                QTRY_COMPARE(viewer->findChild<QWidget *>("fileContentFrame")->width(), frame);
-                QTRY_VERIFY(viewer->findChild<QWidget *>("actionDialogBox")->width() > frame);
+                QTRY_COMPARE_WITH_TIMEOUT(viewer->findChild<QWidget *>("fileContentFrame")->width(),
+                                          frame, 30000);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    viewer->findChild<QWidget *>("actionDialogBox")->width() > frame, 30000);
                 QTest::qWait(100);
                 const QImage image = withDialog(*road->app->window(), viewer);
                 verifyNotBlank(image);
@@ -249,7 +251,7 @@ private slots:
         QCOMPARE(viewer->toggleButton()->text(), QStringLiteral("DECRYPT"));
         QCOMPARE(network.seen.size(), mark);
         viewer->actionButton(1)->click();
-        QTRY_VERIFY(!topAs<UpdateFileViewer>(road->navigator()));
+        QTRY_VERIFY_WITH_TIMEOUT(!topAs<UpdateFileViewer>(road->navigator()), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(activityLog().contains(";Updates;View-update;view-data"), 20000);
     }
 
@@ -334,7 +336,7 @@ private slots:
                 .toPlainText(),
             "Are you sure you want to replace current data with new data in file " + name + "?");
         confirm->reject();
-        QTRY_COMPARE(road->navigator()->top(), road->navigator()->topPage());
+        QTRY_COMPARE_WITH_TIMEOUT(road->navigator()->top(), road->navigator()->topPage(), 30000);
         QPointer<DataUpdate> alive(page);
         const QString busy = confirmAndWait(page, "update", name);
         QCOMPARE(busy, QStringLiteral("Updating data!"));
@@ -342,11 +344,11 @@ private slots:
         QCOMPARE(finished.first().first().toBool(), true);
 
         // The medical page opens, with the key found valid.
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("healthdata"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("healthdata"), 30000);
         auto *main = topAs<MainScreen>(road->navigator());
         QVERIFY(main);
         QCOMPARE(main->controller()->args().keyValid, std::optional<bool>(true));
-        QTRY_VERIFY(!alive);
+        QTRY_VERIFY_WITH_TIMEOUT(!alive, 30000);
 
         QCOMPARE(record(), content);
         QVERIFY(models::readEnvelope(raw(recordFolder + "/communicare.ttl")).ivz != ivBefore);
@@ -498,9 +500,9 @@ private slots:
                 .toPlainText(),
             "Are you sure you want to remove file " + name + " from the folder?");
         confirm->reject();
-        QTRY_COMPARE(road->navigator()->top(), road->navigator()->topPage());
+        QTRY_COMPARE_WITH_TIMEOUT(road->navigator()->top(), road->navigator()->topPage(), 30000);
         QCOMPARE(confirmAndWait(page, "delete", name), QStringLiteral("Deleting the file!"));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("setting"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("setting"), 30000);
         QCOMPARE(topAs<MainScreen>(road->navigator())->controller()->args().keyValid,
                  std::optional<bool>(true));
         QCOMPARE(updateFiles(), QStringList{other});

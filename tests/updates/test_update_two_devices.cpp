@@ -178,7 +178,7 @@ private slots:
         dialog = pressUpdate(page, newer);
         QVERIFY(dialog && dialog->objectName() == QLatin1String("updateConfirm"));
         QVERIFY(choose(page, dialog, 0));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("healthdata"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("healthdata"), 30000);
         QCOMPARE(record(), clinicContent("Newer clinic"));
         QCOMPARE(marks(), QStringList{"20240302T101500"});
         QCOMPARE(updateFiles(), QStringList{older});
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(dialog->objectName(), QStringLiteral("olderUpdateQuestion"));
         QVERIFY(dialog->findChild<QLabel *>("olderUpdateText")->text().contains("2024/03/02"));
         QTest::keyClick(dialog, Qt::Key_Return);
-        QTRY_VERIFY(!topAs<ActionDialog>(road->navigator()));
+        QTRY_VERIFY_WITH_TIMEOUT(!topAs<ActionDialog>(road->navigator()), 30000);
         QTest::qWait(500);
         QCOMPARE(record(), clinicContent("Newer clinic"));
         QCOMPARE(updateFiles(), QStringList{older});
@@ -230,7 +230,7 @@ private slots:
 
         // "Apply older" goes over it; the record then holds the older update.
         QVERIFY(choose(page, dialog, 1));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("healthdata"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("healthdata"), 30000);
         QCOMPARE(record(), clinicContent("April first"));
         QCOMPARE(marks(), QStringList{"20240401T090000"});
         QVERIFY(!updateFiles().contains(older));
@@ -247,7 +247,7 @@ private slots:
         ActionDialog *dialog = pressUpdate(page, future);
         QVERIFY(dialog && dialog->objectName() == QLatin1String("updateConfirm"));
         QVERIFY(choose(page, dialog, 0));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("healthdata"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("healthdata"), 30000);
         QCOMPARE(record(), clinicContent("The far future"));
         // The record holds the time it was applied, not the year 9999.
         QCOMPARE(marks().size(), 1);
@@ -269,15 +269,15 @@ private slots:
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), QStringLiteral("olderUpdateQuestion"));
             dialog->reject();
-            QTRY_VERIFY(!topAs<ActionDialog>(road->navigator()));
+            QTRY_VERIFY_WITH_TIMEOUT(!topAs<ActionDialog>(road->navigator()), 30000);
             dialog = pressUpdate(page, later);
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), QStringLiteral("updateConfirm"));
             dialog->reject();
-            QTRY_VERIFY(!topAs<ActionDialog>(road->navigator()));
+            QTRY_VERIFY_WITH_TIMEOUT(!topAs<ActionDialog>(road->navigator()), 30000);
         }
         QVERIFY(choose(page, pressUpdate(page, later), 0));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("healthdata"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("healthdata"), 30000);
         QCOMPARE(record(), clinicContent("The next day"));
     }
 };

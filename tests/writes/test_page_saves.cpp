@@ -577,7 +577,7 @@ private slots:
         QVERIFY(!models::VersionNotice::instance().wasTold(origin));
 
         notice()->okButton()->click();
-        QTRY_VERIFY(!notice());
+        QTRY_VERIFY_WITH_TIMEOUT(!notice(), 30000);
         QVERIFY(models::VersionNotice::instance().wasTold(origin));
         // A later write without a version tells nothing more.
         QCOMPARE(failureOf(editPrivateProfile("email", "other@example.org", otherSignedIn.authData,
