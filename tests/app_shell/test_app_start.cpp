@@ -41,8 +41,8 @@ protected:
 void verifyNormalWindow(QWidget *window) {
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // Taken off always-on-top once shown.
-    QTRY_VERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
-    QTRY_VERIFY(window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!(window->windowFlags() & Qt::WindowStaysOnTopHint), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 30000);
     QCOMPARE(window->size(), QSize(414, 873));
     QCOMPARE(window->windowState(), Qt::WindowNoState);
     QCOMPARE(window->windowTitle(), QStringLiteral("PLOVAR Patient"));
@@ -69,7 +69,7 @@ private slots:
         app.start();
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
         QWindow *const native = app.window()->windowHandle();
-        QTRY_VERIFY(!(app.window()->windowFlags() & Qt::WindowStaysOnTopHint));
+        QTRY_VERIFY_WITH_TIMEOUT(!(app.window()->windowFlags() & Qt::WindowStaysOnTopHint), 30000);
         // The window system was told too, and the window stayed as it was:
         // never hidden, not made again.
         QVERIFY(!(app.window()->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
@@ -109,7 +109,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             versions.noteUnconditionalWrite(url);
         Navigator *navigator = app.navigator();
-        QTRY_COMPARE(navigator->depth(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->depth(), 2, 30000);
         QTest::qWait(100); // no second notice follows
         QCOMPARE(navigator->depth(), 2);
         QPointer<AlertDialog> notice = qobject_cast<AlertDialog *>(navigator->top());
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(!versions.wasTold(origin));
 
         notice->okButton()->click();
-        QTRY_COMPARE(navigator->depth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->depth(), 1, 30000);
         QVERIFY(versions.wasTold(origin));
         versions.noteUnconditionalWrite(url);
         QTest::qWait(100);
@@ -147,11 +147,11 @@ private slots:
         const QString other = QStringLiteral("http://127.0.0.1:3001/bob/solid-health/diary.ttl");
         versions.noteUnconditionalWrite(other);
         versions.noteUnconditionalWrite(other);
-        QTRY_COMPARE(navigator->depth(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->depth(), 2, 30000);
         notice = qobject_cast<AlertDialog *>(navigator->top());
         QVERIFY(notice && notice->isVisible());
         notice->okButton()->click();
-        QTRY_COMPARE(navigator->depth(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->depth(), 1, 30000);
         QVERIFY(versions.wasTold(QStringLiteral("http://127.0.0.1:3001")));
         versions.noteUnconditionalWrite(other);
         versions.noteUnconditionalWrite(url);

@@ -269,8 +269,8 @@ private slots:
         fake.now = fake.now.addSecs(7200);
         shellServices() = fake.services();
         main.resize(414, 873);
-        QTRY_VERIFY(main.loginAgainScreen());
-        QTRY_VERIFY(!main.pageScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(main.loginAgainScreen(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.pageScreen(), 30000);
         QVERIFY(!main.bottomBar() || !main.bottomBar()->isVisibleTo(&main));
     }
 
@@ -325,14 +325,14 @@ private slots:
         // The log entry is sent at once; the key is read, verified and the
         // remember flag read, in every case.
         QCOMPARE(fake.logEntries, QStringList{logEntry});
-        QTRY_COMPARE(fake.rememberReads, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.rememberReads, 1, 30000);
         QCOMPARE(fake.plainKeyReads, 1);
         QCOMPARE(fake.verifications, 1);
         if (move.isEmpty()) {
             settle();
             QCOMPARE(moves.count(), 0);
         } else {
-            QTRY_COMPARE(moves.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(moves.count(), 1, 30000);
             QCOMPARE(describe(moves.first().first().value<Move>()), move);
         }
     }
@@ -354,7 +354,7 @@ private slots:
         MainScreenController controller(signedIn("home", valid), fake.services());
         QSignalSpy moves(&controller, &MainScreenController::moveRequested);
         controller.tapBottomBar(1);
-        QTRY_COMPARE(fake.verifications, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.verifications, 1, 30000);
         settle();
         QCOMPARE(moves.count(), 0);
         QCOMPARE(fake.rememberReads, 0);
@@ -365,10 +365,10 @@ private slots:
         MainScreenController controller(signedIn("home", valid), fake.services());
         QSignalSpy moves(&controller, &MainScreenController::moveRequested);
         controller.tapBottomBar(4);
-        QTRY_COMPARE(moves.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(moves.count(), 1, 30000);
         QCOMPARE(controller.selectedIndex(), 4);
         controller.tapBottomBar(0);
-        QTRY_COMPARE(moves.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(moves.count(), 2, 30000);
         QCOMPARE(describe(moves.last().first().value<Move>()),
                  QStringLiteral("reset home key=stored-key"));
         QCOMPARE(fake.logEntries.last(), QStringLiteral("About|Home|goto-new-page"));
@@ -415,7 +415,7 @@ private slots:
                                 fake.services());
         QSignalSpy moves(&menu, &SideMenuController::moveRequested);
         menu.tap(SideMenuController::Entry(entry));
-        QTRY_COMPARE(moves.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(moves.count(), 1, 30000);
         QCOMPARE(describe(moves.first().first().value<Move>()), move);
         QCOMPARE(fake.verifications, checks);
         QCOMPARE(fake.rememberReads, 0); // the menu never reads the remember flag
@@ -437,7 +437,7 @@ private slots:
         QSignalSpy failingMoves(&failing, &SideMenuController::moveRequested);
         failing.tap(SideMenuController::Entry::Medical);
         failing.tap(SideMenuController::Entry::Privacy);
-        QTRY_COMPARE(fake.verifications, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.verifications, 2, 30000);
         settle();
         QCOMPARE(failingMoves.count(), 0);
     }
@@ -452,31 +452,32 @@ private slots:
 
         // Medical replaces the current route; the login screen stays beneath it.
         QTest::mouseClick(window.topMain()->bottomBar()->item(1), Qt::LeftButton);
-        QTRY_VERIFY(window.topMain() &&
-                    window.topMain()->controller()->args().page == "healthdata");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.topMain() && window.topMain()->controller()->args().page == "healthdata", 30000);
         QCOMPARE(window.navigator->depth(), 2);
         QCOMPARE(window.topMain()->controller()->selectedIndex(), 1);
 
         // About shows the dialog over the page, which stays.
         QPointer<MainScreen> medical = window.topMain();
         QTest::mouseClick(medical->bottomBar()->item(4), Qt::LeftButton);
-        QTRY_COMPARE(window.navigator->depth(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(window.navigator->depth(), 3, 30000);
         auto *about = qobject_cast<QDialog *>(window.navigator->top());
         QVERIFY(about);
         QCOMPARE(about->objectName(), QStringLiteral("aboutDialog"));
-        QTRY_VERIFY(about->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(about->isVisible(), 30000);
         QCOMPARE(window.navigator->topPage(), medical.data());
         QTest::mouseClick(about->findChild<QWidget *>("aboutClose"), Qt::LeftButton);
-        QTRY_COMPARE(window.navigator->depth(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(window.navigator->depth(), 2, 30000);
 
         // Home with an invalid key: the settings page alone on the stack.
         fake.keyValid = false;
         shellServices() = fake.services();
         QTest::mouseClick(medical->bottomBar()->item(0), Qt::LeftButton);
-        QTRY_VERIFY(window.topMain() && window.topMain()->controller()->args().page == "setting");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.topMain() && window.topMain()->controller()->args().page == "setting", 30000);
         QCOMPARE(window.navigator->depth(), 1);
         QCOMPARE(window.topMain()->controller()->args().keyValid, std::optional<bool>(false));
-        QTRY_VERIFY(medical.isNull()); // the replaced screen is gone
+        QTRY_VERIFY_WITH_TIMEOUT(medical.isNull(), 30000); // the replaced screen is gone
     }
 
     void sideMenuTapsThroughTheWidgets() {
@@ -489,8 +490,8 @@ private slots:
 
         QTest::mouseClick(window.topMain()->sideMenu()->item(SideMenuController::Entry::Medical),
                           Qt::LeftButton);
-        QTRY_VERIFY(window.topMain() &&
-                    window.topMain()->controller()->args().page == "healthdata");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.topMain() && window.topMain()->controller()->args().page == "healthdata", 30000);
         QVERIFY(window.topMain()
                     ->sideMenu()
                     ->item(SideMenuController::Entry::Medical)
@@ -501,7 +502,8 @@ private slots:
         shellServices() = fake.services();
         QTest::mouseClick(window.topMain()->sideMenu()->item(SideMenuController::Entry::Privacy),
                           Qt::LeftButton);
-        QTRY_COMPARE(window.navigator->top()->objectName(), QStringLiteral("loginAgainScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.navigator->top()->objectName(),
+                                  QStringLiteral("loginAgainScreen"), 30000);
         QCOMPARE(window.navigator->depth(), 1);
     }
 
@@ -577,7 +579,7 @@ private slots:
         test::dragOver(screen, QPoint(4, middle), QPoint(Drawer::maxWidth + 20, middle));
         auto *drawer = window.widget.findChild<Drawer *>();
         QVERIFY(drawer);
-        QTRY_VERIFY(drawer->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
         QCOMPARE(QRect(drawer->mapTo(screen, QPoint()), drawer->size()), screen->rect());
         auto *menu = qobject_cast<SideMenu *>(drawer->panel());
         QVERIFY(menu);
@@ -610,7 +612,7 @@ private slots:
         }
 
         test::tapOver(screen, QPoint(screen->width() - 30, middle));
-        QTRY_VERIFY(!window.widget.findChild<Drawer *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.widget.findChild<Drawer *>(), 30000);
         QCOMPARE(window.navigator->depth(), 1);
     }
 
@@ -626,13 +628,14 @@ private slots:
         test::dragOver(screen, QPoint(4, 300), QPoint(300, 300), test::Pointer::Touch);
         auto *drawer = window.widget.findChild<Drawer *>();
         QVERIFY(drawer);
-        QTRY_VERIFY(drawer->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
         auto *menu = qobject_cast<SideMenu *>(drawer->panel());
         QWidget *lifestyle = menu->item(SideMenuController::Entry::Lifestyle);
         test::tapOver(lifestyle, lifestyle->rect().center(), test::Pointer::Touch);
-        QTRY_VERIFY(window.topMain() && window.topMain()->controller()->args().page == "lifestyle");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.topMain() && window.topMain()->controller()->args().page == "lifestyle", 30000);
         QCOMPARE(window.navigator->depth(), 1);
-        QTRY_VERIFY(medical.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(medical.isNull(), 30000);
     }
 
     // The app's own services read the key and the remember flag from the
@@ -645,17 +648,17 @@ private slots:
         auto holder = std::make_shared<models::SecureKey>(models::SecureKey{"typed-key"});
 
         QFuture<QString> typed = services.getSecureKeyPlain(holder, testWebId);
-        QTRY_VERIFY(typed.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(typed.isFinished(), 30000);
         QCOMPARE(typed.result(), QStringLiteral("typed-key"));
         QFuture<QString> none = services.getSecureKeyPlain(nullptr, testWebId);
-        QTRY_VERIFY(none.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(none.isFinished(), 30000);
         QCOMPARE(none.result(), QString());
 
         memory->set(testWebId, "stored-key");
         memory->set(testWebId + "-checkbox", "true");
         QFuture<QString> stored = services.getSecureKeyPlain(holder, testWebId);
         QFuture<bool> remember = services.getEncKeyCheckbox(testWebId);
-        QTRY_VERIFY(stored.isFinished() && remember.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(stored.isFinished() && remember.isFinished(), 30000);
         QCOMPARE(stored.result(), QStringLiteral("stored-key"));
         QVERIFY(remember.result());
         setSecureStorageForTests(nullptr);

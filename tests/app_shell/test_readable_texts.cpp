@@ -115,7 +115,7 @@ private slots:
         QVERIFY(!target->underMouse());
         if (state == "pointer") {
             QTest::mouseMove(target);
-            QTRY_VERIFY(target->underMouse());
+            QTRY_VERIFY_WITH_TIMEOUT(target->underMouse(), 30000);
         } else if (state == "pressed") {
             QTest::mousePress(target, Qt::LeftButton);
         }

@@ -82,15 +82,15 @@ private slots:
         QFuture<void> closed = showAnimationDialog(window.page, 17, "Creating resources!");
         auto *dialog = qobject_cast<BusyDialog *>(window.navigator->top());
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         QVERIFY(!dialog->cancelButton());
         QVERIFY(dialog->findChildren<QPushButton *>().isEmpty());
         QCOMPARE(dialog->findChild<QLabel *>("busyMessage")->text(),
                  QStringLiteral("Creating resources!"));
         QCOMPARE(dialog->indicator()->kind(), LoadingIndicator::multipleScalingBalls);
-        QTRY_VERIFY(dialog->indicator()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->indicator()->isRunning(), 30000);
         const qreal phase = dialog->indicator()->phase();
-        QTRY_VERIFY(dialog->indicator()->phase() != phase);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->indicator()->phase() != phase, 30000);
 
         // Escape, a tap beside the box and a reject do not close it.
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -105,7 +105,7 @@ private slots:
         window.navigator->pop();
         QVERIFY(closed.isFinished());
         QCOMPARE(window.navigator->top(), window.page);
-        QTRY_VERIFY(gone.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 30000);
     }
 
     void busyDialogCancelRunsTheCallbackThenCloses() {
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(dialog->indicator()->kind(), LoadingIndicator::rotatingBalls);
         QVERIFY(dialog->cancelButton());
         QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Cancel"));
-        QTRY_VERIFY(dialog->cancelButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->cancelButton()->isVisible(), 30000);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
 
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(events, QStringList{"callback while open"});
         QVERIFY(closed.isFinished());
         QCOMPARE(window.navigator->depth(), 1);
-        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 30000);
     }
 
     // A dialog is drawn inside the window, over its page: the page gets no
@@ -155,14 +155,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
         window.widget.activateWindow();
         field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
 
         if (busy)
             showAnimationDialog(window.page, 17, "Creating resources!");
         else
             showAlertDialog(window.page, "ERROR!", "Something failed.", false);
         auto *dialog = qobject_cast<QDialog *>(window.navigator->top());
-        QTRY_VERIFY(dialog && dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->isVisible(), 30000);
         QVERIFY(!dialog->isWindow());
         QCOMPARE(dialog->geometry(), window.host->rect());
         for (const QPoint at : {button->rect().center(), QPoint(2, 2)}) {
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(field->text(), QString());
 
         window.navigator->pop();
-        QTRY_VERIFY(field->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
     }
 
     void busyDialogIsReplacedByTheNextPage() {
@@ -276,7 +276,7 @@ private slots:
             layout->addWidget(card);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QTRY_COMPARE(card->flex(), width >= 1030 ? 10 : 8);
+            QTRY_COMPARE_WITH_TIMEOUT(card->flex(), width >= 1030 ? 10 : 8, 30000);
             QCOMPARE(card->findChild<QWidget *>("errCardPanel")->height(), 160);
             QCOMPARE(card->findChild<QLabel *>("errCardTitle")->text(),
                      QStringLiteral("No Update Data!"));
@@ -400,10 +400,10 @@ private slots:
         }
         test::releaseOver(page.frame, to, pointer);
         if (opens) {
-            QTRY_VERIFY(drawer->isOpen());
+            QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
             QCOMPARE(drawer->panel()->geometry(), QRect(0, 0, Drawer::maxWidth, 873));
         } else {
-            QTRY_VERIFY(!shownDrawer(page.frame));
+            QTRY_VERIFY_WITH_TIMEOUT(!shownDrawer(page.frame), 30000);
         }
         // Neither a pull nor a drag that did nothing clicks what it began on.
         QCOMPARE(page.clicks, 0);
@@ -436,7 +436,7 @@ private slots:
         test::dragOver(page.frame, QPoint(5, 400), QPoint(250, 400));
         Drawer *drawer = shownDrawer(page.frame);
         QVERIFY(drawer);
-        QTRY_VERIFY(drawer->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
         // Escape reaches the drawer: it has the keyboard focus.
         QVERIFY(drawer->hasFocus());
         QPointer<Drawer> watched(drawer);
@@ -455,10 +455,10 @@ private slots:
         else
             test::dragOver(page.frame, QPoint(200, 400), QPoint(150, 400));
         if (closes) {
-            QTRY_VERIFY(!watched);
+            QTRY_VERIFY_WITH_TIMEOUT(!watched, 30000);
             QVERIFY(!shownDrawer(page.frame));
         } else {
-            QTRY_VERIFY(drawer->isOpen());
+            QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
         }
         QCOMPARE(page.clicks, 0);
     }

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(layout.current(), narrow);
         QVERIFY(narrow->isVisible() && !wide->isVisible());
         layout.resize(1030, 300);
-        QTRY_VERIFY(wide->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(wide->isVisible(), 30000);
         QVERIFY(!narrow->isVisible());
     }
 

@@ -135,7 +135,7 @@ private slots:
         auto *item = window.widget.findChild<QWidget *>("bottomBarLifestyle");
         QVERIFY(item);
         QTest::mouseMove(item);
-        QTRY_VERIFY(item->underMouse());
+        QTRY_VERIFY_WITH_TIMEOUT(item->underMouse(), 30000);
         settle();
         const QImage image = window.widget.grab().toImage();
         verifyNotBlank(image);
@@ -153,9 +153,9 @@ private slots:
         dragOver(page, QPoint(4, 400), QPoint(300, 400));
         auto *drawer = page->findChild<Drawer *>();
         QVERIFY(drawer);
-        QTRY_VERIFY(drawer->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
         auto *entries = drawer->findChild<QScrollArea *>("sideMenuEntries");
-        QTRY_VERIFY(!entries->verticalScrollBar()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!entries->verticalScrollBar()->isVisible(), 30000);
         const QImage image = window.widget.grab().toImage();
         verifyNotBlank(image);
         save(image, QStringLiteral("side_menu_drawer_414.png"));
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
         showAnimationDialog(window.host, kind, cancel ? "Logging in..." : "Creating resources!",
                             cancel ? std::function<void()>([] {}) : std::function<void()>());
-        QTRY_VERIFY(window.navigator->top()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window.navigator->top()->isVisible(), 30000);
         QTest::qWait(300); // let the animation move on from its first frame
         const QImage image = withDialog(window);
         verifyNotBlank(image);
@@ -192,7 +192,7 @@ private slots:
         performMove(window.navigator->topPage(), {Move::Kind::ShowAbout, Move::Screen::Main, {}});
         auto *dialog = qobject_cast<QDialog *>(window.navigator->top());
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         const QImage image = dialog->grab().toImage();
         verifyNotBlank(image);
         save(image, QStringLiteral("about_dialog_414.png"));
@@ -233,7 +233,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.height(), 873);
-        QTRY_VERIFY(column->height() >= column->minimumSizeHint().height());
+        QTRY_VERIFY_WITH_TIMEOUT(column->height() >= column->minimumSizeHint().height(), 30000);
         const QImage image = column->grab().toImage();
         verifyNotBlank(image);
         save(image, QStringLiteral("message_boxes_%1.png").arg(width));

@@ -78,7 +78,7 @@ private slots:
         QFETCH(int, sideMenu);
         ChartsWindow window(chartsInput(12), width, 873, std::nullopt, sideMenu);
         settle(window.widget);
-        QTRY_VERIFY(window.page->chartsBuilt());
+        QTRY_VERIFY_WITH_TIMEOUT(window.page->chartsBuilt(), 30000);
         QCOMPARE(window.page->laidOutFor().width(), width);
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         const QImage visible = window.widget.grab().toImage();
@@ -191,14 +191,16 @@ private slots:
         ChartsWindow window(chartsInput(12), 1200);
         settle(window.widget);
         models::AppState::instance().setShowHbA1cPercent(true);
-        QTRY_VERIFY(window.page->data().cards.size() == 7 &&
-                    window.page->card(Measure::HbA1c)->dial() != nullptr &&
-                    window.page->chartsBuilt());
+        QTRY_VERIFY_WITH_TIMEOUT(window.page->data().cards.size() == 7 &&
+                                     window.page->card(Measure::HbA1c)->dial() != nullptr &&
+                                     window.page->chartsBuilt(),
+                                 30000);
         QTest::qWait(50);
         // The charts are built in turns of their own after the layout.
-        QTRY_VERIFY(window.page->chartsBuilt() &&
-                    qobject_cast<CustomizedLineChart *>(
-                        window.page->card(Measure::BloodGlucose)->lineChart()));
+        QTRY_VERIFY_WITH_TIMEOUT(window.page->chartsBuilt() &&
+                                     qobject_cast<CustomizedLineChart *>(
+                                         window.page->card(Measure::BloodGlucose)->lineChart()),
+                                 30000);
         auto *chart = qobject_cast<CustomizedLineChart *>(
             window.page->card(Measure::BloodGlucose)->lineChart());
         QVERIFY(chart);

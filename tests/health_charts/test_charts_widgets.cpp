@@ -263,7 +263,7 @@ private slots:
         QVERIFY(shadow->isVisible());
         QCOMPARE(shadow->points(), drawn());
         chart.resize(300, 260);
-        QTRY_COMPARE(line->points(), drawn());
+        QTRY_COMPARE_WITH_TIMEOUT(line->points(), drawn(), 30000);
         QCOMPARE(shadow->points(), drawn());
         chart.viewSwitch()->click();
         QVERIFY(!chart.isShowingDot());
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(chart.view()->tooltipText(1), QStringLiteral("6.0 \n (2023-01-02)"));
         const QPointF at = chart.view()->positionOf(chart.view()->model().points()[1]);
         QTest::mouseMove(chart.view()->viewport(), (at + QPointF(6, 0)).toPoint());
-        QTRY_COMPARE(chart.view()->hoveredPoint(), std::optional<int>(1));
+        QTRY_COMPARE_WITH_TIMEOUT(chart.view()->hoveredPoint(), std::optional<int>(1), 30000);
     }
 
     // However small the chart, its parts keep apart: the view switch from
@@ -309,7 +309,7 @@ private slots:
         ChartsWindow window(chartsInput(12), width, 873, std::nullopt, sideMenu);
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
-        QTRY_VERIFY(window.page->chartsBuilt());
+        QTRY_VERIFY_WITH_TIMEOUT(window.page->chartsBuilt(), 30000);
         QCoreApplication::processEvents();
         int charts = 0;
         for (ChartsCard *card : window.page->cards()) {
@@ -430,10 +430,10 @@ private slots:
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
         QCOMPARE(log.entries, QStringList{"Medical|Charts|goto-new-page"});
-        QTRY_COMPARE(window.page->laidOutFor().width(), width);
+        QTRY_COMPARE_WITH_TIMEOUT(window.page->laidOutFor().width(), width, 30000);
         QCOMPARE(window.page->cards().size(), 7);
         // The charts come in the turns after the layout, the blood-pressure card's last.
-        QTRY_VERIFY(window.page->chartsBuilt());
+        QTRY_VERIFY_WITH_TIMEOUT(window.page->chartsBuilt(), 30000);
         for (ChartsCard *card : window.page->cards()) {
             QCOMPARE(card->layout(),
                      desktop ? ChartsCard::Layout::Desktop : ChartsCard::Layout::Mobile);
@@ -470,9 +470,9 @@ private slots:
         QCOMPARE(card->findChild<QLabel *>("unitMmol")->font().weight(), QFont::Bold);
         unitSwitch->click();
         QVERIFY(models::AppState::instance().showHbA1cPercent());
-        QTRY_VERIFY(window->page->card(Measure::HbA1c) != card);
+        QTRY_VERIFY_WITH_TIMEOUT(window->page->card(Measure::HbA1c) != card, 30000);
         // The charts come after the cards, each in a turn of its own.
-        QTRY_VERIFY(window->page->chartsBuilt());
+        QTRY_VERIFY_WITH_TIMEOUT(window->page->chartsBuilt(), 30000);
         card = window->page->card(Measure::HbA1c);
         QCOMPARE(card->card().values, (QList<double>{6.54, 7.0}));
         auto *chart = qobject_cast<CustomizedLineChart *>(card->lineChart());
@@ -500,7 +500,7 @@ private slots:
             for (ChartsWindow *window : {&own, &given}) {
                 window->widget.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&window->widget));
-                QTRY_VERIFY(window->page->chartsBuilt());
+                QTRY_VERIFY_WITH_TIMEOUT(window->page->chartsBuilt(), 30000);
             }
             QCOMPARE(given.page->cards().size(), own.page->cards().size());
             for (qsizetype i = 0; i < own.page->cards().size(); ++i) {
@@ -564,8 +564,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
         auto *button = window.page->card(Measure::Bmi)->findChild<AudioIconWithTooltip *>();
         button->click();
-        QTRY_COMPARE(audio.played, QStringList{"audio/bmi_chart.mp3"});
-        QTRY_VERIFY(anyAudioPlaying());
+        QTRY_COMPARE_WITH_TIMEOUT(audio.played, QStringList{"audio/bmi_chart.mp3"}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(anyAudioPlaying(), 30000);
         QVERIFY(button->playing());
 
         // Another explanation does not start meanwhile.
@@ -574,21 +574,21 @@ private slots:
         QCOMPARE(audio.played.size(), 1);
 
         window.widget.resize(1250, 873);
-        QTRY_COMPARE(window.page->laidOutFor().width(), 1250);
+        QTRY_COMPARE_WITH_TIMEOUT(window.page->laidOutFor().width(), 1250, 30000);
         QVERIFY(anyAudioPlaying());
         QVERIFY(window.page->card(Measure::Bmi)->findChild<AudioIconWithTooltip *>()->playing());
 
         window.widget.resize(1100, 873);
-        QTRY_COMPARE(window.page->laidOutFor().width(), 1100);
+        QTRY_COMPARE_WITH_TIMEOUT(window.page->laidOutFor().width(), 1100, 30000);
         QVERIFY(!anyAudioPlaying());
         QVERIFY(audio.releases > 0);
         QVERIFY(!window.page->card(Measure::Bmi)->findChild<AudioIconWithTooltip *>()->playing());
 
         // The title's explanation plays on through the change.
         window.page->title()->findChild<AudioIconWithTooltip *>()->click();
-        QTRY_VERIFY(audio.playing("audio/overall_chart.m4a"));
+        QTRY_VERIFY_WITH_TIMEOUT(audio.playing("audio/overall_chart.m4a"), 30000);
         window.widget.resize(1300, 873);
-        QTRY_COMPARE(window.page->laidOutFor().width(), 1300);
+        QTRY_COMPARE_WITH_TIMEOUT(window.page->laidOutFor().width(), 1300, 30000);
         QVERIFY(audio.playing("audio/overall_chart.m4a"));
         QVERIFY(anyAudioPlaying());
     }

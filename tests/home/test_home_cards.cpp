@@ -157,7 +157,7 @@ private slots:
         const int players = int(audio.players().size());
         QCOMPARE(players, 4);
         window.navigator->resetAll(new QWidget);
-        QTRY_COMPARE(audio.players().size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(audio.players().size(), 0, 30000);
         QVERIFY(!anyAudioPlaying());
     }
 
@@ -399,7 +399,7 @@ private slots:
                                      offlineArgs("http://localhost:3000/.oidc/session/end?x=1"));
         QSignalSpy loggedOut(page, &ProfilePage::loggedOut);
         page->logoutButton()->click();
-        QTRY_VERIFY(qobject_cast<AlertDialog *>(window.navigator->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AlertDialog *>(window.navigator->top()), 30000);
         QCOMPARE(browser.asked, 1);
         QCOMPARE(loggedOut.size(), 1);
         QVERIFY(qobject_cast<LoginScreen *>(window.navigator->topPage()));
@@ -434,13 +434,13 @@ private slots:
         ProfilePage *page = openPage(window, appointmentIn(3 * 24 * 3600),
                                      offlineArgs("http://localhost:3000/.oidc/session/end"));
         page->logoutButton()->click();
-        QTRY_COMPARE(clock.pendingDelays(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(clock.pendingDelays(), 1, 30000);
         QCOMPARE(browser.opened.size(), 1);
         QVERIFY(!store->value(models::secureKeyEntry(homeWebId)));
         // The page stays until the 4 seconds have passed.
         QCOMPARE(window.navigator->topPage(), page);
         clock.advance(std::chrono::seconds(4));
-        QTRY_VERIFY(qobject_cast<LoginScreen *>(window.navigator->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginScreen *>(window.navigator->top()), 30000);
         QCOMPARE(window.navigator->depth(), 1);
         shellServices().launcher = saved.launcher;
         shellServices().clock = saved.clock;

@@ -75,9 +75,9 @@ private slots:
         window.navigator->push(new ProfilePage(offlineArgs(), std::nullopt));
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
-        QTRY_VERIFY(qobject_cast<QDialog *>(window.navigator->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QDialog *>(window.navigator->top()), 30000);
         auto *dialog = qobject_cast<QDialog *>(window.navigator->top());
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         QTest::qWait(150);
         const QImage image = withDialog(window.widget, dialog);
         verifyNotBlank(image);

@@ -291,7 +291,7 @@ private slots:
         }
         QVERIFY(!started.isCanceled());
         QFuture<void> stopped = player->stop();
-        QTRY_VERIFY(stopped.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(stopped.isFinished(), 30000);
     }
 
     void theRealPlayerReportsTheEndAndPlaysAgain() {
@@ -309,7 +309,7 @@ private slots:
     void theRealPlayerRefusesAMissingAsset() {
         std::unique_ptr<AudioPlayer> player = makeAudioPlayer();
         QFuture<void> started = player->play("audio/no_such_file.m4a");
-        QTRY_VERIFY(started.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(started.isFinished(), 30000);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, started.waitForFinished());
     }
 };

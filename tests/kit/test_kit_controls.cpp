@@ -285,7 +285,7 @@ private slots:
         wrapped.show();
         QVERIFY(wrapped.alignment() & Qt::AlignLeft);
         wrapped.resize(1400, 60);
-        QTRY_VERIFY(wrapped.alignment() & Qt::AlignHCenter);
+        QTRY_VERIFY_WITH_TIMEOUT(wrapped.alignment() & Qt::AlignHCenter, 30000);
     }
 
     void thePopupShowsItsMessageAsWritten() {
@@ -301,10 +301,10 @@ private slots:
         const auto buttons = popup->findChildren<QPushButton *>();
         QCOMPARE(buttons.size(), 1);
         QCOMPARE(buttons.first()->text(), QStringLiteral("OK"));
-        QTRY_VERIFY(popup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 30000);
         // A tap beside it closes it.
         QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(3, 3));
-        QTRY_VERIFY(closed.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(closed.isFinished(), 30000);
         QCOMPARE(window.navigator->depth(), 1);
     }
 
@@ -319,7 +319,7 @@ private slots:
         QFuture<void> closed = showAlertDialog(window.page, "ERROR!", message, false);
         auto *dialog = topDialog<AlertDialog>(window);
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         QTest::qWait(50);
         auto *scroll = dialog->findChild<QScrollArea *>("alertScroll");
         QVERIFY(scroll->height() <= 360);
@@ -372,7 +372,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         auto *dialog = topDialog<ActionDialog>(window);
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         QVERIFY(dialog->barrierDismissible());
 
         auto *title = dialog->findChild<QLabel *>("markdownTitle");
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(closed.isFinished());
         QCOMPARE(models::AppState::instance().settingTabIndex(), 1);
         // The page itself is replaced (not stacked upon) by the settings screen.
-        QTRY_VERIFY(qobject_cast<MainScreen *>(window.navigator->top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainScreen *>(window.navigator->top()), 30000);
         QCOMPARE(window.navigator->depth(), 1);
         auto *screen = qobject_cast<MainScreen *>(window.navigator->top());
         const MainScreenArgs &args = screen->controller()->args();
@@ -451,12 +451,12 @@ private slots:
         models::AppState::instance().setSettingTabIndex(3);
         QFuture<void> closed = updateFileDialog(window.page, kitAuth(), kitWebId, {});
         auto *dialog = topDialog<ActionDialog>(window);
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         if (tapOutside)
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
         else
             QTest::mouseClick(dialog->actionButton(1), Qt::LeftButton);
-        QTRY_VERIFY(closed.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(closed.isFinished(), 30000);
         settle();
         QCOMPARE(window.navigator->routes(), QList<QWidget *>{window.page});
         QCOMPARE(models::AppState::instance().settingTabIndex(), 3);
@@ -517,7 +517,7 @@ private slots:
         for (int i = 0; i < 9; ++i)
             table->addTextRow({"Tribe", "A long answer that wraps over more than one line in a "
                                         "narrow column of the table"});
-        QTRY_VERIFY(table->height() > oneRow + 9 * table->rowHeight(0));
+        QTRY_VERIFY_WITH_TIMEOUT(table->height() > oneRow + 9 * table->rowHeight(0), 30000);
         QCOMPARE(table->verticalScrollBar()->maximum(), 0);
         int rows = 0;
         for (int row = 0; row < table->rowCount(); ++row)

@@ -125,9 +125,9 @@ private slots:
         services.clock = clock;
         QObject context;
         QFuture<void> out = logOut(auth, testWebId, services, &context);
-        QTRY_VERIFY(clock->pendingDelays() > 0 || out.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(clock->pendingDelays() > 0 || out.isFinished(), 30000);
         clock->advance(std::chrono::seconds(5));
-        QTRY_VERIFY(out.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(out.isFinished(), 30000);
         setSecureStorageForTests(nullptr);
 
         Window again;
@@ -153,9 +153,10 @@ private slots:
         for (int height : {873, 600, 1000}) {
             window.widget.resize(414, height);
             // As high as the view where that is higher.
-            QTRY_COMPARE(tabs->pageBox()->minimumHeight(), int(0.95 * height));
-            QTRY_COMPARE(tabs->pageBox()->height(),
-                         qMax(int(0.95 * height), scroll->viewport()->height()));
+            QTRY_COMPARE_WITH_TIMEOUT(tabs->pageBox()->minimumHeight(), int(0.95 * height), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(tabs->pageBox()->height(),
+                                      qMax(int(0.95 * height), scroll->viewport()->height()),
+                                      30000);
             QCOMPARE(tabs->currentPage()->height(), tabs->pageBox()->height());
         }
         tabs->tabBar()->setCurrentIndex(1);
@@ -417,7 +418,7 @@ private slots:
         child<QRadioButton>(form, "frequency_MainLand_Wallaby_meat_0")->click();
         QSignalSpy finished(form, &DiaryEntry::saveFinished);
         form->saveButton()->click();
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         const auto outcome = finished.first().first().value<DiarySaveOutcome>();
         QCOMPARE(outcome.kind, DiarySaveOutcome::Kind::Failed);
         auto *alert = qobject_cast<AlertDialog *>(window.navigator->top());

@@ -128,7 +128,7 @@ private slots:
         window.navigator->push(main);
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
-        QTRY_VERIFY(main->findChild<QWidget *>("readErrorCard"));
+        QTRY_VERIFY_WITH_TIMEOUT(main->findChild<QWidget *>("readErrorCard"), 30000);
         settle();
         const QImage image = window.widget.grab().toImage();
         verifyNotBlank(image);

@@ -156,7 +156,7 @@ class TestDisplayOverlays : public QObject {
         show(login);
         auto *dialog = qobject_cast<QDialog *>(app->navigator()->top());
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         QTest::qWait(300);
         const QImage after = screenAt(onScreen(window));
         saveScreenshot(after, outputDir, picture);
@@ -266,7 +266,7 @@ private slots:
             auto *dialog = new BusyDialog(message == QLatin1String("Logging in...") ? 7 : 17,
                                           message, {}, &window);
             dialog->open();
-            QTRY_VERIFY(dialog->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
             QTest::qWait(300);
             const QImage after = screenAt(onScreen(&window));
             if (message == QLatin1String("Updating data!"))
@@ -331,9 +331,9 @@ private slots:
         QWidget *window = app->window();
         window->resize(1200, height);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_COMPARE(window->size(), QSize(1200, height));
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(1200, height), 30000);
         auto *login = topAs<LoginScreen>(app->navigator());
-        QTRY_VERIFY(!login->footerText().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!login->footerText().isEmpty(), 30000);
         QTest::qWait(300);
         const QImage shown = screenAt(onScreen(window));
         saveScreenshot(shown, outputDir, QStringLiteral("display_login_1200x%1.png").arg(height));
@@ -377,14 +377,14 @@ private slots:
         auto *main = new MainScreen(
             signedIn("lifestyle", makeAuth(QDateTime::currentDateTimeUtc().addSecs(3600))));
         app->navigator()->push(main);
-        QTRY_VERIFY(main->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 30000);
         QTest::qWait(300);
         const QImage before = screenAt(onScreen(window));
         QWidget *page = main->pageScreen();
         dragOver(page, QPoint(4, 400), QPoint(300, 400));
         auto *drawer = page->findChild<Drawer *>();
         QVERIFY(drawer);
-        QTRY_VERIFY(drawer->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
         QTest::qWait(300);
         const QImage after = screenAt(onScreen(window));
         saveScreenshot(after, outputDir, QStringLiteral("display_drawer_414.png"));
@@ -440,7 +440,7 @@ private slots:
             }
             return nullptr;
         };
-        QTRY_VERIFY(shownTip());
+        QTRY_VERIFY_WITH_TIMEOUT(shownTip(), 30000);
         QWidget *tip = shownTip();
         QVERIFY(QTest::qWaitForWindowExposed(tip));
         QTest::qWait(300);

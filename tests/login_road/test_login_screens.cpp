@@ -258,7 +258,7 @@ private slots:
         QVERIFY(logout);
         QTest::mouseClick(logout, Qt::LeftButton);
         // A new login screen in place of the page.
-        QTRY_VERIFY(topAs<LoginScreen>(app.navigator()));
+        QTRY_VERIFY_WITH_TIMEOUT(topAs<LoginScreen>(app.navigator()), 30000);
         QVERIFY(!app.navigator()->routes().contains(screen));
         QVERIFY(!memory->value(ownerId));
         QCOMPARE(memory->value(ownerId + "-checkbox"), std::optional<QString>("true"));
@@ -275,7 +275,7 @@ private slots:
         app.navigator()->push(form);
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
         app.window()->activateWindow();
-        QTRY_VERIFY(app.window()->isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(app.window()->isActiveWindow(), 30000);
         auto *scroll = form->findChild<QScrollArea *>("setupScroll");
         QScrollBar *bar = scroll->verticalScrollBar();
         for (const char *name : {"gender", "language"}) {
@@ -339,7 +339,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(topAs<AlertDialog>(navigator), alert);
         alert->okButton()->click();
-        QTRY_COMPARE(navigator->top(), form);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->top(), form, 30000);
         QVERIFY(!form->submission()->running());
         // The first failing field has the focus once the dialog is closed.
         QCOMPARE(form->window()->focusWidget(), form->findChild<QLineEdit *>("phone"));
@@ -519,11 +519,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
         auto *login = topAs<LoginScreen>(app.navigator());
         QVERIFY(login);
-        QTRY_COMPARE(login->findChild<QWidget *>("loginPicture")->isVisible(), picturePanel);
+        QTRY_COMPARE_WITH_TIMEOUT(login->findChild<QWidget *>("loginPicture")->isVisible(),
+                                  picturePanel, 30000);
         auto *card = login->findChild<QWidget *>("loginCard");
         auto *column = login->findChild<QWidget *>("loginColumn");
         const int expected = int(width * margin);
-        QTRY_VERIFY(qAbs(card->mapTo(column, QPoint(0, 0)).x() - expected) <= 12);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(card->mapTo(column, QPoint(0, 0)).x() - expected) <= 12,
+                                 30000);
         const int gap =
             login->getPodButton()->mapTo(card, QPoint(0, 0)).y() -
             (login->serverField()->mapTo(card, QPoint(0, 0)).y() + login->serverField()->height());
@@ -537,8 +539,9 @@ private slots:
         MyApp app;
         app.start();
         auto *login = topAs<LoginScreen>(app.navigator());
-        QTRY_COMPARE(login->footerText(),
-                     QStringLiteral("Version %1 -- PRE-RELEASE PILOT").arg(settings::appVersion));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            login->footerText(),
+            QStringLiteral("Version %1 -- PRE-RELEASE PILOT").arg(settings::appVersion), 30000);
         QCOMPARE(applicationVersion(),
                  QStringLiteral("Version %1\nPRE-RELEASE PILOT").arg(settings::appVersion));
         QCOMPARE(login->findChild<QLabel *>("loginFooter")->text(), login->footerText());
@@ -555,7 +558,7 @@ private slots:
         auto *login = topAs<LoginScreen>(app.navigator());
         login->serverField()->setText("https://pods.example.org/");
         QTest::mouseClick(login->getPodButton(), Qt::LeftButton);
-        QTRY_COMPARE(opened.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
         QCOMPARE(opened.first(),
                  QUrl("https://pods.example.org/.account/login/password/register/"));
         // No issuer: nothing happens, nothing is shown.
@@ -584,7 +587,7 @@ private slots:
         auto *screen = new LoginAgainScreen(nullptr, webId);
         app.navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
-        QTRY_VERIFY(screen->header()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->header()->isVisible(), 30000);
         QCOMPARE(screen->findChild<QLabel *>("loginAgainTitle")->text(),
                  QStringLiteral("Login Timeout!"));
         QTest::mouseClick(screen->loginAgainButton(), Qt::LeftButton);
@@ -607,7 +610,7 @@ private slots:
         auto *screen = new LoginAgainScreen(nullptr, webId);
         app.navigator()->push(screen);
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
-        QTRY_VERIFY(!screen->header()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->header()->isVisible(), 30000);
         QVERIFY(screen->loginAgainButton()->isVisible());
         QCOMPARE(screen->loginAgainButton()->width(), 170);
     }

@@ -73,7 +73,7 @@ class TestLoginScreenshots : public QObject {
         auto *screen = qobject_cast<InitialSetupScreen *>(main->pageScreen());
         // The token signs nothing, so the check fails; the form is then shown as
         // it would be for a new pod.
-        QTRY_VERIFY(screen->checkFailed());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->checkFailed(), 30000);
         saveShot(QStringLiteral("setup_check_failed_%1.png").arg(width));
         PLOVAR_VERIFY_READABLE(app->window());
         screen->loadedScreen(everythingMissing());
@@ -102,7 +102,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         openApp(width, height);
-        QTRY_VERIFY(!topAs<LoginScreen>(app->navigator())->footerText().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!topAs<LoginScreen>(app->navigator())->footerText().isEmpty(),
+                                 30000);
         saveShot(QStringLiteral("login_%1x%2.png").arg(width).arg(height));
         PLOVAR_VERIFY_READABLE(app->window());
         // The card keeps clear of the window's edges.

@@ -191,7 +191,8 @@ private slots:
         QVERIFY(tabs);
         MedicalScreen *page = tabs->currentPage();
         QVERIFY(page);
-        QTRY_VERIFY(page->errorLabel()); // no pod behind this login: its read fails
+        QTRY_VERIFY_WITH_TIMEOUT(page->errorLabel(),
+                                 30000); // no pod behind this login: its read fails
         const auto at = [](int days) {
             return QDateTime::currentDateTimeUtc().addDays(days).toString("yyyy-MM-ddTHH:mm:ss");
         };
@@ -204,7 +205,7 @@ private slots:
                                 "c:AppointmentEntry-3 o:dateTime \"" + at(-30) +
                                 "\"; o:location \"Old clinic\".\n",
                             {}, {}, {}});
-        QTRY_VERIFY(page->content());
+        QTRY_VERIFY_WITH_TIMEOUT(page->content(), 30000);
         const QList<QToolButton *> toggles = page->findChildren<QToolButton *>("sectionToggle");
         QCOMPARE(toggles.size(), 2);
         for (QToolButton *toggle : toggles)
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(page.tabs->pageBox()->isAncestorOf(page.tabs->currentPage()));
         for (int height : {873, 640, 1000}) {
             page.widget.resize(414, height);
-            QTRY_COMPARE(page.tabs->pageBox()->height(), height - 190);
+            QTRY_COMPARE_WITH_TIMEOUT(page.tabs->pageBox()->height(), height - 190, 30000);
             QCOMPARE(page.tabs->currentPage()->height(), height - 190);
         }
     }

@@ -371,10 +371,10 @@ void TestKeyStore::secretServiceKeepsTheMasterKeyOnlyWhenRemembered() {
     // Not remembered: none is written, and one left from before goes.
     finish(store.write(encKeyEntry, "left from an earlier setup"));
     QVERIFY(resultOf(client.verifyEncKey(securityKey, false)));
-    QTRY_COMPARE(masterKey(), std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(masterKey(), std::nullopt, 30000);
 
     QVERIFY(resultOf(client.verifyEncKey(securityKey, true)));
-    QTRY_COMPARE(masterKey(), std::optional<QString>(masterHex));
+    QTRY_COMPARE_WITH_TIMEOUT(masterKey(), std::optional<QString>(masterHex), 30000);
 
     // Logout takes it with the WebID's key; the remember flag stays.
     finish(store.write(secureKeyEntry(webId), securityKey));

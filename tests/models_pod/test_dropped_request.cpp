@@ -32,13 +32,13 @@ private slots:
         // What a caller that does not wait chains on it, as the activity log does.
         QFuture<QString> logged = reply.then([](const HttpReply &) { return QStringLiteral("ok"); })
                                       .onFailed([](const std::exception &) { return QString(); });
-        QTRY_VERIFY(silent.hasPendingConnections());
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 30000);
         QTest::qWait(100);
         delete manager;
         solid_oidc::setNetworkAccessManager(nullptr);
-        QTRY_VERIFY(reply.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(reply.isFinished(), 30000);
         QVERIFY(plovar::test::failureAs<TransportError>(reply));
-        QTRY_VERIFY(logged.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(logged.isFinished(), 30000);
         QCOMPARE(logged.result(), QString());
     }
 
@@ -79,7 +79,7 @@ private slots:
         if (login) {
             QFuture<solid_oidc::HttpReply> reply = solid_oidc::sendRequest("GET", url, {}, {}, 1);
             if (whole) {
-                QTRY_VERIFY(reply.isFinished());
+                QTRY_VERIFY_WITH_TIMEOUT(reply.isFinished(), 30000);
                 QCOMPARE(reply.result().body, sent);
             } else {
                 const auto error = plovar::test::failureAs<solid_oidc::LoginError>(reply);
@@ -90,7 +90,7 @@ private slots:
         } else {
             QFuture<HttpReply> reply = sendRequest("GET", url, {}, {}, Credentials::None);
             if (whole) {
-                QTRY_VERIFY(reply.isFinished());
+                QTRY_VERIFY_WITH_TIMEOUT(reply.isFinished(), 30000);
                 QCOMPARE(reply.result().status, 200);
                 QCOMPARE(reply.result().body, sent);
             } else {

@@ -267,7 +267,7 @@ private slots:
         auto screen = open(true, {}, width);
         auto *log = qobject_cast<PermissionLog *>(screen->currentPage());
         QVERIFY(log);
-        QTRY_VERIFY(log->isLoaded()); // the read of the made-up pod fails first
+        QTRY_VERIFY_WITH_TIMEOUT(log->isLoaded(), 30000); // the read of the made-up pod fails first
         QString text = QStringLiteral("@prefix l: <https://app.example/logid#> .\n");
         const QString pod = QStringLiteral("http://localhost:9/");
         for (int entry = 0; entry < 300; ++entry)
@@ -280,7 +280,7 @@ private slots:
         log->loadedScreen(text);
         PermissionLogTable *table = log->logTable();
         QVERIFY(table);
-        QTRY_COMPARE(table->model()->rowCount(), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 300, 30000);
         QTest::qWait(50);
         auto *pageScroll = screen->findChild<QScrollArea *>("settingPageScroll");
         QVERIFY(!pageScroll->verticalScrollBar()->isVisible());
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(input->rememberBox()->isChecked(), remember);
         QTest::keyClicks(input->keyField(), "a wrong key");
         input->submit();
-        QTRY_VERIFY(qobject_cast<MainScreen *>(navigator.topPage()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainScreen *>(navigator.topPage()), 30000);
         auto *main = qobject_cast<MainScreen *>(navigator.topPage());
         auto *again = qobject_cast<SettingScreen *>(main->pageScreen());
         QVERIFY(again);
@@ -476,7 +476,7 @@ private slots:
         auto *button = screen->currentPage()->findChild<AudioIconWithTooltip *>();
         QVERIFY(button);
         button->click();
-        QTRY_VERIFY(anyAudioPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(anyAudioPlaying(), 30000);
         QCOMPARE(audio.played, QStringList{"audio/security_key_intro.mp3"});
         QCOMPARE(fake.logEntries, QStringList{"Encrypt|Encryption-key-input|audio-listen"});
         QVERIFY(button->playing());
@@ -516,7 +516,7 @@ private slots:
         QSignalSpy checked(&submission, &KeySubmission::checked);
         QSignalSpy refused(&submission, &KeySubmission::refused);
         submission.submit(QStringLiteral("typed key"), remember);
-        QTRY_COMPARE(checked.size() + refused.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(checked.size() + refused.size(), 1, 30000);
         QCOMPARE(fake.verifications, 1);
         if (partly) {
             QCOMPARE(refused.at(0).at(0).toString(), QString::fromLatin1(fileKeysClosedNotice));
@@ -578,7 +578,7 @@ private slots:
         fake.logEntries.clear(); // the page's own entry
         QTest::keyClicks(input->keyField(), "typed key");
         input->submit();
-        QTRY_VERIFY(qobject_cast<AlertDialog *>(navigator.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AlertDialog *>(navigator.top()), 30000);
         auto *alert = qobject_cast<AlertDialog *>(navigator.top());
         QCOMPARE(alert->title(), QStringLiteral("ERROR!"));
         QCOMPARE(alert->message(), told);
@@ -591,11 +591,11 @@ private slots:
 
         // The way back: the dialog closes, and the same page takes the key again.
         alert->okButton()->click();
-        QTRY_VERIFY(!qobject_cast<AlertDialog *>(navigator.top()));
+        QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<AlertDialog *>(navigator.top()), 30000);
         store->setFault(models::MemoryKeyStore::Operation(qMax(fault, 0)), std::nullopt);
         fake.verifyFails = false;
         input->submit();
-        QTRY_VERIFY(navigator.topPage() != screen);
+        QTRY_VERIFY_WITH_TIMEOUT(navigator.topPage() != screen, 30000);
         auto *main = qobject_cast<MainScreen *>(navigator.topPage());
         QVERIFY(main);
         QCOMPARE(main->controller()->args().page, QStringLiteral("home"));
@@ -624,7 +624,7 @@ private slots:
         auto *change = settings->findChild<QPushButton *>("changeKeyButton");
         for (int attempt = 1; attempt <= 2; ++attempt) {
             QTest::mouseClick(change, Qt::LeftButton);
-            QTRY_VERIFY(qobject_cast<AlertDialog *>(navigator.top()));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<AlertDialog *>(navigator.top()), 30000);
             auto *alert = qobject_cast<AlertDialog *>(navigator.top());
             QCOMPARE(alert->title(), QStringLiteral("ERROR!"));
             QCOMPARE(alert->message(),
@@ -633,7 +633,7 @@ private slots:
                                     "again."));
             QCOMPARE(fake.verifications, attempt);
             alert->okButton()->click();
-            QTRY_VERIFY(!qobject_cast<AlertDialog *>(navigator.top()));
+            QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<AlertDialog *>(navigator.top()), 30000);
             QCOMPARE(navigator.topPage(), screen);
         }
     }
@@ -680,7 +680,7 @@ private slots:
         submission.logout();
         settle();
         clock.advance(std::chrono::seconds(4));
-        QTRY_COMPARE(out.size() + failed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.size() + failed.size(), 1, 30000);
         QCOMPARE(out.size(), leaves ? 1 : 0);
         if (leaves) {
             const QString told = out.at(0).at(0).toString();

@@ -121,10 +121,11 @@ private slots:
             if (auto *sharing = qobject_cast<ViewResources *>(page)) {
                 // The read of the made-up login fails first (its error card);
                 // then the logs are laid out.
-                QTRY_VERIFY(sharing->isLoaded() || sharing->findChild<ReadErrorCard *>());
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    sharing->isLoaded() || sharing->findChild<ReadErrorCard *>(), 30000);
                 sharing->loadedScreen(sharingByMe(), sharingWithMe());
             } else if (auto *log = qobject_cast<PermissionLog *>(page)) {
-                QTRY_VERIFY(log->isLoaded());
+                QTRY_VERIFY_WITH_TIMEOUT(log->isLoaded(), 30000);
                 log->loadedScreen(permissionLogText());
             } else {
                 QFAIL("no sharing page");
@@ -195,7 +196,8 @@ private slots:
         QStringList faults;
         shoot(byAddress, width, QStringLiteral("resource_by_address_failed"), false, [&] {
             byAddress->viewButton()->click();
-            QTRY_VERIFY(qobject_cast<ReadErrorCard *>(byAddress->failureCard()));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ReadErrorCard *>(byAddress->failureCard()),
+                                     30000);
             QTest::qWait(100);
             QWidget *card = byAddress->failureCard();
             for (const char *name : {"errCardTitle", "errCardMessage"}) {

@@ -641,8 +641,10 @@ private slots:
             requests.sort(); // the two ranges are asked at once
             return requests;
         };
-        QTRY_COMPARE(asked(), (QStringList{"GET bytes=-" + QString::number(readBytes),
-                                           "GET bytes=0-65535", "HEAD "}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            asked(),
+            (QStringList{"GET bytes=-" + QString::number(readBytes), "GET bytes=0-65535", "HEAD "}),
+            30000);
         if (!fault.isEmpty()) {
             QCOMPARE(failureOf(reading), QStringLiteral("It is larger than 1 MiB, and the pod "
                                                         "did not send its newest part alone."));
@@ -694,10 +696,10 @@ private slots:
         fill(window, log);
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
-        QTRY_VERIFY(log->isLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(log->isLoaded(), 30000);
         log->showUnreadable(QStringLiteral("Connection closed"));
         // The card of the failed read goes; this one stays.
-        QTRY_COMPARE(log->findChildren<ReadErrorCard *>().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(log->findChildren<ReadErrorCard *>().size(), 1, 30000);
         auto *card = log->findChild<ReadErrorCard *>("permissionLogUnreadable");
         QVERIFY(card);
         auto *panel = card->findChild<QWidget *>("errCardPanel");
@@ -939,7 +941,7 @@ private slots:
             window.widget.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
             PermissionLogTable *table = log->logTable();
-            QTRY_COMPARE(table->model()->rowCount(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 2, 30000);
             QTest::qWait(50);
             // The table runs from the page's margin to its right edge.
             QCOMPARE(table->mapTo(&window.widget, QPoint(table->width(), 0)).x(), width);

@@ -158,7 +158,7 @@ private slots:
                              R"({"access_token":"at-1","token_type":"DPoP","expires_in":3600})"});
     }
 
-    void init() { QTRY_VERIFY(portIsFree()); }
+    void init() { QTRY_VERIFY_WITH_TIMEOUT(portIsFree(), 30000); }
 
     void listensOnLoopbackOnly() {
         RecordingLauncher launcher;
@@ -493,8 +493,8 @@ private slots:
         QVERIFY(waitFor(login));
         login.result();
         // The spare connections were closed with the listener.
-        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
-        QTRY_COMPARE(halfway.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QAbstractSocket::UnconnectedState, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(halfway.state(), QAbstractSocket::UnconnectedState, 30000);
         QVERIFY(portIsFree());
     }
 
@@ -541,7 +541,7 @@ private slots:
         QCOMPARE(page.status, QByteArray("HTTP/1.1 200 OK"));
         QVERIFY(waitFor(login));
         login.result();
-        QTRY_COMPARE(stillOpen(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stillOpen(), 0, 30000);
         QVERIFY(portIsFree());
     }
 

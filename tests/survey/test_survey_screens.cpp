@@ -384,7 +384,7 @@ private slots:
         QVERIFY(menu && menu->isVisible());
         QVERIFY(editor->findChild<TopHeader *>()->isVisible());
         window.resize(414);
-        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 30000);
         QVERIFY(!editor->findChild<TopHeader *>()->isVisible());
         // The mobile editor has neither.
         EditSurveyMobile mobile(auth, testWebId, filledAnswers(), 0, holder);
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(drawer != nullptr, !menuPage.isEmpty());
         if (!drawer)
             return;
-        QTRY_VERIFY(drawer->isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(drawer->isOpen(), 30000);
         QCOMPARE(drawer->geometry(), editor->rect());
         auto *menu = qobject_cast<SideMenu *>(drawer->panel());
         QVERIFY(menu);

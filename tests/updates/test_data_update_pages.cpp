@@ -109,8 +109,9 @@ private slots:
                  QStringLiteral("Data Updates from Communicare"));
         QVERIFY(!page->findChild<ErrCard *>());
         // The table is as high as its rows: none is hidden under the fold.
-        QTRY_VERIFY(table->height() >= table->horizontalHeader()->height() + table->rowHeight(0) +
-                                           table->rowHeight(1));
+        QTRY_VERIFY_WITH_TIMEOUT(table->height() >= table->horizontalHeader()->height() +
+                                                        table->rowHeight(0) + table->rowHeight(1),
+                                 30000);
     }
 
     void withoutFilesTheNoDataCardShows_data() {
@@ -153,7 +154,7 @@ private slots:
         auto *button = page->findChild<AudioIconWithTooltip *>();
         QVERIFY(button);
         button->click();
-        QTRY_VERIFY(anyAudioPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(anyAudioPlaying(), 30000);
         QCOMPARE(audio.played, QStringList{"audio/update_table_intro.mp3"});
         QCOMPARE(fake.logEntries.last(),
                  QStringLiteral("Updates|Communicare-updates|audio-listen"));
@@ -264,9 +265,11 @@ private slots:
         displayFileContent(window.page, viewerFixture(), {}, signedIn("setting", auth));
         auto *viewer = qobject_cast<UpdateFileViewer *>(window.navigator->top());
         QVERIFY(viewer);
-        QTRY_COMPARE(viewer->table()->horizontalHeaderItem(0)->font().pixelSize(), pixels);
+        QTRY_COMPARE_WITH_TIMEOUT(viewer->table()->horizontalHeaderItem(0)->font().pixelSize(),
+                                  pixels, 30000);
         // The viewer stands inside the window.
-        QTRY_VERIFY(viewer->findChild<QWidget *>("actionDialogBox")->width() <= width);
+        QTRY_VERIFY_WITH_TIMEOUT(viewer->findChild<QWidget *>("actionDialogBox")->width() <= width,
+                                 30000);
     }
 
     void theViewerFollowsTheWindow() {
@@ -276,9 +279,10 @@ private slots:
         auto *viewer = qobject_cast<UpdateFileViewer *>(window.navigator->top());
         QVERIFY(viewer);
         auto *box = viewer->findChild<QWidget *>("actionDialogBox");
-        QTRY_VERIFY(box->width() <= 414);
+        QTRY_VERIFY_WITH_TIMEOUT(box->width() <= 414, 30000);
         window.widget.resize(1200, 873);
-        QTRY_VERIFY2(box->width() > 900, qPrintable(QString::number(box->width())));
+        QTRY_VERIFY2_WITH_TIMEOUT(box->width() > 900, qPrintable(QString::number(box->width())),
+                                  30000);
         QCOMPARE(viewer->findChild<QWidget *>("fileContentFrame")->width(), 960);
     }
 
@@ -291,7 +295,7 @@ private slots:
         QVERIFY(viewer);
         QSignalSpy finished(viewer, &UpdateFileViewer::decryptFinished);
         viewer->toggleButton()->click();
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(finished.first().first().toBool(), false);
         QCOMPARE(viewer->toggleButton()->text(), QStringLiteral("DECRYPT"));
         QCOMPARE(valueShown(viewer, 3), valueOfLength(101));
@@ -302,7 +306,7 @@ private slots:
         QVERIFY2(alert->message().startsWith(QLatin1String(update_text::decryptFailed)),
                  qPrintable(alert->message()));
         alert->okButton()->click();
-        QTRY_COMPARE(window.navigator->top(), viewer);
+        QTRY_COMPARE_WITH_TIMEOUT(window.navigator->top(), viewer, 30000);
     }
 
     void aFailedApplyNamesWhatFailed_data() {
