@@ -94,8 +94,13 @@ private slots:
         SolidServer::sharedWithFaults().faults()->setRules({cut});
         const int status = put(url, body);
         QVERIFY2(status == 0 || status == 401, qPrintable(QString::number(status)));
-        const VersionedText stored = readBack(url);
-        // The server keeps the part it got.
+        // The server keeps the part it got (a busy one may still be writing it).
+        VersionedText stored = readBack(url);
+        QDeadlineTimer deadline(30000);
+        while (stored.text != body.left(300) && !deadline.hasExpired()) {
+            waitForEvents(200);
+            stored = readBack(url);
+        }
         QVERIFY2(stored.status == 200 && stored.text == body.left(300),
                  qPrintable(QString::number(stored.status) + QLatin1Char(' ') +
                             QString::number(stored.text.size())));

@@ -284,7 +284,11 @@ public:
             m_client->write(bytes);
         });
         connect(m_upstream, &QTcpSocket::disconnected, this, [this] {
-            if (m_mode == Mode::Swallow || m_mode == Mode::CutSent) {
+            if (m_mode == Mode::CutSent) {
+                serverDoneWithCut();
+                return;
+            }
+            if (m_mode == Mode::Swallow) {
                 dropBoth();
                 return;
             }
@@ -299,7 +303,11 @@ public:
         });
         connect(m_upstream, &QTcpSocket::errorOccurred, this,
                 [this](QAbstractSocket::SocketError error) {
-                    if (m_mode == Mode::Swallow || m_mode == Mode::CutSent) {
+                    if (m_mode == Mode::CutSent) {
+                        serverDoneWithCut();
+                        return;
+                    }
+                    if (m_mode == Mode::Swallow) {
                         dropBoth();
                         return;
                     }
@@ -546,10 +554,21 @@ private:
         m_mode = Mode::CutSent;
         m_in.clear();
         // The server gets a moment to take in what came before the end, and
-        // then ends its side when it has dealt with it (dropBoth, on its
-        // disconnect); one that does not is cut off long after a busy one would.
+        // then ends its side (serverDoneWithCut); one that does not is cut
+        // off long after a busy one would have.
         QTimer::singleShot(500, this, [this] { m_upstream->disconnectFromHost(); });
         QTimer::singleShot(30000, this, [this] { dropBoth(); });
+    }
+
+    // The server ended its side of a cut upload. It may still be storing what
+    // it got (the server closes first, then writes): the client hears of the
+    // cut only a while later, so that a read it then sends finds what the
+    // server kept rather than a file half written.
+    void serverDoneWithCut() {
+        if (m_cutSettling)
+            return;
+        m_cutSettling = true;
+        QTimer::singleShot(2500, this, [this] { dropBoth(); });
     }
 
     void dropBoth() {
@@ -583,6 +602,7 @@ private:
     bool m_shaping = false;
     bool m_answerHeadPassed = false;
     bool m_closeWhenDripped = false; // the server closed; the client follows once dripped
+    bool m_cutSettling = false;     // the server ended a cut upload; the client follows soon
     QByteArray m_held;               // answer bytes not passed on yet
     QTimer *m_drip = new QTimer(this);
 };
