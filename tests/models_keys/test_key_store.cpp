@@ -205,7 +205,7 @@ void TestKeyStore::aFailedRemoveWritesNoFlag() {
 // whose stored security key it is the master key of. The entries under the
 // WebIDs are never touched.
 void TestKeyStore::theSharedMasterKeyStaysOnlyForItsAccount_data() {
-    QTest::addColumn<QString>("stored"); // the key stored under the WebID ("" none)
+    QTest::addColumn<QString>("stored");   // the key stored under the WebID ("" none)
     QTest::addColumn<QString>("masterOf"); // the entry holds the master key of ("" no entry)
     QTest::addColumn<bool>("stays");
     QTest::newRow("the account's own") << securityKey << securityKey << true;
@@ -226,9 +226,10 @@ void TestKeyStore::theSharedMasterKeyStaysOnlyForItsAccount() {
     if (!masterOf.isEmpty())
         store.set(encKeyEntry, MasterKey(masterOf).hex());
     finish(removeMasterKeyOfOthers(store, webId));
-    QCOMPARE(store.value(encKeyEntry), stays ? std::optional(MasterKey(masterOf).hex())
-                                             : std::optional<QString>());
-    QCOMPARE(store.value(webId), stored.isEmpty() ? std::optional<QString>() : std::optional(stored));
+    QCOMPARE(store.value(encKeyEntry),
+             stays ? std::optional(MasterKey(masterOf).hex()) : std::optional<QString>());
+    QCOMPARE(store.value(webId),
+             stored.isEmpty() ? std::optional<QString>() : std::optional(stored));
     QCOMPARE(store.value(other), std::optional<QString>("Other-Key"));
 }
 

@@ -240,8 +240,10 @@ QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const Po
 QFuture<Fence> fenceResource(const solid_oidc::AuthData &authData, const QString &url,
                              const ReadBack &found, const QString &what,
                              const HttpTransport &transport) {
-    if (!found.present() || found.reply.etag.isEmpty())
+    if (!found.present())
         return QtFuture::makeReadyFuture(Fence{Fence::Ended::Unknown, found});
+    if (found.reply.etag.isEmpty())
+        return QtFuture::makeReadyFuture(Fence{Fence::Ended::NoVersions, found});
     return answerOrNone(sendFence(authData, url, found.reply, transport),
                         QStringLiteral("the fence of ") + what)
         .then([authData, url, found, what, transport](const HttpReply &answer) {
@@ -250,18 +252,24 @@ QFuture<Fence> fenceResource(const solid_oidc::AuthData &authData, const QString
                     << "the fence of" << what << "was refused" << answer.status;
                 return QtFuture::makeReadyFuture(Fence{Fence::Ended::Unknown, found});
             }
-            return readBack(authData, url, what, transport).then([found](const ReadBack &after) {
-                if (!after.known())
-                    return Fence{Fence::Ended::Unknown, after};
-                if (!after.present())
-                    return Fence{Fence::Ended::Changed, after};
-                // Taken or not, the same version means a late request on it still lands.
-                if (after.reply.etag.isEmpty() || after.reply.etag == found.reply.etag)
-                    return Fence{Fence::Ended::Unknown, after};
-                return Fence{after.reply.body == found.reply.body ? Fence::Ended::Fenced
-                                                                  : Fence::Ended::Changed,
-                             after};
-            });
+            const bool taken = isSuccessStatus(answer.status);
+            return readBack(authData, url, what, transport)
+                .then([found, taken](const ReadBack &after) {
+                    if (!after.known())
+                        return Fence{Fence::Ended::Unknown, after};
+                    if (!after.present())
+                        return Fence{Fence::Ended::Changed, after};
+                    // Taken or not, the same version means a late request on it still lands;
+                    // taken, no fence can ever be made there.
+                    if (after.reply.etag.isEmpty() || after.reply.etag == found.reply.etag)
+                        return Fence{taken && after.reply.body == found.reply.body
+                                         ? Fence::Ended::NoVersions
+                                         : Fence::Ended::Unknown,
+                                     after};
+                    return Fence{after.reply.body == found.reply.body ? Fence::Ended::Fenced
+                                                                      : Fence::Ended::Changed,
+                                 after};
+                });
         })
         .unwrap();
 }
