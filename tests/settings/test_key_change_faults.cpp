@@ -1153,6 +1153,48 @@ private slots:
         QVERIFY(!journalKept());
     }
 
+    // While this device's change waits for its write of ind-keys.ttl, a
+    // change made elsewhere writes enc-keys.ttl anew (its key is not one this
+    // device knows), and the write is refused. Nothing is put back over it;
+    // no key opens every file, so the patient is told that change has not
+    // finished and the journal stays, at this login and the next.
+    void aChangeOvertakenMidwayKeepsItsJournalWhileNoKeyOpensEverything() {
+        resetPodAndDevice();
+        const Letters texts = lettersOfAChange();
+        const QString encUrl = texts.journal.files.at(0).url;
+        const QString third = texts.third.files.at(0).replacement;
+        const solid_oidc::AuthData auth = owner.auth;
+        auto overtaken = std::make_shared<bool>(false);
+        const models::HttpTransport overtaking =
+            [auth, encUrl, third,
+             overtaken](const QByteArray &method, const QUrl &url,
+                        const models::HttpHeaders &headers, const QByteArray &body,
+                        models::Credentials credentials) -> QFuture<models::HttpReply> {
+            if (method != "PUT" || url.fileName() != QLatin1String("ind-keys.ttl") || *overtaken)
+                return models::sendRequest(method, url, headers, body, credentials);
+            *overtaken = true;
+            return models::sendIfMatch(auth, "PUT", encUrl, "text/turtle", third, {})
+                .then([](const models::HttpReply &) {
+                    return models::HttpReply{500, {}, {}};
+                });
+        };
+        QCOMPARE(failureOf(models::changeSecurityKey(*store, std::make_shared<models::SecureKey>(),
+                                                     oldKey, newKey, owner.auth, owner.webId(),
+                                                     overtaking)),
+                 QString::fromLatin1(models::message::keyChangeElsewhereUnfinished));
+        QVERIFY(*overtaken);
+        QCOMPARE(lettersHeld(texts), QStringLiteral("TOO"));
+        QVERIFY(journalKept());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+
+        const models::KeyChangeRecovery later =
+            valueOf(models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId()));
+        QCOMPARE(later.inForce, models::KeyInForce::ElsewhereUnfinished);
+        QCOMPARE(lettersHeld(texts), QStringLiteral("TOO"));
+        QVERIFY(journalKept());
+        models::removeKeyChangeJournal(owner.webId());
+    }
+
     // Which of the key files and the consent document open with a key, as a
     // change leaves them written one after the other: a key is taken only
     // when it opens all of them, and one that opens some is told apart.

@@ -252,24 +252,18 @@ QFuture<Fence> fenceResource(const solid_oidc::AuthData &authData, const QString
                     << "the fence of" << what << "was refused" << answer.status;
                 return QtFuture::makeReadyFuture(Fence{Fence::Ended::Unknown, found});
             }
-            const bool taken = isSuccessStatus(answer.status);
-            return readBack(authData, url, what, transport)
-                .then([found, taken](const ReadBack &after) {
-                    if (!after.known())
-                        return Fence{Fence::Ended::Unknown, after};
-                    if (!after.present())
-                        return Fence{Fence::Ended::Changed, after};
-                    // Taken or not, the same version means a late request on it still lands;
-                    // taken, no fence can ever be made there.
-                    if (after.reply.etag.isEmpty() || after.reply.etag == found.reply.etag)
-                        return Fence{taken && after.reply.body == found.reply.body
-                                         ? Fence::Ended::NoVersions
-                                         : Fence::Ended::Unknown,
-                                     after};
-                    return Fence{after.reply.body == found.reply.body ? Fence::Ended::Fenced
-                                                                      : Fence::Ended::Changed,
-                                 after};
-                });
+            return readBack(authData, url, what, transport).then([found](const ReadBack &after) {
+                if (!after.known())
+                    return Fence{Fence::Ended::Unknown, after};
+                if (!after.present())
+                    return Fence{Fence::Ended::Changed, after};
+                // Taken or not, the same version means a late request on it still lands.
+                if (after.reply.etag.isEmpty() || after.reply.etag == found.reply.etag)
+                    return Fence{Fence::Ended::Unknown, after};
+                return Fence{after.reply.body == found.reply.body ? Fence::Ended::Fenced
+                                                                  : Fence::Ended::Changed,
+                             after};
+            });
         })
         .unwrap();
 }

@@ -126,11 +126,10 @@ struct Fence {
     enum class Ended {
         Fenced,  // rewritten: it has a new version, `found` as read after it
         Changed, // it changed since that read (412): `found` as read now
-        // The server keeps no versions to fence on: the read named none, or
-        // the rewrite was taken and the version stayed (versions that follow
-        // the bytes). A late request lands whenever it comes; `found` as read.
+        // The server keeps no versions to fence on: the read named none. A
+        // late request lands whenever it comes; `found` as read.
         NoVersions,
-        Unknown, // no answer that settles it
+        Unknown, // no answer that settles it, or the same version after it
     };
     Ended ended = Ended::Unknown;
     ReadBack found;
