@@ -293,6 +293,34 @@ private slots:
         QCOMPARE(state.accountWebId(), third.webId);
         QCOMPARE(road->store->value(QLatin1String(models::encKeyEntry)), std::nullopt);
     }
+
+    // The app is started anew after a session of the second account that
+    // kept its key, so the key store's shared entry holds its master key: the
+    // first login of another account removes it, and the second account's
+    // own entries stay; a login of the account whose master key it is keeps
+    // it. Runs after the tests above (the second account's pod is set up).
+    void aNewStartThenAnotherAccountRemovesThePreviousMasterKey() {
+        const QString secondKey = QStringLiteral("another key for another pod");
+        const QString masterHex = models::MasterKey(secondKey).hex();
+        const QString entry = QLatin1String(models::encKeyEntry);
+        const auto startAnew = [&](const Account &account) {
+            AppState::instance().clearAccountValues();
+            shellServices() = defaultShellServices();
+            return road->openApp(account) != nullptr;
+        };
+        road->store->set(second.webId, secondKey);
+        road->store->set(entry, masterHex);
+
+        QVERIFY(startAnew(third));
+        QCOMPARE(road->logIn(third.webId), QStringLiteral("initialSetup"));
+        QCOMPARE(road->store->value(entry), std::nullopt);
+        QCOMPARE(road->store->value(second.webId), std::optional(secondKey));
+
+        road->store->set(entry, masterHex);
+        QVERIFY(startAnew(second));
+        QCOMPARE(road->logIn(second.webId), QStringLiteral("home"));
+        QCOMPARE(road->store->value(entry), std::optional(masterHex));
+    }
 };
 
 QTEST_MAIN(TestAccountsInTurn)

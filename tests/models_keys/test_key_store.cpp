@@ -98,6 +98,8 @@ private slots:
     void settingTheFlagTwiceLeavesOneEntry();
     void storeFailuresReachTheCaller();
     void aFailedRemoveWritesNoFlag();
+    void theSharedMasterKeyStaysOnlyForItsAccount_data();
+    void theSharedMasterKeyStaysOnlyForItsAccount();
 
     void withoutSecretServiceTheSessionKeepsKeysInMemory();
     void aServiceThatNeverAnsweredCountsAsMissing();
@@ -197,6 +199,38 @@ void TestKeyStore::aFailedRemoveWritesNoFlag() {
                    KeyStoreError(KeyStoreError::Kind::Failed, "D-Bus error"));
     QVERIFY(failureOf(setEncKeyCheckbox(store, webId, false)).has_value());
     QCOMPARE(store.value(webId + "-checkbox"), std::optional<QString>("true"));
+}
+
+// Whose the "encKey" entry is, at the first login of a run: the account's
+// whose stored security key it is the master key of. The entries under the
+// WebIDs are never touched.
+void TestKeyStore::theSharedMasterKeyStaysOnlyForItsAccount_data() {
+    QTest::addColumn<QString>("stored");   // the key stored under the WebID ("" none)
+    QTest::addColumn<QString>("masterOf"); // the entry holds the master key of ("" no entry)
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("the account's own") << securityKey << securityKey << true;
+    QTest::newRow("another account's") << securityKey << "Other-Key" << false;
+    QTest::newRow("no key kept for the account") << "" << securityKey << false;
+    QTest::newRow("no entry") << securityKey << "" << false;
+}
+
+void TestKeyStore::theSharedMasterKeyStaysOnlyForItsAccount() {
+    QFETCH(QString, stored);
+    QFETCH(QString, masterOf);
+    QFETCH(bool, stays);
+    MemoryKeyStore store;
+    const QString other = QStringLiteral("https://pod.example/bo/profile/card#me");
+    store.set(other, QStringLiteral("Other-Key"));
+    if (!stored.isEmpty())
+        store.set(webId, stored);
+    if (!masterOf.isEmpty())
+        store.set(encKeyEntry, MasterKey(masterOf).hex());
+    finish(removeMasterKeyOfOthers(store, webId));
+    QCOMPARE(store.value(encKeyEntry),
+             stays ? std::optional(MasterKey(masterOf).hex()) : std::optional<QString>());
+    QCOMPARE(store.value(webId),
+             stored.isEmpty() ? std::optional<QString>() : std::optional(stored));
+    QCOMPARE(store.value(other), std::optional<QString>("Other-Key"));
 }
 
 void TestKeyStore::withoutSecretServiceTheSessionKeepsKeysInMemory() {

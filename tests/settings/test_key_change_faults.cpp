@@ -135,16 +135,27 @@ class TestKeyChangeFaults : public QObject {
 
     bool journalKept() const { return QFile::exists(models::keyChangeJournalPath(owner.webId())); }
 
-    // The key that opens everything; fails the test unless exactly one of the
-    // keys does and the others open nothing.
+    // The key that opens everything there (a file deleted holds nothing to
+    // open); fails the test unless exactly one of the keys does and the
+    // others open nothing.
     QString keyInForce(const QStringList &keys = {oldKey, newKey}) {
         const PodTexts texts = readPodTexts(owner);
+        QStringList there;
+        for (qsizetype i = 0; i < everything.size(); ++i) {
+            // The first three are in enc-keys.ttl, the last is the consent
+            // document, the data files open with ind-keys.ttl.
+            const QString &file = i < 3                        ? texts.encKeys
+                                  : i == everything.size() - 1 ? texts.consent
+                                                               : texts.indKeys;
+            if (!file.isEmpty())
+                there.append(everything.at(i));
+        }
         QString whole;
         int opening = 0;
         QStringList seen;
         for (const QString &key : keys) {
             const QStringList parts = podPartsOpeningWith(texts, pod, key);
-            if (parts == everything)
+            if (parts == there)
                 whole = key;
             if (!parts.isEmpty())
                 ++opening;
@@ -270,6 +281,63 @@ class TestKeyChangeFaults : public QObject {
             }
         }
         return journal;
+    }
+
+    // What the files of a journal old -> new hold, one letter each in the
+    // order of the change: O its text from before, N its new text, T a third
+    // text (the new text of a change old -> later, made elsewhere), M nothing
+    // (deleted). The journal's own texts and the third are those of plans
+    // made on the pod as seeded.
+    struct Letters {
+        KeyChangeJournal journal;
+        KeyChangeJournal third;
+    };
+    Letters lettersOfAChange() {
+        return {unfinishedChange({}), unfinishedChange({}, oldKey, laterKey)};
+    }
+    static QString pathOf(const models::JournalFile &file) {
+        return QUrl(file.url).path().section(u'/', 2);
+    }
+    // Makes the files hold what the letters say.
+    bool lay(const Letters &texts, const QString &letters) {
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            const models::JournalFile &file = texts.journal.files.at(i);
+            const QString path = pathOf(file);
+            bool done = false;
+            switch (letters.at(i).toLatin1()) {
+            case 'M':
+                done = owner.remove(path).isEmpty();
+                break;
+            case 'O':
+                done = owner.put(path, file.original) == QLatin1String("ok");
+                break;
+            case 'N':
+                done = owner.put(path, file.replacement) == QLatin1String("ok");
+                break;
+            case 'T':
+                done = owner.put(path, texts.third.files.at(i).replacement) == QLatin1String("ok");
+                break;
+            }
+            if (!done)
+                return false;
+        }
+        return true;
+    }
+    // The letters of what the files hold now ("?" a text of none of them).
+    QString lettersHeld(const Letters &texts) {
+        QString letters;
+        for (qsizetype i = 0; i < texts.journal.files.size(); ++i) {
+            const models::JournalFile &file = texts.journal.files.at(i);
+            const models::HttpReply read = valueOf(models::fetchFresh(owner.auth, file.url));
+            const QString text = QString::fromUtf8(read.body);
+            letters += read.status == 404                            ? u'M'
+                       : read.status != 200                          ? u'!'
+                       : text == file.original                       ? u'O'
+                       : text == file.replacement                    ? u'N'
+                       : text == texts.third.files.at(i).replacement ? u'T'
+                                                                     : u'?';
+        }
+        return letters;
     }
 
     // "METHOD /path" of the requests the proxy saw after the one it broke,
@@ -693,11 +761,11 @@ private slots:
     }
 
     // A stale journal (every write landed, the app killed before the journal
-    // went) meets a file of the change deleted since: it was removed
-    // elsewhere (each file of a journal was there when its change began, and
-    // the change only replaces). Nothing is made again or put back, the key
-    // in force stays stored, and the patient is told as for a change made
-    // elsewhere.
+    // went) meets a file of the change deleted since (by the patient, in
+    // another app): that is no change made elsewhere. Every file there holds
+    // its new text, so the change is complete; nothing is made again or put
+    // back, the key in force stays stored, and the patient is told that the
+    // new key opens everything there, and which file is gone.
     void aFileGoneSinceTheJournalIsNotMadeAgain() {
         resetPodAndDevice();
         leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl", "consent_pdf.ttl"});
@@ -717,8 +785,9 @@ private slots:
         const models::KeyChangeRecovery recovery =
             valueOf(models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId(), noting));
         QVERIFY(recovery.found);
-        QCOMPARE(recovery.inForce, models::KeyInForce::Elsewhere);
+        QCOMPARE(recovery.inForce, models::KeyInForce::New);
         QVERIFY(recovery.keyKept);
+        QCOMPARE(recovery.missing, QStringList{"consent_pdf.ttl"});
         QCOMPARE(writes, QStringList());
         QVERIFY(!journalKept());
         QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
@@ -729,12 +798,12 @@ private slots:
                      .status,
                  404);
 
-        // The same at login: told as for a change made elsewhere, the key kept.
+        // The same at login: told that the change is complete, the key kept.
         models::writeKeyChangeJournal(*stale);
         const KeyChangeSettlement settled =
             valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
-        QCOMPARE(settled.notice, QString::fromLatin1(keyChangedElsewhereNotice));
-        QVERIFY(!settled.podWritten);
+        QCOMPARE(settled.notice, QString::fromLatin1(keyChangeCompletedFileGoneNotice) +
+                                     QString::fromLatin1(filesGoneNotice).arg("consent_pdf.ttl"));
         QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(newKey));
         QCOMPARE(valueOf(models::fetchFresh(owner.auth, owner.url(models::layout::consentPath())))
                      .status,
@@ -790,6 +859,180 @@ private slots:
         QCOMPARE(later.inForce, models::KeyInForce::Old);
         QCOMPARE(keyInForce(), oldKey);
         QVERIFY(!journalKept());
+    }
+
+    // ---- A journal settled by what the files there hold ----------------------------
+
+    // A journal old -> new meets its files at the next login as the letters
+    // say (lettersHeld), in the order enc-keys.ttl, ind-keys.ttl,
+    // consent_pdf.ttl, and the device keeps the key given: what they hold
+    // afterwards (what was put back), the key that opens every file there,
+    // whether the journal stays, the key still kept and what the patient is
+    // told. A file deleted since is not a change made elsewhere: it stays
+    // deleted, and the rest is finished or undone as for a whole pod. Only a
+    // third text is a change made elsewhere, and while no key opens every
+    // file there the journal stays.
+    void aJournalIsSettledByWhatTheFilesThereHold_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("kept"); // the key stored on the device ("" none)
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("inForce"); // "" when no key opens every file there
+        QTest::addColumn<bool>("journalStays");
+        QTest::addColumn<QString>("keptAfter");
+        QTest::addColumn<QString>("notice");
+        const QString undone = QString::fromLatin1(keyChangeUndoneNotice);
+        const QString completed = QString::fromLatin1(keyChangeCompletedNotice);
+        const QString enterNew = QString::fromLatin1(enterNewKeyNotice);
+        const auto gone = [](const char *notice, const char *names) {
+            return QString::fromLatin1(notice) + QString::fromLatin1(filesGoneNotice).arg(names);
+        };
+        const QString undoneGone = gone(keyChangeUndoneFileGoneNotice, "consent_pdf.ttl");
+        const QString completedGone = gone(keyChangeCompletedFileGoneNotice, "consent_pdf.ttl");
+        const QString elsewhere = QString::fromLatin1(keyChangedElsewhereNotice);
+        const QString partly = QString::fromLatin1(fileKeysClosedNotice);
+        const QString none;
+
+        QTest::newRow("nothing written")
+            << "OOO" << oldKey << "OOO" << oldKey << false << oldKey << undone;
+        QTest::newRow("enc-keys written")
+            << "NOO" << oldKey << "OOO" << oldKey << false << oldKey << undone;
+        QTest::newRow("both key files written, the new key kept")
+            << "NNO" << newKey << "OOO" << oldKey << false << none << undone;
+        QTest::newRow("every file written, the old key kept")
+            << "NNN" << oldKey << "NNN" << newKey << false << none << completed + enterNew;
+        QTest::newRow("every file written, the new key kept")
+            << "NNN" << newKey << "NNN" << newKey << false << newKey << completed;
+        // Deleted since (by the patient, in another app): not a change made elsewhere.
+        QTest::newRow("enc-keys written, the consent deleted")
+            << "NOM" << oldKey << "OOM" << oldKey << false << oldKey << undoneGone;
+        QTest::newRow("nothing written, the consent deleted")
+            << "OOM" << oldKey << "OOM" << oldKey << false << oldKey << undoneGone;
+        QTest::newRow("every file written, the consent deleted, the old key kept")
+            << "NNM" << oldKey << "NNM" << newKey << false << none << completedGone + enterNew;
+        QTest::newRow("every file written, the consent deleted, the new key kept")
+            << "NNM" << newKey << "NNM" << newKey << false << newKey << completedGone;
+        QTest::newRow("enc-keys written, ind-keys deleted")
+            << "NMO" << oldKey << "OMO" << oldKey << false << oldKey
+            << gone(keyChangeUndoneFileGoneNotice, "ind-keys.ttl");
+        // A third text: a change made elsewhere. Nothing is written over it.
+        QTest::newRow("a change elsewhere finished, the old key kept")
+            << "TTT" << oldKey << "TTT" << laterKey << false << none << elsewhere + enterNew;
+        QTest::newRow("a change elsewhere finished, its key kept")
+            << "TTT" << laterKey << "TTT" << laterKey << false << laterKey << elsewhere;
+        QTest::newRow("a change elsewhere finished, the consent deleted")
+            << "TTM" << laterKey << "TTM" << laterKey << false << laterKey << elsewhere;
+        // No key opens every file there: the journal stays. The key kept opens
+        // some of them, so the key check of the login removes it too.
+        QTest::newRow("a change elsewhere wrote enc-keys, nothing kept")
+            << "TOO" << none << "TOO" << none << true << none
+            << QString::fromLatin1(keyChangeElsewhereUnfinishedNotice);
+        QTest::newRow("a change elsewhere wrote enc-keys, the old key kept")
+            << "TOO" << oldKey << "TOO" << none << true << none << partly;
+        QTest::newRow("a change elsewhere wrote enc-keys over this one's")
+            << "TNN" << newKey << "TNN" << none << true << none << partly;
+        QTest::newRow("a change elsewhere wrote enc-keys, the consent deleted")
+            << "TOM" << oldKey << "TOM" << none << true << none << partly;
+    }
+    void aJournalIsSettledByWhatTheFilesThereHold() {
+        QFETCH(QString, before);
+        QFETCH(QString, kept);
+        QFETCH(QString, after);
+        QFETCH(QString, inForce);
+        QFETCH(bool, journalStays);
+        QFETCH(QString, keptAfter);
+        QFETCH(QString, notice);
+        resetPodAndDevice();
+        store->erase(models::secureKeyEntry(owner.webId()));
+        if (!kept.isEmpty())
+            store->set(models::secureKeyEntry(owner.webId()), kept);
+        const Letters texts = lettersOfAChange();
+        QVERIFY(lay(texts, before));
+        QCOMPARE(lettersHeld(texts), before);
+        models::writeKeyChangeJournal(texts.journal);
+
+        // As the login road calls it: a pod without a key file is not complete.
+        const bool complete = !before.left(2).contains(u'M');
+        const KeyChangeSettlement settled =
+            valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), complete));
+        QCOMPARE(lettersHeld(texts), after);
+        QCOMPARE(keyInForce({oldKey, newKey, laterKey}),
+                 inForce.isEmpty() ? QStringLiteral("<no single key>") : inForce);
+        QCOMPARE(journalKept(), journalStays);
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())).value_or(QString()),
+                 keptAfter);
+        QCOMPARE(settled.notice, notice);
+        models::removeKeyChangeJournal(owner.webId());
+    }
+
+    // On a server that names no versions nothing can be fenced: a journal
+    // settles all the same by what the files hold, the login goes on, and
+    // the patient is told that a late write cannot be ruled out there.
+    void aJournalSettlesOnAServerWithoutVersions_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("inForce");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("throughTheWindow");
+        const QString late = QString::fromLatin1(lateWriteNotRuledOutNotice);
+        const QString undone = QString::fromLatin1(keyChangeUndoneNotice) + late;
+        QTest::newRow("nothing written") << "OOO"
+                                         << "OOO" << oldKey << undone << false;
+        QTest::newRow("enc-keys written") << "NOO"
+                                          << "OOO" << oldKey << undone << false;
+        QTest::newRow("enc-keys written, through the window") << "NOO"
+                                                              << "OOO" << oldKey << undone << true;
+        // The old key kept opens nothing now.
+        QTest::newRow("every file written") << "NNN"
+                                            << "NNN" << newKey
+                                            << QString::fromLatin1(keyChangeCompletedNotice) +
+                                                   late + QString::fromLatin1(enterNewKeyNotice)
+                                            << false;
+    }
+    void aJournalSettlesOnAServerWithoutVersions() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, inForce);
+        QFETCH(QString, notice);
+        QFETCH(bool, throughTheWindow);
+        resetPodAndDevice();
+        const Letters texts = lettersOfAChange();
+        QVERIFY(lay(texts, before));
+        models::writeKeyChangeJournal(texts.journal);
+        proxy().setRules({FaultRule{{}, QRegularExpression(keyFiles), 0, -1, Fault::NoEtag}});
+        const auto rulesOff = qScopeGuard([] { proxy().clearRules(); });
+        QString told;
+        if (throughTheWindow) {
+            const std::optional<Landed> landed = startAndLogIn();
+            QVERIFY(landed);
+            QCOMPARE(landed->page, QStringLiteral("home"));
+            told = landed->notice;
+        } else {
+            QFuture<KeyChangeSettlement> settling =
+                settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true);
+            QCOMPARE(failureOf(settling), QString());
+            told = settling.result().notice;
+        }
+        QVERIFY(proxy().faultsApplied() > 0);
+        proxy().clearRules();
+        QCOMPARE(lettersHeld(texts), after);
+        QCOMPARE(keyInForce(), inForce);
+        QVERIFY(!journalKept());
+        QCOMPARE(told, notice);
+    }
+
+    // The change itself on such a server: a write that is refused is put
+    // back over files that carry no version; the patient is told that a late
+    // write cannot be ruled out, and no journal is left to block the logins.
+    void aChangeOnAServerWithoutVersionsIsPutBack() {
+        resetPodAndDevice();
+        proxy().setRules({FaultRule::nthWrite(1, Fault::Status, "/ind-keys\\.ttl$"),
+                          FaultRule{{}, QRegularExpression(keyFiles), 0, -1, Fault::NoEtag}});
+        const QString told = changeThroughTheFlow(std::make_shared<models::SecureKey>());
+        proxy().clearRules();
+        QCOMPARE(told, QString::fromLatin1(models::message::keyChangeUndoneUnversioned));
+        QCOMPARE(keyInForce(), oldKey);
+        QVERIFY(!journalKept());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
     }
 
     // ---- A change made elsewhere that did not finish -----------------------------
@@ -870,7 +1113,8 @@ private slots:
     // landed; device B's change new -> later then stopped after its write of
     // enc-keys.ttl (its journal on B). A's next login writes nothing, and
     // does not say that B's change stands: it has not finished, and B's next
-    // login undoes it.
+    // login undoes it. No key opens every file meanwhile, so A keeps its
+    // journal, and its login after B's finds its own change complete.
     void aChangeElsewhereThatIsUnfinishedIsNotSaidToStand() {
         resetPodAndDevice();
         leaveAnUnfinishedChange({"enc-keys.ttl", "ind-keys.ttl", "consent_pdf.ttl"});
@@ -885,7 +1129,7 @@ private slots:
             valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true));
         QCOMPARE(settled.notice, QString::fromLatin1(keyChangeElsewhereUnfinishedNotice));
         QVERIFY(!settled.podWritten);
-        QVERIFY(!journalKept());
+        QVERIFY(journalKept());
         const PodTexts after = readPodTexts(owner);
         QCOMPARE(after.encKeys, half.encKeys);
         QCOMPARE(after.indKeys, half.indKeys);
@@ -898,6 +1142,57 @@ private slots:
                  QString::fromLatin1(keyChangeUndoneNotice));
         QCOMPARE(keyInForce({oldKey, newKey, laterKey}), newKey);
         QVERIFY(!journalKept());
+
+        // A, whose stored key the login before found opening nothing.
+        onDevice();
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::nullopt);
+        QCOMPARE(valueOf(settleKeyChangeAtLogin(*store, authPtr(), owner.webId(), true)).notice,
+                 QString::fromLatin1(keyChangeCompletedNotice) +
+                     QString::fromLatin1(enterNewKeyNotice));
+        QCOMPARE(keyInForce({oldKey, newKey, laterKey}), newKey);
+        QVERIFY(!journalKept());
+    }
+
+    // While this device's change waits for its write of ind-keys.ttl, a
+    // change made elsewhere writes enc-keys.ttl anew (its key is not one this
+    // device knows), and the write is refused. Nothing is put back over it;
+    // no key opens every file, so the patient is told that change has not
+    // finished and the journal stays, at this login and the next.
+    void aChangeOvertakenMidwayKeepsItsJournalWhileNoKeyOpensEverything() {
+        resetPodAndDevice();
+        const Letters texts = lettersOfAChange();
+        const QString encUrl = texts.journal.files.at(0).url;
+        const QString third = texts.third.files.at(0).replacement;
+        const solid_oidc::AuthData auth = owner.auth;
+        auto overtaken = std::make_shared<bool>(false);
+        const models::HttpTransport overtaking =
+            [auth, encUrl, third,
+             overtaken](const QByteArray &method, const QUrl &url,
+                        const models::HttpHeaders &headers, const QByteArray &body,
+                        models::Credentials credentials) -> QFuture<models::HttpReply> {
+            if (method != "PUT" || url.fileName() != QLatin1String("ind-keys.ttl") || *overtaken)
+                return models::sendRequest(method, url, headers, body, credentials);
+            *overtaken = true;
+            return models::sendIfMatch(auth, "PUT", encUrl, "text/turtle", third, {})
+                .then([](const models::HttpReply &) {
+                    return models::HttpReply{500, {}, {}};
+                });
+        };
+        QCOMPARE(failureOf(models::changeSecurityKey(*store, std::make_shared<models::SecureKey>(),
+                                                     oldKey, newKey, owner.auth, owner.webId(),
+                                                     overtaking)),
+                 QString::fromLatin1(models::message::keyChangeElsewhereUnfinished));
+        QVERIFY(*overtaken);
+        QCOMPARE(lettersHeld(texts), QStringLiteral("TOO"));
+        QVERIFY(journalKept());
+        QCOMPARE(store->value(models::secureKeyEntry(owner.webId())), std::optional(oldKey));
+
+        const models::KeyChangeRecovery later =
+            valueOf(models::recoverKeyChange(*store, nullptr, owner.auth, owner.webId()));
+        QCOMPARE(later.inForce, models::KeyInForce::ElsewhereUnfinished);
+        QCOMPARE(lettersHeld(texts), QStringLiteral("TOO"));
+        QVERIFY(journalKept());
+        models::removeKeyChangeJournal(owner.webId());
     }
 
     // Which of the key files and the consent document open with a key, as a

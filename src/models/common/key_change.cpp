@@ -222,6 +222,9 @@ struct KeyChangeRun {
     // The keys this device knows (those of the change, or those it keeps),
     // to tell whether a pod changed elsewhere opens whole under one key.
     QStringList knownKeys;
+    // A write that may still be on its way could not be fenced, because the
+    // server keeps no versions: it lands whenever it comes.
+    bool unversioned = false;
     solid_oidc::AuthData authData;
     HttpTransport transport;
 };
@@ -293,60 +296,65 @@ QFuture<bool> writeFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
         .unwrap();
 }
 
-// Where the files of a key change stand once settled.
+// Where the files of a key change stand once settled. A file that is gone
+// takes no part: it holds no key, and nothing of the change is made again in
+// its place.
 enum class Settled {
-    New,        // every file holds its new text
-    Old,        // every file holds its text from before (some were put back)
-    Elsewhere,  // a file holds a third text, or is gone: nothing was written
+    New,        // every file there holds its new text
+    Old,        // every file there holds its text from before (some were put back)
+    Elsewhere,  // a file holds a third text: nothing was written
     Unfinished, // a file could not be read, fenced or put back
 };
 
 // Where the files stand by what they were found to hold: Old when one is to
-// be put back (or all hold their text from before).
+// be put back (or all hold their text from before). Only a third text is a
+// change made elsewhere: a file removed since (by the patient, in another
+// app) says nothing of the key, and the change is this device's alone.
 Settled settledBy(const KeyChangeRun &run) {
+    bool anyThere = false;
     bool allNew = true;
+    bool elsewhere = false;
     for (qsizetype i = 0; i < run.files.size(); ++i) {
         const Holds holds = holdsOf(run.found.at(i), run.files.at(i));
         if (holds == Holds::Unknown)
             return Settled::Unfinished;
-        // Every file of a journal existed when its change began, and the
-        // change only replaces: one that is gone was removed by someone else.
-        if (holds == Holds::Other || holds == Holds::Missing)
-            return Settled::Elsewhere;
+        elsewhere = elsewhere || holds == Holds::Other;
+        if (holds == Holds::Missing)
+            continue;
+        anyThere = true;
         allNew = allNew && holds == Holds::Replacement;
     }
-    return allNew ? Settled::New : Settled::Old;
+    if (elsewhere)
+        return Settled::Elsewhere;
+    return anyThere && allNew ? Settled::New : Settled::Old;
 }
 
 // Reads the files from index on into run->found. A file whose read gets no
-// answer ends it there (Unfinished): the pod does not answer, and each further
-// request would only wait for its time-out. A file that holds a third text,
-// or is gone, makes it Elsewhere: the change was overtaken by one made
-// elsewhere, and nothing of this one may be put back over it; the other files
-// are still read, to tell whether the pod opens whole under one key (a file
-// that gives no answer then ends it as Elsewhere).
+// answer ends it there (Unfinished): the pod does not answer, each further
+// request would only wait for its time-out, and what that file holds is not
+// known. A file that holds a third text makes it Elsewhere: the change was
+// overtaken by one made elsewhere, and nothing of this one may be put back
+// over it; the other files are still read, to tell whether the pod opens
+// whole under one key.
 QFuture<Settled> readFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
     if (index == run->files.size())
         return QtFuture::makeReadyFuture(settledBy(*run));
     const QString url = run->files.at(index).url;
     return readBack(run->authData, url, forLog(url), run->transport)
         .then([run, index](const ReadBack &read) {
-            bool elsewhere = false;
-            for (qsizetype i = 0; i < run->found.size(); ++i) {
-                const Holds earlier = holdsOf(run->found.at(i), run->files.at(i));
-                elsewhere = elsewhere || earlier == Holds::Other || earlier == Holds::Missing;
-            }
             run->found.append(read);
             const JournalFile &file = run->files.at(index);
             const Holds holds = holdsOf(read, file);
             if (holds == Holds::Unknown) {
                 qCWarning(lcModels) << "the key change cannot settle" << file.url << nameOf(holds);
-                return QtFuture::makeReadyFuture(elsewhere ? Settled::Elsewhere
-                                                           : Settled::Unfinished);
+                return QtFuture::makeReadyFuture(Settled::Unfinished);
             }
-            if (holds == Holds::Other || holds == Holds::Missing)
+            if (holds == Holds::Other)
                 qCWarning(lcModels) << "the key change's file" << file.url << nameOf(holds)
                                     << "was changed elsewhere: left as it is";
+            else if (holds == Holds::Missing)
+                qCWarning(lcModels) << "the key change's file" << file.url << nameOf(holds)
+                                    << "is not in the pod: it is left missing, not made again";
             return readFrom(run, index + 1);
         })
         .unwrap();
@@ -371,6 +379,16 @@ QFuture<bool> fenceFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
                 qCWarning(lcModels) << "the key change could not fence" << url;
                 return QtFuture::makeReadyFuture(false);
             }
+            if (fence.ended == Fence::Ended::NoVersions) {
+                // Nothing can keep a late write out there: the file is taken
+                // as read, and the patient is told.
+                qCWarning(lcModels) << "the key change cannot fence" << url
+                                    << "- the server keeps no versions: a late write of it"
+                                    << "cannot be ruled out";
+                run->unversioned = true;
+                run->inFlight.remove(index);
+                return fenceFrom(run, index + 1);
+            }
             run->found[index] = fence.found;
             run->inFlight.remove(index);
             qCInfo(lcModels) << "the key change fenced" << url
@@ -391,7 +409,9 @@ QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
         return QtFuture::makeReadyFuture(true);
     const JournalFile &file = run->files.at(index);
     const ReadBack &found = run->found.at(index);
-    if (holdsOf(found, file) == Holds::Original)
+    // A file that is gone stays gone: a PUT would make it again.
+    const Holds holds = holdsOf(found, file);
+    if (holds == Holds::Original || holds == Holds::Missing)
         return putBackFrom(run, index - 1);
     return putAndReadBack(run, index, file.original, found.reply.etag)
         .then([run, index](const ReadBack &after) {
@@ -413,13 +433,19 @@ QFuture<bool> putBackFrom(std::shared_ptr<KeyChangeRun> run, qsizetype index) {
 
 // Reads every file and, unless each holds its new text or one holds a third
 // text, fences those a write of which may still come and puts back those
-// that hold what this change sent.
+// that hold what this change sent. A file read without a version while a
+// write of it may still come makes the run unversioned: neither a fence nor
+// a put-back on a version keeps that write out.
 QFuture<Settled> settleFiles(std::shared_ptr<KeyChangeRun> run) {
     run->found.clear();
     return readFrom(run, 0)
         .then([run](Settled settled) {
             if (settled != Settled::Old && settled != Settled::New)
                 return QtFuture::makeReadyFuture(settled);
+            for (const qsizetype i : std::as_const(run->inFlight)) {
+                if (run->found.at(i).present() && run->found.at(i).reply.etag.isEmpty())
+                    run->unversioned = true;
+            }
             return fenceFrom(run, 0)
                 .then([run](bool fenced) {
                     if (!fenced)
@@ -526,9 +552,21 @@ KeyInForce inForceOf(Settled settled, const KeyChangeRun &run) {
     }
 }
 
+// The names of the files found gone, in the order of the change.
+QStringList missingFiles(const KeyChangeRun &run) {
+    QStringList names;
+    for (qsizetype i = 0; i < run.files.size() && i < run.found.size(); ++i) {
+        if (holdsOf(run.found.at(i), run.files.at(i)) == Holds::Missing)
+            names.append(QUrl(run.files.at(i).url).fileName());
+    }
+    return names;
+}
+
 struct FinishedJournal {
     KeyInForce inForce = KeyInForce::Old;
     QString checkValue; // of the key in force ("" when it cannot be told)
+    QStringList missing;
+    bool unversioned = false;
 };
 
 QFuture<FinishedJournal> finishJournal(const KeyChangeJournal &journal,
@@ -556,11 +594,16 @@ QFuture<FinishedJournal> finishJournal(const KeyChangeJournal &journal,
             qCInfo(lcModels) << "the unfinished key change was overtaken by one made elsewhere";
             break;
         }
-        dropJournal(webId);
         const KeyInForce inForce = inForceOf(settled, *run);
+        // While no key opens every file there, the record stays: the change
+        // made elsewhere may yet be undone, and this one is then finished.
+        if (inForce == KeyInForce::ElsewhereUnfinished)
+            qCWarning(lcModels) << "no key opens every file of the key change: its record stays";
+        else
+            dropJournal(webId);
         return FinishedJournal{
-            inForce,
-            checkValueInForce(*run, inForce, layout::podUrl(webId, layout::encKeysPath()))};
+            inForce, checkValueInForce(*run, inForce, layout::podUrl(webId, layout::encKeysPath())),
+            missingFiles(*run), run->unversioned};
     });
 }
 
@@ -691,8 +734,9 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
             .unwrap()
             .then([keyStore, holder, webId](const FinishedJournal &finished) {
                 return dropKeysNotInForce(*keyStore, holder, webId, finished.checkValue)
-                    .then([inForce = finished.inForce](bool kept) {
-                        return KeyChangeRecovery{true, inForce, kept};
+                    .then([finished](bool kept) {
+                        return KeyChangeRecovery{true, finished.inForce, kept, finished.missing,
+                                                 finished.unversioned};
                     });
             })
             .unwrap();
@@ -756,13 +800,17 @@ QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> h
                             return QString::fromLatin1(word::ok);
                         case Settled::Old:
                             dropJournal(webId);
+                            if (run->unversioned)
+                                throw PodError(QLatin1String(message::keyChangeUndoneUnversioned));
                             return QString::fromLatin1(word::error);
                         case Settled::Elsewhere:
+                            // "That change stands" only of a pod it opens whole;
+                            // until one key does, the record stays.
+                            if (!opensWhole(*run))
+                                throw PodError(
+                                    QLatin1String(message::keyChangeElsewhereUnfinished));
                             dropJournal(webId);
-                            // "That change stands" only of a pod it opens whole.
-                            throw PodError(QLatin1String(
-                                opensWhole(*run) ? message::keyChangedElsewhere
-                                                 : message::keyChangeElsewhereUnfinished));
+                            throw PodError(QLatin1String(message::keyChangedElsewhere));
                         case Settled::Unfinished:
                             break;
                         }

@@ -20,20 +20,23 @@
 //      meets 412 instead of landing on a pod already judged;
 //   5. when a file does not read back as written: read every file again and
 //      put back each that holds what this change sent, or part of it (a cut
-//      upload): If-Match the version just read, settled and read back too. A
-//      file that holds a third text, or is gone (every file of the change was
-//      there when it began, and the change only replaces), was changed since
-//      elsewhere: then nothing is put back or made again at all; a file
-//      whose PUT stayed unsettled and still holds its text from before is
-//      fenced before anything is put back (when it cannot be, the change
-//      stays unfinished);
-//   6. every file written (or, read again in step 5, every file holds its
-//      new text): the new key is put in force on this device (in the key
+//      upload): If-Match the version just read, settled and read back too.
+//      What the files that are there hold decides: a file that is gone (the
+//      patient deleted it in another app) holds no key and is left gone,
+//      never made again; only a file that holds a third text was changed
+//      since elsewhere, and then nothing is put back at all. A file whose PUT
+//      stayed unsettled and still holds its text from before is fenced
+//      before anything is put back (when it cannot be for want of an answer,
+//      the change stays unfinished; on a server that keeps no versions there
+//      is nothing to fence on, and the files are taken as read);
+//   6. every file written (or, read again in step 5, every file there holds
+//      its new text): the new key is put in force on this device (in the key
 //      store when the remember flag is "true", else in the in-memory holder);
 //      then the journal goes. After step 5 the journal also goes when every
-//      file read back as before, or one holds a third text; otherwise it
-//      stays, and the next login finishes the change (recoverKeyChange) the
-//      same way.
+//      file there read back as before, or one holds a third text and the pod
+//      opens whole under one key; otherwise it stays (no journal goes while
+//      no key opens every file there), and the next login finishes the
+//      change (recoverKeyChange) the same way.
 // The data files themselves are never re-encrypted: only their keys are
 // wrapped anew. The new key is never written anywhere but the key store.
 
@@ -46,6 +49,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -87,11 +91,11 @@ QFuture<QString> updateIndKeyFile(const KeyChangePlan &plan, const solid_oidc::A
 
 // Which key the pod's key files belong to after an unfinished change was finished.
 enum class KeyInForce {
-    Old,       // every file was put back: the key from before the change
-    New,       // every file held its new text: the key the change was made for
-    Elsewhere, // a file held a third text (or was gone): the key was changed
-               // elsewhere since, and the pod opens whole under the key its key
-               // check value names
+    Old,       // every file there was put back: the key from before the change
+    New,       // every file there held its new text: the key the change was made for
+    Elsewhere, // a file held a third text: the key was changed elsewhere
+               // since, and the pod opens whole under the key its key check
+               // value names
     // The same, but the pod does not open whole under one key: a change made
     // elsewhere has not finished (nothing was written over it)
     ElsewhereUnfinished,
@@ -99,15 +103,17 @@ enum class KeyInForce {
 
 // Finishes a journal (one that readKeyChangeJournal answered): reads every
 // file; when one holds a text that is neither of the journal's (nor the start
-// of one), or is gone, a change made elsewhere came after it and nothing is
-// written (Elsewhere, or ElsewhereUnfinished when no key this device keeps
-// opens the pod whole); otherwise each file that holds its text from before
-// is fenced (the app that wrote the journal stopped, but a request of it may
-// still arrive), and then, when each holds its new text the change is
-// complete (New), else each file that holds the new text, or part of one of
-// the texts, is put back and read back (Old). The journal is removed then.
+// of one), a change made elsewhere came after it and nothing is written
+// (Elsewhere, or ElsewhereUnfinished when no key this device keeps opens the
+// pod whole); otherwise each file that holds its text from before is fenced
+// (the app that wrote the journal stopped, but a request of it may still
+// arrive; a server without versions leaves nothing to fence on), and then,
+// when each file there holds its new text the change is complete (New), else
+// each file that holds the new text, or part of one of the texts, is put back
+// and read back (Old). A file that is gone takes no part and stays gone. The
+// journal is removed then, except on ElsewhereUnfinished.
 // Fails with PodError (message::keyChangeUnfinished) when a file could not be
-// read or put back; the journal then stays.
+// read, fenced or put back; the journal then stays.
 QFuture<KeyInForce> finishKeyChange(const KeyChangeJournal &journal,
                                     const solid_oidc::AuthData &authData,
                                     const HttpTransport &transport = sendRequest);
@@ -120,13 +126,19 @@ struct KeyChangeRecovery {
     // the holder) and it is the key in force; when not, the patient must
     // enter that key. Keys that are not the key in force are removed.
     bool keyKept = false;
+    // The files of the change found gone (their names), left so.
+    QStringList missing;
+    // The server keeps no versions: a write of the change still on its way
+    // could not be fenced, and may yet land.
+    bool unversioned = false;
 };
 
 // The journal of the WebID, when there is one, finished (finishKeyChange),
 // and the device's keys made to agree with the pod: a key stored under the
 // WebID, or held in the holder (may be null), that does not pass the key check
 // value in force is removed, and so is the stored master key then (those keys
-// also tell whether a pod changed elsewhere opens whole). Fails as
+// also tell whether a pod changed elsewhere opens whole). The journal stays
+// while no key opens every file there (ElsewhereUnfinished). Fails as
 // finishKeyChange does, with JournalError when the journal cannot be read,
 // and with KeyStoreError.
 QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<SecureKey> holder,
@@ -145,16 +157,18 @@ QFuture<KeyChangeRecovery> recoverKeyChange(KeyStore &store, std::shared_ptr<Sec
 // in force: stored under the WebID (the holder emptied) and its master key
 // under "encKey" when the flag is "true"; otherwise held in the holder, and a
 // key and master key stored before removed. Answers "error" when a file did
-// not read back as written and every file then read back as before (the pod
-// opens with the old key; the store and the holder are unchanged). Fails as
-// prepareKeyChange does, with JournalError, or with the store's failure to
-// read the flag, before anything is written; fails with PodError
+// not read back as written and every file there then read back as before
+// (the pod opens with the old key; the store and the holder are unchanged);
+// the same on a server without versions where a write of the change may
+// still be on its way fails with PodError (message::keyChangeUndoneUnversioned).
+// Fails as prepareKeyChange does, with JournalError, or with the store's
+// failure to read the flag, before anything is written; fails with PodError
 // (message::keyChangeUnfinished) when a file could not be put back or fenced
-// (the journal stays), with PodError (message::keyChangedElsewhere, or
-// message::keyChangeElsewhereUnfinished when neither key opens the pod
-// whole) when a file held a third text or was gone (nothing was put back,
-// the journal is gone), and passes a later failure of the store on (the pod
-// then opens with the new key).
+// (the journal stays), with PodError (message::keyChangedElsewhere, the
+// journal gone, or message::keyChangeElsewhereUnfinished when neither key
+// opens the pod whole, the journal kept) when a file held a third text
+// (nothing was put back), and passes a later failure of the store on (the
+// pod then opens with the new key).
 QFuture<QString> changeSecurityKey(KeyStore &store, std::shared_ptr<SecureKey> holder,
                                    const QString &oldKey, const QString &newKey,
                                    const solid_oidc::AuthData &authData, const QString &webId,
@@ -190,6 +204,11 @@ inline constexpr const char *keyChangedElsewhere =
     "Your security key has been changed on another device since this device began its change "
     "of it. That change stands: this device has written nothing over it. Please use the "
     "security key set on that device.";
+inline constexpr const char *keyChangeUndoneUnversioned =
+    "Your security key was not changed: a key file did not take the change, and every file was "
+    "put back as it was, so your current security key still opens your data. Your pod's server "
+    "does not say which version of a file it holds, so the app cannot rule out that a write of "
+    "this change, still on its way, reaches your POD later.";
 inline constexpr const char *keyChangeElsewhereUnfinished =
     "Your security key was not changed: a change of the security key made on another device "
     "has not finished, and this device has written nothing over it. Log in on that device to "

@@ -244,4 +244,21 @@ QFuture<void> removeStoredKeys(KeyStore &store, const QString &webId) {
         .unwrap();
 }
 
+QFuture<void> removeMasterKeyOfOthers(KeyStore &store, const QString &webId) {
+    return store.read(QLatin1String(encKeyEntry))
+        .then([&store, webId](const std::optional<QString> &masterHex) {
+            if (!masterHex)
+                return QtFuture::makeReadyFuture();
+            return getLocalStorageSecureKey(store, webId)
+                .then([&store, masterHex](const QString &stored) {
+                    if (!stored.isEmpty() && MasterKey(stored).hex() == *masterHex)
+                        return QtFuture::makeReadyFuture();
+                    qCInfo(lcModels) << "the stored master key is not this account's: removed";
+                    return store.remove(QLatin1String(encKeyEntry));
+                })
+                .unwrap();
+        })
+        .unwrap();
+}
+
 } // namespace models

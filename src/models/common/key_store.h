@@ -157,4 +157,10 @@ QFuture<void> setEncKeyCheckbox(KeyStore &store, const QString &webId, bool reme
 // master key. The remember flag stays.
 QFuture<void> removeStoredKeys(KeyStore &store, const QString &webId);
 
+// The master key entry ("encKey") has one name for every account, and says
+// nothing of whose it is. It is the WebID's when it holds the master key of
+// the security key stored under the WebID; otherwise (another account's, or
+// one whose security key is no longer kept) it is removed.
+QFuture<void> removeMasterKeyOfOthers(KeyStore &store, const QString &webId);
+
 } // namespace models

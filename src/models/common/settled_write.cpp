@@ -240,8 +240,10 @@ QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const Po
 QFuture<Fence> fenceResource(const solid_oidc::AuthData &authData, const QString &url,
                              const ReadBack &found, const QString &what,
                              const HttpTransport &transport) {
-    if (!found.present() || found.reply.etag.isEmpty())
+    if (!found.present())
         return QtFuture::makeReadyFuture(Fence{Fence::Ended::Unknown, found});
+    if (found.reply.etag.isEmpty())
+        return QtFuture::makeReadyFuture(Fence{Fence::Ended::NoVersions, found});
     return answerOrNone(sendFence(authData, url, found.reply, transport),
                         QStringLiteral("the fence of ") + what)
         .then([authData, url, found, what, transport](const HttpReply &answer) {

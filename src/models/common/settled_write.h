@@ -126,7 +126,10 @@ struct Fence {
     enum class Ended {
         Fenced,  // rewritten: it has a new version, `found` as read after it
         Changed, // it changed since that read (412): `found` as read now
-        Unknown, // no answer that settles it, or a server that keeps no versions
+        // The server keeps no versions to fence on: the read named none. A
+        // late request lands whenever it comes; `found` as read.
+        NoVersions,
+        Unknown, // no answer that settles it, or the same version after it
     };
     Ended ended = Ended::Unknown;
     ReadBack found;
@@ -135,7 +138,8 @@ struct Fence {
 // Makes the version that a read found stale, so that a request still on its
 // way on that version meets 412: the resource rewritten as it was read, on
 // that version (If-Match), then read again. For a resource that is there
-// (found.present()) with an ETag.
+// (found.present()); one read without an ETag is not sent anything
+// (NoVersions).
 QFuture<Fence> fenceResource(const solid_oidc::AuthData &authData, const QString &url,
                              const ReadBack &found, const QString &what,
                              const HttpTransport &transport = sendRequest);

@@ -53,6 +53,27 @@ QFuture<KeyChangeSettlement> checkStoredKey(models::KeyStore &store, const AuthD
         .unwrap();
 }
 
+// What the patient is told of a change of this device's finished or undone:
+// the key that opens the data, the files found gone, and on a server without
+// versions that a late write of it cannot be ruled out.
+QString finishedNotice(const models::KeyChangeRecovery &recovery) {
+    const bool undone = recovery.inForce == models::KeyInForce::Old;
+    QString notice;
+    if (recovery.missing.isEmpty()) {
+        notice = QLatin1String(undone ? keyChangeUndoneNotice : keyChangeCompletedNotice);
+    } else {
+        notice = QLatin1String(undone ? keyChangeUndoneFileGoneNotice
+                                      : keyChangeCompletedFileGoneNotice);
+        notice +=
+            QString::fromLatin1(filesGoneNotice).arg(recovery.missing.join(QStringLiteral(", ")));
+    }
+    if (recovery.unversioned)
+        notice += QLatin1String(lateWriteNotRuledOutNotice);
+    if (!undone && !recovery.keyKept)
+        notice += QLatin1String(enterNewKeyNotice);
+    return notice;
+}
+
 } // namespace
 
 QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
@@ -94,15 +115,9 @@ QFuture<KeyChangeSettlement> settleKeyChangeAtLogin(models::KeyStore &store,
                         return settlement;
                     });
             }
-            if (recovery->found) {
-                if (recovery->inForce == models::KeyInForce::Old)
-                    return QtFuture::makeReadyFuture(
-                        KeyChangeSettlement{QLatin1String(keyChangeUndoneNotice), false, true});
-                QString notice = QLatin1String(keyChangeCompletedNotice);
-                if (!recovery->keyKept)
-                    notice += QLatin1String(enterNewKeyNotice);
-                return QtFuture::makeReadyFuture(KeyChangeSettlement{notice, false, true});
-            }
+            if (recovery->found)
+                return QtFuture::makeReadyFuture(
+                    KeyChangeSettlement{finishedNotice(*recovery), false, true});
             if (!podComplete)
                 return QtFuture::makeReadyFuture(KeyChangeSettlement{});
             return checkStoredKey(*keyStore, authData, webId, transport);

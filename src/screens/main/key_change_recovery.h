@@ -22,8 +22,10 @@ struct KeyChangeSettlement {
 
 // The login road's step after the structure check. A key change of the
 // WebID left unfinished on this device is finished (models::recoverKeyChange):
-// the notice says which key opens the data now, and a stored key that is not
-// that key is gone from the store, so the road opens the key input. When the
+// the notice says which key opens the data now (with the files of the change
+// found deleted, and, on a server without versions, that a late write of the
+// change cannot be ruled out), and a stored key that is not that key is gone
+// from the store, so the road opens the key input. When the
 // key was changed on another device since, nothing is written and the key
 // check below runs too; the notice says that change stands only when the pod
 // opens whole under one key, and otherwise that it has not finished. Without
@@ -56,6 +58,20 @@ inline constexpr const char *keyChangeCompletedNotice =
     "Your last change of the security key did not finish on this device, and it has now been "
     "completed. Your new security key opens your data from now on; the previous one no longer "
     "does.";
+// The same two, when a file of the change had been deleted since it began
+// (filesGoneNotice, with the names, follows).
+inline constexpr const char *keyChangeUndoneFileGoneNotice =
+    "Your last change of the security key did not finish, so it has been undone. Your previous "
+    "security key is still the one that opens your data: it opens everything in your POD.";
+inline constexpr const char *keyChangeCompletedFileGoneNotice =
+    "Your last change of the security key did not finish on this device, and it has now been "
+    "completed. Your new security key opens your data from now on: it opens everything in your "
+    "POD, and the previous one no longer does.";
+inline constexpr const char *filesGoneNotice =
+    " Deleted from your POD since the change began, and not made again: %1.";
+inline constexpr const char *lateWriteNotRuledOutNotice =
+    " Your pod's server does not say which version of a file it holds, so the app cannot rule "
+    "out that a write of that change, still on its way, reaches your POD later.";
 inline constexpr const char *keyChangedElsewhereNotice =
     "Your last change of the security key on this device did not finish, and the key has been "
     "changed on another device since. That change stands: nothing was put back, and the "

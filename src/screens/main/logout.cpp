@@ -33,18 +33,22 @@ void resetSessionState(const QString &webId) {
 QFuture<void> enterAccount(const QString &webId) {
     models::AppState &state = models::AppState::instance();
     const QString held = state.accountWebId();
-    if (held.isEmpty() || held == webId) {
-        state.setAccountWebId(webId);
+    if (held == webId)
         return QtFuture::makeReadyFuture();
+    QFuture<void> removed;
+    if (held.isEmpty()) {
+        // The first login of this run: the entry may be left from another
+        // account's session before the app started.
+        removed = models::removeMasterKeyOfOthers(secureStorage(), webId);
+    } else {
+        qCInfo(lcShell) << "another account logged in: the values of the one before are dropped";
+        resetSessionState(held);
+        removed = secureStorage().remove(QLatin1String(models::encKeyEntry));
     }
-    qCInfo(lcShell) << "another account logged in: the values of the one before are dropped";
-    resetSessionState(held);
     state.setAccountWebId(webId);
-    return secureStorage()
-        .remove(QLatin1String(models::encKeyEntry))
-        .onFailed([](const std::exception &error) {
-            qCWarning(lcShell) << "the shared key entry could not be removed:" << error.what();
-        });
+    return removed.onFailed([](const std::exception &error) {
+        qCWarning(lcShell) << "the shared key entry could not be removed:" << error.what();
+    });
 }
 
 QFuture<void> logOut(const AuthDataPtr &authData, const QString &webId,

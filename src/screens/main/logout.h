@@ -32,8 +32,11 @@ namespace plovar {
 // logout), they are dropped as a logout drops them, and so is the master key
 // in the key store's shared entry ("encKey"), which belongs to no account
 // and which a logout removes; then the values held are the WebID's. A new
-// login of the same account keeps them, as the expiry does. A key store that
-// fails to remove the entry is logged, and the login goes on.
+// login of the same account keeps them, as the expiry does. At the first
+// login of a run the entry stays only when it is the WebID's own
+// (models::removeMasterKeyOfOthers): one left by another account before the
+// app started goes too. A key store that fails to read or remove the entry
+// is logged, and the login goes on.
 QFuture<void> enterAccount(const QString &webId);
 
 // LOGOUT as the app's screens finish it: logOut, and when the browser step

@@ -164,6 +164,7 @@ void KeyChangeFlow::confirm() {
                           text == QLatin1String(models::message::earlierKeyChangeUndone) ||
                           text == QLatin1String(models::message::earlierKeyChangeCompleted) ||
                           text == QLatin1String(models::message::keyChangedElsewhere) ||
+                          text == QLatin1String(models::message::keyChangeUndoneUnversioned) ||
                           text == QLatin1String(models::message::keyChangeElsewhereUnfinished);
                       if (self)
                           self->fail(told ? text : QLatin1String(changeFailed), text);

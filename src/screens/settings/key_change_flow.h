@@ -31,7 +31,9 @@ namespace plovar {
 // when files were written and every one read back as before, the
 // transaction's own message when a file could not be put back (the change
 // is then finished at the next login), when an earlier unfinished change
-// was finished first, or when the key was changed on another device since.
+// was finished first, when the key was changed on another device since, or
+// when everything was put back on a server without versions (a late write
+// cannot be ruled out there).
 // A write that hangs ends at the transfer time-out.
 class KeyChangeFlow : public QObject {
     Q_OBJECT
