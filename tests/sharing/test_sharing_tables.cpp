@@ -42,6 +42,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -722,6 +724,46 @@ private slots:
     // White space that a writer put in an entry hides nothing of its text: a
     // cell shows it on one line without the blanks at its ends, where its
     // column has room for it; the tooltip keeps it as written.
+    // A read that fails says why in the words of the other pages: a pod that
+    // closes the connection before it answers could not be reached (not the
+    // network library's bare "Connection closed"); a status is the pod's.
+    void aFailedReadSaysWhyInThePagesWords_data() {
+        QTest::addColumn<bool>("closes"); // the pod closes every connection at once
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("connection closed")
+            << true << QStringLiteral("The pod could not be reached: Connection closed.");
+        QTest::newRow("status 500") << false << QStringLiteral("The pod answered 500.");
+    }
+    void aFailedReadSaysWhyInThePagesWords() {
+        QFETCH(bool, closes);
+        QFETCH(QString, reason);
+        RecordingServices services;
+        QTcpServer closing;
+        QVERIFY(closing.listen(QHostAddress::LocalHost, 0));
+        connect(&closing, &QTcpServer::newConnection, &closing, [&closing] {
+            while (QTcpSocket *socket = closing.nextPendingConnection()) {
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+        CaptureServer failing;
+        failing.answerOthers({500, {}, {}});
+        const QString pod = closes ? QStringLiteral("http://localhost:%1").arg(closing.serverPort())
+                                   : QString::fromLatin1(failing.url({}));
+        auto auth = std::make_shared<solid_oidc::AuthData>(*kitAuth());
+        auth->rsaInfo = valueOf(solid_oidc::genRsaKeyPair());
+        KitWindow window(1200);
+        auto *log = new PermissionLog(auth, pod + "/ava/profile/card#me", {});
+        fill(window, log);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QTRY_VERIFY_WITH_TIMEOUT(log->findChild<ReadErrorCard *>("permissionLogUnreadable"), 30000);
+        auto *card = log->findChild<ReadErrorCard *>("permissionLogUnreadable");
+        auto *shown = card->findChild<QLabel *>("errCardMessage");
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), reason);
+    }
+
     void cellsShowTheirTextWhateverItsWhiteSpace_data() {
         QTest::addColumn<QString>("details");
         QTest::addColumn<QString>("shown");
