@@ -633,6 +633,8 @@ void CustomizedLineChart::placeNames() {
     for (const QPointF &point : m_view->drawnPoints())
         line.append(m_view->positionOf(point) + m_view->pos());
     constexpr int nameLeft = 60;
+    // Two names side by side stand apart as two.
+    constexpr int nameSpace = 12;
     QList<QRect> places;
     for (qsizetype i = 0; i < m_names.size(); ++i)
         places.append(QRect(QPoint(nameLeft, tops[i]), m_names[i]->size()));
@@ -658,7 +660,8 @@ void CustomizedLineChart::placeNames() {
             for (int left = nameLeft; left <= last; left += 2) {
                 const QRect place(QPoint(left, row), size);
                 const bool apart = std::none_of(order.cbegin(), order.cend(), [&](qsizetype j) {
-                    return j != i && places[j].adjusted(0, -1, 0, 1).intersects(place);
+                    return j != i &&
+                           places[j].adjusted(-nameSpace, -1, nameSpace, 1).intersects(place);
                 });
                 if (apart && !coversLine(place, line))
                     return place;
