@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLineSeries>
 #include <QMouseEvent>
-#include <QImage>
 #include <QPainter>
 #include <QToolButton>
 #include <QTransform>
@@ -32,7 +31,9 @@ constexpr QRgb pinkAccent200 = 0xFFFF80AB;
 constexpr double leftRoom = 40;
 constexpr double bottomRoom = 45;
 constexpr double topRoom = 8;
-constexpr double rightRoom = 6;
+// Room for the dot of a reading at the plot's right edge.
+constexpr double rightRoom = 8;
+constexpr double dotRadius = 6;
 constexpr int switchSize = 36;
 
 QFont linePixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
@@ -40,6 +41,47 @@ QFont linePixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
     font.setPixelSize(std::max(1, pixels));
     font.setWeight(weight);
     return font;
+}
+
+// Whether the segment from a to b passes through the rectangle.
+bool segmentMeets(const QRectF &rect, const QPointF &a, const QPointF &b) {
+    // The part of the segment, t from 0 to 1, inside each pair of edges.
+    double from = 0;
+    double to = 1;
+    const auto clip = [&](double start, double step, double low, double high) {
+        if (step == 0)
+            return start >= low && start <= high;
+        double t0 = (low - start) / step;
+        double t1 = (high - start) / step;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        from = std::max(from, t0);
+        to = std::min(to, t1);
+        return from <= to;
+    };
+    return clip(a.x(), b.x() - a.x(), rect.left(), rect.right()) &&
+           clip(a.y(), b.y() - a.y(), rect.top(), rect.bottom());
+}
+
+// Whether a text at `rect` would cover the data line through `line` (its
+// points left to right) or one of its dots.
+bool coversLine(const QRectF &rect, const QList<QPointF> &line) {
+    const QRectF dots = rect.adjusted(-dotRadius, -dotRadius, dotRadius, dotRadius);
+    const QRectF strokes = rect.adjusted(-1, -1, 1, 1);
+    // The first point that may matter: the one before the first right of the text's left.
+    auto it = std::lower_bound(line.cbegin(), line.cend(), dots.left(),
+                               [](const QPointF &point, double x) { return point.x() < x; });
+    if (it != line.cbegin())
+        --it;
+    for (; it != line.cend(); ++it) {
+        if (dots.contains(*it))
+            return true;
+        if (it + 1 != line.cend() && segmentMeets(strokes, *it, *(it + 1)))
+            return true;
+        if (it->x() > dots.right())
+            break;
+    }
+    return false;
 }
 
 QString datePartText(const QString &text) {
@@ -96,21 +138,20 @@ LineChartView::LineChartView(const LineChartInput &input, bool showDots, QWidget
     };
     m_shadow = new QLineSeries;
     m_line = new QLineSeries;
-    // Every point is a dot of radius 6, white with a green border, painted
-    // with the line itself (no item per dot).
+    // Every point is a dot of radius 6, white with a green border: one
+    // picture, painted over the plot at each point (no item per dot), so
+    // that the plot's edges do not cut the first and the last in half.
     const qreal scale = devicePixelRatioF();
-    QImage dot(QSize(24, 24) * scale, QImage::Format_ARGB32_Premultiplied);
-    dot.setDevicePixelRatio(scale);
-    dot.fill(Qt::transparent);
+    m_dot = QPixmap((QSizeF(2 * dotRadius, 2 * dotRadius) * scale).toSize());
+    m_dot.setDevicePixelRatio(scale);
+    m_dot.fill(Qt::transparent);
     {
-        QPainter painter(&dot);
+        QPainter painter(&m_dot);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgba(dotBorder), 2));
+        painter.setPen(QPen(QColor::fromRgba(dotBorder), 1));
         painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(1, 1, 22, 22));
+        painter.drawEllipse(QRectF(0.5, 0.5, 2 * dotRadius - 1, 2 * dotRadius - 1));
     }
-    m_line->setLightMarker(dot);
-    m_line->setMarkerSize(12);
     attach(m_shadow);
     attach(m_line);
     // The category bounds, over the data line.
@@ -305,6 +346,12 @@ void LineChartView::drawForeground(QPainter *painter, const QRectF &rect) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
     const QRectF plot = chart()->plotArea();
+
+    // The readings' dots, whole also at the plot's edges; the values on the
+    // left stay readable over them.
+    for (const QPointF &point : m_drawn)
+        painter->drawPixmap(chart()->mapToPosition(point, m_line) - QPointF(dotRadius, dotRadius),
+                            m_dot);
 
     // The bottom edge of the plot.
     painter->fillRect(QRectF(plot.left(), plot.bottom(), plot.width(), 4),
@@ -576,8 +623,58 @@ void CustomizedLineChart::placeNames() {
         tops[*it] = std::max(tops[*it], floor);
         floor = tops[*it] + m_names[*it]->height() + nameGap;
     }
+    // Each name 60 px from the left where the data line leaves it clear;
+    // otherwise along its bound to the right, then the same way lower and
+    // lower in its own band, under its bound and over the next: the first
+    // place clear of the line, of the other names and inside the plot (at 60
+    // above its bound when there is none).
+    QList<QPointF> line;
+    line.reserve(m_view->drawnPoints().size());
+    for (const QPointF &point : m_view->drawnPoints())
+        line.append(m_view->positionOf(point) + m_view->pos());
+    constexpr int nameLeft = 60;
+    // Two names side by side stand apart as two.
+    constexpr int nameSpace = 12;
+    QList<QRect> places;
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        places.append(QRect(QPoint(nameLeft, tops[i]), m_names[i]->size()));
+    const auto clearPlace = [&](qsizetype i) -> std::optional<QRect> {
+        const QSize size = m_names[i]->size();
+        const double bound =
+            m_view->positionOf(QPointF(0, m_input.thresholds[i])).y() + m_view->y();
+        // The next bound below, or the plot's edge.
+        double floorLine = bottom + 1;
+        for (qsizetype j = 0; j < m_input.thresholds.size(); ++j) {
+            if (m_input.thresholds[j] < m_input.thresholds[i])
+                floorLine =
+                    std::min(floorLine, m_view->positionOf(QPointF(0, m_input.thresholds[j])).y() +
+                                            m_view->y());
+        }
+        QList<int> rows{tops[i]};
+        const int lowest = int(std::floor(floorLine)) - size.height();
+        for (int row = int(std::ceil(bound)) + 1;
+             row <= std::min(lowest, bottom - size.height() + 1); row += 2)
+            rows.append(row);
+        const int last = int(std::floor(plot.right())) - size.width();
+        for (int row : rows) {
+            for (int left = nameLeft; left <= last; left += 2) {
+                const QRect place(QPoint(left, row), size);
+                const bool apart = std::none_of(order.cbegin(), order.cend(), [&](qsizetype j) {
+                    return j != i &&
+                           places[j].adjusted(-nameSpace, -1, nameSpace, 1).intersects(place);
+                });
+                if (apart && !coversLine(place, line))
+                    return place;
+            }
+        }
+        return std::nullopt;
+    };
+    for (qsizetype i : order) {
+        if (const std::optional<QRect> place = clearPlace(i))
+            places[i] = *place;
+    }
     for (qsizetype i = 0; i < m_names.size(); ++i) {
-        m_names[i]->move(60, tops[i]);
+        m_names[i]->move(places[i].topLeft());
         m_names[i]->raise();
     }
 }

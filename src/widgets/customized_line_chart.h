@@ -77,6 +77,7 @@ private:
     QLineSeries *m_line = nullptr;
     QLineSeries *m_shadow = nullptr;
     QList<QPointF> m_drawn;
+    QPixmap m_dot;
     int m_drawnColumns = -1;
     QHash<QString, QPixmap> m_dotTips;
     std::optional<int> m_hovered;

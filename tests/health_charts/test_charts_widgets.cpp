@@ -88,6 +88,30 @@ ChartCard cardWith(int count) {
     return card;
 }
 
+// What of a chart's data line a text at `rect` (in the chart's coordinates)
+// covers: a dot, or a piece of the line between two, as the line is drawn;
+// empty when it covers none.
+QString coveredOfTheLine(const CustomizedLineChart *chart, const QRect &rect) {
+    QList<QPointF> line;
+    for (const QPointF &point : chart->view()->drawnPoints())
+        line.append(chart->view()->positionOf(point) + chart->view()->pos());
+    const QRectF text(rect);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (QRectF(line[i] - QPointF(6, 6), QSizeF(12, 12)).intersects(text))
+            return QStringLiteral("the dot at %1, %2").arg(line[i].x()).arg(line[i].y());
+        if (i + 1 == line.size())
+            break;
+        const QLineF piece(line[i], line[i + 1]);
+        for (double t = 0; t <= 1; t += 0.5 / std::max(1.0, piece.length())) {
+            if (text.contains(piece.pointAt(t)))
+                return QStringLiteral("the line at %1, %2")
+                    .arg(piece.pointAt(t).x())
+                    .arg(piece.pointAt(t).y());
+        }
+    }
+    return {};
+}
+
 struct LogRecorder {
     LogRecorder() {
         saved = shellServices();
@@ -273,19 +297,50 @@ private slots:
         chart.resize(369, 300);
         QCOMPARE(chart.viewSwitch()->toolTip(), QStringLiteral("Toggle dot/line chart"));
 
+        // The names stand 60 px from the left, those the line would cross
+        // further along their bounds; none covers the line.
         QCOMPARE(chart.categoryLabels().size(), 4);
         QStringList names;
+        QList<int> lefts;
         for (QLabel *label : chart.categoryLabels()) {
             names.append(label->text());
-            QCOMPARE(label->x(), 60);
+            lefts.append(label->x());
+            QVERIFY2(coveredOfTheLine(&chart, label->geometry()).isEmpty(),
+                     qPrintable(label->text()));
         }
         QCOMPARE(names, card.chart.categoryNames);
+        QCOMPARE(lefts.first(), 60);
 
         // The tooltip of a point: its value and, under it, its date.
         QCOMPARE(chart.view()->tooltipText(1), QStringLiteral("6.0 \n (2023-01-02)"));
         const QPointF at = chart.view()->positionOf(chart.view()->model().points()[1]);
         QTest::mouseMove(chart.view()->viewport(), (at + QPointF(6, 0)).toPoint());
         QTRY_COMPARE_WITH_TIMEOUT(chart.view()->hoveredPoint(), std::optional<int>(1), 30000);
+    }
+
+    // The dots of the first and the last reading, at the plot's left and
+    // right edges, are drawn whole: white inside to their outer half, not
+    // cut off by the plot.
+    void theDotsAtThePlotsEdgesAreWhole() {
+        // The first value between two of the values on the left, clear of their texts.
+        LineChartInput input = cardWith(3).chart;
+        input.values = {7.5, 6, 8.5};
+        CustomizedLineChart chart(input, 1200);
+        chart.resize(369, 300);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const QImage image = chart.view()->grab().toImage();
+        const QList<QPointF> &points = chart.view()->model().points();
+        for (const auto &[point, outwards] :
+             {std::pair(points.first(), -3.0), std::pair(points.last(), 3.0)}) {
+            const QPointF at = chart.view()->positionOf(point) + QPointF(outwards, 0);
+            const QRgb pixel = image.pixel((at * image.devicePixelRatio()).toPoint());
+            QVERIFY2(qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240,
+                     qPrintable(QStringLiteral("%1 of the dot at %2: %3")
+                                    .arg(outwards < 0 ? "left" : "right")
+                                    .arg(point.x())
+                                    .arg(QColor(pixel).name())));
+        }
     }
 
     // However small the chart, its parts keep apart: the view switch from
@@ -371,7 +426,14 @@ private slots:
                     stacked += other->height() + 2;
                 if (i + 1 == names.size() && line - stacked > plot.top() + 1 &&
                     line < plot.bottom() - 1)
-                    QVERIFY2(std::abs(name.bottom() + 1 - line) <= 2, qPrintable(which));
+                    QVERIFY2(std::abs(name.bottom() + 1 - line) <= 2 ||
+                                 std::abs(name.top() - 1 - line) <= 2,
+                             qPrintable(which));
+                // The HbA1c chart's bands leave its names room off the line.
+                const QString covered = card->card().measure == Measure::HbA1c
+                                            ? coveredOfTheLine(chart, name)
+                                            : QString();
+                QVERIFY2(covered.isEmpty(), qPrintable(which + ": " + covered));
             }
             const double lineHeight = QFontMetricsF(LineChartView::leftLabelFont()).height();
             const auto shown = chart->view()->leftLabelsShown();

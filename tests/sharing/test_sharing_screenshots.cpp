@@ -65,6 +65,25 @@ QString permissionLogText() {
     return text;
 }
 
+// Entries whose names take room of their own, as a clinic's pods are named.
+QString longNamesLogText() {
+    const QString ava = srv + "ava-thompson/profile/card#me;";
+    QString text = QStringLiteral("@prefix l: <https://app.example/logid#> .\n");
+    const QStringList records{
+        "20240305T101500;" + srv + "ava-thompson/solid-health/medical/diary.ttl;" + ava + "Read;" +
+            srv + "riverside-community-nurse/profile/card#me;" + srv +
+            "riverside-community-nurse/profile/card#me;Routine check",
+        "20240930T143000;" + srv +
+            "ava-thompson/solid-health/medical/2024-09-30_blood-glucose-readings.ttl;" + ava +
+            "Append;" + srv + "dr-sarah-mitchell/profile/card#me;" + srv +
+            "greenfield-pharmacy/profile/card#me;Shared the yearly review with the pharmacy for "
+            "the diabetes clinic"};
+    int id = 0;
+    for (const QString &record : records)
+        text += QStringLiteral("<#e%1> l:log \"%2\" .\n").arg(++id).arg(record);
+    return text;
+}
+
 QString sharingByMe() {
     return "{\"" + srv + "ava/solid-health/medical/diary.ttl\": {\"" + srv +
            "nurse/profile/card#me\": {}}, \"" + srv +
@@ -165,6 +184,12 @@ private slots:
             bar->setValue(bar->maximum());
             QTest::qWait(50);
         });
+
+        // Beside the side menu, where a 1200 window leaves the page 950.
+        auto *named = new PermissionLog(nullptr, kitWebId, {});
+        named->loadedScreen(longNamesLogText());
+        shoot(named, width == 1200 ? 1200 - 250 : width,
+              QStringLiteral("permission_log_long_names"));
 
         auto *cut = new PermissionLog(nullptr, kitWebId, {});
         cut->loadedScreen(permissionLogText(), true);

@@ -42,6 +42,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -191,11 +193,38 @@ bool verifyColumnsShareTheWidth(const ScrollingTable *box, int room, bool scroll
     return cut;
 }
 
-// The same for the log's table, which scrolls itself.
+// The dates of the log's table that are not shown whole: each must fit its
+// column on one line, or on two, broken at its last blank, with the room a
+// cell keeps around its text.
+QStringList datesNotWhole(const QTableView *view) {
+    const QFontMetrics metrics = view->fontMetrics();
+    const int room = view->columnWidth(0) - 24;
+    QStringList cut;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QString date = view->model()->index(row, 0).data().toString();
+        const qsizetype blank = date.lastIndexOf(u' ');
+        const bool oneLine = metrics.horizontalAdvance(date) <= room;
+        const bool twoLines = blank > 0 && metrics.horizontalAdvance(date.left(blank)) <= room &&
+                              metrics.horizontalAdvance(date.mid(blank + 1)) <= room;
+        if (!oneLine && !twoLines)
+            cut.append(date);
+    }
+    return cut;
+}
+
+// The same for the log's table, which scrolls itself: its times whole, its
+// dates whole on one line or two.
 bool verifyColumnsShareTheWidth(const PermissionLogTable *table, int room, bool scrolls) {
     const QTableView *view = table->table();
-    return verifyColumnsShareTheWidth(view, view->horizontalScrollBar(), view->viewport()->width(),
-                                      room, scrolls, {0, 1});
+    const bool cut = verifyColumnsShareTheWidth(view, view->horizontalScrollBar(),
+                                                view->viewport()->width(), room, scrolls, {1});
+    if (QTest::currentTestFailed())
+        return cut;
+    [&] {
+        const QStringList dates = datesNotWhole(view);
+        QVERIFY2(dates.isEmpty(), qPrintable(dates.join(u',')));
+    }();
+    return cut;
 }
 
 QString joined(const QList<models::SharedResource> &members) {
@@ -724,6 +753,46 @@ private slots:
     // White space that a writer put in an entry hides nothing of its text: a
     // cell shows it on one line without the blanks at its ends, where its
     // column has room for it; the tooltip keeps it as written.
+    // A read that fails says why in the words of the other pages: a pod that
+    // closes the connection before it answers could not be reached (not the
+    // network library's bare "Connection closed"); a status is the pod's.
+    void aFailedReadSaysWhyInThePagesWords_data() {
+        QTest::addColumn<bool>("closes"); // the pod closes every connection at once
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("connection closed")
+            << true << QStringLiteral("The pod could not be reached: Connection closed.");
+        QTest::newRow("status 500") << false << QStringLiteral("The pod answered 500.");
+    }
+    void aFailedReadSaysWhyInThePagesWords() {
+        QFETCH(bool, closes);
+        QFETCH(QString, reason);
+        RecordingServices services;
+        QTcpServer closing;
+        QVERIFY(closing.listen(QHostAddress::LocalHost, 0));
+        connect(&closing, &QTcpServer::newConnection, &closing, [&closing] {
+            while (QTcpSocket *socket = closing.nextPendingConnection()) {
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+        CaptureServer failing;
+        failing.answerOthers({500, {}, {}});
+        const QString pod = closes ? QStringLiteral("http://localhost:%1").arg(closing.serverPort())
+                                   : QString::fromLatin1(failing.url({}));
+        auto auth = std::make_shared<solid_oidc::AuthData>(*kitAuth());
+        auth->rsaInfo = valueOf(solid_oidc::genRsaKeyPair());
+        KitWindow window(1200);
+        auto *log = new PermissionLog(auth, pod + "/ava/profile/card#me", {});
+        fill(window, log);
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        QTRY_VERIFY_WITH_TIMEOUT(log->findChild<ReadErrorCard *>("permissionLogUnreadable"), 30000);
+        auto *card = log->findChild<ReadErrorCard *>("permissionLogUnreadable");
+        auto *shown = card->findChild<QLabel *>("errCardMessage");
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), reason);
+    }
+
     void cellsShowTheirTextWhateverItsWhiteSpace_data() {
         QTest::addColumn<QString>("details");
         QTest::addColumn<QString>("shown");
@@ -888,8 +957,10 @@ private slots:
             for (int row = 0; row < table.model()->rowCount(); ++row)
                 widest = std::max(
                     widest, view->sizeHintForIndex(table.model()->index(row, column)).width());
-            const int least =
-                column < 2 ? widest : std::min(widest, table.columns().readableWidth());
+            // The dates whole on one line or two (below).
+            const int least = column == 1   ? widest
+                              : column == 0 ? 0
+                                            : std::min(widest, table.columns().readableWidth());
             QVERIFY2(view->columnWidth(column) >= least,
                      qPrintable(QStringLiteral("column %1: %2 < %3")
                                     .arg(column)
@@ -898,6 +969,7 @@ private slots:
             QVERIFY(view->columnWidth(column) <= TableColumns::maxColumnWidth);
             right += view->columnWidth(column);
         }
+        QVERIFY2(datesNotWhole(view).isEmpty(), qPrintable(datesNotWhole(view).join(u',')));
         QVERIFY(table.columns().readableWidth() >=
                 view->fontMetrics().horizontalAdvance("pharmacy"));
         if (scrolls) {
@@ -966,6 +1038,68 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(cut, !fileNameWhole);
+    }
+
+    // Beside the side menu at 1200, with names that take room of their own:
+    // a long date goes onto two lines before the file names and the details
+    // are cut short to leave it one, and a short one keeps its line.
+    void aLongDateTakesTwoLinesBeforeLongTextsAreCut() {
+        const QString ava = srv + "ava-thompson/profile/card#me;";
+        const QStringList records{
+            "20240305T101500;" + srv + "ava-thompson/solid-health/medical/diary.ttl;" + ava +
+                "Read;" + srv + "riverside-community-nurse/profile/card#me;" + srv +
+                "riverside-community-nurse/profile/card#me;Routine check",
+            "20240930T143000;" + srv +
+                "ava-thompson/solid-health/medical/2024-09-30_blood-glucose-readings.ttl;" + ava +
+                "Append;" + srv + "dr-sarah-mitchell/profile/card#me;" + srv +
+                "greenfield-pharmacy/profile/card#me;Shared the yearly review with the pharmacy "
+                "for the diabetes clinic"};
+        KitWindow window(1200 - 250);
+        auto *log = new PermissionLog(nullptr, kitWebId, {});
+        fill(window, log);
+        log->loadedScreen(logTurtle(records));
+        window.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
+        PermissionLogTable *table = log->logTable();
+        QTRY_COMPARE(table->model()->rowCount(), 2);
+        QTest::qWait(50);
+        const QTableView *view = table->table();
+        const QStringList cut = datesNotWhole(view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u',')));
+        // Row 0 is the newest: "30 September 2024", its file name and details cut short.
+        const QFontMetrics metrics = view->fontMetrics();
+        for (int column : {2, 7})
+            QVERIFY(metrics.horizontalAdvance(table->model()->index(0, column).data().toString()) >
+                    view->columnWidth(column) - 24);
+        // The date no wider than the cut texts, or than its two lines need
+        // with the room a whole column keeps around its text (the time's).
+        const int date = view->columnWidth(0);
+        const int cellRoom =
+            view->columnWidth(1) -
+            metrics.horizontalAdvance(table->model()->index(0, 1).data().toString());
+        const int twoLines = metrics.horizontalAdvance(QStringLiteral("30 September")) + cellRoom;
+        QVERIFY2(date <= std::max(std::min(view->columnWidth(2), view->columnWidth(7)), twoLines),
+                 qPrintable(QStringLiteral("Date %1 (on two lines %2), File %3, Details %4")
+                                .arg(date)
+                                .arg(twoLines)
+                                .arg(view->columnWidth(2))
+                                .arg(view->columnWidth(7))));
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("05 March 2024")) <= date - 24);
+        verifyColumnsShareTheWidth(table, view->viewport()->width(), false);
+        // The long date is drawn on two lines: ink in the top and the bottom
+        // quarter of its cell, where a line in the middle leaves none.
+        const QRect cell = view->visualRect(table->model()->index(0, 0));
+        const QImage image = view->viewport()->grab(cell).toImage();
+        const auto inkIn = [&image](int from, int to) {
+            int dark = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            return dark;
+        };
+        const int quarter = image.height() / 4;
+        QVERIFY(inkIn(0, quarter) > 0);
+        QVERIFY(inkIn(image.height() - quarter, image.height() - 1) > 0);
     }
 
     // A heading wider than a readable width keeps its width where the

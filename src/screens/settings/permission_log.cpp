@@ -5,6 +5,7 @@
 #include "screens/settings/share_log_button.h"
 #include "shell/shell_services.h"
 #include "utils/audio_explanation.h"
+#include "utils/read_failure.h"
 #include "utils/shell_log.h"
 #include "widgets/audio_icon_with_tooltip.h"
 #include "widgets/data_unavailable_icon.h"
@@ -42,6 +43,18 @@ QLabel *notice(const QString &text, const QString &objectName, QWidget *parent) 
                                Qt::AlignLeft | Qt::AlignVCenter);
     label->setWordWrap(true);
     return label;
+}
+
+// A failed read in the words the other pages give the same failure: a
+// transport failure as the pod that could not be reached, never the network
+// library's bare text.
+QString podFailureReason(const models::PodError &error) {
+    try {
+        error.raise();
+    } catch (...) {
+        return failureReason(std::current_exception());
+    }
+    return error.message();
 }
 
 } // namespace
@@ -134,7 +147,7 @@ void PermissionLog::read() {
                       qCInfo(lcShell).noquote()
                           << "permission log not read:" << solid_oidc::logText(error.message());
                       if (self)
-                          self->showUnreadable(error.message());
+                          self->showUnreadable(podFailureReason(error));
                   })
         .onFailed(models::lastingContext(), [self](const std::exception &error) {
             qCWarning(lcShell).noquote()

@@ -212,6 +212,10 @@ PermissionLogTable::PermissionLogTable(QWidget *parent)
     m_columns = std::make_unique<TableColumns>(m_table);
     // A date or a time cut short cannot be read.
     m_columns->setWholeColumns({dateColumn, timeColumn});
+    // A date written out goes onto two lines ("30 September" over "2024")
+    // before a file name or details are cut short to leave it one.
+    m_columns->setWrappingColumns({dateColumn});
+    m_table->setItemDelegateForColumn(dateColumn, new WrappingCellDelegate(m_table));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);

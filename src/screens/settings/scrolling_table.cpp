@@ -127,10 +127,30 @@ void TableColumns::measure() {
         const int needed = std::max({headingWidth, cells, minColumnWidth});
         m_needed.append(needed);
         // A heading shows whole: a column is narrowed no further than it.
-        m_floors.append(
-            m_whole.contains(column)
-                ? needed
-                : std::max(std::min(needed, readable), std::min(headingWidth, maxColumnWidth)));
+        if (m_wrapping.contains(column) && rows > 0) {
+            // The widest line of a text wrapped at its last blank, with the
+            // room the cells keep around their texts.
+            const QFontMetrics metrics = m_table->fontMetrics();
+            const QModelIndex first = model->index(0, column);
+            const int room = m_table->sizeHintForIndex(first).width() -
+                             metrics.horizontalAdvance(first.data().toString()) + cellPadding / 2 +
+                             (m_table->showGrid() ? 1 : 0);
+            int line = 0;
+            for (const QString &text : std::as_const(measured)) {
+                const qsizetype blank = text.lastIndexOf(u' ');
+                line = std::max(
+                    line, blank < 0 ? metrics.horizontalAdvance(text)
+                                    : std::max(metrics.horizontalAdvance(text.left(blank)),
+                                               metrics.horizontalAdvance(text.mid(blank + 1))));
+            }
+            m_floors.append(
+                std::min(needed, std::max({line + room, headingWidth, minColumnWidth})));
+        } else {
+            m_floors.append(
+                m_whole.contains(column)
+                    ? needed
+                    : std::max(std::min(needed, readable), std::min(headingWidth, maxColumnWidth)));
+        }
     }
 }
 
@@ -296,6 +316,18 @@ bool TableCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
             return true;
         }
     }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void WrappingCellDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                           const QModelIndex &index) const {
+    TableCellDelegate::initStyleOption(option, index);
+    option->features |= QStyleOptionViewItem::WrapText;
+}
+
+bool WrappingCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index) {
+    // Its text is whole, on one line or two: no tooltip repeats it.
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 

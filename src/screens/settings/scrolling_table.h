@@ -26,6 +26,11 @@ public:
     // Columns whose texts are never cut short: texts of one short form, such
     // as dates and times.
     void setWholeColumns(const QList<int> &columns) { m_whole = columns; }
+    // Whole columns whose texts, of a few words (a date written out), go
+    // onto a second line at their last blank rather than keep the width of
+    // one line while other columns are cut short. Their cells wrap
+    // (WrappingCellDelegate).
+    void setWrappingColumns(const QList<int> &columns) { m_wrapping = columns; }
     // Measures the columns on the table's first rows, each text once.
     void measure();
     // Sets the columns' widths for `available`, a heading of a column
@@ -55,6 +60,7 @@ private:
     QList<int> m_needed;
     QList<int> m_floors;
     QList<int> m_whole;
+    QList<int> m_wrapping;
 };
 
 // A data table that scrolls sideways only when its columns cannot share its
@@ -111,6 +117,18 @@ public:
                const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
+};
+
+// The cells of a wrapping column (TableColumns::setWrappingColumns): a text
+// wider than its column goes on at its blanks on the next line, whole.
+class WrappingCellDelegate : public TableCellDelegate {
+public:
+    using TableCellDelegate::TableCellDelegate;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
 } // namespace plovar
