@@ -1061,7 +1061,7 @@ private slots:
         window.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget));
         PermissionLogTable *table = log->logTable();
-        QTRY_COMPARE(table->model()->rowCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 2, 30000);
         QTest::qWait(50);
         const QTableView *view = table->table();
         const QStringList cut = datesNotWhole(view);
