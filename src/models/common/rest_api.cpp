@@ -321,8 +321,12 @@ QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString 
                                             Credentials::Attached);
                        },
                        isAbsent()};
-        return settleWrite(authData, write, transport).then([](const WriteOutcome &outcome) {
-            if (!outcome.done)
+        return settleWrite(authData, write, transport).then([url](const WriteOutcome &outcome) {
+            // Not there (404): what a DELETE is for is done, whichever took it.
+            if (outcome.status == 404)
+                qCInfo(lcModels).noquote()
+                    << "the resource to delete was gone already:" << solid_oidc::logUrl(QUrl(url));
+            else if (!outcome.done)
                 throw PodError(QLatin1String(message::deleteFailed));
             return QString::fromLatin1(word::ok);
         });

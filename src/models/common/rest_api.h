@@ -185,8 +185,9 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
 QFuture<QString> updatePodFile(const QString &url, const QString &proof, const QString &token,
                                const QString &body);
 
-// DELETE: "ok" once the pod took it (settled_write.h: gone when read back),
-// else fails with "Failed to delete resource! ...".
+// DELETE: "ok" once the pod took it (settled_write.h: gone when read back)
+// or answered that it is not there (404), else fails with "Failed to delete
+// resource! ...".
 QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString &url,
                             const HttpTransport &transport = sendRequest);
 
