@@ -254,6 +254,8 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
         write.url = layout::podUrl(webId, path);
         write.held = isFile ? holdsBytes(bytes) : isPresent();
         write.precondition = Precondition::IfNoneMatch;
+        if (isFile)
+            write.whole = bytes;
         write.send = [credentials, url = write.url, bytes, type, isFile, transport] {
             const QString proof = makeProof(credentials, url, "PUT");
             HttpHeaders headers = writeHeaders(credentials.accessToken, proof, type, bytes);
@@ -289,6 +291,9 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
                 mend.version = found.etag;
                 mend.send = [authData, url = write.url, body, type, transport, etag = found.etag] {
                     return sendIfMatch(authData, "PUT", url, type, body, etag, transport);
+                };
+                mend.sendUnversioned = [authData, url = write.url, body, type, transport] {
+                    return sendIfMatch(authData, "PUT", url, type, body, {}, transport);
                 };
                 return settleWrite(authData, mend, transport).then(madeOrRefused);
             })
