@@ -76,8 +76,7 @@ enum class Guard {
 struct KindInfo {
     Kind kind;
     const char *name;
-    bool conditional; // a refusal on its precondition is told as a conflict
-    bool keepsCut;    // an upload of a file: the server keeps what reached it of a cut one
+    bool keepsCut; // an upload of a file: the server keeps what reached it of a cut one
     Guard guard;
     // A write of a missing file in steps: after any refusal the next try must
     // make it whole.
@@ -88,20 +87,20 @@ struct KindInfo {
 };
 
 const KindInfo kinds[] = {
-    {Kind::Glucose, "glucose", true, false, Guard::Version},
-    {Kind::Observation, "observation", true, false, Guard::Version},
-    {Kind::Profile, "profile", true, false, Guard::Version},
-    {Kind::Diary, "diary", true, false, Guard::Version},
-    {Kind::Survey, "survey", true, false, Guard::Version},
-    {Kind::SurveyMade, "survey made", true, true, Guard::Create, true},
-    {Kind::SurveyAcl, "survey access list", true, false, Guard::Create, true, true},
-    {Kind::Avatar, "avatar", true, true, Guard::Version},
-    {Kind::ClinicUpdate, "clinic update", true, false, Guard::Version},
-    {Kind::DeleteFile, "delete", false, false, Guard::None},
-    {Kind::ActivityLog, "activity log", false, false, Guard::None},
-    {Kind::PutFile, "put file", false, true, Guard::Create},
-    {Kind::MakeFolder, "make folder", false, false, Guard::Create},
-    {Kind::MakeFile, "make file", false, true, Guard::Create},
+    {Kind::Glucose, "glucose", false, Guard::Version},
+    {Kind::Observation, "observation", false, Guard::Version},
+    {Kind::Profile, "profile", false, Guard::Version},
+    {Kind::Diary, "diary", false, Guard::Version},
+    {Kind::Survey, "survey", false, Guard::Version},
+    {Kind::SurveyMade, "survey made", true, Guard::Create, true},
+    {Kind::SurveyAcl, "survey access list", false, Guard::Create, true, true},
+    {Kind::Avatar, "avatar", true, Guard::Version},
+    {Kind::ClinicUpdate, "clinic update", false, Guard::Version},
+    {Kind::DeleteFile, "delete", false, Guard::None},
+    {Kind::ActivityLog, "activity log", false, Guard::None},
+    {Kind::PutFile, "put file", true, Guard::Create},
+    {Kind::MakeFolder, "make folder", false, Guard::Create},
+    {Kind::MakeFile, "make file", true, Guard::Create},
 };
 
 const KindInfo &infoOf(Kind kind) {
@@ -1000,7 +999,9 @@ private slots:
     // where it has that (the picture as read, a long record's document as
     // read; the pod is as before and the save can go again), and where it
     // has not (a picture whose version alone was asked) it says that the
-    // file is cut short; the next save mends it.
+    // file is cut short; the next save mends it. (A server does not always
+    // keep what reached it of a cut upload: then the pod is as before, and
+    // the save was not stored.)
     void aCutUploadIsPutBackOrToldAsCut_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("asRead"); // the write has what it replaces
@@ -1045,12 +1046,10 @@ private slots:
             (QStringLiteral("%1, pod %2 (%3) after %4")
                  .arg(nameOf(ended), nameOf(after), message, seen.join(QStringLiteral(", "))))
                 .toUtf8();
-        if (asRead) {
-            QVERIFY2(ended == Ended::NotStored && after == Held::Unchanged, what.constData());
-        } else {
-            QVERIFY2(ended == Ended::CutShort && after == Held::Other, what.constData());
-            QCOMPARE(message, QLatin1String(message::writeCutShort));
-        }
+        const bool cutKept = ended == Ended::CutShort && after == Held::Other &&
+                             message == QLatin1String(message::writeCutShort);
+        QVERIFY2((ended == Ended::NotStored && after == Held::Unchanged) || (!asRead && cutKept),
+                 what.constData());
         if (Kind(kind) == Kind::Avatar)
             version = valueOf(plovar::loadPatientAvatar(owner.webId(), auth)).version;
         const Ended next =
