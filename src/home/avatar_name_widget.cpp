@@ -244,9 +244,10 @@ void AvatarNameWidget::uploadChosenFile(const QString &path) {
                 return;
             const QString message = QString::fromUtf8(error.what());
             showAlertDialog(this, QStringLiteral("ERROR!"), message, true);
-            // The picture may be stored, or was replaced elsewhere: no
-            // upload before it is read again.
-            if (saveOutcomeUnknown(error) || dynamic_cast<const models::WriteConflict *>(&error)) {
+            // The picture may be stored, was replaced elsewhere, or is a cut
+            // copy now: no upload before it is read again.
+            if (saveOutcomeUnknown(error) || dynamic_cast<const models::WriteConflict *>(&error) ||
+                dynamic_cast<const models::WriteCutShort *>(&error)) {
                 readPictureAgain(previous, message);
                 return;
             }

@@ -124,7 +124,7 @@ QFuture<AvatarLoad> loadPatientAvatar(const QString &webId, const AuthDataPtr &a
                   if (reply.status == 404)
                       load.version = AvatarVersion{true, {}};
                   else if (reply.status == 200)
-                      load.version = AvatarVersion{false, reply.etag};
+                      load.version = AvatarVersion{false, reply.etag, reply.body};
                   if (!accepted(reply.status))
                       return load;
                   // Read as PNG only: a format guessed from the bytes (an SVG
@@ -206,35 +206,46 @@ QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authD
               [authData, credentials, url, png, transport](const AvatarVersion &on) {
                   if (!on.missing && on.etag.isEmpty())
                       models::VersionNotice::instance().noteUnconditionalWrite(url);
-                  models::PodWrite write{
-                      "PUT",
-                      url,
-                      [credentials, url, png, transport, on] {
-                          models::HttpHeaders headers = podHeaders(credentials, url, "PUT");
-                          // The proof goes last, as the pod's other requests send it.
-                          const auto proof = headers.takeLast();
-                          headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
-                          headers.append(
-                              {QByteArray("Content-Length"), QByteArray::number(png.size())});
-                          headers.append(proof);
-                          if (on.missing)
-                              headers.append({QByteArray("If-None-Match"), QByteArray("*")});
-                          else if (!on.etag.isEmpty())
-                              headers.append({QByteArray("If-Match"), on.etag});
-                          return transport("PUT", QUrl(url), headers, png,
-                                           models::Credentials::Attached);
-                      },
-                      models::holdsBytes(png),
-                      on.missing ? models::Precondition::IfNoneMatch
-                                 : models::Precondition::IfMatch,
-                      on.etag};
+                  // The PUT with its condition: none, or If-None-Match or If-Match.
+                  const auto put = [credentials, url, png, transport](const QByteArray &name,
+                                                                      const QByteArray &value) {
+                      models::HttpHeaders headers = podHeaders(credentials, url, "PUT");
+                      // The proof goes last, as the pod's other requests send it.
+                      const auto proof = headers.takeLast();
+                      headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
+                      headers.append(
+                          {QByteArray("Content-Length"), QByteArray::number(png.size())});
+                      headers.append(proof);
+                      if (!value.isEmpty())
+                          headers.append({name, value});
+                      return transport("PUT", QUrl(url), headers, png,
+                                       models::Credentials::Attached);
+                  };
+                  models::PodWrite write{"PUT",
+                                         url,
+                                         [put, on] {
+                                             return on.missing ? put("If-None-Match", "*")
+                                                               : put("If-Match", on.etag);
+                                         },
+                                         models::holdsBytes(png),
+                                         on.missing ? models::Precondition::IfNoneMatch
+                                                    : models::Precondition::IfMatch,
+                                         on.etag};
+                  write.whole = png;
+                  if (!on.missing) {
+                      write.sendUnversioned = [put, url] {
+                          models::VersionNotice::instance().noteUnconditionalWrite(url);
+                          return put({}, {});
+                      };
+                      write.original = on.bytes;
+                  }
                   return models::settleWrite(*authData, write, transport);
               })
         .unwrap()
         .then(context, [refused](const models::WriteOutcome &outcome) {
             if (!outcome.done) {
                 qCWarning(lcShell) << "Failed to upload image. Status code:" << outcome.status;
-                if (outcome.status == 412 || outcome.fenced)
+                if (outcome.status == 412 || outcome.fenced || outcome.cut)
                     models::throwNotDone(outcome, refused);
                 throw AvatarError(refused);
             }

@@ -54,6 +54,9 @@ struct LoadedAvatar {
 struct AvatarVersion {
     bool missing = false; // the pod holds no picture (404)
     QByteArray etag;      // otherwise its ETag ("" when the server sent none)
+    // The picture's bytes as read (none when only its version was asked): an
+    // upload cut short on its way, which the server kept, gives way to them.
+    std::optional<QByteArray> bytes = std::nullopt;
 };
 
 struct AvatarLoad {
@@ -76,11 +79,13 @@ QByteArray avatarPngFromFile(const QString &path);
 // the picture as the card read it (If-Match its ETag, or If-None-Match: *
 // where there was none); without one, the version is asked first (HEAD).
 // Settled by the pod (models/common/settled_write.h: a PUT without a clear
-// answer is done when the picture read back is these bytes). Fails with
-// AvatarError "Failed to update resource! Try again in a while." when the pod
-// refused it, models::WriteConflict when the picture was replaced elsewhere
-// since that read, models::WriteNotStored when it was not stored and can no
-// longer be, and models::UnsettledWrite when that cannot be told.
+// answer is done when the picture read back is these bytes; a cut copy that
+// the server kept is replaced by the picture as read, where the version has
+// it). Fails with AvatarError "Failed to update resource! Try again in a
+// while." when the pod refused it, models::WriteConflict when the picture was
+// replaced elsewhere since that read, models::WriteNotStored when it was not
+// stored and can no longer be, models::WriteCutShort when the pod keeps a cut
+// copy of it, and models::UnsettledWrite when that cannot be told.
 QFuture<void> uploadPatientAvatar(const QString &webId, const AuthDataPtr &authData,
                                   const QByteArray &png,
                                   const std::optional<AvatarVersion> &version,

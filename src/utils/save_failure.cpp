@@ -25,6 +25,8 @@ QString saveFailureReason(const std::exception &error) {
         return unsettled->message();
     if (const auto *notStored = dynamic_cast<const models::WriteNotStored *>(&error))
         return notStored->message();
+    if (const auto *cut = dynamic_cast<const models::WriteCutShort *>(&error))
+        return cut->message();
     if (dynamic_cast<const models::TransportError *>(&error))
         return QStringLiteral("Your pod could not be reached, so nothing was saved. Try again "
                               "in a while.");

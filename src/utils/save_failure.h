@@ -15,7 +15,8 @@ struct Move;
 // else wrote first, the pod answered with a redirect (which names where it
 // pointed, the same on every save), it was not known afterwards whether the
 // pod holds the change or will, it was not saved and cannot arrive late (so
-// saving again is safe), or the pod refused or could not be reached.
+// saving again is safe), the pod keeps a cut copy of it (saving again mends
+// it), or the pod refused or could not be reached.
 QString saveFailureReason(const std::exception &error);
 
 // Whether the save may have landed unseen: its write got no clear answer and

@@ -72,6 +72,24 @@ QList<FaultRule> everyFirstUploadCut() {
     return rules;
 }
 
+// The first create of each folder and file is refused on its precondition
+// while the resource is not there: a folder's PUT answered 409 (as a server
+// answers one for a folder that is there), a file's 412.
+QList<FaultRule> everyFirstCreateRefused() {
+    QList<FaultRule> rules;
+    for (const QString &folder : models::layout::folders()) {
+        FaultRule rule = writesTo(folder + "/", Fault::Status, 1);
+        rule.status = 409;
+        rules.append(rule);
+    }
+    for (const models::layout::LayoutFile &file : models::layout::files()) {
+        FaultRule rule = writesTo(file.path(), Fault::Status, 1);
+        rule.status = 412;
+        rules.append(rule);
+    }
+    return rules;
+}
+
 } // namespace
 
 class TestFirstRunFaults : public QObject {
@@ -169,10 +187,15 @@ private slots:
             << QList<FaultRule>{writesTo("", Fault::LoseAnswer)} << 30;
         // Each of the 21 files first reaches the server cut after 100 bytes.
         QTest::newRow("every upload cut") << everyFirstUploadCut() << 21;
+        // Each of the 9 folders and 21 files is refused once on its
+        // precondition while it is not there.
+        QTest::newRow("every create refused once") << everyFirstCreateRefused() << 30;
     }
 
     // The setup reads each write back: a write stored whose answer was lost
-    // counts as made, a cut file is written again, all in the same SUBMIT.
+    // counts as made, a cut file is written again, and a create refused on
+    // its precondition while its resource is not there is sent again, all in
+    // the same SUBMIT.
     void everyWriteSurvivesALostAnswerOrACut() {
         QFETCH(QList<FaultRule>, rules);
         QFETCH(int, faults);

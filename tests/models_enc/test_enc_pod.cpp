@@ -309,14 +309,16 @@ private slots:
         QCOMPARE(read(fileName, securityKey), pod.records.value(fileName));
     }
 
-    // A 500 leaves open whether the server took it: read back and not there,
-    // its version is made stale, so it is not stored and can no longer be.
+    // A 500 leaves open whether the server took it, and so does a 409 (the
+    // answer to a copy run again once the first was taken): read back and
+    // not there, its version is made stale, so it is not stored and can no
+    // longer be.
     void aRefusedWriteIsAFailure_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("400") << 400 << QString::fromLatin1(message::writeFailed);
         QTest::newRow("403") << 403 << QString::fromLatin1(message::writeFailed);
-        QTest::newRow("409") << 409 << QString::fromLatin1(message::writeFailed);
+        QTest::newRow("409") << 409 << QString::fromLatin1(message::writeNotStored);
         QTest::newRow("500") << 500 << QString::fromLatin1(message::writeNotStored);
     }
     void aRefusedWriteIsAFailure() {

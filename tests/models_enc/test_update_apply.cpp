@@ -8,6 +8,7 @@
 #include <models/common/enc_requests.h>
 #include <models/common/enc_values.h>
 #include <models/common/update_apply.h>
+#include <models/common/update_requests.h>
 
 #include <QScopeGuard>
 #include <QTest>
@@ -114,13 +115,14 @@ private slots:
         QTest::addColumn<int>("refusal"); // the PATCH's status, 0 when the server answers
         QTest::addColumn<QString>("failure");
         const QString good = clinicContent(QStringLiteral("Room 5"));
-        const QString loadFailed = QLatin1String(message::loadFailed);
         QTest::newRow("wrong security key")
             << good << wrongKey << false << 0 << "KeyError:The security key does not open";
         QTest::newRow("update not Turtle") << QStringLiteral("appointment at 10, room 5")
                                            << securityKey << false << 0 << "ReaderError:";
+        // Removed since it was listed: it is gone, and says so.
         QTest::newRow("update file missing")
-            << QString() << securityKey << false << 0 << "PodError:" + loadFailed;
+            << QString() << securityKey << false << 0
+            << QStringLiteral("UpdateFileGone:") + message::updateFileGone;
         QTest::newRow("no per-file key entry")
             << good << securityKey << true << 0
             << QStringLiteral("PodError:") + message::noIndividualKey;
@@ -167,6 +169,8 @@ private slots:
             typed = bool(failureAs<ReaderError>(applied));
         else if (type == "WriteNotStored")
             typed = bool(failureAs<WriteNotStored>(applied));
+        else if (type == "UpdateFileGone")
+            typed = bool(failureAs<UpdateFileGone>(applied));
         else
             typed = bool(failureAs<PodError>(applied));
         QVERIFY(typed);

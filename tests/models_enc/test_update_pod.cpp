@@ -202,11 +202,14 @@ private slots:
             QVERIFY(failureAs<ReaderError>(call()));
     }
 
+    // One that is not there (removed since it was listed) fails as gone.
     void aMissingUpdateFileFails() {
-        QCOMPARE(failureOf(fetchUpdateFileData(store, owner.auth,
-                                               owner.url(updatesPath("g_20220101T000000.ttl")),
-                                               owner.webId(), SecureKey{securityKey})),
-                 QLatin1String(message::loadFailed));
+        const std::optional<UpdateFileGone> gone = failureAs<UpdateFileGone>(
+            fetchUpdateFileData(store, owner.auth, owner.url(updatesPath("g_20220101T000000.ttl")),
+                                owner.webId(), SecureKey{securityKey}));
+        QVERIFY(gone);
+        QCOMPARE(gone->status(), 404);
+        QCOMPARE(gone->message(), QLatin1String(message::updateFileGone));
     }
 
     // ---- The private profile -----------------------------------------------------

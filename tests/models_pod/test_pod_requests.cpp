@@ -213,10 +213,10 @@ private slots:
         QCOMPARE(failureOf(patch(ownerAuth, file, "INSERT {{ nonsense")),
                  QString::fromLatin1(message::writeFailed));
         QVERIFY(!read(file).contains("\"4\""));
-        // DELETE: gone is "ok"; a file that is not there cannot be deleted.
+        // DELETE: gone is "ok", also for a file that was not there (404);
+        // one the pod refuses fails.
         QCOMPARE(valueOf(deleteItem(ownerAuth, fresh)), QStringLiteral("ok"));
-        QCOMPARE(failureOf(deleteItem(ownerAuth, fresh)),
-                 QString::fromLatin1(message::deleteFailed));
+        QCOMPARE(valueOf(deleteItem(ownerAuth, fresh)), QStringLiteral("ok"));
         QCOMPARE(failureOf(deleteItem(otherAuth, created)),
                  QString::fromLatin1(message::deleteFailed));
         QVERIFY(read(created).contains("\"3\""));

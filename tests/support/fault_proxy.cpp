@@ -82,7 +82,8 @@ struct FaultProxy::Shared {
         lateAnswers.append(line + QLatin1Char(' ') + QString::number(status));
     }
 
-    // The fault for a request, counting it against the first rule it matches.
+    // The fault for a request: of the first rule that picks it. Each rule
+    // it passes on the way counts it.
     FaultRule decide(const QByteArray &method, const QByteArray &path) {
         QMutexLocker lock(&mutex);
         const QString line =
@@ -98,7 +99,7 @@ struct FaultProxy::Shared {
             const bool hit =
                 index >= rule.skip && (rule.times < 0 || index < rule.skip + rule.times);
             if (!hit)
-                break;
+                continue;
             ++applied;
             seen.append(line + QStringLiteral(" !"));
             return rule;

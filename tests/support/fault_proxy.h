@@ -105,8 +105,10 @@ public:
     // when it cannot listen.
     quint16 listen(quint16 port = 0);
 
-    // Replaces the rules; their counts start again. The first rule that
-    // matches a request decides; a request no rule picks passes untouched.
+    // Replaces the rules; their counts start again. Each rule counts the
+    // requests that it matches, up to the first rule that picks one: that one
+    // decides (so a second rule on the same requests picks among those that
+    // the first let pass). A request no rule picks passes untouched.
     void setRules(const QList<FaultRule> &rules);
     void clearRules() { setRules({}); }
 

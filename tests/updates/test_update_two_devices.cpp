@@ -2,8 +2,9 @@
 // folders) on one pod, behind the fault proxy: which update the clinic record
 // holds is read from the pod, so an older update never replaces a newer
 // record without the patient's say, whichever device applied the newer one,
-// also when the older one's file could not be removed; and an update stamped
-// in the future does not make the updates after it count as older. Judged by
+// also when the older one's file could not be removed; an update stamped in
+// the future does not make the updates after it count as older; and a delete
+// that reaches the pod late leaves a list whose taps follow the pod. Judged by
 // reading the pod.
 #include "clinic_update.h"
 #include "wait.h"
@@ -16,6 +17,7 @@
 #include "screens/settings/update_file_action.h"
 #include "utils/theme.h"
 #include "widgets/action_dialog.h"
+#include "widgets/alert_dialog.h"
 
 #include <models/common/applied_update.h>
 #include <models/common/enc_values.h>
@@ -25,6 +27,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace plovar;
 using namespace plovar::test;
@@ -279,6 +282,75 @@ private slots:
         QVERIFY(choose(page, pressUpdate(page, later), 0));
         QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("healthdata"), 30000);
         QCOMPARE(record(), clinicContent("The next day"));
+    }
+
+    // The delete of an applied update's file is held past the time limit and
+    // reaches the pod afterwards: the file is gone, though the page still
+    // lists it. Each tap on a file that is gone follows the pod: Update and
+    // View say so and open the list as the pod holds it; Delete is done.
+    void aDeleteThatArrivesLateLeavesTapsThatFollowThePod() {
+        const QString applied = "medical_" + stampIn(7200) + ".ttl";
+        const QString deleted = QStringLiteral("medical_20240501T090000.ttl");
+        const QString viewed = QStringLiteral("medical_20240502T090000.ttl");
+        putUpdate(applied, "Applied once");
+        if (!signedIn.authData || !openOn(deviceA))
+            QFAIL("no login on device A");
+        const FaultRule held{{"DELETE"},
+                             QRegularExpression(QRegularExpression::escape(applied) + "$"),
+                             0,
+                             1,
+                             Fault::HoldThenForward};
+        proxy().setRules({held});
+        DataUpdate *page = openUpdates();
+        QVERIFY(page);
+        {
+            const FaultedRequestLimit shortLimit(held, 2000);
+            ActionDialog *dialog = pressUpdate(page, applied);
+            QVERIFY(dialog && dialog->objectName() == QLatin1String("updateConfirm"));
+            QVERIFY(choose(page, dialog, 0));
+        }
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(update_text::appliedNotRemoved));
+        QCOMPARE(record(), clinicContent("Applied once"));
+        const QString late = proxy().forwardHeldAndAwait(30000);
+        QVERIFY2(late.endsWith(QLatin1String(" 205")), qPrintable(late));
+        proxy().clearRules();
+        QVERIFY(!updateFiles().contains(applied));
+        const QString stored = raw(recordPath);
+
+        // Update, on the page that still lists it.
+        ActionDialog *dialog = pressUpdate(page, applied);
+        QVERIFY(dialog && dialog->objectName() == QLatin1String("updateConfirm"));
+        QVERIFY(choose(page, dialog, 0));
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(update_text::fileGone));
+        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("setting"));
+        QVERIFY(!models::AppState::instance().updateFiles().files.contains(applied));
+        QCOMPARE(raw(recordPath), stored);
+
+        // Delete and View, each on a page that lists a file removed since.
+        putUpdate(deleted, "Deleted elsewhere");
+        putUpdate(viewed, "Viewed once gone");
+        const auto removeBehindThePage = [&](const QString &name) {
+            return requestAs(signedIn.authData.get(), "DELETE", url(updatesFolder + name)) / 100;
+        };
+        page = openUpdates();
+        QVERIFY(page);
+        QCOMPARE(removeBehindThePage(deleted), 2);
+        page->findChild<QToolButton *>("delete:" + deleted)->click();
+        dialog = topAs<ActionDialog>(road->navigator());
+        QVERIFY(dialog && dialog->objectName() == QLatin1String("deleteConfirm"));
+        QVERIFY(choose(page, dialog, 0));
+        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("setting"));
+        QVERIFY(!topAs<AlertDialog>(road->navigator()));
+        QVERIFY(!models::AppState::instance().updateFiles().files.contains(deleted));
+
+        page = openUpdates();
+        QVERIFY(page);
+        QCOMPARE(removeBehindThePage(viewed), 2);
+        page->findChild<QPushButton *>("view:" + viewed)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(topAs<AlertDialog>(road->navigator()), 30000);
+        QCOMPARE(road->takeAlert(), QString::fromLatin1(update_text::fileGone));
+        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("setting"));
+        QVERIFY(!models::AppState::instance().updateFiles().files.contains(viewed));
     }
 };
 

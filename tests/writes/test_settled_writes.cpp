@@ -36,6 +36,7 @@
 #include <QPromise>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -75,8 +76,7 @@ enum class Guard {
 struct KindInfo {
     Kind kind;
     const char *name;
-    bool conditional; // a refusal on its precondition is told as a conflict
-    bool keepsCut;    // an upload of a file: the server keeps what reached it of a cut one
+    bool keepsCut; // an upload of a file: the server keeps what reached it of a cut one
     Guard guard;
     // A write of a missing file in steps: after any refusal the next try must
     // make it whole.
@@ -87,20 +87,20 @@ struct KindInfo {
 };
 
 const KindInfo kinds[] = {
-    {Kind::Glucose, "glucose", true, false, Guard::Version},
-    {Kind::Observation, "observation", true, false, Guard::Version},
-    {Kind::Profile, "profile", true, false, Guard::Version},
-    {Kind::Diary, "diary", true, false, Guard::Version},
-    {Kind::Survey, "survey", true, false, Guard::Version},
-    {Kind::SurveyMade, "survey made", true, true, Guard::Create, true},
-    {Kind::SurveyAcl, "survey access list", true, false, Guard::Create, true, true},
-    {Kind::Avatar, "avatar", true, true, Guard::Version},
-    {Kind::ClinicUpdate, "clinic update", true, false, Guard::Version},
-    {Kind::DeleteFile, "delete", false, false, Guard::None},
-    {Kind::ActivityLog, "activity log", false, false, Guard::None},
-    {Kind::PutFile, "put file", false, true, Guard::Create},
-    {Kind::MakeFolder, "make folder", false, false, Guard::Create},
-    {Kind::MakeFile, "make file", false, true, Guard::Create},
+    {Kind::Glucose, "glucose", false, Guard::Version},
+    {Kind::Observation, "observation", false, Guard::Version},
+    {Kind::Profile, "profile", false, Guard::Version},
+    {Kind::Diary, "diary", false, Guard::Version},
+    {Kind::Survey, "survey", false, Guard::Version},
+    {Kind::SurveyMade, "survey made", true, Guard::Create, true},
+    {Kind::SurveyAcl, "survey access list", false, Guard::Create, true, true},
+    {Kind::Avatar, "avatar", true, Guard::Version},
+    {Kind::ClinicUpdate, "clinic update", false, Guard::Version},
+    {Kind::DeleteFile, "delete", false, Guard::None},
+    {Kind::ActivityLog, "activity log", false, Guard::None},
+    {Kind::PutFile, "put file", true, Guard::Create},
+    {Kind::MakeFolder, "make folder", false, Guard::Create},
+    {Kind::MakeFile, "make file", true, Guard::Create},
 };
 
 const KindInfo &infoOf(Kind kind) {
@@ -115,7 +115,7 @@ const KindInfo &infoOf(Kind kind) {
 enum class Held { Once, Unchanged, Other };
 
 // How a write function ended.
-enum class Ended { Done, Refused, Conflict, NotStored, Unsettled };
+enum class Ended { Done, Refused, Conflict, NotStored, Unsettled, CutShort };
 
 const char *nameOf(Held held) {
     switch (held) {
@@ -141,6 +141,8 @@ const char *nameOf(Ended ended) {
         return "not stored";
     case Ended::Unsettled:
         return "unsettled";
+    case Ended::CutShort:
+        return "cut short";
     }
     return "";
 }
@@ -169,6 +171,9 @@ Ended endOf(QFuture<void> write, QString *message) {
     } catch (const WriteNotStored &error) {
         *message = error.message();
         return Ended::NotStored;
+    } catch (const WriteCutShort &error) {
+        *message = error.message();
+        return Ended::CutShort;
     } catch (const std::exception &error) {
         *message = QString::fromUtf8(error.what());
         return Ended::Refused;
@@ -275,6 +280,30 @@ bool hasHeader(const HttpHeaders &headers, const QByteArray &name) {
             return true;
     }
     return false;
+}
+
+// Hands every request to the server and notes the headers of each write to a
+// path that matches `written`.
+HttpTransport notingWrites(const QRegularExpression &written, QList<HttpHeaders> *writes) {
+    return [written, writes](const QByteArray &method, const QUrl &url, const HttpHeaders &headers,
+                             const QByteArray &body, Credentials credentials) {
+        if (method != "GET" && method != "HEAD" && written.match(url.path()).hasMatch())
+            writes->append(headers);
+        return sendRequest(method, url, headers, body, credentials);
+    };
+}
+
+// An answer head with its ETag's value made anew from the one the server sent.
+std::function<QByteArray(const QByteArray &)>
+withEtag(const std::function<QByteArray(const QByteArray &)> &value) {
+    return [value](const QByteArray &head) {
+        QList<QByteArray> lines = head.split('\n');
+        for (QByteArray &line : lines) {
+            if (line.toLower().startsWith("etag:"))
+                line = "ETag: " + value(line.mid(5).trimmed()) + '\r';
+        }
+        return lines.join('\n');
+    };
 }
 
 } // namespace
@@ -658,7 +687,7 @@ class TestSettledWrites : public QObject {
     }
 
     // The write of the row answered with its status (a clear one: taken or
-    // refused; an unclear one: 401, 412, 5xx), judged by the pod.
+    // refused; an unclear one: 401, 409, 412, 5xx), judged by the pod.
     void judgeTheAnswer() {
         QFETCH(int, kind);
         QFETCH(int, status);
@@ -676,15 +705,14 @@ class TestSettledWrites : public QObject {
             QVERIFY2(ended == Ended::Done && after == Held::Once, what.constData());
             return;
         }
-        const bool open = status == 401 || status == 412 || status >= 500;
+        const bool open = status == 401 || status == 409 || status == 412 || status >= 500;
         // A write that can be kept from landing late, whose fences all get
         // the same unclear answer, is neither done nor refused: its outcome
-        // is said to be unknown.
-        const bool neverSettled = open && status != 412 && info.guard != Guard::None;
-        QVERIFY2(ended == (neverSettled                        ? Ended::Unsettled
-                           : status == 412 && info.conditional ? Ended::Conflict
-                                                               : Ended::Refused),
-                 what.constData());
+        // is said to be unknown. So is one answered 412 while the pod shows
+        // its condition holding, each time it goes again (a write on a version
+        // once more on it, then without it; a create a few times).
+        const bool neverSettled = open && info.guard != Guard::None;
+        QVERIFY2(ended == (neverSettled ? Ended::Unsettled : Ended::Refused), what.constData());
         QVERIFY2(after == Held::Unchanged, what.constData());
         // An answer that leaves the outcome open is settled by reading the
         // resource again; a plain refusal is not.
@@ -706,7 +734,10 @@ class TestSettledWrites : public QObject {
             std::count_if(seen.cbegin() + written, seen.cend(), [&](const QString &line) {
                 return !isRead(line) && line.endsWith(readBackPath);
             });
-        QVERIFY2(writes == (neverSettled ? 4 : 1), what.constData());
+        const qsizetype sent = !neverSettled                                   ? 1
+                               : status == 412 && info.guard == Guard::Version ? 3
+                                                                               : 4;
+        QVERIFY2(writes == sent, what.constData());
         if (info.madeInSteps)
             nextTryHoldsIt();
     }
@@ -807,16 +838,22 @@ private slots:
             // The HTTP stack may send the request again whole, which the
             // server takes when it had not yet taken the proof of the cut one.
             // Otherwise only the upload of a file leaves something behind:
-            // what reached the server.
-            if (ended != Ended::Done && !info.keepsCut)
-                QVERIFY2(after == Held::Unchanged, seen.constData());
+            // what reached the server. It is never told as not in the pod:
+            // what it replaced is put back, or it is said to be cut short.
+            if (ended != Ended::Done)
+                QVERIFY2(after == Held::Unchanged ||
+                             (info.keepsCut && ended == Ended::CutShort && after == Held::Other),
+                         seen.constData());
             break;
         case Fault::Status:
             if (status == 412) {
-                // Refused on its precondition: no copy of it can land.
-                QVERIFY2(ended == (info.conditional ? Ended::Conflict : Ended::Refused),
+                // Refused while the pod shows its condition still holding
+                // (nothing changed there): no refusal of it, so the write goes
+                // again and is stored once. One on no condition stays refused.
+                QVERIFY2(ended == (info.guard == Guard::None ? Ended::Refused : Ended::Done),
                          seen.constData());
-                QVERIFY2(after == Held::Unchanged, seen.constData());
+                QVERIFY2(after == (info.guard == Guard::None ? Held::Unchanged : Held::Once),
+                         seen.constData());
                 break;
             }
             [[fallthrough]];
@@ -865,8 +902,163 @@ private slots:
     // The answers of each group, for each write.
     void eachWriteJudgesEachClearAnswer_data() { addAnswerRows({200, 201, 204, 205, 307, 403}); }
     void eachWriteJudgesEachClearAnswer() { judgeTheAnswer(); }
-    void eachWriteJudgesEachUnclearAnswer_data() { addAnswerRows({401, 412, 500}); }
+    void eachWriteJudgesEachUnclearAnswer_data() { addAnswerRows({401, 409, 412, 500}); }
     void eachWriteJudgesEachUnclearAnswer() { judgeTheAnswer(); }
+
+    // A write whose answer was lost (the server stored it) is sent once more
+    // by the HTTP stack with the same proof; a server that runs that copy
+    // too answers it as the pod then stands: 401 (the proof was used), 409
+    // (the part a PATCH deletes is gone), 412 (a create's resource is there),
+    // 404 (what a DELETE removes is gone), or 2xx. Whichever it is, the pod
+    // decides: the write is done, and the pod holds it once.
+    void aWriteSentTwiceIsJudgedByThePod_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("second");
+        for (const Kind kind :
+             {Kind::Glucose, Kind::Profile, Kind::MakeFile, Kind::MakeFolder, Kind::DeleteFile}) {
+            QList<int> answers{401, 409, 412, 205};
+            if (kind == Kind::DeleteFile)
+                answers.append(404);
+            for (const int second : std::as_const(answers))
+                QTest::addRow("%s, second copy %d", infoOf(kind).name, second)
+                    << int(kind) << second;
+        }
+    }
+    void aWriteSentTwiceIsJudgedByThePod() {
+        QFETCH(int, kind);
+        QFETCH(int, second);
+        arrange(Kind(kind));
+        FaultRule lost = FaultRule::nthWrite(1, Fault::LoseAnswer);
+        lost.path = writtenPath();
+        FaultRule again = FaultRule::nthWrite(1, Fault::Status);
+        again.path = writtenPath();
+        again.status = second;
+        faults().setRules({lost, again});
+        QString message;
+        const Ended ended = endOf(write(sendRequest), &message);
+        const QStringList seen = faults().seen();
+        QCOMPARE(faults().faultsApplied(), 2);
+        faults().clearRules();
+        const Held after = held();
+        QVERIFY2(ended == Ended::Done && after == Held::Once,
+                 qPrintable(QStringLiteral("%1, pod %2 (%3) after %4")
+                                .arg(nameOf(ended), nameOf(after), message,
+                                     seen.join(QStringLiteral(", ")))));
+    }
+
+    // The forms a server's versions come in: strong tags, weak ones (W/"…",
+    // as behind a proxy that compresses its answers), none, and one tag for
+    // every resource, which the server does not compare. A save is stored
+    // once in each, never refused as changed elsewhere: on its version where
+    // the tag is one, else without a condition, which the patient is told of
+    // once. (The one tag is tried twice before the save goes without it.)
+    void eachVersionFormTakesTheSave_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("form");
+        for (const Kind kind : {Kind::Glucose, Kind::Survey, Kind::Avatar, Kind::ClinicUpdate}) {
+            for (const char *form : {"strong", "weak", "none", "one tag"})
+                QTest::addRow("%s, %s", infoOf(kind).name, form) << int(kind) << QString(form);
+        }
+    }
+    void eachVersionFormTakesTheSave() {
+        QFETCH(int, kind);
+        QFETCH(QString, form);
+        arrange(Kind(kind));
+        FaultRule rule;
+        rule.times = -1;
+        if (form == QLatin1String("weak")) {
+            rule.fault = Fault::RewriteAnswerHead;
+            rule.answerHead = withEtag([](const QByteArray &tag) { return "W/" + tag; });
+        } else if (form == QLatin1String("one tag")) {
+            rule.fault = Fault::RewriteAnswerHead;
+            rule.answerHead = withEtag([](const QByteArray &) { return "\"one\""; });
+        } else if (form == QLatin1String("none")) {
+            rule.fault = Fault::NoEtag;
+        }
+        faults().setRules({rule});
+        VersionNotice::instance().reset();
+        QSignalSpy told(&VersionNotice::instance(), &VersionNotice::unversionedServer);
+        QList<HttpHeaders> writes;
+        QString message;
+        const Ended ended = endOf(write(notingWrites(writtenPath(), &writes)), &message);
+        faults().clearRules();
+        const Held after = held();
+        QVERIFY2(ended == Ended::Done && after == Held::Once,
+                 qPrintable(
+                     QStringLiteral("%1, pod %2 (%3)").arg(nameOf(ended), nameOf(after), message)));
+        const bool strong = form == QLatin1String("strong");
+        const bool oneTag = form == QLatin1String("one tag");
+        QCOMPARE(writes.size(), oneTag ? 3 : 1);
+        QCOMPARE(hasHeader(writes.first(), "If-Match"), strong || oneTag);
+        QCOMPARE(hasHeader(writes.last(), "If-Match"), strong);
+        QCOMPARE(told.size(), strong ? 0 : 1);
+    }
+
+    // An upload cut short on its way, which the server kept as it came, is
+    // never left as "not in your pod": the app puts back what it replaced
+    // where it has that (the picture as read, a long record's document as
+    // read; the pod is as before and the save can go again), and where it
+    // has not (a picture whose version alone was asked) it says that the
+    // file is cut short; the next save mends it. (A server does not always
+    // keep what reached it of a cut upload: then the pod is as before, and
+    // the save was not stored.)
+    void aCutUploadIsPutBackOrToldAsCut_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("asRead"); // the write has what it replaces
+        QTest::newRow("picture as read") << int(Kind::Avatar) << true;
+        QTest::newRow("picture, its version asked") << int(Kind::Avatar) << false;
+        QTest::newRow("long record") << int(Kind::Diary) << true;
+    }
+    void aCutUploadIsPutBackOrToldAsCut() {
+        QFETCH(int, kind);
+        QFETCH(bool, asRead);
+        QTemporaryDir copies;
+        plovar::setAvatarFolder(copies.path());
+        const auto restore = qScopeGuard([] { plovar::setAvatarFolder({}); });
+        arrange(Kind(kind));
+        // More than a SPARQL Update carries: the record goes as a whole document.
+        if (Kind(kind) == Kind::Diary)
+            m_marker = QStringLiteral("<#d> <http://purl.org/dc/terms/title> \"%1\".")
+                           .arg(QString(300000, QLatin1Char('d')));
+        const auto auth = std::make_shared<const solid_oidc::AuthData>(owner.auth);
+        std::optional<plovar::AvatarVersion> version;
+        if (Kind(kind) == Kind::Avatar && asRead)
+            version = valueOf(plovar::loadPatientAvatar(owner.webId(), auth)).version;
+        // The copy that the HTTP stack sends again whole is refused, as the
+        // server refuses a proof it has seen.
+        FaultRule cut = FaultRule::nthWrite(1, Fault::CutBody);
+        cut.path = writtenPath();
+        cut.cutAfter = 10;
+        FaultRule again = FaultRule::nthWrite(1, Fault::Status);
+        again.path = writtenPath();
+        again.status = 401;
+        faults().setRules({cut, again});
+        QString message;
+        const Ended ended =
+            endOf(Kind(kind) == Kind::Avatar
+                      ? plovar::uploadPatientAvatar(owner.webId(), auth, m_picture, version)
+                      : write(sendRequest),
+                  &message);
+        const QStringList seen = faults().seen();
+        faults().clearRules();
+        const Held after = held();
+        const QByteArray what =
+            (QStringLiteral("%1, pod %2 (%3) after %4")
+                 .arg(nameOf(ended), nameOf(after), message, seen.join(QStringLiteral(", "))))
+                .toUtf8();
+        const bool cutKept = ended == Ended::CutShort && after == Held::Other &&
+                             message == QLatin1String(message::writeCutShort);
+        QVERIFY2((ended == Ended::NotStored && after == Held::Unchanged) || (!asRead && cutKept),
+                 what.constData());
+        if (Kind(kind) == Kind::Avatar)
+            version = valueOf(plovar::loadPatientAvatar(owner.webId(), auth)).version;
+        const Ended next =
+            endOf(Kind(kind) == Kind::Avatar
+                      ? plovar::uploadPatientAvatar(owner.webId(), auth, m_picture, version)
+                      : write(sendRequest),
+                  &message);
+        QVERIFY2(next == Ended::Done && held() == Held::Once, qPrintable(message));
+    }
 
     // A write whose answer was lost, and whose read-back then fails too, is
     // neither done nor refused: its outcome is unknown, and said so. It was

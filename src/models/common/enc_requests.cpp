@@ -10,6 +10,7 @@
 #include "models/common/rest_api.h"
 #include "models/common/settled_write.h"
 #include "models/main/namespaces.h"
+#include "models/rdf/readers.h"
 #include "rdf/turtle_access.h"
 
 namespace models {
@@ -48,14 +49,24 @@ QFuture<QString> latestRecord(const solid_oidc::AuthData &authData, const EncFil
         });
 }
 
-// Whether a data file as read back holds these envelope values.
+// Whether a data file as read back holds these envelope values, each once: a
+// value added beside another (an update run where its delete found nothing)
+// leaves a file whose record no reader can tell.
 std::function<bool(const HttpReply &)> holdsEnvelope(const EncEnvelope &sent) {
     return [sent](const HttpReply &readBack) {
         if (readBack.status != 200)
             return false;
         try {
-            const EncEnvelope stored = readEnvelope(QString::fromUtf8(readBack.body));
-            return stored.ivz == sent.ivz && stored.encryptVal == sent.encryptVal;
+            QStringList ivs;
+            QStringList values;
+            for (const FileStatement &statement :
+                 getFileStatements(QString::fromUtf8(readBack.body))) {
+                if (statement.name == QLatin1String("ivz"))
+                    ivs.append(statement.value);
+                else if (statement.name == QLatin1String("encryptVal"))
+                    values.append(statement.value);
+            }
+            return ivs == QStringList{sent.ivz} && values == QStringList{sent.encryptVal};
         } catch (const ReaderError &) {
             return false;
         }
@@ -71,19 +82,29 @@ QFuture<WriteOutcome> writeEnvelope(const solid_oidc::AuthData &authData, const 
                                     bool missing, const HttpTransport &transport,
                                     const std::optional<EnvelopeMark> &mark = std::nullopt) {
     const EnvelopeWrite request = envelopeWrite(fileUrl, storedText, stored, updated, mark);
-    const PodWrite write{request.method,
-                         fileUrl,
-                         [=] {
-                             if (missing)
-                                 return sendIfAbsent(authData, request.method, fileUrl,
-                                                     request.contentType, request.body, transport);
-                             return sendIfMatch(authData, request.method, fileUrl,
-                                                request.contentType, request.body, etag,
-                                                transport);
-                         },
-                         holdsEnvelope(updated),
-                         missing ? Precondition::IfNoneMatch : Precondition::IfMatch,
-                         etag};
+    PodWrite write{request.method,
+                   fileUrl,
+                   [=] {
+                       if (missing)
+                           return sendIfAbsent(authData, request.method, fileUrl,
+                                               request.contentType, request.body, transport);
+                       return sendIfMatch(authData, request.method, fileUrl, request.contentType,
+                                          request.body, etag, transport);
+                   },
+                   holdsEnvelope(updated),
+                   missing ? Precondition::IfNoneMatch : Precondition::IfMatch,
+                   etag};
+    if (!missing)
+        write.sendUnversioned = [=] {
+            return sendIfMatch(authData, request.method, fileUrl, request.contentType, request.body,
+                               {}, transport);
+        };
+    // The whole document: a cut copy of it gives way to the document as read.
+    if (request.method == "PUT") {
+        write.whole = request.body.toUtf8();
+        if (!missing)
+            write.original = storedText.toUtf8();
+    }
     return settleWrite(authData, write, transport);
 }
 

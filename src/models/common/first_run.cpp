@@ -221,20 +221,24 @@ QFuture<bool> confirmFile(const solid_oidc::AuthData &authData, const QString &u
             const QByteArray type =
                 (isAclName(name) ? QStringLiteral("text/turtle") : initialFileContentType(name))
                     .toUtf8();
-            const PodWrite again{"PUT",
-                                 url,
-                                 [authData, url, type, body, missing, etag = read.etag] {
-                                     if (missing)
-                                         return sendIfAbsent(authData, "PUT", url, type, body);
-                                     return sendIfMatch(authData, "PUT", url, type, body, etag);
-                                 },
-                                 [url, body](const HttpReply &readBack) {
-                                     return readBack.status == 200 &&
-                                            holdsSentText(QString::fromUtf8(readBack.body), body,
-                                                          url);
-                                 },
-                                 missing ? Precondition::IfNoneMatch : Precondition::IfMatch,
-                                 read.etag};
+            PodWrite again{"PUT",
+                           url,
+                           [authData, url, type, body, missing, etag = read.etag] {
+                               if (missing)
+                                   return sendIfAbsent(authData, "PUT", url, type, body);
+                               return sendIfMatch(authData, "PUT", url, type, body, etag);
+                           },
+                           [url, body](const HttpReply &readBack) {
+                               return readBack.status == 200 &&
+                                      holdsSentText(QString::fromUtf8(readBack.body), body, url);
+                           },
+                           missing ? Precondition::IfNoneMatch : Precondition::IfMatch,
+                           read.etag};
+            again.whole = body.toUtf8();
+            if (!missing)
+                again.sendUnversioned = [authData, url, type, body] {
+                    return sendIfMatch(authData, "PUT", url, type, body, {});
+                };
             return settleWrite(authData, again)
                 .then([authData, url, body](const WriteOutcome &outcome) {
                     if (!outcome.done) {

@@ -58,6 +58,11 @@ struct BodyInParts {
     }
 };
 
+// The ETag as sent, or "" for a weak one (see HttpReply::etag).
+QByteArray strongTag(const QByteArray &etag) {
+    return etag.trimmed().startsWith("W/") ? QByteArray() : etag;
+}
+
 } // namespace
 
 QFuture<HttpReply> sendRequest(const QByteArray &method, const QUrl &url,
@@ -170,7 +175,7 @@ QFuture<HttpReply> sendCappedRequest(const QByteArray &method, const QUrl &url,
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid())
                 answer.contentLength = length.toLongLong();
-            answer.etag = reply->rawHeader("ETag");
+            answer.etag = strongTag(reply->rawHeader("ETag"));
             answer.link = reply->rawHeader("Link");
             answer.contentRange = reply->rawHeader("Content-Range");
             answer.contentType = reply->rawHeader("Content-Type");

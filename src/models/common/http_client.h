@@ -16,7 +16,10 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 struct HttpReply {
     int status = 0; // the HTTP status of the last answer
     QByteArray body;
-    QByteArray etag;           // the answer's ETag header, as sent ("" when none)
+    // The answer's ETag header, as sent; "" when none, or a weak one (W/"…"):
+    // If-Match compares strongly (RFC 9110), so a weak tag names no version
+    // that a write can be sent on.
+    QByteArray etag;
     QByteArray link{};         // the answer's Link headers, joined by ", " ("" when none)
     QByteArray contentRange{}; // the answer's Content-Range header ("" when none)
     QByteArray contentType{};  // the answer's Content-Type header ("" when none)

@@ -40,4 +40,7 @@ UnsettledWrite::UnsettledWrite(int readBackStatus, Why why)
 WriteNotStored::WriteNotStored()
     : PodError(QLatin1String(message::writeNotStored)) {}
 
+WriteCutShort::WriteCutShort()
+    : PodError(QLatin1String(message::writeCutShort)) {}
+
 } // namespace models

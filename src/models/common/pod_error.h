@@ -119,4 +119,15 @@ public:
     WriteNotStored *clone() const override { return new WriteNotStored(*this); }
 };
 
+// A write of a whole file that reached the server cut short and was kept so:
+// the file holds the first bytes of the write alone, and the file as it was
+// could not be put back (settled_write.h). A copy of the write still on its
+// way is refused; saving again replaces the cut copy.
+class WriteCutShort : public PodError {
+public:
+    WriteCutShort();
+    void raise() const override { throw *this; }
+    WriteCutShort *clone() const override { return new WriteCutShort(*this); }
+};
+
 } // namespace models

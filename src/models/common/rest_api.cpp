@@ -254,6 +254,8 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
         write.url = layout::podUrl(webId, path);
         write.held = isFile ? holdsBytes(bytes) : isPresent();
         write.precondition = Precondition::IfNoneMatch;
+        if (isFile)
+            write.whole = bytes;
         write.send = [credentials, url = write.url, bytes, type, isFile, transport] {
             const QString proof = makeProof(credentials, url, "PUT");
             HttpHeaders headers = writeHeaders(credentials.accessToken, proof, type, bytes);
@@ -290,6 +292,9 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
                 mend.send = [authData, url = write.url, body, type, transport, etag = found.etag] {
                     return sendIfMatch(authData, "PUT", url, type, body, etag, transport);
                 };
+                mend.sendUnversioned = [authData, url = write.url, body, type, transport] {
+                    return sendIfMatch(authData, "PUT", url, type, body, {}, transport);
+                };
                 return settleWrite(authData, mend, transport).then(madeOrRefused);
             })
             .unwrap();
@@ -321,8 +326,12 @@ QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString 
                                             Credentials::Attached);
                        },
                        isAbsent()};
-        return settleWrite(authData, write, transport).then([](const WriteOutcome &outcome) {
-            if (!outcome.done)
+        return settleWrite(authData, write, transport).then([url](const WriteOutcome &outcome) {
+            // Not there (404): what a DELETE is for is done, whichever took it.
+            if (outcome.status == 404)
+                qCInfo(lcModels).noquote()
+                    << "the resource to delete was gone already:" << solid_oidc::logUrl(QUrl(url));
+            else if (!outcome.done)
                 throw PodError(QLatin1String(message::deleteFailed));
             return QString::fromLatin1(word::ok);
         });

@@ -68,6 +68,11 @@ inline constexpr const char *writeMayArrive =
 inline constexpr const char *writeNotStored =
     "Your pod did not confirm the change, and it was not saved: it is not in your pod, and it "
     "can no longer arrive there. You can save it again.";
+// One whose upload reached the pod cut short, and was kept so.
+inline constexpr const char *writeCutShort =
+    "Your pod did not confirm the change, and it kept only the first part of the file that "
+    "reached it: the file in your pod is damaged now. Save the change again to put the whole "
+    "file in its place.";
 } // namespace message
 
 // What every authenticated request needs from the login record.
@@ -185,8 +190,9 @@ QFuture<QString> createItem(bool isFile, const QString &name, const QString &bod
 QFuture<QString> updatePodFile(const QString &url, const QString &proof, const QString &token,
                                const QString &body);
 
-// DELETE: "ok" once the pod took it (settled_write.h: gone when read back),
-// else fails with "Failed to delete resource! ...".
+// DELETE: "ok" once the pod took it (settled_write.h: gone when read back)
+// or answered that it is not there (404), else fails with "Failed to delete
+// resource! ...".
 QFuture<QString> deleteItem(const solid_oidc::AuthData &authData, const QString &url,
                             const HttpTransport &transport = sendRequest);
 

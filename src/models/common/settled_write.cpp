@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace models {
 
@@ -22,7 +23,14 @@ constexpr int maxFences = 3;
 
 // Whether an answer leaves the outcome unknown (see the header).
 bool outcomeUnknown(int status) {
-    return status == 0 || status == 401 || status == 412 || status >= 500;
+    return status == 0 || status == 401 || status == 409 || status == 412 || status >= 500;
+}
+
+// Whether the resource as read holds the first bytes of `sent` alone: an
+// upload of them cut short on its way, which the server kept.
+bool holdsCutOf(const ReadBack &read, const QByteArray &sent) {
+    const QByteArray &body = read.reply.body;
+    return read.present() && body.size() < sent.size() && sent.startsWith(body);
 }
 
 QString forLog(const PodWrite &write) {
@@ -64,6 +72,11 @@ struct Settling {
     // What the first read-back found: a resource that holds something else
     // after a fence was written by someone else meanwhile.
     std::optional<QByteArray> before;
+    // What the last fence sent: a cut copy of it is put back whole.
+    std::optional<QByteArray> fenceBody;
+    // Refused (412) on the version that the resource still reads back at, it
+    // was sent once more on that version.
+    bool sentAgainOnVersion = false;
 };
 
 QFuture<WriteOutcome> settleFrom(std::shared_ptr<Settling> run);
@@ -71,6 +84,10 @@ QFuture<WriteOutcome> settleFrom(std::shared_ptr<Settling> run);
 WriteOutcome outcome(const Settling &run, bool done, const ReadBack &read, bool fenced = false,
                      int status = -1) {
     return WriteOutcome{done, status < 0 ? run.status : status, true, fenced, read};
+}
+
+QFuture<WriteOutcome> ready(WriteOutcome outcome) {
+    return QtFuture::makeReadyFuture(std::move(outcome));
 }
 
 [[noreturn]] void unsettled(const Settling &run, const ReadBack &read, UnsettledWrite::Why why,
@@ -102,6 +119,94 @@ QFuture<WriteOutcome> fenceThenSettle(std::shared_ptr<Settling> run, QFuture<Htt
         .unwrap();
 }
 
+// A write refused (412) on the version that the resource still reads back
+// at: a refusal that was not of its version (one that a copy resent by the
+// HTTP stack may meet). It is sent once more on that version.
+QFuture<WriteOutcome> sendAgainOnVersion(std::shared_ptr<Settling> run) {
+    run->sentAgainOnVersion = true;
+    qCInfo(lcModels).noquote() << run->what << "was refused on the version that the resource"
+                               << "still has; it is sent again on it";
+    return answerOrNone(run->write.send(), run->what)
+        .then([run](const HttpReply &answer) {
+            if (isSuccessStatus(answer.status) || !outcomeUnknown(answer.status))
+                return ready(WriteOutcome{isSuccessStatus(answer.status), answer.status});
+            run->status = answer.status;
+            return settleFrom(run);
+        })
+        .unwrap();
+}
+
+// Refused on that version once more: its server does not compare the
+// versions it names. It goes again without one, as on a server without
+// versions.
+QFuture<WriteOutcome> againWithoutVersion(const Settling &run) {
+    qCWarning(lcModels).noquote() << run.what << "was refused again on the version that the"
+                                  << "resource still has; it goes again without one";
+    VersionNotice::instance().noteRefusedVersion(run.write.url);
+    PodWrite again = run.write;
+    again.send = std::exchange(again.sendUnversioned, {});
+    again.version = {};
+    return settleWrite(run.authData, again, run.transport);
+}
+
+// Whether a write answered 412 was refused on its precondition: the read
+// shows it failing (a create whose resource is there, a version that is not
+// the resource's, one that the write cannot go without). A write sent on no
+// condition cannot have been refused on one.
+bool refusedOnPrecondition(const Settling &run, const ReadBack &read) {
+    const PodWrite &write = run.write;
+    switch (write.precondition) {
+    case Precondition::IfNoneMatch:
+        return read.present();
+    case Precondition::IfMatch:
+        return !write.version.isEmpty() &&
+               (!read.present() || read.reply.etag != write.version || !write.sendUnversioned);
+    case Precondition::None:
+        break;
+    }
+    return true;
+}
+
+// Whether the read finds a cut copy of what this settling sent: of its last
+// fence, or of the write itself (not when it finds the version that the write
+// was sent on: that holds what was there before it).
+bool findsCutCopy(const Settling &run, const ReadBack &read) {
+    if (run.fenceBody && holdsCutOf(read, *run.fenceBody))
+        return true;
+    const PodWrite &write = run.write;
+    return holdsCutOf(read, write.whole) &&
+           (write.precondition != Precondition::IfMatch || write.version.isEmpty() ||
+            read.reply.etag != write.version);
+}
+
+// A cut copy that the read found: of a fence, or of the write itself. Puts
+// the resource as it was back over it, on its version, then reads and judges
+// again; without that to put back, the outcome says that the pod holds a cut
+// copy.
+QFuture<WriteOutcome> putBackOverCut(std::shared_ptr<Settling> run, const ReadBack &read) {
+    const Settling &s = *run;
+    const std::optional<QByteArray> original =
+        s.fenceBody && holdsCutOf(read, *s.fenceBody) ? s.fenceBody : s.write.original;
+    if (!original || s.write.precondition != Precondition::IfMatch || read.reply.etag.isEmpty()) {
+        qCWarning(lcModels).noquote()
+            << s.what << "answered" << s.status << "; read back, the pod holds it cut short";
+        // Its version is not the one the write was sent on: a late copy meets 412.
+        const bool stale = s.write.precondition == Precondition::IfNoneMatch ||
+                           (!s.write.version.isEmpty() && !read.reply.etag.isEmpty());
+        WriteOutcome cut = outcome(s, false, read, stale);
+        cut.cut = true;
+        return ready(cut);
+    }
+    if (s.fences >= maxFences)
+        unsettled(s, read, UnsettledWrite::Why::NoFence, "no fence was answered");
+    qCInfo(lcModels).noquote() << s.what << "reached the pod cut short; what it replaced is put"
+                               << "back";
+    run->before = run->fenceBody = *original;
+    HttpReply back = read.reply;
+    back.body = *original;
+    return fenceThenSettle(run, sendFence(s.authData, s.write.url, back, s.transport));
+}
+
 QFuture<WriteOutcome> judge(std::shared_ptr<Settling> run, const ReadBack &read) {
     const Settling &s = *run;
     if (!read.known()) {
@@ -112,24 +217,32 @@ QFuture<WriteOutcome> judge(std::shared_ptr<Settling> run, const ReadBack &read)
     if (s.write.held(read.reply)) {
         qCInfo(lcModels).noquote()
             << s.what << "answered" << s.status << "; read back, the pod holds it";
-        return QtFuture::makeReadyFuture(outcome(s, true, read));
+        return ready(outcome(s, true, read));
     }
-    // Every copy of a write carries its condition: one refused on it stays refused.
+    if (findsCutCopy(s, read))
+        return putBackOverCut(run, read);
+    // Every copy of a write carries its condition: one refused on it stays
+    // refused. One whose condition still holds goes again: a create (below,
+    // as its fence), or a write on the version that the resource still has.
     if (s.status == 412 && s.fences == 0) {
-        qCInfo(lcModels).noquote() << s.what << "was refused on its precondition";
-        return QtFuture::makeReadyFuture(outcome(s, false, read));
+        if (refusedOnPrecondition(s, read)) {
+            qCInfo(lcModels).noquote() << s.what << "was refused on its precondition";
+            return ready(outcome(s, false, read));
+        }
+        if (s.write.precondition == Precondition::IfMatch && !s.write.version.isEmpty())
+            return s.sentAgainOnVersion ? againWithoutVersion(s) : sendAgainOnVersion(run);
     }
     const bool moreFences = s.fences < maxFences;
     switch (s.write.precondition) {
     case Precondition::None:
         qCInfo(lcModels).noquote()
             << s.what << "answered" << s.status << "; read back, the pod does not hold it";
-        return QtFuture::makeReadyFuture(outcome(s, false, read));
+        return ready(outcome(s, false, read));
     case Precondition::IfNoneMatch:
         if (read.present()) {
-            // Made by someone else (or a copy of it cut short): a late copy meets 412.
+            // Made by someone else: a late copy meets 412.
             qCInfo(lcModels).noquote() << s.what << "found the resource made otherwise";
-            return QtFuture::makeReadyFuture(outcome(s, false, read, true, 412));
+            return ready(outcome(s, false, read, true, 412));
         }
         if (!moreFences)
             unsettled(s, read, UnsettledWrite::Why::NoFence, "no fence was answered");
@@ -153,13 +266,14 @@ QFuture<WriteOutcome> judge(std::shared_ptr<Settling> run, const ReadBack &read)
         qCInfo(lcModels).noquote() << s.what << "answered" << s.status
                                    << "; read back, the pod does not hold it, and its version"
                                    << (elsewhere ? "was written elsewhere" : "is stale");
-        return QtFuture::makeReadyFuture(outcome(s, false, read, true, elsewhere ? 412 : -1));
+        return ready(outcome(s, false, read, true, elsewhere ? 412 : -1));
     }
     if (s.fencedOnce)
         // The fence was taken, and the version is the one before it.
         unsettled(s, read, UnsettledWrite::Why::NoVersions, "its versions follow the bytes");
     if (!moreFences)
         unsettled(s, read, UnsettledWrite::Why::NoFence, "no fence was answered");
+    run->fenceBody = read.reply.body;
     return fenceThenSettle(run, sendFence(s.authData, s.write.url, read.reply, s.transport));
 }
 
@@ -176,6 +290,8 @@ bool isSuccessStatus(int status) {
 }
 
 void throwNotDone(const WriteOutcome &outcome, const char *refused) {
+    if (outcome.cut)
+        throw WriteCutShort();
     if (outcome.status == 412)
         throw WriteConflict();
     if (outcome.fenced)

@@ -2,14 +2,29 @@
 
 // Writes whose outcome the pod settles, not the answer alone.
 //
-// An answer in 200-299 is the write taken, and 3xx or a 4xx other than 401
-// and 412 is the write refused. Every other end leaves the outcome unknown:
-// no answer (a dropped connection, a time-out), 401 (the HTTP stack sends a
-// request once more when its connection closes before any answer, with the
-// same proof, which the server then refuses although it stored the first),
-// 412 (the same resend of a conditional write once the first was taken) and
-// 5xx. Such a write is settled by reading the resource again with a fresh
-// proof and asking whether it holds what was sent: held means done.
+// An answer in 200-299 is the write taken, and 3xx or a 4xx other than 401,
+// 409 and 412 is the write refused. Every other end leaves the outcome
+// unknown: no answer (a dropped connection, a time-out), and the answers that
+// may be a second copy's: the HTTP stack sends a request once more when its
+// connection closes before any answer, with the same proof, and a server
+// that took the first answers the second 401 (the proof was used), 409 (a
+// server that runs it again: the part a PATCH deletes is gone) or 412 (its
+// precondition is stale now); and 5xx. Such a write is settled by reading the
+// resource again with a fresh proof and asking whether it holds what was
+// sent: held means done.
+//
+// A 412 whose read-back shows the precondition still holding was no refusal
+// of it: a create that finds the resource still not there is sent again (as
+// its fence, a few times at most), and a write on a version that the
+// resource still reads back at, when it says how it goes without one, is
+// sent once more on it; refused again so, it goes without the version, as on
+// a server without versions (its server does not compare the versions it
+// names), and the patient is told as for such a server (version_notice.h).
+//
+// An upload of a whole file that the server kept cut short (the read-back
+// holds its first bytes alone) is no change made elsewhere: the file as it
+// was is put back on the cut copy's version where the write has it, and the
+// outcome says so where it has not.
 //
 // Not held does not yet mean not done: a request the app gave up on may still
 // be on its way (a stalled server, a buffering proxy, a line that comes back)
@@ -44,6 +59,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace models {
 
@@ -84,6 +100,15 @@ struct PodWrite {
     // the write then goes without a condition, and its outcome cannot be
     // fenced).
     QByteArray version = {};
+    // The same write without its version (If-Match), for a server that
+    // refuses the version it names (see the header); none: a write refused on
+    // its version stays refused (the key change puts its files back instead).
+    std::function<QFuture<HttpReply>()> sendUnversioned = {};
+    // For a PUT of a whole file: the bytes it sends, and, for one on a version,
+    // the file as the write was built on (none: not known), which is put back
+    // over a cut copy of the upload.
+    QByteArray whole = {};
+    std::optional<QByteArray> original = std::nullopt;
 };
 
 struct WriteOutcome {
@@ -95,6 +120,10 @@ struct WriteOutcome {
     // so a late copy of it meets 412 (Save again is safe).
     bool fenced = false;
     ReadBack found = {}; // the last read of the resource (when readBack)
+    // Not done: the server kept the upload cut short (`found` holds its first
+    // bytes alone), and the file as it was could not be put back. A late copy
+    // of the write meets 412, as when fenced.
+    bool cut = false;
 };
 
 // Sends the write and settles its outcome. A request that fails before it is
@@ -105,9 +134,10 @@ struct WriteOutcome {
 QFuture<WriteOutcome> settleWrite(const solid_oidc::AuthData &authData, const PodWrite &write,
                                   const HttpTransport &transport = sendRequest);
 
-// The failure of a write that was not done: WriteConflict when someone else
-// wrote first (412), WriteNotStored when it was fenced (not stored, and no
-// copy of it can land later), otherwise PodError with the message given.
+// The failure of a write that was not done: WriteCutShort when the pod holds
+// a cut copy of it, WriteConflict when someone else wrote first (412),
+// WriteNotStored when it was fenced (not stored, and no copy of it can land
+// later), otherwise PodError with the message given.
 [[noreturn]] void throwNotDone(const WriteOutcome &outcome, const char *refused);
 
 // A GET with its own fresh proof; the reply whatever its status.

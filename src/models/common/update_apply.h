@@ -78,8 +78,9 @@ struct ApplyGuard {
 // name without a time stamp is applied without the check, the mark kept.
 //
 // Fails with PodError ("Failed to load profile data! ...") when a file cannot
-// be read, ReaderError when a text or the content is not Turtle, KeyError for
-// a wrong security key or damaged key material, PodError with
+// be read (UpdateFileGone when the update file is not there), ReaderError
+// when a text or the content is not Turtle, KeyError for a wrong security key
+// or damaged key material, PodError with
 // message::noIndividualKey when ind-keys.ttl has no entry for the record,
 // NewerUpdateApplied as said in step 3, WriteConflict when the record changed
 // since its read, WriteNotStored and UnsettledWrite as the write settled it

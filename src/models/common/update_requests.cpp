@@ -38,6 +38,8 @@ QFuture<UpdateTexts> readUpdateTexts(const solid_oidc::AuthData &authData, const
                 const QString keysText = readText(keys, keysUrl);
                 return fetchVersioned(authData, fileUrl, transport)
                     .then([=](const VersionedText &update) {
+                        if (update.status == 404)
+                            throw UpdateFileGone();
                         return UpdateTexts{keysText, readText(update, fileUrl)};
                     });
             })
@@ -46,6 +48,9 @@ QFuture<UpdateTexts> readUpdateTexts(const solid_oidc::AuthData &authData, const
 }
 
 } // namespace
+
+UpdateFileGone::UpdateFileGone()
+    : ReadError(QLatin1String(message::updateFileGone), 404) {}
 
 QFuture<ApptMedData> fetchUpdateFileData(KeyStore &store, const solid_oidc::AuthData &authData,
                                          const QString &fileUrl, const QString &webId,

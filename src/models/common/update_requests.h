@@ -7,6 +7,7 @@
 #include "models/common/container_list.h"
 #include "models/common/http_client.h"
 #include "models/common/key_store.h"
+#include "models/common/pod_error.h"
 #include "models/common/update_files.h"
 #include "models/rdf/medical_data.h"
 
@@ -20,12 +21,26 @@
 
 namespace models {
 
+namespace message {
+inline constexpr const char *updateFileGone = "The update file is no longer in your pod.";
+} // namespace message
+
+// The read of an update file that is not in the pod (404): it was removed
+// since the folder was listed.
+class UpdateFileGone : public ReadError {
+public:
+    UpdateFileGone();
+    void raise() const override { throw *this; }
+    UpdateFileGone *clone() const override { return new UpdateFileGone(*this); }
+};
+
 // The appointments and medications of the update file at fileUrl, opened
 // with the file-transfer key of enc-keys.ttl under the security key in
 // force. Fails on any failure: PodError when a file cannot be read,
 // ReaderError when a text or the content is not Turtle, KeyError for a wrong
 // security key, a damaged key, a session key that does not open or bad
-// Base64. Never answers part of the content.
+// Base64, UpdateFileGone when the update file is not there. Never answers
+// part of the content.
 QFuture<ApptMedData> fetchUpdateFileData(KeyStore &store, const solid_oidc::AuthData &authData,
                                          const QString &fileUrl, const QString &webId,
                                          const SecureKey &holder,

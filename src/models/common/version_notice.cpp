@@ -29,8 +29,14 @@ void VersionNotice::noteRead(const QString &url, const QByteArray &etag) {
 
 void VersionNotice::noteUnconditionalWrite(const QString &url) {
     qCWarning(lcModels).noquote() << "the write of" << solid_oidc::logUrl(QUrl(url))
-                                  << "goes without a version: its read brought no ETag";
+                                  << "goes without a version: its read brought none to send";
     tell(url);
+}
+
+void VersionNotice::noteRefusedVersion(const QString &url) {
+    qCWarning(lcModels).noquote() << "the server of" << solid_oidc::logUrl(QUrl(url))
+                                  << "refused the version it names for it";
+    tell(url, true);
 }
 
 void VersionNotice::noteUnversionedFile(const QString &url) {
@@ -39,9 +45,10 @@ void VersionNotice::noteUnversionedFile(const QString &url) {
     tell(url);
 }
 
-void VersionNotice::tell(const QString &url) {
+void VersionNotice::tell(const QString &url, bool versionsRefused) {
     const QString origin = originOf(url);
-    if (m_versioned.contains(origin) || m_shown.contains(origin) || m_told.contains(origin))
+    if ((m_versioned.contains(origin) && !versionsRefused) || m_shown.contains(origin) ||
+        m_told.contains(origin))
         return;
     m_shown.insert(origin);
     emit unversionedServer(QUrl(url).host(), origin);

@@ -2,12 +2,13 @@
 
 // Writes that cannot be sent on a version. A write built on a read is sent
 // with If-Match set to that read's ETag, so that it is refused when someone
-// else wrote in between. A server that sends no ETag leaves nothing to send:
-// such a write goes out without a condition, and a change made elsewhere at
-// the same time would be replaced unseen. Each such write is logged; the first
-// on a server that has sent no ETag at all is told to the patient by
-// unversionedServer(), and not again once the patient has closed the notice
-// (markTold()).
+// else wrote in between. A server that sends no ETag, or only weak ones
+// (W/"…", which If-Match never matches), leaves nothing to send: such a write
+// goes out without a condition, and a change made elsewhere at the same time
+// would be replaced unseen. Each such write is logged; the first on a server
+// that has sent no strong ETag at all, or that refused a version it names,
+// is told to the patient by unversionedServer(), and not again once the
+// patient has closed the notice (markTold()).
 
 #include <QByteArray>
 #include <QObject>
@@ -33,6 +34,10 @@ public:
     void noteRead(const QString &url, const QByteArray &etag);
     // A write built on a read without an ETag goes out without a condition.
     void noteUnconditionalWrite(const QString &url);
+    // The server refused a write on the version that it still names for the
+    // resource: the write goes again without one (told also on a server that
+    // sends ETags).
+    void noteRefusedVersion(const QString &url);
     // A file just made was read back without an ETag: its later writes will
     // go without a condition (told as such a write is).
     void noteUnversionedFile(const QString &url);
@@ -52,8 +57,9 @@ signals:
 
 private:
     VersionNotice() = default;
-    // Tells of the server of url, unless it sent an ETag or was told already.
-    void tell(const QString &url);
+    // Tells of the server of url, unless it sent an ETag (and its versions
+    // are not refused) or was told already.
+    void tell(const QString &url, bool versionsRefused = false);
 
     QSet<QString> m_versioned; // origins that sent an ETag
     QSet<QString> m_shown;     // origins whose notice is open

@@ -163,29 +163,40 @@ QFuture<WriteOutcome> writeFile(const FileWrite &write, const solid_oidc::AuthDa
     const auto held = [write](const HttpReply &readBack) {
         return holdsChanges(write, readBack);
     };
+    const auto patch = [authData, write, transport](const QByteArray &etag) {
+        return sendIfMatch(authData, "PATCH", write.url, "application/sparql-update", write.query,
+                           etag, transport);
+    };
     if (!write.makes()) {
-        return settleWrite(authData,
-                           {"PATCH", write.url,
-                            [authData, write, transport] {
-                                return sendIfMatch(authData, "PATCH", write.url,
-                                                   "application/sparql-update", write.query,
-                                                   write.etag, transport);
-                            },
-                            held, Precondition::IfMatch, write.etag},
-                           transport);
+        PodWrite change{"PATCH",
+                        write.url,
+                        [patch, etag = write.etag] { return patch(etag); },
+                        held,
+                        Precondition::IfMatch,
+                        write.etag};
+        change.sendUnversioned = [patch] {
+            return patch({});
+        };
+        return settleWrite(authData, change, transport);
     }
-    const PodWrite create{"PUT",
-                          write.url,
-                          [authData, write, transport] {
-                              if (write.cut)
-                                  return sendIfMatch(authData, "PUT", write.url, "text/turtle",
-                                                     write.body, write.etag, transport);
-                              return sendIfAbsent(authData, "PUT", write.url, "text/turtle",
-                                                  write.body, transport);
-                          },
-                          held,
-                          write.cut ? Precondition::IfMatch : Precondition::IfNoneMatch,
-                          write.etag};
+    PodWrite create{"PUT",
+                    write.url,
+                    [authData, write, transport] {
+                        if (write.cut)
+                            return sendIfMatch(authData, "PUT", write.url, "text/turtle",
+                                               write.body, write.etag, transport);
+                        return sendIfAbsent(authData, "PUT", write.url, "text/turtle", write.body,
+                                            transport);
+                    },
+                    held,
+                    write.cut ? Precondition::IfMatch : Precondition::IfNoneMatch,
+                    write.etag};
+    create.whole = write.body.toUtf8();
+    if (write.cut)
+        create.sendUnversioned = [authData, write, transport] {
+            return sendIfMatch(authData, "PUT", write.url, "text/turtle", write.body, {},
+                               transport);
+        };
     if (write.aclUrl.isEmpty())
         return settleWrite(authData, create, transport);
     // An access list that is there already (412) is kept as it is.

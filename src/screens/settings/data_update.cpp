@@ -8,6 +8,7 @@
 #include "utils/audio_explanation.h"
 #include "utils/icons.h"
 #include "utils/navigator.h"
+#include "utils/save_failure.h"
 #include "utils/window_size_watcher.h"
 #include "widgets/action_dialog.h"
 #include "widgets/alert_dialog.h"
@@ -67,6 +68,15 @@ void setPixelSize(QLabel *label, double size) {
     QFont font = label->font();
     font.setPixelSize(qMax(8, int(size)));
     label->setFont(font);
+}
+
+// Opens the page of the arguments in place of this one, then shows the
+// message over it.
+void openThenTell(QWidget *page, const MainScreenArgs &next, const QString &message) {
+    Move move;
+    move.kind = Move::Kind::ReplaceTop;
+    move.args = next;
+    moveThenTell(page, move, errorTitle, message);
 }
 
 } // namespace
@@ -237,31 +247,30 @@ void DataUpdate::view(const QString &fileName) {
         return;
     const QString url =
         models::layout::podUrl(m_webId, models::layout::updatesFolderPath() + fileName);
-    QFuture<QString> read;
-    try {
-        const models::RsaInfoAccessToken credentials = models::getRsaInfoAccessToken(*m_authData);
-        read = models::fetchSharedData(url, credentials.accessToken,
-                                       models::makeProof(credentials, url, "GET"));
-    } catch (...) {
-        read = QtFuture::makeExceptionalFuture<QString>(std::current_exception());
-    }
-    read.then(this,
-              [this, url](const QString &body) {
-                  if (body == QLatin1String(models::word::permissionDenied)) {
+    models::fetchVersioned(*m_authData, url)
+        .then(this,
+              [this, url](const models::VersionedText &read) {
+                  if (read.status == 403) {
                       showAlertDialog(this, errorTitle,
                                       QStringLiteral("Your do not have permission to view this "
                                                      "file!"),
                                       false);
                       return;
                   }
-                  if (body == QLatin1String(models::word::error)) {
+                  if (read.status == 404) {
+                      qCInfo(lcUpdates) << "the update file to view is no longer in the pod";
+                      showListAgain(QLatin1String(update_text::fileGone));
+                      return;
+                  }
+                  if (read.status != 200) {
+                      qCWarning(lcUpdates) << "the update file could not be read:" << read.status;
                       showAlertDialog(this, errorTitle, viewFailed, false);
                       return;
                   }
                   shellServices().writeLogData(m_webId, *m_authData, QStringLiteral("Updates"),
                                                QStringLiteral("View-update"),
                                                userActivityList().at(6));
-                  displayFileContent(this, body, url, signedIn());
+                  displayFileContent(this, read.text, url, signedIn());
               })
         .onFailed(this,
                   [this](const models::ReaderError &) {
@@ -275,6 +284,12 @@ void DataUpdate::view(const QString &fileName) {
             qCWarning(lcUpdates) << "the update file could not be shown";
             showAlertDialog(this, errorTitle, viewFailed, false);
         });
+}
+
+void DataUpdate::showListAgain(const QString &message) {
+    relistUpdateFiles(signedIn(), this).then(this, [this, message] {
+        openThenTell(this, signedIn().on(QStringLiteral("setting")), message);
+    });
 }
 
 void DataUpdate::confirm(const QString &question, const QString &fileName, const QString &tail,
@@ -370,6 +385,10 @@ void DataUpdate::endAction(const UpdateFileOutcome &outcome) {
         // Another device applied a newer update since the list was read.
         m_applied = outcome.newerApplied;
         askOlderUpdate(m_actionFile, *outcome.newerApplied);
+        return;
+    }
+    if (outcome.gone) {
+        openThenTell(this, outcome.next, outcome.message);
         return;
     }
     if (!outcome.done) {

@@ -25,7 +25,9 @@ struct UpdateFileOutcome;
 // empty one) or the table of update files, newest first, each with View,
 // Update and a delete button.
 //
-//   View    reads the file and opens the viewer on it.
+//   View    reads the file and opens the viewer on it; a file that is no
+//           longer in the pod opens the settings screen again, which lists
+//           what is there, and says so.
 //   Update  asks "Please Confirm" (or, for a file older than the update the
 //           clinic record holds, whether to keep the newer record), then
 //           applies the update to the clinic record under a busy dialog and
@@ -74,6 +76,9 @@ private:
                  std::function<void()> onConfirm);
     void runAction(bool apply, const QString &fileName, bool overNewer = false);
     void endAction(const UpdateFileOutcome &outcome);
+    // The folder listed again, the settings screen opened on it, and the
+    // message shown over it.
+    void showListAgain(const QString &message);
     void fitToWindow(const QSize &window);
     MainScreenArgs signedIn() const;
 

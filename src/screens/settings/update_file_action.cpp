@@ -8,6 +8,7 @@
 #include <models/common/pod_layout.h>
 #include <models/common/rest_api.h>
 #include <models/common/update_apply.h>
+#include <models/common/update_requests.h>
 #include <models/main/secure_key.h>
 #include <models/providers/app_state.h>
 
@@ -19,12 +20,15 @@ namespace {
 
 // A failed step, with the message the patient is shown for it.
 struct ShownFailure : std::exception {
-    explicit ShownFailure(QString text, std::optional<QDateTime> newer = std::nullopt)
+    explicit ShownFailure(QString text, std::optional<QDateTime> newer = std::nullopt,
+                          bool fileGone = false)
         : message(std::move(text))
-        , newerApplied(std::move(newer)) {}
+        , newerApplied(std::move(newer))
+        , gone(fileGone) {}
     const char *what() const noexcept override { return "an update file action failed"; }
     QString message;
     std::optional<QDateTime> newerApplied;
+    bool gone;
 };
 
 // What a failure says, for the log (never key material: the models' errors hold none).
@@ -62,6 +66,8 @@ bool isDamagedUpdate(const models::KeyError &error) {
 QString applyFailureMessage(const std::exception_ptr &failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const models::UpdateFileGone &) {
+        return text(update_text::fileGone);
     } catch (const models::WriteConflict &) {
         return text(models::message::writeConflict);
     } catch (const models::WriteNotStored &) {
@@ -129,7 +135,17 @@ void UpdateFileAction::run(const QString &fileName, bool overNewer) {
               })
         .onFailed(this,
                   [this](const ShownFailure &failure) {
-                      finish({false, failure.message, {}, failure.newerApplied});
+                      if (!failure.gone) {
+                          finish({false, failure.message, {}, failure.newerApplied});
+                          return;
+                      }
+                      relistUpdateFiles(m_signedIn, this).then(this, [this, failure] {
+                          finish({false,
+                                  failure.message,
+                                  m_signedIn.on(QStringLiteral("setting")),
+                                  {},
+                                  true});
+                      });
                   })
         .onFailed(this, [this] {
             finish({false, text(update_text::applyFailed), {}, {}});
@@ -162,6 +178,9 @@ QFuture<void> UpdateFileAction::applyUpdate(const QString &fileUrl, bool overNew
             } catch (const models::NewerUpdateApplied &newer) {
                 qCInfo(lcUpdates) << "the clinic record holds a newer update";
                 throw ShownFailure(QString(), newer.applied());
+            } catch (const models::UpdateFileGone &) {
+                qCInfo(lcUpdates) << "the update file to apply is no longer in the pod";
+                throw ShownFailure(applyFailureMessage(failure), std::nullopt, true);
             } catch (const models::AppliedNotReadBack &) {
                 // The record holds the update: the medical page reads it anew.
                 models::AppState::instance().setMedicalDataInfo({});
@@ -201,6 +220,22 @@ QFuture<bool> UpdateFileAction::removeAndRelist(const QString &fileUrl) {
                       });
               })
         .unwrap();
+}
+
+QFuture<void> relistUpdateFiles(const MainScreenArgs &signedIn, QObject *context) {
+    if (!signedIn.authData)
+        return QtFuture::makeReadyFuture();
+    const QString folderUrl =
+        models::layout::podUrl(signedIn.webId, models::layout::updatesFolderPath());
+    return models::getContainerList(*signedIn.authData, folderUrl)
+        .then(context,
+              [](const models::ContainerList &files) {
+                  models::AppState::instance().setUpdateFiles(files);
+              })
+        .onFailed(context, [] {
+            qCWarning(lcUpdates).noquote() << "the updates folder could not be listed again:"
+                                           << failureText(std::current_exception());
+        });
 }
 
 void UpdateFileAction::finish(const UpdateFileOutcome &outcome) {

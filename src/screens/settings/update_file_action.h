@@ -29,6 +29,9 @@ struct UpdateFileOutcome {
     // An apply that wrote nothing because the clinic record holds a newer
     // update: its time stamp (the page then asks, as for an older file).
     std::optional<QDateTime> newerApplied;
+    // The file is no longer in the pod: the folder was listed again into the
+    // app state, and `next` is the settings screen, which lists what is there.
+    bool gone = false;
 };
 
 // The two actions on a clinic update file, without a window.
@@ -47,7 +50,12 @@ struct UpdateFileOutcome {
 //   4. The entry ("Updates", "Update-comm-data", "edit-data"); next page
 //      "healthdata".
 // Delete: steps 2 to 4 with the entry ("Updates", "Delete-update",
-// "delete-data") and the next page "setting".
+// "delete-data") and the next page "setting". A file that is not there to
+// delete (404) counts as deleted.
+//
+// An apply that finds the file gone (removed since the list was read, by a
+// delete that arrived late or on another device) lists the folder again and
+// leads to the settings screen, with fileGone.
 //
 // A failed step ends the action; what was done before it stays done, and
 // nothing is logged. An action is one object that runs once and deletes
@@ -92,12 +100,20 @@ inline constexpr const char *notApplied =
 inline constexpr const char *appliedNotRemoved =
     "The update was applied: your clinic record now holds it. The update file could not be "
     "removed from your pod, so it is still listed; you can delete it from the list.";
+inline constexpr const char *fileGone =
+    "This update file is no longer in your pod: it was removed since the list was read. The "
+    "list now shows the files your pod holds.";
 } // namespace update_text
+
+// The updates folder listed again into the app state (the bell counts it); a
+// listing that fails leaves the state as it was (logged). Never fails.
+QFuture<void> relistUpdateFiles(const MainScreenArgs &signedIn, QObject *context);
 
 // The message an apply that failed before the update file was deleted shows:
 // the app's own message of a refused write, a conflict, a write whose outcome
 // is not known yet, one applied but not read back, or a missing per-file
-// key; notApplied for a write that was not stored and cannot be;
+// key; notApplied for a write that was not stored and cannot be; fileGone for
+// an update file that is not there;
 // updateUnreadable for an update file that does not open or is not Turtle;
 // the reason when the pod could not be reached; otherwise applyFailed.
 QString applyFailureMessage(const std::exception_ptr &failure);

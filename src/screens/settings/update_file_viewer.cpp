@@ -177,6 +177,8 @@ void UpdateFileViewer::toggle() {
             QString reason;
             try {
                 std::rethrow_exception(failure);
+            } catch (const models::UpdateFileGone &gone) {
+                reason = gone.message();
             } catch (const models::ReaderError &) {
                 reason = QLatin1String(update_text::updateUnreadable);
             } catch (const models::KeyError &error) {
