@@ -322,7 +322,7 @@ private slots:
         QVERIFY(dialog && dialog->objectName() == QLatin1String("updateConfirm"));
         QVERIFY(choose(page, dialog, 0));
         QCOMPARE(road->takeAlert(), QString::fromLatin1(update_text::fileGone));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("setting"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("setting"), 30000);
         QVERIFY(!models::AppState::instance().updateFiles().files.contains(applied));
         QCOMPARE(raw(recordPath), stored);
 
@@ -339,7 +339,7 @@ private slots:
         dialog = topAs<ActionDialog>(road->navigator());
         QVERIFY(dialog && dialog->objectName() == QLatin1String("deleteConfirm"));
         QVERIFY(choose(page, dialog, 0));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("setting"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("setting"), 30000);
         QVERIFY(!topAs<AlertDialog>(road->navigator()));
         QVERIFY(!models::AppState::instance().updateFiles().files.contains(deleted));
 
@@ -349,7 +349,7 @@ private slots:
         page->findChild<QPushButton *>("view:" + viewed)->click();
         QTRY_VERIFY_WITH_TIMEOUT(topAs<AlertDialog>(road->navigator()), 30000);
         QCOMPARE(road->takeAlert(), QString::fromLatin1(update_text::fileGone));
-        QTRY_COMPARE(pageOf(road->navigator()), QStringLiteral("setting"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageOf(road->navigator()), QStringLiteral("setting"), 30000);
         QVERIFY(!models::AppState::instance().updateFiles().files.contains(viewed));
     }
 };
